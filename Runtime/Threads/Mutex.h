@@ -1,0 +1,35 @@
+// A recursive mutex: the owning thread may lock it again and must unlock it as often.
+#pragma once
+
+#include <pthread.h>
+
+class Mutex
+{
+public:
+    Mutex();
+    ~Mutex();
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+
+    void Lock();
+    void Unlock();
+    // True when the lock was obtained, now or already held by the caller.
+    bool TryLock();
+    // True when another thread holds the mutex; the holder itself gets false.
+    bool IsLocked();
+
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        ~AutoLock() { m_Mutex.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        Mutex& m_Mutex;
+    };
+
+private:
+    pthread_mutex_t m_Mutex;
+};

@@ -1,0 +1,166 @@
+// POSIX thread wrapper with engine priorities.
+#include "Runtime/Threads/Thread.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+
+namespace
+{
+struct MainThreadRecord
+{
+    std::atomic<bool> isSet{false};
+    pthread_t handle{};
+};
+
+MainThreadRecord& GetMainThreadRecord()
+{
+    static MainThreadRecord record;
+    return record;
+}
+
+// Unprivileged processes often cannot change scheduling parameters; say so once.
+void ReportPriorityFailure(const char* call, int result)
+{
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        LogMessage(call, result, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
+}
+} // namespace
+
+Thread::Thread() = default;
+
+Thread::~Thread()
+{
+    if (IsRunning())
+        PrintConsole("***Thread was not cleaned up!***\n");
+}
+
+void* Thread::RunThreadWrapper(void* self)
+{
+    Thread* thread = static_cast<Thread*>(self);
+    void* result = thread->m_EntryPoint(thread->m_UserData);
+    thread->m_Running.store(false, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return result;
+}
+
+void Thread::Run(EntryFunction entry, void* userData)
+{
+    m_EntryPoint = entry;
+    m_UserData = userData;
+    m_QuitRequested.store(false, std::memory_order_release);
+    m_Running.store(true, std::memory_order_release);
+    const int created = pthread_create(&m_Thread, nullptr, RunThreadWrapper, this);
+    if (created != 0)
+    {
+        m_Running.store(false, std::memory_order_release);
+        LogMessage("pthread_create(&thread, NULL, RunThreadWrapper, this)", created, "Runtime/Threads/Thread",
+                   __LINE__, kLogEngineError, 0, 0);
+        return;
+    }
+
+    int policy = 0;
+    sched_param param{};
+    const int result = pthread_getschedparam(m_Thread, &policy, &param);
+    if (result != 0)
+        LogMessage("pthread_getschedparam(thread, &policy, &param)", result, "Runtime/Threads/Thread", __LINE__,
+                   kLogEngineError, 0, 0);
+    else
+        m_DefaultPriority = param.sched_priority;
+
+    // A priority stored before the thread started takes effect now.
+    if (m_Priority != 2)
+        ApplyPriority(m_Priority);
+}
+
+void Thread::SetPriority(int priority)
+{
+    if (IsRunning() && priority != m_Priority)
+        ApplyPriority(priority);
+    m_Priority = priority;
+}
+
+void Thread::ApplyPriority(int priority)
+{
+    int policy = 0;
+    sched_param param{};
+    const int result = pthread_getschedparam(m_Thread, &policy, &param);
+    if (result != 0)
+    {
+        ReportPriorityFailure("pthread_getschedparam(thread, &policy, &param)", result);
+        return;
+    }
+    const int minimum = sched_get_priority_min(policy);
+    const int maximum = sched_get_priority_max(policy);
+    switch (priority)
+    {
+    case 1: param.sched_priority = minimum + (m_DefaultPriority - minimum) / 2; break;
+    case 2: param.sched_priority = m_DefaultPriority; break;
+    case 4: param.sched_priority = maximum; break;
+    default: param.sched_priority = minimum; break;
+    }
+    const int set = pthread_setschedparam(m_Thread, policy, &param);
+    if (set != 0)
+        ReportPriorityFailure("pthread_setschedparam(thread, policy, &param)", set);
+}
+
+void Thread::WaitForExit()
+{
+    if (!IsRunning())
+        return;
+    m_QuitRequested.store(true, std::memory_order_release);
+    const int joined = pthread_join(m_Thread, nullptr);
+    if (joined != 0)
+        LogMessage("Error joining threads", joined, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
+    if (IsRunning())
+        LogMessage("Thread shouldn't be running anymore", 0, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
+    m_Running.store(false, std::memory_order_release);
+}
+
+void Thread::Kill()
+{
+    WaitForExit();
+}
+
+void Thread::SplitSleepDuration(double seconds, long& wholeSeconds, long& nanoseconds)
+{
+    const float value = static_cast<float>(seconds);
+    const float whole = std::floor(value);
+    wholeSeconds = static_cast<long>(whole);
+    const long microseconds = static_cast<long>((value - whole) * 1000000.0f);
+    nanoseconds = microseconds * 1000;
+}
+
+void Thread::Sleep(double seconds)
+{
+    if (!(seconds > 0.0))
+        return;
+    long wholeSeconds = 0;
+    long nanoseconds = 0;
+    SplitSleepDuration(seconds, wholeSeconds, nanoseconds);
+    timespec request{wholeSeconds, nanoseconds};
+    timespec remaining{};
+    while (nanosleep(&request, &remaining) == -1 && errno == EINTR)
+        request = remaining;
+}
+
+void Thread::SetMainThreadID(pthread_t thread)
+{
+    MainThreadRecord& record = GetMainThreadRecord();
+    record.handle = thread;
+    record.isSet.store(true, std::memory_order_release);
+}
+
+void Thread::ClearMainThreadID()
+{
+    GetMainThreadRecord().isSet.store(false, std::memory_order_release);
+}
+
+bool Thread::CurrentThreadIsMainThread()
+{
+    const MainThreadRecord& record = GetMainThreadRecord();
+    return record.isSet.load(std::memory_order_acquire) && IsCurrentThread(record.handle);
+}

@@ -1,0 +1,40 @@
+# Helpers shared by every folder's build file: warning flags, the one include root,
+# and the test-executable pattern (GoogleTest under ctest, labelled by subsystem).
+
+# Flags for our own code only; third-party headers come in as system includes.
+function(vorix_set_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # Math must round the same way at every optimisation level.
+    target_compile_options(${target} PRIVATE -ffp-contract=off)
+    # Log lines name sources relative to the project root.
+    target_compile_options(${target} PRIVATE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+endfunction()
+
+# vorix_library(<name> SOURCES ...): a static library of engine code.
+function(vorix_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    vorix_set_warnings(${name})
+    if(ARG_DEPENDS)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    endif()
+endfunction()
+
+# vorix_test(<name> LABEL <label> SOURCES ... DEPENDS ...): a GoogleTest executable whose
+# cases are discovered by ctest and carry the subsystem label.
+function(vorix_test name)
+    if(NOT VORIX_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    vorix_set_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS ${ARG_LABEL}
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+find_package(Threads REQUIRED)
