@@ -1,0 +1,159 @@
+// Open addressing with triangular probing over a power-of-two bucket count; erased
+// entries stay as markers until the next rebuild, which happens on growth or shrinking.
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
+namespace
+{
+size_t RoundUpToPowerOfTwo(size_t count)
+{
+    size_t result = InstanceIDMap::kMinBucketCount;
+    while (result < count)
+        result *= 2;
+    return result;
+}
+
+// The smallest power of two, at least 32, whose half exceeds the entry count.
+size_t BucketCountHolding(size_t entryCount)
+{
+    size_t result = InstanceIDMap::kMinBucketCount;
+    while (result / 2 <= entryCount)
+        result *= 2;
+    return result;
+}
+
+size_t ShrinkThresholdOf(size_t bucketCount)
+{
+    return static_cast<size_t>(bucketCount * 0.2);
+}
+} // namespace
+
+InstanceIDMap::InstanceIDMap(size_t bucketCount)
+{
+    Rebuild(RoundUpToPowerOfTwo(bucketCount));
+}
+
+uint32_t InstanceIDMap::HashInt32(uint32_t x)
+{
+    x = x * 4097u + 0x7ED55D16u;
+    x = x ^ 0xC761C23Cu ^ (x >> 19);
+    x = x * 33u + 0x165667B1u;
+    x = (x + 0xD3A2646Cu) ^ (x << 9);
+    x = x * 9u + 0xFD7046C5u;
+    x = x ^ 0xB55A4F09u ^ (x >> 16);
+    return x;
+}
+
+size_t InstanceIDMap::FindBucket(int32_t instanceID) const
+{
+    if (instanceID == kEmptyKey || instanceID == kErasedKey)
+        return kNotFound;
+    const size_t mask = m_Buckets.size() - 1;
+    size_t index = HashInt32(static_cast<uint32_t>(instanceID)) & mask;
+    for (size_t step = 1;; ++step)
+    {
+        const int32_t key = m_Buckets[index].key;
+        if (key == instanceID)
+            return index;
+        if (key == kEmptyKey)
+            return kNotFound;
+        index = (index + step) & mask;
+    }
+}
+
+Object* InstanceIDMap::Find(int32_t instanceID) const
+{
+    const size_t index = FindBucket(instanceID);
+    return index == kNotFound ? nullptr : m_Buckets[index].object;
+}
+
+void InstanceIDMap::Insert(int32_t instanceID, Object* object)
+{
+    if (instanceID == kEmptyKey || instanceID == kErasedKey)
+        return;
+    ShrinkIfDue();
+    GrowIfFull();
+
+    const size_t mask = m_Buckets.size() - 1;
+    size_t index = HashInt32(static_cast<uint32_t>(instanceID)) & mask;
+    size_t firstErased = kNotFound;
+    for (size_t step = 1;; ++step)
+    {
+        const int32_t key = m_Buckets[index].key;
+        if (key == instanceID)
+            return;
+        if (key == kErasedKey && firstErased == kNotFound)
+            firstErased = index;
+        if (key == kEmptyKey)
+            break;
+        index = (index + step) & mask;
+    }
+    if (firstErased != kNotFound)
+    {
+        m_Buckets[firstErased] = {instanceID, object};
+        --m_ErasedBuckets;
+        return;
+    }
+    m_Buckets[index] = {instanceID, object};
+    ++m_UsedBuckets;
+}
+
+bool InstanceIDMap::Erase(int32_t instanceID)
+{
+    const size_t index = FindBucket(instanceID);
+    if (index == kNotFound)
+        return false;
+    m_Buckets[index] = {kErasedKey, nullptr};
+    ++m_ErasedBuckets;
+    m_ShrinkPending = true;
+    return true;
+}
+
+void InstanceIDMap::ShrinkIfDue()
+{
+    if (!m_ShrinkPending)
+        return;
+    m_ShrinkPending = false;
+    const size_t live = GetSize();
+    size_t count = m_Buckets.size();
+    if (live >= m_ShrinkThreshold || count <= kMinBucketCount)
+        return;
+    count /= 2;
+    while (count > kMinBucketCount && live < ShrinkThresholdOf(count))
+        count /= 2;
+    Rebuild(count);
+}
+
+void InstanceIDMap::GrowIfFull()
+{
+    if (m_UsedBuckets + 1 <= m_GrowThreshold)
+        return;
+    if (BucketCountHolding(m_UsedBuckets + 1) > m_Buckets.size())
+        Rebuild(BucketCountHolding(GetSize() + 1));
+}
+
+void InstanceIDMap::Rebuild(size_t bucketCount)
+{
+    std::vector<Bucket> old;
+    old.swap(m_Buckets);
+    m_Buckets.assign(bucketCount, Bucket{kEmptyKey, nullptr});
+    m_UsedBuckets = 0;
+    m_ErasedBuckets = 0;
+    m_GrowThreshold = bucketCount / 2;
+    m_ShrinkThreshold = ShrinkThresholdOf(bucketCount);
+    for (const Bucket& bucket : old)
+    {
+        if (bucket.key != kEmptyKey && bucket.key != kErasedKey)
+            PlaceUnique(bucket.key, bucket.object);
+    }
+}
+
+// Re-inserts a key known to be absent into a table without erased buckets.
+void InstanceIDMap::PlaceUnique(int32_t instanceID, Object* object)
+{
+    const size_t mask = m_Buckets.size() - 1;
+    size_t index = HashInt32(static_cast<uint32_t>(instanceID)) & mask;
+    for (size_t step = 1; m_Buckets[index].key != kEmptyKey; ++step)
+        index = (index + step) & mask;
+    m_Buckets[index] = {instanceID, object};
+    ++m_UsedBuckets;
+}

@@ -1,0 +1,99 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+Object* Fake(intptr_t n)
+{
+    return reinterpret_cast<Object*>(n * 16);
+}
+} // namespace
+
+TEST(InstanceIDMap, FindsInsertedKeysAndKeepsTheFirstEntryOfADuplicate)
+{
+    InstanceIDMap map(32);
+    map.Insert(-12, Fake(1));
+    map.Insert(2, Fake(2));
+    map.Insert(-12, Fake(3));
+    EXPECT_EQ(map.Find(-12), Fake(1));
+    EXPECT_EQ(map.Find(2), Fake(2));
+    EXPECT_EQ(map.Find(4), nullptr);
+    EXPECT_EQ(map.GetSize(), 2u);
+
+    EXPECT_TRUE(map.Erase(-12));
+    EXPECT_FALSE(map.Erase(-12));
+    EXPECT_EQ(map.Find(-12), nullptr);
+    EXPECT_EQ(map.Find(2), Fake(2));
+    EXPECT_EQ(map.GetSize(), 1u);
+
+    // The reserved keys are never entries.
+    map.Insert(InstanceIDMap::kEmptyKey, Fake(4));
+    map.Insert(InstanceIDMap::kErasedKey, Fake(5));
+    EXPECT_EQ(map.Find(InstanceIDMap::kEmptyKey), nullptr);
+    EXPECT_EQ(map.Find(InstanceIDMap::kErasedKey), nullptr);
+    EXPECT_EQ(map.GetSize(), 1u);
+}
+
+TEST(InstanceIDMap, GrowsWhenAnInsertionWouldPassHalfTheBuckets)
+{
+    InstanceIDMap map(32);
+    for (int32_t i = 1; i <= 16; ++i)
+        map.Insert(i * 2, Fake(i));
+    EXPECT_EQ(map.GetBucketCount(), 32u);
+    map.Insert(34, Fake(17));
+    EXPECT_EQ(map.GetBucketCount(), 64u);
+    for (int32_t i = 1; i <= 17; ++i)
+        EXPECT_EQ(map.Find(i * 2), Fake(i)) << i;
+}
+
+TEST(InstanceIDMap, ErasedEntriesCountTowardGrowthButTheRebuildSizesByLiveEntries)
+{
+    InstanceIDMap map(32);
+    for (int32_t i = 1; i <= 16; ++i)
+        map.Insert(i * 2, Fake(i));
+    for (int32_t i = 1; i <= 16; ++i)
+        map.Erase(i * 2);
+    map.Insert(1000, Fake(99));
+    EXPECT_EQ(map.GetBucketCount(), 32u);
+    EXPECT_EQ(map.GetSize(), 1u);
+    EXPECT_EQ(map.Find(1000), Fake(99));
+    EXPECT_EQ(map.Find(2), nullptr);
+}
+
+TEST(InstanceIDMap, ShrinksOnTheInsertionAfterManyErasures)
+{
+    InstanceIDMap map(131072);
+    ASSERT_EQ(map.GetBucketCount(), 131072u);
+    for (int32_t i = 1; i <= 1000; ++i)
+        map.Insert(-10 - 2 * i, Fake(i));
+    for (int32_t i = 101; i <= 1000; ++i)
+        map.Erase(-10 - 2 * i);
+    // Erasing alone never rebuilds.
+    EXPECT_EQ(map.GetBucketCount(), 131072u);
+
+    map.Insert(2, Fake(5000));
+    EXPECT_EQ(map.GetBucketCount(), 256u);
+    EXPECT_EQ(map.GetSize(), 101u);
+    EXPECT_EQ(map.Find(-10 - 2 * 500), nullptr);
+    for (int32_t i = 1; i <= 100; ++i)
+        EXPECT_EQ(map.Find(-10 - 2 * i), Fake(i)) << i;
+}
+
+TEST(InstanceIDMap, ReusesAnErasedBucketOnTheProbePath)
+{
+    InstanceIDMap map(32);
+    map.Insert(2, Fake(1));
+    map.Erase(2);
+    map.Insert(2, Fake(2));
+    EXPECT_EQ(map.Find(2), Fake(2));
+    EXPECT_EQ(map.GetSize(), 1u);
+
+    std::set<int32_t> visited;
+    map.Insert(4, Fake(3));
+    map.Erase(4);
+    map.ForEach([&](int32_t key, Object*) { visited.insert(key); });
+    EXPECT_EQ(visited, std::set<int32_t>{2});
+}

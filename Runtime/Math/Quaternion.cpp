@@ -1,0 +1,207 @@
+// Quaternion conversions (axis-angle, Euler angles, rotation matrices), interpolation and
+// the rotations built from directions.
+#include "Runtime/Math/Quaternion.h"
+
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+#include <cmath>
+
+namespace
+{
+// Below this length an axis has no usable direction.
+constexpr float kAxisEpsilon = 0.000001f;
+// Above this cosine slerp falls back to the normalised lerp.
+constexpr float kSlerpLerpCosine = 0.95f;
+
+Quaternionf NormalizedLerpSameHemisphere(const Quaternionf& a, const Quaternionf& b, float t)
+{
+    return Normalize(a + (b - a) * t);
+}
+
+// Element (row, column) of the rotation matrix of q, shared by both matrix sizes.
+void QuaternionToRows(const Quaternionf& q, float rows[3][3])
+{
+    const float x2 = q.x * q.x, y2 = q.y * q.y, z2 = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;
+    rows[0][0] = 1.0f - 2.0f * (y2 + z2);
+    rows[0][1] = 2.0f * (xy - zw);
+    rows[0][2] = 2.0f * (xz + yw);
+    rows[1][0] = 2.0f * (xy + zw);
+    rows[1][1] = 1.0f - 2.0f * (x2 + z2);
+    rows[1][2] = 2.0f * (yz - xw);
+    rows[2][0] = 2.0f * (xz - yw);
+    rows[2][1] = 2.0f * (yz + xw);
+    rows[2][2] = 1.0f - 2.0f * (x2 + y2);
+}
+} // namespace
+
+Quaternionf NormalizeSafeQuaternion(const Quaternionf& q)
+{
+    float length = Magnitude(q);
+    if (length < kEpsilon)
+        return Quaternionf::identity();
+    return q / length;
+}
+
+Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
+{
+    float rows[3][3];
+    QuaternionToRows(q, rows);
+    return Vector3f(rows[0][0] * v.x + rows[0][1] * v.y + rows[0][2] * v.z,
+                    rows[1][0] * v.x + rows[1][1] * v.y + rows[1][2] * v.z,
+                    rows[2][0] * v.x + rows[2][1] * v.y + rows[2][2] * v.z);
+}
+
+Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)
+{
+    float halfAngle = angle * 0.5f;
+    float s = std::sin(halfAngle);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(halfAngle));
+}
+
+Quaternionf AxisAngleToQuaternionSafe(const Vector3f& axis, float angle)
+{
+    float length = Magnitude(axis);
+    if (length <= kAxisEpsilon)
+        return Quaternionf::identity();
+    return AxisAngleToQuaternion(axis / length, angle);
+}
+
+void QuaternionToAxisAngle(const Quaternionf& q, Vector3f* axis, float* angle)
+{
+    // Rounding can push w of a unit quaternion just past +-1, where acos and the square root
+    // below give NaN; a half turn (w = -1) has no recoverable axis either.
+    float w = Clamp(q.w, -1.0f, 1.0f);
+    *angle = 2.0f * std::acos(w);
+    float sinHalfAngle = std::sqrt(1.0f - w * w);
+    if (std::fabs(*angle) < kAxisEpsilon || sinHalfAngle < kEpsilon)
+    {
+        *axis = Vector3f::xAxis;
+        return;
+    }
+    *axis = Vector3f(q.x, q.y, q.z) / sinHalfAngle;
+}
+
+Quaternionf EulerToQuaternion(const Vector3f& euler)
+{
+    Quaternionf qx(std::sin(euler.x * 0.5f), 0.0f, 0.0f, std::cos(euler.x * 0.5f));
+    Quaternionf qy(0.0f, std::sin(euler.y * 0.5f), 0.0f, std::cos(euler.y * 0.5f));
+    Quaternionf qz(0.0f, 0.0f, std::sin(euler.z * 0.5f), std::cos(euler.z * 0.5f));
+    return qy * qx * qz;
+}
+
+Vector3f QuaternionToEuler(const Quaternionf& q)
+{
+    Matrix3x3f m;
+    QuaternionToMatrix(q, m);
+    Vector3f euler;
+    MatrixToEuler(m, euler);
+    return euler;
+}
+
+void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
+{
+    float rows[3][3];
+    QuaternionToRows(q, rows);
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            m.Get(r, c) = rows[r][c];
+    }
+}
+
+void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m)
+{
+    float rows[3][3];
+    QuaternionToRows(q, rows);
+    m.SetIdentity();
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            m.Get(r, c) = rows[r][c];
+    }
+}
+
+void MatrixToQuaternion(const Matrix3x3f& m, Quaternionf& q)
+{
+    float trace = m.Get(0, 0) + m.Get(1, 1) + m.Get(2, 2);
+    if (trace > 0.0f)
+    {
+        float root = std::sqrt(trace + 1.0f);
+        q.w = 0.5f * root;
+        root = 0.5f / root;
+        q.x = (m.Get(2, 1) - m.Get(1, 2)) * root;
+        q.y = (m.Get(0, 2) - m.Get(2, 0)) * root;
+        q.z = (m.Get(1, 0) - m.Get(0, 1)) * root;
+    }
+    else
+    {
+        // Shoemake: start from the largest diagonal element for a well-conditioned root.
+        static constexpr int kNext[3] = {1, 2, 0};
+        int i = 0;
+        if (m.Get(1, 1) > m.Get(0, 0))
+            i = 1;
+        if (m.Get(2, 2) > m.Get(i, i))
+            i = 2;
+        int j = kNext[i];
+        int k = kNext[j];
+        float root = std::sqrt(m.Get(i, i) - m.Get(j, j) - m.Get(k, k) + 1.0f);
+        q[i] = 0.5f * root;
+        root = 0.5f / root;
+        q.w = (m.Get(k, j) - m.Get(j, k)) * root;
+        q[j] = (m.Get(j, i) + m.Get(i, j)) * root;
+        q[k] = (m.Get(k, i) + m.Get(i, k)) * root;
+    }
+    q = Normalize(q);
+}
+
+void MatrixToQuaternion(const Matrix4x4f& m, Quaternionf& q)
+{
+    MatrixToQuaternion(Matrix3x3f(m), q);
+}
+
+Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, float t)
+{
+    float cosine = Dot(a, b);
+    Quaternionf target = b;
+    if (cosine < 0.0f)
+    {
+        cosine = -cosine;
+        target = -b;
+    }
+    if (cosine >= kSlerpLerpCosine)
+        return NormalizedLerpSameHemisphere(a, target, t);
+
+    float angle = std::acos(cosine);
+    return (a * std::sin(angle * (1.0f - t)) + target * std::sin(angle * t)) / std::sin(angle);
+}
+
+Quaternionf Lerp(const Quaternionf& a, const Quaternionf& b, float t)
+{
+    return NormalizedLerpSameHemisphere(a, Dot(a, b) < 0.0f ? -b : b, t);
+}
+
+Quaternionf FromToQuaternion(const Vector3f& from, const Vector3f& to)
+{
+    float lengthFrom = Magnitude(from);
+    float lengthTo = Magnitude(to);
+    if (lengthFrom < Vector3f::epsilon || lengthTo < Vector3f::epsilon)
+        return Quaternionf::identity();
+
+    Matrix3x3f m;
+    FromToRotation(from / lengthFrom, to / lengthTo, m);
+    Quaternionf q;
+    MatrixToQuaternion(m, q);
+    return q;
+}
+
+bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quaternionf* result)
+{
+    Matrix3x3f m;
+    if (!LookRotationToMatrix(forward, up, &m))
+        return false;
+    MatrixToQuaternion(m, *result);
+    return true;
+}

@@ -1,0 +1,31 @@
+// A shader property name resolved once to a small dense id, so property sheets,
+// materials and the graphics device key their tables by integer instead of by text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class FastPropertyName
+{
+public:
+    FastPropertyName() = default;
+    explicit FastPropertyName(const char* name) { Init(name); }
+
+    // Looks the name up, registering it with the next id when it is new. Safe on any thread.
+    void Init(const char* name);
+    // The registered text, or "<noninit>" for an uninitialised or unknown index.
+    std::string GetName() const;
+
+    bool IsValid() const { return index != -1; }
+    bool operator==(const FastPropertyName& other) const { return index == other.index; }
+    bool operator!=(const FastPropertyName& other) const { return index != other.index; }
+    bool operator<(const FastPropertyName& other) const { return index < other.index; }
+
+    // Frees the names at the shader system's clean-up.
+    static void Cleanup();
+    static size_t GetRegisteredCount();
+
+    // -1 until initialised.
+    int32_t index = -1;
+};
