@@ -1,0 +1,43 @@
+// Reads a range of a block cache: in place inside the locked block, through the slow path
+// for values that straddle a block edge, and bypassing the resident blocks for bulk data.
+// Corrupt data never stops a read: the first out-of-range access is reported, and from then
+// on reads that leave the current window yield zeros.
+#pragma once
+
+#include "Runtime/Serialize/CachedBlockCursor.h"
+
+#include <cstring>
+
+class CachedBlockReader : public CachedBlockCursor
+{
+public:
+    // Reads are checked against [position, position + size).
+    void InitRead(CacheBase& cache, int64_t position, int64_t size);
+
+    void Read(void* destination, int64_t size)
+    {
+        if (size >= 0 && size <= m_ReadEnd - m_Current)
+        {
+            std::memcpy(destination, m_Current, static_cast<size_t>(size));
+            m_Current += size;
+            return;
+        }
+        ReadOutsideWindow(destination, size);
+    }
+    // For values no longer than one block that do not fit in the current window.
+    void ReadSlow(void* destination, int64_t size);
+    // Rounds the position up to a multiple of 4.
+    void Align()
+    {
+        const int64_t offset = m_Current - m_WindowStart;
+        m_Current = m_WindowStart + ((offset + 3) & ~int64_t(3));
+    }
+    // The final absolute position; releases the block.
+    int64_t End();
+
+private:
+    void ReadOutsideWindow(void* destination, int64_t size);
+    // Copies what the current window holds of the next size bytes; returns the count.
+    int64_t CopyFromWindow(uint8_t* destination, int64_t size);
+    static void ZeroFill(void* destination, int64_t size);
+};

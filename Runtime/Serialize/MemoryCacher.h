@@ -1,0 +1,32 @@
+// A growing write/read cache over one contiguous byte vector that the caller owns; after
+// a writer ends, the vector holds exactly the written bytes.
+#pragma once
+
+#include "Runtime/Serialize/CacheBase.h"
+
+#include <vector>
+
+class MemoryCacher final : public CacheBase
+{
+public:
+    static constexpr int64_t kBlockSize = 256;
+
+    // The data length starts as the vector's length, so a filled vector can be read back.
+    explicit MemoryCacher(std::vector<uint8_t>& bytes);
+
+    // A write lock grows the vector to (block + 1) * 256 bytes when it is shorter.
+    void LockBlock(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd, bool reading) override;
+    void UnlockBlock(int64_t) override { --m_LockCount; }
+    // Resizes the vector to exactly size bytes.
+    void SetSize(int64_t size) override;
+    int64_t GetSize() const override { return m_Size; }
+    bool DirectRead(void* destination, int64_t position, int64_t length) override;
+    void DirectWrite(const void* source, int64_t position, int64_t length) override;
+    int64_t GetBlockSize() const override { return kBlockSize; }
+    std::string GetSourceName() const override { return "MemoryStream"; }
+
+private:
+    std::vector<uint8_t>& m_Bytes;
+    int64_t m_Size;
+    int m_LockCount = 0;
+};
