@@ -1,0 +1,387 @@
+// World queries over the broadphase, tested shape by shape.
+#include "Platform/PhysicsKit/SceneQuery.h"
+
+#include "Platform/PhysicsKit/Actor.h"
+#include "Platform/PhysicsKit/BulletConversions.h"
+#include "Platform/PhysicsKit/CollisionOwner.h"
+#include "Platform/PhysicsKit/Shape.h"
+#include "Platform/PhysicsKit/ShapeBullet.h"
+#include "Platform/PhysicsKit/TriangleMesh.h"
+#include "Platform/PhysicsKit/TriangleMeshShape.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace PhysicsKit
+{
+
+namespace
+{
+
+// Calls fn(shape) for every kit shape of a Bullet object; fn answers false to stop.
+template <typename Fn> bool ForEachShape(const btCollisionObject& object, Fn&& fn)
+{
+    const CollisionOwner* owner = static_cast<const CollisionOwner*>(object.getUserPointer());
+    if (owner == nullptr)
+        return true;
+    if (owner->isTrigger || owner->shape != nullptr)
+        return fn(*owner->shape);
+    for (Shape* shape : owner->actor->GetPhysicalShapes())
+        if (!fn(*shape))
+            return false;
+    return true;
+}
+
+struct SingleRayCallback : btCollisionWorld::RayResultCallback
+{
+    btTransform shapeWorld;
+    btVector3 normal{0.0f, 0.0f, 0.0f};
+    int triangle = -1;
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        normal = normalInWorldSpace ? result.m_hitNormalLocal : shapeWorld.getBasis() * result.m_hitNormalLocal;
+        triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+};
+
+struct SingleSweepCallback : btCollisionWorld::ConvexResultCallback
+{
+    btTransform shapeWorld;
+    btVector3 normal{0.0f, 0.0f, 0.0f};
+    btVector3 point{0.0f, 0.0f, 0.0f};
+    int triangle = -1;
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = result.m_hitFraction;
+        normal = normalInWorldSpace ? result.m_hitNormalLocal : shapeWorld.getBasis() * result.m_hitNormalLocal;
+        point = result.m_hitPointLocal;
+        triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+};
+
+class OverlapResult : public btManifoldResult
+{
+public:
+    OverlapResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override
+    {
+        if (depth <= 0.0f)
+            overlap = true;
+    }
+    bool overlap = false;
+};
+
+class PenetrationResult : public btManifoldResult
+{
+public:
+    PenetrationResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+    void addContactPoint(const btVector3& normalOnB, const btVector3&, btScalar depth) override
+    {
+        if (depth < deepest)
+        {
+            deepest = depth;
+            normal = normalOnB;
+        }
+    }
+    float deepest = 0.0f;
+    btVector3 normal{0.0f, 1.0f, 0.0f};
+};
+
+void Barycentric(const TriangleMesh& mesh, uint32_t triangle, const btVector3& localPoint, float& u, float& v)
+{
+    const std::vector<uint32_t>& indices = mesh.GetIndices();
+    const std::vector<Vec3>& vertices = mesh.GetVertices();
+    const btVector3 a = ToBullet(vertices[indices[triangle * 3]]);
+    const btVector3 b = ToBullet(vertices[indices[triangle * 3 + 1]]);
+    const btVector3 c = ToBullet(vertices[indices[triangle * 3 + 2]]);
+    const btVector3 e1 = b - a, e2 = c - a, p = localPoint - a;
+    const float d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2), p1 = p.dot(e1), p2 = p.dot(e2);
+    const float denominator = d11 * d22 - d12 * d12;
+    u = denominator != 0.0f ? (d22 * p1 - d12 * p2) / denominator : 0.0f;
+    v = denominator != 0.0f ? (d11 * p2 - d12 * p1) / denominator : 0.0f;
+}
+
+btCollisionObject* ObjectOf(const Shape& shape) { return shape.GetCollisionObject(); }
+
+} // namespace
+
+bool SceneQuery::Accepts(const Shape& shape, const QueryFilter& filter)
+{
+    const Actor& actor = shape.getActor();
+    if (&actor == filter.excludeActor || shape.GetCollisionShape() == nullptr)
+        return false;
+    const uint32_t kind = actor.isDynamic() ? kDynamicShapes : kStaticShapes;
+    if ((filter.shapesType & kind) == 0 || (filter.groups & (1u << shape.getGroup())) == 0)
+        return false;
+    if (shape.IsTrigger() && !filter.includeTriggers)
+        return false;
+    return !(filter.raycast && shape.getFlag(kShapeDisableRaycasting));
+}
+
+bool SceneQuery::ClipToWorld(const btVector3& from, const btVector3& dir, float inflate, float& maxDist) const
+{
+    btVector3 worldMin, worldMax;
+    m_World.getBroadphase()->getBroadphaseAabb(worldMin, worldMax);
+    const btVector3 margin(inflate + 1.0f, inflate + 1.0f, inflate + 1.0f);
+    worldMin -= margin;
+    worldMax += margin;
+    float enter = 0.0f;
+    float exit = maxDist;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::fabs(dir[axis]) < 1e-12f)
+        {
+            if (from[axis] < worldMin[axis] || from[axis] > worldMax[axis])
+                return false;
+            continue;
+        }
+        float t0 = (worldMin[axis] - from[axis]) / dir[axis];
+        float t1 = (worldMax[axis] - from[axis]) / dir[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return false;
+    }
+    maxDist = exit;
+    return true;
+}
+
+bool SceneQuery::RaycastShape(const Shape& shape, const btVector3& from, const btVector3& to, RaycastHit& hit)
+{
+    SingleRayCallback callback;
+    callback.shapeWorld = shape.GetShapeWorldTransform();
+    const btTransform fromTransform(btQuaternion::getIdentity(), from);
+    const btTransform toTransform(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(fromTransform, toTransform, ObjectOf(shape), shape.GetCollisionShape(),
+                                    callback.shapeWorld, callback);
+    if (!callback.hasHit())
+        return false;
+    const btVector3 impact = from.lerp(to, callback.m_closestHitFraction);
+    hit.shape = const_cast<Shape*>(&shape);
+    hit.worldImpact = FromBullet(impact);
+    hit.worldNormal = FromBullet(callback.normal.safeNormalize());
+    hit.distance = (to - from).length() * callback.m_closestHitFraction;
+    hit.faceID = callback.triangle >= 0 ? static_cast<uint32_t>(callback.triangle) : 0;
+    hit.u = hit.v = 0.0f;
+    const TriangleMeshShape* meshShape = const_cast<Shape&>(shape).isTriangleMesh();
+    if (meshShape != nullptr && callback.triangle >= 0 &&
+        static_cast<uint32_t>(callback.triangle) < meshShape->getTriangleMesh().getCount(true))
+        Barycentric(meshShape->getTriangleMesh(), hit.faceID, callback.shapeWorld.invXform(impact), hit.u, hit.v);
+    return true;
+}
+
+bool SceneQuery::SweepShape(const Shape& shape, const btConvexShape& castShape, const btTransform& from,
+                            const btTransform& to, float& fraction, SweepQueryHit& hit)
+{
+    SingleSweepCallback callback;
+    callback.shapeWorld = shape.GetShapeWorldTransform();
+    btCollisionWorld::objectQuerySingle(&castShape, from, to, ObjectOf(shape), shape.GetCollisionShape(),
+                                        callback.shapeWorld, callback, 0.0f);
+    if (!callback.hasHit())
+        return false;
+    fraction = callback.m_closestHitFraction;
+    hit.t = fraction;
+    hit.hitShape = const_cast<Shape*>(&shape);
+    hit.point = FromBullet(callback.point);
+    hit.normal = FromBullet(callback.normal.safeNormalize());
+    hit.faceID = callback.triangle >= 0 ? static_cast<uint32_t>(callback.triangle) : 0;
+    return true;
+}
+
+bool SceneQuery::ShapeOverlaps(const Shape& shape, const btCollisionShape& query, const btTransform& pose) const
+{
+    btCollisionObject queryObject;
+    queryObject.setCollisionShape(const_cast<btCollisionShape*>(&query));
+    queryObject.setWorldTransform(pose);
+    const btTransform shapeWorld = shape.GetShapeWorldTransform();
+    btCollisionObjectWrapper queryWrap(nullptr, &query, &queryObject, pose, -1, -1);
+    btCollisionObjectWrapper shapeWrap(nullptr, shape.GetCollisionShape(), ObjectOf(shape), shapeWorld, -1, -1);
+    btDispatcher* dispatcher = m_World.getDispatcher();
+    btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(&queryWrap, &shapeWrap, nullptr,
+                                                                BT_CLOSEST_POINT_ALGORITHMS);
+    if (algorithm == nullptr)
+        return false;
+    OverlapResult result(&queryWrap, &shapeWrap);
+    algorithm->processCollision(&queryWrap, &shapeWrap, m_World.getDispatchInfo(), &result);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher->freeCollisionAlgorithm(algorithm);
+    return result.overlap;
+}
+
+bool SceneQuery::Penetration(const Shape& shape, const btCollisionShape& query, const btTransform& pose,
+                             btVector3& pushOut, float& depth) const
+{
+    btCollisionObject queryObject;
+    queryObject.setCollisionShape(const_cast<btCollisionShape*>(&query));
+    queryObject.setWorldTransform(pose);
+    const btTransform shapeWorld = shape.GetShapeWorldTransform();
+    btCollisionObjectWrapper queryWrap(nullptr, &query, &queryObject, pose, -1, -1);
+    btCollisionObjectWrapper shapeWrap(nullptr, shape.GetCollisionShape(), ObjectOf(shape), shapeWorld, -1, -1);
+    btDispatcher* dispatcher = m_World.getDispatcher();
+    btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(&queryWrap, &shapeWrap, nullptr,
+                                                                BT_CLOSEST_POINT_ALGORITHMS);
+    if (algorithm == nullptr)
+        return false;
+    PenetrationResult result(&queryWrap, &shapeWrap);
+    algorithm->processCollision(&queryWrap, &shapeWrap, m_World.getDispatchInfo(), &result);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher->freeCollisionAlgorithm(algorithm);
+    if (!(result.deepest < 0.0f))
+        return false;
+    // The normal on the shape points towards the query: pushing along it separates them.
+    pushOut = result.normal;
+    depth = -result.deepest;
+    return true;
+}
+
+void SceneQuery::Raycast(const Ray& ray, float maxDist, const QueryFilter& filter, RayHitVisitor& visitor) const
+{
+    const btVector3 from = ToBullet(ray.orig);
+    const btVector3 dir = ToBullet(ray.dir);
+    float length = std::min(maxDist, FLT_MAX);
+    if (!(length > 0.0f) || !ClipToWorld(from, dir, 0.0f, length))
+        return;
+    const btVector3 to = from + dir * length;
+
+    struct Callback : btBroadphaseRayCallback
+    {
+        const QueryFilter* filter;
+        RayHitVisitor* visitor;
+        btVector3 from, to;
+        bool stopped = false;
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            if (stopped)
+                return false;
+            ForEachShape(*static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Shape& shape) {
+                RaycastHit hit;
+                if (Accepts(shape, *filter) && RaycastShape(shape, from, to, hit))
+                    stopped = !visitor->Visit(hit);
+                return !stopped;
+            });
+            return !stopped;
+        }
+    } callback;
+    callback.filter = &filter;
+    callback.visitor = &visitor;
+    callback.from = from;
+    callback.to = to;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        callback.m_rayDirectionInverse[axis] = dir[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[axis];
+        callback.m_signs[axis] = callback.m_rayDirectionInverse[axis] < 0.0f;
+    }
+    callback.m_lambda_max = length;
+    m_World.getBroadphase()->rayTest(from, to, callback);
+}
+
+void SceneQuery::Sweep(const btConvexShape& castShape, const btTransform& from, const btVector3& motion,
+                       const QueryFilter& filter, SweepHitVisitor& visitor) const
+{
+    float length = motion.length();
+    if (!std::isfinite(length))
+        return;
+    btVector3 castMin, castMax;
+    castShape.getAabb(from, castMin, castMax);
+    const float inflate = (castMax - castMin).length();
+    btVector3 direction = length > 0.0f ? motion / length : btVector3(0.0f, 0.0f, 0.0f);
+    if (length > 0.0f && !ClipToWorld(from.getOrigin(), direction, inflate, length))
+        return;
+    const btVector3 clippedMotion = direction * length;
+    const btTransform to(from.getBasis(), from.getOrigin() + clippedMotion);
+    const float scale = motion.length() > 0.0f ? length / motion.length() : 1.0f;
+    btVector3 sweptMin, sweptMax;
+    castShape.getAabb(to, sweptMin, sweptMax);
+    sweptMin.setMin(castMin);
+    sweptMax.setMax(castMax);
+
+    struct Callback : btBroadphaseAabbCallback
+    {
+        const QueryFilter* filter;
+        SweepHitVisitor* visitor;
+        const btConvexShape* castShape;
+        btTransform from, to;
+        float scale;
+        bool stopped = false;
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            if (stopped)
+                return false;
+            ForEachShape(*static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Shape& shape) {
+                SweepQueryHit hit;
+                float fraction = 1.0f;
+                if (Accepts(shape, *filter) && SweepShape(shape, *castShape, from, to, fraction, hit))
+                {
+                    // Fractions are of the motion the caller asked for, not of the clipped one.
+                    hit.t = fraction * scale;
+                    stopped = !visitor->Visit(hit);
+                }
+                return !stopped;
+            });
+            return !stopped;
+        }
+    } callback;
+    callback.filter = &filter;
+    callback.visitor = &visitor;
+    callback.castShape = &castShape;
+    callback.from = from;
+    callback.to = to;
+    callback.scale = scale;
+    m_World.getBroadphase()->aabbTest(sweptMin, sweptMax, callback);
+}
+
+void SceneQuery::Overlap(const btCollisionShape& query, const btTransform& pose, const QueryFilter& filter,
+                         bool accurate, ShapeVisitor& visitor) const
+{
+    btVector3 queryMin, queryMax;
+    query.getAabb(pose, queryMin, queryMax);
+
+    struct Callback : btBroadphaseAabbCallback
+    {
+        const SceneQuery* query;
+        const btCollisionShape* shape;
+        btTransform pose;
+        btVector3 queryMin, queryMax;
+        const QueryFilter* filter;
+        ShapeVisitor* visitor;
+        bool accurate;
+        bool stopped = false;
+        bool process(const btBroadphaseProxy* proxy) override
+        {
+            if (stopped)
+                return false;
+            ForEachShape(*static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Shape& candidate) {
+                if (!Accepts(candidate, *filter))
+                    return true;
+                btVector3 shapeMin, shapeMax;
+                candidate.GetCollisionShape()->getAabb(candidate.GetShapeWorldTransform(), shapeMin, shapeMax);
+                if (!TestAabbAgainstAabb2(queryMin, queryMax, shapeMin, shapeMax))
+                    return true;
+                if (accurate && !query->ShapeOverlaps(candidate, *shape, pose))
+                    return true;
+                stopped = !visitor->Visit(candidate);
+                return !stopped;
+            });
+            return !stopped;
+        }
+    } callback;
+    callback.query = this;
+    callback.shape = &query;
+    callback.pose = pose;
+    callback.queryMin = queryMin;
+    callback.queryMax = queryMax;
+    callback.filter = &filter;
+    callback.visitor = &visitor;
+    callback.accurate = accurate;
+    m_World.getBroadphase()->aabbTest(queryMin, queryMax, callback);
+}
+
+} // namespace PhysicsKit

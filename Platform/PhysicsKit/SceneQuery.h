@@ -1,0 +1,80 @@
+// Kit-internal world queries: rays, convex sweeps and overlaps against the shapes of a
+// scene, shape by shape, with the kit's filters (static/dynamic, group mask, triggers).
+#pragma once
+
+#include "Platform/PhysicsKit/UserReports.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+
+namespace PhysicsKit
+{
+
+class Actor;
+class Shape;
+
+struct QueryFilter
+{
+    uint32_t shapesType = kAllShapes;
+    uint32_t groups = 0xFFFFFFFFu;
+    const Actor* excludeActor = nullptr;
+    bool includeTriggers = true;
+    // Ray queries also skip shapes marked not to be hit by rays.
+    bool raycast = false;
+};
+
+class RayHitVisitor
+{
+public:
+    virtual ~RayHitVisitor() = default;
+    // Answer false to stop.
+    virtual bool Visit(const RaycastHit& hit) = 0;
+};
+
+class SweepHitVisitor
+{
+public:
+    virtual ~SweepHitVisitor() = default;
+    virtual bool Visit(const SweepQueryHit& hit) = 0;
+};
+
+class ShapeVisitor
+{
+public:
+    virtual ~ShapeVisitor() = default;
+    virtual bool Visit(Shape& shape) = 0;
+};
+
+class SceneQuery
+{
+public:
+    explicit SceneQuery(btCollisionWorld& world) : m_World(world) {}
+
+    // The closest hit of every accepted shape along the ray.
+    void Raycast(const Ray& ray, float maxDist, const QueryFilter& filter, RayHitVisitor& visitor) const;
+    // The first touch of every accepted shape by the cast shape moved by motion.
+    void Sweep(const btConvexShape& castShape, const btTransform& from, const btVector3& motion,
+               const QueryFilter& filter, SweepHitVisitor& visitor) const;
+    // Accepted shapes whose bounds (or with accurate, whose volumes) overlap the query shape.
+    void Overlap(const btCollisionShape& query, const btTransform& pose, const QueryFilter& filter, bool accurate,
+                 ShapeVisitor& visitor) const;
+
+    static bool Accepts(const Shape& shape, const QueryFilter& filter);
+    static bool RaycastShape(const Shape& shape, const btVector3& from, const btVector3& to, RaycastHit& hit);
+    static bool SweepShape(const Shape& shape, const btConvexShape& castShape, const btTransform& from,
+                           const btTransform& to, float& fraction, SweepQueryHit& hit);
+    bool ShapeOverlaps(const Shape& shape, const btCollisionShape& query, const btTransform& pose) const;
+    // Deepest penetration of the query into the shape: the direction to push the query out
+    // and the depth (false when they do not overlap).
+    bool Penetration(const Shape& shape, const btCollisionShape& query, const btTransform& pose, btVector3& pushOut,
+                     float& depth) const;
+    // Shortens a query along from + dir * t to the part inside the world's bounds (grown by
+    // inflate); false when the query misses the world.
+    bool ClipToWorld(const btVector3& from, const btVector3& dir, float inflate, float& maxDist) const;
+
+private:
+    btCollisionWorld& m_World;
+};
+
+} // namespace PhysicsKit

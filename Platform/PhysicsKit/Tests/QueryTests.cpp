@@ -1,0 +1,141 @@
+// World queries: raycasts with group masks, capsule and actor sweeps, sphere and capsule overlaps.
+#include "Platform/PhysicsKit/Tests/KitTestWorld.h"
+
+#include <cfloat>
+#include <vector>
+
+namespace PhysicsKit
+{
+
+namespace
+{
+
+class HitList : public UserRaycastReport
+{
+public:
+    bool onHit(const RaycastHit& hit) override
+    {
+        hits.push_back(hit);
+        return true;
+    }
+    std::vector<RaycastHit> hits;
+};
+
+class ShapeList : public UserEntityReport<Shape*>
+{
+public:
+    bool onEvent(uint32_t count, Shape** shapes) override
+    {
+        found.insert(found.end(), shapes, shapes + count);
+        return true;
+    }
+    std::vector<Shape*> found;
+};
+
+} // namespace
+
+class QueryTest : public KitTestWorld
+{
+protected:
+    void SetUp() override
+    {
+        KitTestWorld::SetUp();
+        // Three boxes along +X on groups 1, 2 and 3; a far box on group 4.
+        for (int i = 0; i < 3; ++i)
+            boxes[i] = AddStaticBox({3.0f * (i + 1), 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, static_cast<uint16_t>(i + 1));
+        far = AddStaticBox({5000.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 4);
+    }
+    Actor* boxes[3] = {};
+    Actor* far = nullptr;
+    const Ray ray{{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+};
+
+TEST_F(QueryTest, RaycastClosestAndAllHitsHonourGroupMasks)
+{
+    RaycastHit hit;
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFFu, 100.0f), boxes[0]->getShapes()[0]);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+    EXPECT_NEAR(hit.worldImpact.x, 2.5f, 1e-4f);
+    EXPECT_NEAR(hit.worldNormal.x, -1.0f, 1e-4f);
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, (1u << 2) | (1u << 3), 100.0f),
+              boxes[1]->getShapes()[0]);
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0u, 100.0f), nullptr);
+    EXPECT_EQ(scene->raycastClosestShape(ray, kDynamicShapes, hit, 0xFFFFFFFFu, 100.0f), nullptr);
+    EXPECT_FALSE(scene->raycastAnyShape(ray, kAllShapes, 0xFFFFFFFFu, 2.0f));
+    EXPECT_TRUE(scene->raycastAnyShape(ray, kAllShapes, 0xFFFFFFFFu, 2.6f));
+
+    HitList all;
+    EXPECT_EQ(scene->raycastAllShapes(ray, all, kAllShapes, 0xFFFFFFFFu, 100.0f), 3u);
+    HitList masked;
+    EXPECT_EQ(scene->raycastAllShapes(ray, masked, kAllShapes, 1u << 2, 100.0f), 1u);
+    EXPECT_EQ(masked.hits[0].shape, boxes[1]->getShapes()[0]);
+
+    // An infinite ray reaches the far box, and the distance stays precise.
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 1u << 4, FLT_MAX), far->getShapes()[0]);
+    EXPECT_NEAR(hit.distance, 4999.5f, 1e-2f);
+}
+
+TEST_F(QueryTest, RaycastSkipsShapesMarkedAgainstRaysButHitsTriggers)
+{
+    boxes[0]->getShapes()[0]->setFlag(kShapeDisableRaycasting, true);
+    boxes[1]->getShapes()[0]->setFlag(kShapeTriggerEnable, true);
+    RaycastHit hit;
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFFu, 100.0f), boxes[1]->getShapes()[0]);
+    EXPECT_TRUE(boxes[2]->getShapes()[0]->raycast(ray, 100.0f, hit, false));
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-4f);
+    EXPECT_FALSE(boxes[2]->getShapes()[0]->raycast(ray, 8.0f, hit, false));
+}
+
+TEST_F(QueryTest, CapsuleAndActorSweepsFindTheFirstTouch)
+{
+    SweepQueryHit hits[8];
+    const Capsule capsule{{0.0f, -0.5f, 0.0f}, {0.0f, 0.5f, 0.0f}, 0.25f};
+    ASSERT_EQ(scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepStatics, 8, hits, 0xFFFFFFFFu), 1u);
+    EXPECT_EQ(hits[0].hitShape, boxes[0]->getShapes()[0]);
+    EXPECT_NEAR(hits[0].t * 10.0f, 2.25f, 0.01f);
+    EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepStatics | kSweepAllHits, 8, hits,
+                                        0xFFFFFFFFu),
+              3u);
+    EXPECT_EQ(scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepDynamics, 8, hits, 0xFFFFFFFFu), 0u);
+    EXPECT_EQ(scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepStatics | kSweepAllHits, 2, hits,
+                                        0xFFFFFFFFu),
+              2u);
+
+    scene->setGravity({0.0f, 0.0f, 0.0f});
+    Actor* ball = AddDynamicSphere({0.0f, 0.0f, 0.0f}, 0.5f);
+    ASSERT_EQ(ball->linearSweep({10.0f, 0.0f, 0.0f}, kSweepStatics | kSweepDynamics, 8, hits), 1u);
+    EXPECT_NEAR(hits[0].t * 10.0f, 2.0f, 0.01f);
+    EXPECT_EQ(hits[0].sweepShape, ball->getShapes()[0]);
+    EXPECT_EQ(ball->linearSweep({10.0f, 0.0f, 0.0f}, kSweepStatics | kSweepDynamics | kSweepAllHits, 8, hits), 3u);
+    EXPECT_LT(hits[0].t, hits[1].t);
+}
+
+TEST_F(QueryTest, OverlapsTestTheVolumesNotOnlyTheBounds)
+{
+    EXPECT_TRUE(scene->checkOverlapSphere({{3.0f, 0.9f, 0.0f}, 0.5f}, kAllShapes, 0xFFFFFFFFu));
+    EXPECT_FALSE(scene->checkOverlapSphere({{3.0f, 0.9f, 0.0f}, 0.5f}, kAllShapes, 1u << 2));
+    EXPECT_FALSE(scene->checkOverlapSphere({{0.0f, 0.0f, 0.0f}, 1.0f}, kAllShapes, 0xFFFFFFFFu));
+    EXPECT_TRUE(scene->checkOverlapCapsule({{6.0f, 2.0f, 0.0f}, {6.0f, 0.6f, 0.0f}, 0.2f}, kAllShapes, 0xFFFFFFFFu));
+    EXPECT_FALSE(scene->checkOverlapCapsule({{6.0f, 2.0f, 0.0f}, {6.0f, 0.9f, 0.0f}, 0.2f}, kAllShapes, 0xFFFFFFFFu));
+
+    // A sphere near the corner of a box rotated by 45 degrees touches its bounds, not the box.
+    Mat34 rotated = At({20.0f, 0.0f, 0.0f});
+    rotated.M = MatrixFromQuat({0.0f, 0.0f, 0.38268343f, 0.92387953f});
+    BoxShapeDesc diamond;
+    diamond.dimensions = {0.5f, 0.5f, 0.5f};
+    ActorDesc desc;
+    desc.shapes.push_back(&diamond);
+    desc.globalPose = rotated;
+    Actor* box = scene->createActor(desc);
+    const Sphere corner{{20.6f, 0.6f, 0.0f}, 0.1f};
+    ShapeList bounds;
+    EXPECT_EQ(scene->overlapSphereShapes(corner, kAllShapes, 0, nullptr, &bounds, 0xFFFFFFFFu, false), 1u);
+    ASSERT_EQ(bounds.found.size(), 1u);
+    EXPECT_EQ(bounds.found[0], box->getShapes()[0]);
+    EXPECT_FALSE(bounds.found[0]->checkOverlapSphere(corner));
+    ShapeList exact;
+    EXPECT_EQ(scene->overlapSphereShapes(corner, kAllShapes, 0, nullptr, &exact, 0xFFFFFFFFu, true), 0u);
+}
+
+} // namespace PhysicsKit
