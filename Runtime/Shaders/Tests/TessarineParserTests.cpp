@@ -130,7 +130,7 @@ TEST(TessarineParser, ShaderBlocksAndPassKinds)
         {"Shader \"EmptyProperties\" { Properties { } }", "shader \"EmptyProperties\"\n"},
         {"Shader \"Props\" { Properties {\n"
          "  _Color (\"Main Color\", Color) = (1, 0.5, 0.5)\n"
-         "  _Spec (\"Spec\", Color) = (1, 2, 3, 4)\n"
+         "  _Gloss (\"Gloss\", Color) = (1, 2, 3, 4)\n"
          "  _Shininess (\"Shininess\", Float) = 0.7\n"
          "  _Wave (\"Wave\", Float) = (1, 2, 3, 4)\n"
          "  _Dir (\"Direction\", Vector) = (0, 1, 0)\n"
@@ -141,7 +141,7 @@ TEST(TessarineParser, ShaderBlocksAndPassKinds)
          "} }",
          "shader \"Props\"\n"
          "property _Color \"Main Color\" color(1,0.5,0.5,1)\n"
-         "property _Spec \"Spec\" color(1,2,3,4)\n"
+         "property _Gloss \"Gloss\" color(1,2,3,4)\n"
          "property _Shininess \"Shininess\" float 0.7\n"
          "property _Wave \"Wave\" vector(1,2,3,4)\n"
          "property _Dir \"Direction\" vector(0,1,0,1)\n"
