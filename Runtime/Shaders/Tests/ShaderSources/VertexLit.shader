@@ -41,8 +41,8 @@ SubShader {
 			Bind "texcoord1", texcoord0
 			Bind "texcoord", texcoord1
 		}
-		SetTexture [unity_Lightmap] {
-			matrix [unity_LightmapMatrix]
+		SetTexture [_Lightmap] {
+			matrix [_LightmapMatrix]
 			constantColor [_Color]
 			combine texture * constant
 		}
