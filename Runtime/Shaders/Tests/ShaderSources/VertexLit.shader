@@ -41,7 +41,7 @@ SubShader {
 			Bind "texcoord1", texcoord0
 			Bind "texcoord", texcoord1
 		}
-		SetTexture [_Lightmap] {
+		SetTexture [vorix_Lightmap] {
 			matrix [_LightmapMatrix]
 			constantColor [_Color]
 			combine texture * constant
