@@ -1,0 +1,52 @@
+// The windowed screen under a display (a private X server in ctest): context, clear, present.
+#include "Platform/Host/WindowSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+std::string& LastMessage()
+{
+    static std::string message;
+    return message;
+}
+
+void Keep(HostMessageType, const std::string& message)
+{
+    LastMessage() = message;
+}
+
+bool HasDisplay()
+{
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+} // namespace
+
+TEST(WindowSurface, DrawsIntoTheWindowAndPresents)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+    std::unique_ptr<WindowSurface> surface = WindowSurface::Create("Vorix test", 64, 48, Keep);
+    ASSERT_NE(surface, nullptr) << LastMessage();
+    EXPECT_EQ(surface->GetWidth(), 64);
+    EXPECT_EQ(surface->GetHeight(), 48);
+    EXPECT_EQ(surface->GetScreenFramebuffer(), 0u);
+    EXPECT_TRUE(surface->GetExtensions().hasFramebufferObject);
+
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::string(version).rfind("OpenGL ES-CM 1.", 0), 0u) << version;
+
+    glClearColor(0.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::array<unsigned char, 4> pixel{};
+    glReadPixels(63, 47, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    EXPECT_EQ(pixel, (std::array<unsigned char, 4>{0, 255, 255, 255}));
+    EXPECT_TRUE(surface->Present());
+    EXPECT_EQ(surface->GetPresentedFrameCount(), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

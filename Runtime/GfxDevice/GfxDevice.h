@@ -1,0 +1,190 @@
+// The one graphics device, the only object that talks to OpenGL ES 1.1. It caches all
+// fixed-function state and skips every GL call whose value is already in force, counts what
+// it did in its frame statistics, and draws vertex buffers and immediate-mode geometry.
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+#include <cstdint>
+#include <memory>
+
+class DynamicVBO;
+class HostSurface;
+class VBO;
+struct GfxDeviceState;
+class VertexChannelBindings;
+
+enum
+{
+    kMaxSupportedTextureUnits = 8,
+    kMaxSupportedVertexLights = 8,
+};
+
+// The renderer kind handed to the shader-language parser.
+enum
+{
+    kGfxRendererOpenGLES = 7
+};
+
+class GfxDevice
+{
+public:
+    // Needs the surface's context current; the capabilities must have been filled.
+    explicit GfxDevice(HostSurface& surface);
+    ~GfxDevice();
+    GfxDevice(const GfxDevice&) = delete;
+    GfxDevice& operator=(const GfxDevice&) = delete;
+
+    // Forgets every cached value, so the next request of each kind reaches GL.
+    void InvalidateState();
+    bool IsValidState() const { return true; }
+
+    // Matrices. The GL modelview matrix is always view x world; setting the view resets the
+    // world to identity.
+    const Matrix4x4f& GetViewMatrix() const;
+    const Matrix4x4f& GetWorldMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    void SetViewMatrix(const Matrix4x4f& matrix);
+    void SetWorldMatrix(const Matrix4x4f& matrix);
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void GetGLModelviewMatrix(Matrix4x4f& out) const;
+    void SetNormalizationMirror(NormalizationMode mode, bool mirror);
+    void SetRevertBackfacing(bool revert);
+    void SetRenderingToTexture(bool flip);
+    bool IsRenderingToTexture() const;
+    // The screen orientation (1 and 2 portrait, 3 and 4 landscape) by which the projection
+    // that GL sees is turned; the stored projection stays unturned.
+    void SetScreenOrientation(int orientation) { m_ScreenOrientation = orientation; }
+    int GetScreenOrientation() const { return m_ScreenOrientation; }
+
+    // Viewport, scissor, clear.
+    void SetViewport(int x, int y, int width, int height);
+    void GetViewport(int out[4]) const;
+    void EnableScissor(bool enable);
+    void SetScissorRect(int x, int y, int width, int height);
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil);
+
+    // Shared state objects, one per distinct description, kept while the device lives.
+    const BlendState* CreateBlendState(const BlendStateDesc& desc);
+    const DepthState* CreateDepthState(const DepthStateDesc& desc);
+    const RasterState* CreateRasterState(const RasterStateDesc& desc);
+    void SetBlendState(const BlendState* state, float alphaReference);
+    void SetDepthState(const DepthState* state);
+    void SetRasterState(const RasterState* state);
+
+    // Fixed-function lighting, material, colour and fog.
+    void SetLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial);
+    void SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse, const ColorRGBAf& specular,
+                     const ColorRGBAf& emissive, float shininess);
+    void SetColor(const ColorRGBAf& color);
+    void SetAmbient(const ColorRGBAf& color);
+    void EnableFog(const GfxFogParams& fog);
+    void DisableFog();
+    void EnableLight(int light);
+    void SetLight(int light, const GfxVertexLight& data);
+    void DisableLights(int firstLight);
+
+    // What the texture-environment and light code applied last; cleared when the device
+    // disables a unit, enables a light or invalidates its state.
+    AppliedKey& GetAppliedTexEnvKey(int unit);
+    AppliedKey& GetAppliedLightKey(int light);
+
+    // Textures (only 2D textures exist on this device; dimensions are accepted and ignored).
+    // May be called from the loading thread.
+    int CreateTextureID();
+    void SetTexture(int unit, unsigned textureID, TextureDimension dimension);
+    void ActivateTextureUnit(int unit);
+    void DisableTextureUnit(int unit);
+    void DeleteTexture(unsigned textureID);
+    bool IsTexture(unsigned textureID) const;
+    void SetTextureParams(unsigned textureID, TextureDimension dimension, TextureFilterMode filter,
+                          TextureWrapMode wrap, int anisoLevel, bool hasMipMap);
+    void SetTextureLodBias(int unit, float bias);
+    void SetTextureMatrix(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
+                          const Matrix4x4f& matrix);
+    bool UnitHasTexGen(int unit) const;
+    bool UnitHasSphereMap(int unit) const;
+    // Loads the texture matrices (and the texgen emulation) of the enabled units; run before every draw.
+    void ApplyTextureMatrices();
+
+    // Render targets.
+    unsigned EnsureFramebuffer();
+    // Reads RGBA bytes of the current target into buffer (width * height * 4 bytes); false,
+    // with an error logged, when GL refuses the read.
+    bool ReadPixels(int x, int y, int width, int height, void* buffer);
+
+    // Vertex buffers.
+    std::unique_ptr<VBO> CreateVBO();
+    void DeleteVBO(std::unique_ptr<VBO> vbo);
+    DynamicVBO& GetDynamicVBO();
+    // Enables the client arrays a draw needs and points them at the layout's channels.
+    void BindVertexChannelArrays(const VertexChannelBindings& bindings, void* const channels[],
+                                 const uint16_t strides[], uint32_t missingChannels);
+    void DisableVertexClientArrays();
+
+    // Immediate mode: vertices collected one by one and drawn from client arrays.
+    void ImmediateBegin(GfxPrimitiveType type);
+    void ImmediateVertex(float x, float y, float z);
+    void ImmediateColor(float r, float g, float b, float a);
+    void ImmediateTexCoordAll(float s, float t);
+    void ImmediateTexCoord(int unit, float s, float t);
+    void ImmediateEnd();
+
+    // Frame.
+    void BeginFrame() {}
+    void EndFrame() {}
+    void PresentFrame();
+
+    GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
+    HostSurface& GetSurface() { return m_Surface; }
+
+    int GetRenderer() const { return kGfxRendererOpenGLES; }
+    // Render textures are not flipped vertically.
+    bool UsesOpenGLTextureCoords() const { return true; }
+    bool UsesHalfTexelOffset() const { return false; }
+
+private:
+    void ApplyBlendFactors(const BlendState& state);
+    void ApplyAlphaTest(const BlendState& state, float alphaReference);
+    void SetBlending(bool enable);
+    void SetColorMask(int mask);
+    void ApplyCullMode(CullMode mode);
+    void ApplyTextureMatrix(int unit);
+    bool ColorWritesAllowed() const;
+    void DrawImmediateBuffer();
+
+    HostSurface& m_Surface;
+    std::unique_ptr<GfxDeviceState> m_State;
+
+    // Fog cache (-1 values force the next set).
+    int m_FogMode = -1;
+    ColorRGBAf m_FogColor;
+    float m_FogStart = -1.0f;
+    float m_FogEnd = -1.0f;
+    float m_FogDensity = -1.0f;
+
+    AppliedKey m_AppliedTexEnv[kMaxSupportedTextureUnits];
+    AppliedKey m_AppliedLights[kMaxSupportedVertexLights];
+    GfxDeviceStats m_Stats;
+    int m_ScreenOrientation = 1;
+};
+
+// Depth format of a render texture for a bit count: none, 16 bits up to 16, else 24 bits.
+inline DepthBufferFormat DepthBitsToFormat(int bits)
+{
+    if (bits <= 0)
+        return kDepthFormatNone;
+    return bits <= 16 ? kDepthFormat16 : kDepthFormat24;
+}
+
+// Fills the capabilities from the surface's context, then makes the device.
+std::unique_ptr<GfxDevice> CreateGfxDevice(HostSurface& surface);
+
+// The process-wide device that start-up publishes; every other part reaches it here.
+GfxDevice& GetGfxDevice();
+bool IsGfxDevice();
+void SetGfxDevice(std::unique_ptr<GfxDevice> device);

@@ -1,0 +1,143 @@
+// The OpenGL ES device's cache of fixed-function GL state, its shared state objects, the
+// immediate-mode buffer and the cached matrices. Sentinels (-1, -1.0, -1000.0) in a cache
+// never equal a real request, so the first use after an invalidation always reaches GL.
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/DynamicGLESVBO.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct TextureUnitState
+{
+    // -1 (as unsigned) when unknown.
+    unsigned texID = ~0u;
+    uint32_t colorCombiner = ~0u;
+    uint32_t alphaCombiner = ~0u;
+    int texGen = -1;
+    Matrix4x4f matrix;
+    float bias = 1000000.0f;
+    bool identityMatrix = true;
+    // What GL holds: the identity was loaded as the unit's texture matrix.
+    bool loadedIdentity = false;
+    // GL_TEXTURE_2D is enabled on the unit.
+    bool enabled = false;
+
+    void Invalidate();
+};
+
+struct VertexLightState
+{
+    int enabled = -1;
+    float attenQuad = -1.0f;
+    float spotAngle = -1000.0f;
+};
+
+// One immediate-mode vertex record (92 bytes, no padding).
+struct ImmediateVertexGLES
+{
+    float vertex[3];
+    float normal[3];
+    uint8_t color[4];
+    float texCoords[kMaxSupportedTextureUnits][2];
+};
+static_assert(sizeof(ImmediateVertexGLES) == 92, "immediate-mode vertices are 92-byte records");
+
+struct ImmediateModeGLES
+{
+    enum
+    {
+        kQuadCount = 256,
+        // Vertices beyond this flush the buffer at the next primitive boundary.
+        kFlushThreshold = 251
+    };
+
+    ImmediateModeGLES();
+
+    std::vector<ImmediateVertexGLES> vertices;
+    ImmediateVertexGLES current;
+    GfxPrimitiveType mode = kPrimitiveTriangles;
+    uint16_t quadIndices[kQuadCount * 6];
+};
+
+struct GfxDeviceState
+{
+    GfxDeviceState();
+
+    // Writes the sentinels into every cache and puts GL into the matching known state.
+    void Invalidate();
+    // Clockwise front faces when an even number of the three winding flags is set.
+    void ApplyFrontFace();
+
+    unsigned framebuffer = 0;
+    std::atomic<int> textureIDCounter{0};
+
+    int depthFunc = -1;
+    int depthWrite = -1;
+
+    int blending = -1;
+    int srcBlend = -1;
+    int destBlend = -1;
+    int srcBlendAlpha = -1;
+    int destBlendAlpha = -1;
+
+    int alphaFunc = -1;
+    float alphaValue = -1.0f;
+
+    int culling = -1;
+
+    bool appliedMirror = false;
+    bool userBackfaceMode = false;
+    bool invertProjectionMatrix = false;
+
+    int normalization = -1;
+    int scissor = -1;
+    int lighting = -1;
+
+    ColorRGBAf matDiffuse;
+    ColorRGBAf matAmbient;
+    ColorRGBAf matSpecular;
+    ColorRGBAf matEmissive;
+    ColorRGBAf ambient;
+    float matShininess = -1.0f;
+    int colorMaterial = -1;
+
+    float offsetFactor = -1000.0f;
+    float offsetUnits = -1000.0f;
+
+    int colorWriteMask = -1;
+    ColorRGBAf color;
+
+    TextureUnitState textures[kMaxSupportedTextureUnits];
+    int activeTextureUnit = -1;
+    VertexLightState lights[kMaxSupportedVertexLights];
+
+    std::unique_ptr<DynamicGLESVBO> dynamicVBO;
+
+    int viewport[4] = {};
+    int scissorRect[4] = {};
+
+    std::map<BlendStateDesc, std::unique_ptr<BlendState>> blendStates;
+    std::map<DepthStateDesc, std::unique_ptr<DepthState>> depthStates;
+    std::map<RasterStateDesc, std::unique_ptr<RasterState>> rasterStates;
+    const BlendState* currentBlend = nullptr;
+    const DepthState* currentDepth = nullptr;
+    const RasterState* currentRaster = nullptr;
+
+    ImmediateModeGLES immediate;
+
+    Matrix4x4f viewMatrix;
+    Matrix4x4f worldMatrix;
+    Matrix4x4f projectionMatrix;
+
+    // Vertex inputs (target bits) whose client arrays the last draw left enabled. It lives with
+    // the device rather than the process so that each GL context keeps its own.
+    uint32_t enabledClientArrays = 0;
+};
