@@ -1,0 +1,102 @@
+# Generates the registration code of an internal-call table when the build is configured
+# (a change of the table reconfigures). A table line is
+#     family  managed.full::name  NativeFunction  Result(Parameter a, Parameter b)
+# or "include path/of/header.h" for a type the signatures use; '#' starts a comment.
+# The output is one source per family, in the order the families first appear, holding
+# the entries of that family in table order, a header declaring every native function,
+# and one source with Register<NAME>InternalCalls and Get<NAME>InternalCallTable.
+# EXCLUDE_CLASSES leaves out the calls of managed classes not built in this tree.
+
+include_guard(GLOBAL)
+
+function(vorix_generate_internal_calls)
+    cmake_parse_arguments(ARG "" "TABLE;NAME;OUTPUT_DIR;SOURCES_VAR" "EXCLUDE_CLASSES" ${ARGN})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_TABLE})
+    file(STRINGS ${ARG_TABLE} lines)
+
+    set(includes "")
+    set(declarations "")
+    set(families "")
+    set(names "")
+    set(lineNumber 0)
+    foreach(line IN LISTS lines)
+        math(EXPR lineNumber "${lineNumber} + 1")
+        string(STRIP "${line}" line)
+        if(line STREQUAL "" OR line MATCHES "^#")
+            continue()
+        endif()
+        if(line MATCHES "^include[ \t]+([^ \t]+)$")
+            string(APPEND includes "#include \"${CMAKE_MATCH_1}\"\n")
+            continue()
+        endif()
+        if(NOT line MATCHES "^([A-Za-z0-9_]+)[ \t]+([^ \t]+::[^ \t]+)[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]+([^(]+)\\((.*)\\)$")
+            message(FATAL_ERROR "${ARG_TABLE}:${lineNumber}: not an internal-call line: ${line}")
+        endif()
+        set(family ${CMAKE_MATCH_1})
+        set(managedName ${CMAKE_MATCH_2})
+        set(function ${CMAKE_MATCH_3})
+        string(STRIP "${CMAKE_MATCH_4}" result)
+        string(STRIP "${CMAKE_MATCH_5}" parameters)
+        string(REGEX REPLACE "::.*$" "" managedClass "${managedName}")
+        if(managedClass IN_LIST ARG_EXCLUDE_CLASSES)
+            continue()
+        endif()
+        if(managedName IN_LIST names)
+            message(FATAL_ERROR "${ARG_TABLE}:${lineNumber}: ${managedName} is registered twice")
+        endif()
+        list(APPEND names ${managedName})
+        string(APPEND declarations "${result} ${function}(${parameters});\n")
+        if(NOT family IN_LIST families)
+            list(APPEND families ${family})
+            set(entries_${family} "")
+        endif()
+        string(APPEND entries_${family}
+            "    {\"${managedName}\", \"${family}\", InternalCallTrampoline<&${function}>::Address(), "
+            "InternalCallTrampoline<&${function}>::kParameterCount},\n")
+    endforeach()
+
+    set(dir ${ARG_OUTPUT_DIR})
+    set(header "${ARG_NAME}InternalCallDeclarations.h")
+    set(generatedNote "// Generated from ${ARG_TABLE} when the build is configured; do not edit.\n")
+    set(sources "")
+
+    set(text "${generatedNote}// The native functions of the ${ARG_NAME} internal calls.\n#pragma once\n\n")
+    string(APPEND text "#include \"Runtime/Export/InternalCallTypes.h\"\n${includes}\n${declarations}")
+    vorix_write_if_changed(${dir}/${header} "${text}")
+
+    set(familyDeclarations "")
+    set(familyRanges "")
+    foreach(family IN LISTS families)
+        set(text "${generatedNote}// The ${ARG_NAME} internal calls of the ${family} family.\n")
+        string(APPEND text "#include \"${header}\"\n#include \"Runtime/Export/InternalCallTable.h\"\n#include \"Runtime/Export/InternalCallTrampoline.h\"\n\n#include <iterator>\n\n")
+        string(APPEND text "extern const InternalCallEntry k${ARG_NAME}${family}InternalCalls[] = {\n${entries_${family}}};\n")
+        string(APPEND text "extern const size_t k${ARG_NAME}${family}InternalCallCount = std::size(k${ARG_NAME}${family}InternalCalls);\n")
+        vorix_write_if_changed(${dir}/${ARG_NAME}${family}.cpp "${text}")
+        list(APPEND sources ${dir}/${ARG_NAME}${family}.cpp)
+        string(APPEND familyDeclarations "extern const InternalCallEntry k${ARG_NAME}${family}InternalCalls[];\n")
+        string(APPEND familyDeclarations "extern const size_t k${ARG_NAME}${family}InternalCallCount;\n")
+        string(APPEND familyRanges "        {k${ARG_NAME}${family}InternalCalls, k${ARG_NAME}${family}InternalCallCount},\n")
+    endforeach()
+
+    set(text "${generatedNote}// The ${ARG_NAME} internal-call table in family order and its registration.\n")
+    string(APPEND text "#include \"Runtime/Export/InternalCallTable.h\"\n\n${familyDeclarations}\n")
+    string(APPEND text "const std::vector<InternalCallEntry>& Get${ARG_NAME}InternalCallTable()\n{\n")
+    string(APPEND text "    static const std::vector<InternalCallEntry> table = JoinInternalCallFamilies({\n${familyRanges}    });\n")
+    string(APPEND text "    return table;\n}\n\nvoid Register${ARG_NAME}InternalCalls()\n{\n")
+    string(APPEND text "    RegisterInternalCalls(Get${ARG_NAME}InternalCallTable());\n}\n")
+    vorix_write_if_changed(${dir}/${ARG_NAME}InternalCalls.cpp "${text}")
+    list(APPEND sources ${dir}/${ARG_NAME}InternalCalls.cpp)
+
+    set(${ARG_SOURCES_VAR} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Rewrites the file only when its text changes, so an unchanged table rebuilds nothing.
+function(vorix_write_if_changed path text)
+    if(EXISTS ${path})
+        file(READ ${path} old)
+        if(old STREQUAL text)
+            return()
+        endif()
+    endif()
+    file(WRITE ${path} "${text}")
+endfunction()

@@ -1,0 +1,131 @@
+// The runtime's start, assembly-load callbacks and shutdown.
+#include "Runtime/Mono/ManagedRuntime.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagedWrapperHooks.h"
+#include "Runtime/Export/InternalCallTable.h"
+#include "Runtime/Mono/EngineAssembly.h"
+#include "Runtime/Mono/MonoClassRegistration.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoWrapperHooks.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+constexpr const char* kRootDomainName = "Vorix Root Domain";
+// The runtime has no 2.0 profile: the 4.5 class libraries answer to this version.
+constexpr const char* kRuntimeVersion = "v4.0.30319";
+
+struct RuntimeState
+{
+    std::vector<std::string> searchPaths;
+    MonoDomain* rootDomain = nullptr;
+    bool loadCallbacksInstalled = false;
+};
+
+RuntimeState& GetRuntimeState()
+{
+    static RuntimeState state;
+    return state;
+}
+
+mono_bool PlatformAssemblyCallback(const char* imageName)
+{
+    return IsPlatformAssembly(imageName);
+}
+} // namespace
+
+std::string JoinAssemblySearchPaths(const std::vector<std::string>& searchPaths)
+{
+    std::string joined;
+    for (size_t i = 0; i < searchPaths.size(); ++i)
+    {
+        if (i != 0)
+            joined += ':';
+        joined += searchPaths[i];
+    }
+    return joined;
+}
+
+const std::vector<std::string>& GetManagedSearchPaths()
+{
+    return GetRuntimeState().searchPaths;
+}
+
+int StartManagedRuntime(const std::vector<std::string>& searchPaths)
+{
+    RuntimeState& state = GetRuntimeState();
+    for (size_t i = 0; i < searchPaths.size(); ++i)
+        PrintConsole("Mono path[%d] = '%s'\n", static_cast<int>(i), searchPaths[i].c_str());
+
+    // The installed runtime brings its own class libraries and their configuration.
+    mono_set_dirs(nullptr, nullptr);
+    mono_config_parse(nullptr);
+    mono_set_assemblies_path(JoinAssemblySearchPaths(searchPaths).c_str());
+    state.searchPaths = searchPaths;
+
+    state.rootDomain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
+    if (state.rootDomain == nullptr)
+        return 0;
+    SetManagedWrapperHooks(&GetMonoWrapperHooks());
+    RegisterKeptInternalCalls();
+    return 1;
+}
+
+void SetupAssemblyLoadCallbacks()
+{
+    RuntimeState& state = GetRuntimeState();
+    if (state.loadCallbacksInstalled)
+        return;
+    state.loadCallbacksInstalled = true;
+    // The runtime asks the callback for every image it opens, outside core-CLR mode too.
+    mono_security_set_core_clr_platform_callback(&PlatformAssemblyCallback);
+}
+
+bool IsPlatformAssemblyIn(const char* assemblyPath, const std::vector<std::string>& searchPaths)
+{
+    std::string path = assemblyPath != nullptr ? assemblyPath : "";
+    for (char& c : path)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    const size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    bool platform = false;
+    for (const std::string& searchPath : searchPaths)
+        platform = platform || directory == searchPath;
+    PrintConsole(platform ? "Platform assembly: %s (this message is harmless)\n"
+                          : "Non platform assembly: %s (this message is harmless)\n",
+                 assemblyPath != nullptr ? assemblyPath : "");
+    return platform;
+}
+
+bool IsPlatformAssembly(const char* assemblyPath)
+{
+    return IsPlatformAssemblyIn(assemblyPath, GetRuntimeState().searchPaths);
+}
+
+void CleanupScriptingRuntime()
+{
+    RuntimeState& state = GetRuntimeState();
+    if (state.rootDomain == nullptr)
+        return;
+    SetLogMessagePreprocessor(nullptr);
+    mono_runtime_set_shutting_down();
+    mono_jit_cleanup(state.rootDomain);
+    state.rootDomain = nullptr;
+    GetEngineAssembly().Unbind();
+    SetManagedWrapperHooks(nullptr);
+}
+
+bool IsManagedRuntimeRunning()
+{
+    return GetRuntimeState().rootDomain != nullptr;
+}
+
+void RunClassRegistration()
+{
+    RegisterAllClasses();
+    RegisterMonoClasses();
+}

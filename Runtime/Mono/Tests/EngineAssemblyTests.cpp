@@ -1,0 +1,90 @@
+// The engine assembly's layout checks, the class-by-ID table and managed wrappers.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/Mono/EngineAssembly.h"
+#include "Runtime/Mono/ManagedValueTypeLayouts.h"
+#include "Runtime/Mono/ManagedWrappers.h"
+#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+#include "Runtime/Mono/Tests/ProbeObject.h"
+
+namespace
+{
+TEST(EngineAssembly, ObjectFieldsComeFromTheRuntime)
+{
+    const EngineAssembly& assembly = GetEngineAssembly();
+    // 16-byte object header on this host, then the 32-bit ID, then the pointer.
+    EXPECT_EQ(assembly.GetInstanceIDOffset(), static_cast<int>(sizeof(MonoObject)));
+    EXPECT_EQ(assembly.GetNativeObjectOffset(), static_cast<int>(sizeof(MonoObject) + sizeof(void*)));
+}
+
+TEST(EngineAssembly, ValueTypeLayoutMismatchIsReported)
+{
+    ScopedLogCapture log;
+    EXPECT_TRUE(CheckManagedValueTypeLayouts(GetMonoTestRuntime().engineImage, GetManagedValueTypeLayouts()));
+    EXPECT_TRUE(log.GetMessages().empty());
+
+    // The device's 8-byte form, a wrong field offset and a type that does not exist.
+    const std::vector<ManagedValueTypeLayout> wrong = {
+        {"VorixEngine", "ReferenceData", 8, {{"instanceID", 0}, {"nativeObject", 4}}},
+        {"VorixEngine", "NoSuchValue", 4, {}},
+    };
+    EXPECT_FALSE(CheckManagedValueTypeLayouts(GetMonoTestRuntime().engineImage, wrong));
+    EXPECT_TRUE(log.Contains("Managed value type VorixEngine.ReferenceData has 16 bytes, the engine expects 8"));
+    EXPECT_TRUE(log.Contains(
+        "Field nativeObject of managed value type VorixEngine.ReferenceData is at offset 8, the engine expects 4"));
+    EXPECT_TRUE(log.Contains("Managed value type VorixEngine.NoSuchValue is missing"));
+    EXPECT_EQ(log.GetMessages().size(), 3u);
+}
+
+TEST(EngineAssembly, ClassTableFallsBackToTheNearestManagedAncestor)
+{
+    const EngineAssembly& assembly = GetEngineAssembly();
+    MonoClass* objectClass = mono_class_from_name(GetMonoTestRuntime().engineImage, "VorixEngine", "Object");
+    EXPECT_EQ(assembly.GetClassForClassID(ClassID::Object), objectClass);
+    // Classes known only natively map to VorixEngine.Object, never to a non-engine class.
+    EXPECT_EQ(assembly.GetClassForClassID(ClassID::GlobalGameManager), objectClass);
+    EXPECT_EQ(assembly.GetClassForClassID(ProbeClassID::Probe), objectClass);
+    EXPECT_NE(assembly.GetVTableForClassID(ProbeClassID::Probe), nullptr);
+    // Unregistered IDs and IDs beyond the table have none.
+    EXPECT_EQ(assembly.GetClassForClassID(ClassID::Camera), nullptr);
+    EXPECT_EQ(assembly.GetClassForClassID(100000), nullptr);
+    EXPECT_EQ(assembly.GetClassForClassID(-1), nullptr);
+    EXPECT_EQ(assembly.GetClassTableSize(), static_cast<size_t>(ProbeClassID::Probe) + 1);
+}
+
+TEST(EngineAssembly, OneWrapperPerNativeObjectUntilItDies)
+{
+    Object* probe = Object::Produce(ProbeClassID::Probe, 0, nullptr, kCreateObjectDefault);
+    ASSERT_NE(probe, nullptr);
+    MonoObject* wrapper = GetOrCreateManagedWrapper(probe);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(GetOrCreateManagedWrapper(probe), wrapper);
+    EXPECT_EQ(GetManagedInstanceID(wrapper), probe->GetInstanceID());
+    EXPECT_EQ(GetManagedCachedPtr(wrapper), probe);
+    EXPECT_EQ(GetOrCreateManagedWrapper(nullptr), nullptr);
+
+    // A second managed object offered for the same native object is dropped.
+    MonoObject* other = mono_object_new(mono_domain_get(), mono_object_get_class(wrapper));
+    EXPECT_EQ(AttachManagedWrapper(other, *probe), wrapper);
+
+    const uint32_t handle = mono_gchandle_new(wrapper, false);
+    const int32_t instanceID = probe->GetInstanceID();
+    DestroyObjectNow(probe);
+    MonoObject* survivor = mono_gchandle_get_target(handle);
+    EXPECT_EQ(GetManagedCachedPtr(survivor), nullptr);
+    EXPECT_EQ(GetManagedInstanceID(survivor), instanceID);
+    mono_gchandle_free(handle);
+}
+
+TEST(EngineAssembly, ManagedClassMapsToItsEngineClassID)
+{
+    MonoImage* engine = GetMonoTestRuntime().engineImage;
+    EXPECT_EQ(ManagedClassToClassID(mono_class_from_name(engine, "VorixEngine", "Object")), ClassID::Object);
+    // A probe subclass outside the engine namespace walks up to VorixEngine.Object.
+    MonoClass* probe = mono_class_from_name(GetMonoTestRuntime().probeImage, "VorixTests", "BindingProbe");
+    EXPECT_EQ(ManagedClassToClassID(probe), ClassID::Object);
+    EXPECT_EQ(ManagedClassToClassID(mono_get_string_class()), -1);
+    EXPECT_EQ(ManagedClassToClassID(nullptr), -1);
+}
+} // namespace

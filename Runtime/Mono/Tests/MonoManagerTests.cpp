@@ -1,0 +1,107 @@
+// The script manager: loading the listed assemblies, the messages of a failed load,
+// script classes by assembly, and finding script assets.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/EngineAssembly.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+#include "Runtime/Serialize/FileUtilities.h"
+
+namespace
+{
+struct ManagerFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        SetDataFolderPath(VORIX_TEST_DATA_DIR);
+        manager = static_cast<MonoManager*>(Object::Produce(ClassID::MonoManager, 0, nullptr, kCreateObjectDefault));
+        ASSERT_NE(manager, nullptr);
+        GetManagerContext().m_Managers[ManagerContext::kMonoManager] = manager;
+        manager->SetAssemblyNames({"VorixEngine.dll", "NeverLoaded.dll", "VorixBridgeProbes.dll", "Missing.dll"});
+    }
+    void TearDown() override
+    {
+        DestroyObjectNow(manager);
+        // The environment's binding of the engine assembly for the other tests.
+        GetEngineAssembly().Bind(GetMonoTestRuntime().engineImage);
+        GetEngineAssembly().BuildClassTable(GetMonoTestRuntime().engineImage);
+    }
+
+    MonoManager* manager = nullptr;
+};
+
+TEST_F(ManagerFixture, LoadsListedAssembliesAndReportsMissingOnes)
+{
+    // Only files that exist are asked for; the never-loaded index is not, though it exists.
+    EXPECT_EQ(manager->GetAvailableAssemblyMask(), 0b0101u);
+
+    ScopedLogCapture log;
+    EXPECT_EQ(manager->LoadAssemblies(0b1111u), 1);
+    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/Missing.dll\" failed!"));
+    for (const std::string& message : log.GetMessages())
+        EXPECT_EQ(message.find("NeverLoaded"), std::string::npos) << message;
+
+    EXPECT_EQ(manager->GetEngineImage(), GetMonoTestRuntime().engineImage);
+    EXPECT_EQ(manager->GetAssemblyIndex(GetMonoTestRuntime().probeImage), 2);
+    EXPECT_EQ(manager->GetAssemblyIndex(nullptr), 1);
+    const CommonScriptingClasses& common = manager->GetCommonClasses();
+    EXPECT_EQ(common.monoBehaviour, mono_class_from_name(manager->GetEngineImage(), "VorixEngine", "MonoBehaviour"));
+    EXPECT_NE(common.scriptableObject, nullptr);
+    EXPECT_NE(common.iEnumerator, nullptr);
+    EXPECT_TRUE(log.Contains("Mono Class Vector3 couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_TRUE(log.Contains("Mono Class SetupCoroutine and method InvokeMember couldn't be found! This might lead "
+                             "to random crashes later on!"));
+    // Optional classes and hooks are missing silently.
+    EXPECT_FALSE(log.Contains("Mono Class WWW couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_FALSE(log.Contains("Mono Class GUIUtility and method BeginGUI couldn't be found! This might lead to "
+                              "random crashes later on!"));
+
+    EXPECT_NE(manager->GetScriptClass("ProbeBehaviour", "VorixTests", "VorixBridgeProbes.dll"), nullptr);
+    EXPECT_EQ(manager->GetScriptClass("ProbeBehaviour", "VorixTests", "Missing.dll"), nullptr);
+    const size_t before = log.GetMessages().size();
+    EXPECT_EQ(manager->GetScriptClass("ProbeBehaviour", "VorixTests", "Unlisted.dll"), nullptr);
+    EXPECT_EQ(log.GetMessages().size(), before);
+
+    EXPECT_EQ(manager->LoadAssemblies(0b0101u), 0);
+    EXPECT_TRUE(log.Contains("Reload Assembly may not be called multiple times in the player"));
+}
+
+TEST_F(ManagerFixture, LoadingBindsEveryScriptAsset)
+{
+    MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
+    script->Init("ProbeBehaviour", "VorixTests", "VorixBridgeProbes.dll", false);
+    manager->AddScript(script);
+    MonoScript* lost = static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
+    lost->Init("NoSuchClass", "VorixTests", "VorixBridgeProbes.dll", false);
+    manager->AddScript(lost);
+
+    ScopedLogCapture log;
+    manager->LoadAssemblies(manager->GetAvailableAssemblyMask());
+    EXPECT_EQ(script->GetScriptKind(), kScriptKindMonoBehaviour);
+    EXPECT_EQ(lost->GetScriptKind(), kScriptKindClassNotFound);
+    EXPECT_EQ(manager->FindScriptForClass(script->GetClass()), script);
+    EXPECT_EQ(manager->FindScriptByClassName("NoSuchClass"), lost);
+
+    // Dead entries are pruned on lookup.
+    DestroyObjectNow(lost);
+    manager->ClearDirty();
+    EXPECT_EQ(manager->GetScriptCount(), 2u);
+    EXPECT_EQ(manager->FindScriptByClassName("NoSuchClass"), nullptr);
+    EXPECT_EQ(manager->GetScriptCount(), 1u);
+    EXPECT_TRUE(manager->IsDirty());
+    DestroyObjectNow(script);
+}
+
+TEST_F(ManagerFixture, MissingEngineAssemblyLeavesNoClasses)
+{
+    manager->SetAssemblyNames({"NoEngine.dll"});
+    ScopedLogCapture log;
+    EXPECT_EQ(manager->LoadAssemblies(1u), MonoManager::kEngineAssemblyMissing);
+    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/NoEngine.dll\" failed!"));
+    EXPECT_EQ(manager->GetClassForClassID(ClassID::Object), nullptr);
+    EXPECT_EQ(manager->GetCommonClasses().monoBehaviour, nullptr);
+    EXPECT_EQ(manager->FindEngineClass("Object", true), nullptr);
+}
+} // namespace

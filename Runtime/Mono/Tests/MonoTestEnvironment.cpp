@@ -1,0 +1,165 @@
+// Starts the managed runtime once for the bridge tests, as the player does: class
+// registration, the module registration first of all, then the runtime on the built
+// assemblies; and helpers to call the probe assembly and to collect log lines.
+#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+
+#include <algorithm>
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Mono/EngineAssembly.h"
+#include "Runtime/Mono/ManagedModules.h"
+#include "Runtime/Mono/ManagedRuntime.h"
+#include "Runtime/Mono/Tests/ProbeBindings.h"
+#include "Runtime/Mono/Tests/ProbeObject.h"
+#include "Runtime/Mono/Tests/TestInternalCalls.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+MonoTestRuntime& MutableRuntime()
+{
+    static MonoTestRuntime runtime;
+    return runtime;
+}
+
+MonoImage* OpenImage(const std::string& path)
+{
+    MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
+    return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+}
+
+const std::array<PInvokeSymbol, 1> kProbeSymbols = {{
+    {"VorixProbeAddThousand", reinterpret_cast<const void*>(&VorixProbeAddThousand)},
+}};
+
+class MonoTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
+        RegisterManagedModules(kProbeSymbols);
+        RunStaticRegistrations();
+        RunClassRegistration();
+        RegisterClassCallbacksOf<ProbeObject>();
+        RegisterClassCallbacksOf<TestScriptBehaviour>();
+        InitializeAllClasses();
+        GetMessageHandler().Initialize();
+        GetManagerContext().InitializeClassIDs();
+
+        MonoTestRuntime& runtime = MutableRuntime();
+        runtime.searchPaths = {VORIX_TEST_MANAGED_DIR, VORIX_TEST_PROBE_DIR};
+        ::testing::internal::CaptureStdout();
+        const int started = StartManagedRuntime(runtime.searchPaths);
+        runtime.startOutput = ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(started, 1);
+        RegisterTestInternalCalls();
+
+        runtime.engineImage = OpenImage(std::string(VORIX_TEST_MANAGED_DIR) + "/VorixEngine.dll");
+        runtime.probeImage = OpenImage(std::string(VORIX_TEST_PROBE_DIR) + "/VorixBridgeProbes.dll");
+        ASSERT_NE(runtime.engineImage, nullptr);
+        ASSERT_NE(runtime.probeImage, nullptr);
+        ASSERT_TRUE(GetEngineAssembly().Bind(runtime.engineImage));
+        GetEngineAssembly().BuildClassTable(runtime.engineImage);
+    }
+
+    void TearDown() override
+    {
+        CleanupScriptingRuntime();
+        EXPECT_FALSE(IsManagedRuntimeRunning());
+    }
+};
+
+::testing::Environment* const kMonoTestEnvironment = ::testing::AddGlobalTestEnvironment(new MonoTestEnvironment);
+
+MonoObject* CallProbe(const char* method, void** arguments, int argumentCount)
+{
+    MonoClass* probes = mono_class_from_name(GetMonoTestRuntime().probeImage, "VorixTests", "Probes");
+    MonoMethod* found = mono_class_get_method_from_name(probes, method, argumentCount);
+    if (found == nullptr)
+    {
+        ADD_FAILURE() << "no probe method " << method;
+        return nullptr;
+    }
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(found, nullptr, arguments, &exception);
+    if (exception != nullptr)
+    {
+        MonoClass* klass = mono_object_get_class(exception);
+        MonoProperty* property = mono_class_get_property_from_name(mono_get_exception_class(), "Message");
+        MonoObject* nested = nullptr;
+        MonoObject* text = mono_property_get_value(property, exception, nullptr, &nested);
+        char* utf8 = text != nullptr ? mono_string_to_utf8(reinterpret_cast<MonoString*>(text)) : nullptr;
+        ADD_FAILURE() << "probe method " << method << " threw " << mono_class_get_namespace(klass) << "."
+                      << mono_class_get_name(klass) << ": " << (utf8 != nullptr ? utf8 : "");
+        mono_free(utf8);
+        return nullptr;
+    }
+    return result;
+}
+
+struct LogCaptureState
+{
+    std::vector<std::string> messages;
+};
+
+LogCaptureState& GetLogCaptureState()
+{
+    static LogCaptureState state;
+    return state;
+}
+
+void CaptureLog(const std::string& message, const std::string&, int32_t)
+{
+    GetLogCaptureState().messages.push_back(message);
+}
+} // namespace
+
+const MonoTestRuntime& GetMonoTestRuntime()
+{
+    return MutableRuntime();
+}
+
+std::string CallProbeString(const char* method, void** arguments, int argumentCount)
+{
+    MonoObject* result = CallProbe(method, arguments, argumentCount);
+    if (result == nullptr)
+        return "<null>";
+    char* utf8 = mono_string_to_utf8(reinterpret_cast<MonoString*>(result));
+    std::string text = utf8 != nullptr ? utf8 : "";
+    mono_free(utf8);
+    return text;
+}
+
+int CallProbeInt(const char* method, void** arguments, int argumentCount)
+{
+    MonoObject* result = CallProbe(method, arguments, argumentCount);
+    return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
+}
+
+ScopedLogCapture::ScopedLogCapture()
+{
+    GetLogCaptureState().messages.clear();
+    SetLogCallback(&CaptureLog, false);
+}
+
+ScopedLogCapture::~ScopedLogCapture()
+{
+    SetLogCallback(nullptr, false);
+}
+
+const std::vector<std::string>& ScopedLogCapture::GetMessages() const
+{
+    return GetLogCaptureState().messages;
+}
+
+bool ScopedLogCapture::Contains(const std::string& message) const
+{
+    const auto& messages = GetMessages();
+    return std::find(messages.begin(), messages.end(), message) != messages.end();
+}

@@ -1,0 +1,36 @@
+// The managed runtime shared by every bridge test of this executable: started once on
+// the built engine assembly and the probe assembly, shut down after the last test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+struct MonoTestRuntime
+{
+    std::vector<std::string> searchPaths;
+    std::string startOutput;
+    MonoImage* engineImage = nullptr;
+    MonoImage* probeImage = nullptr;
+};
+
+const MonoTestRuntime& GetMonoTestRuntime();
+
+// Calls a static method of VorixTests.Probes that returns a string or an int.
+std::string CallProbeString(const char* method, void** arguments = nullptr, int argumentCount = 0);
+int CallProbeInt(const char* method, void** arguments, int argumentCount);
+
+// Collects every log message while it lives.
+class ScopedLogCapture
+{
+public:
+    ScopedLogCapture();
+    ~ScopedLogCapture();
+    ScopedLogCapture(const ScopedLogCapture&) = delete;
+    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+
+    const std::vector<std::string>& GetMessages() const;
+    bool Contains(const std::string& message) const;
+};

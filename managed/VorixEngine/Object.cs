@@ -1,0 +1,68 @@
+// The root of every engine object class: a managed object that stands for one native
+// engine object through its instance ID and the cached native pointer.
+using System;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace VorixEngine
+{
+    [StructLayout(LayoutKind.Sequential)]
+    public class Object
+    {
+        // Both fields are written by native code only: when the engine binds this object
+        // to a native one, and when the native object dies (the pointer is cleared, the
+        // ID stays). Managed code reads instanceID and never reads nativeObject.
+#pragma warning disable 649
+        private int instanceID;
+        private IntPtr nativeObject;
+#pragma warning restore 649
+
+        public Object()
+        {
+        }
+
+        public override bool Equals(object other)
+        {
+            return CompareBaseObjects(this, other as Object);
+        }
+
+        public override int GetHashCode()
+        {
+            return instanceID;
+        }
+
+        // Valid on destroyed objects: no native call.
+        public int GetInstanceID()
+        {
+            return instanceID;
+        }
+
+        // True when both count as null (a null reference, or a native object that no
+        // longer exists); false when only one does; else whether the instance IDs match.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool CompareBaseObjects(Object lhs, Object rhs);
+
+        public static bool operator ==(Object x, Object y)
+        {
+            return CompareBaseObjects(x, y);
+        }
+
+        public static bool operator !=(Object x, Object y)
+        {
+            return !CompareBaseObjects(x, y);
+        }
+
+        // True for a live engine object.
+        public static implicit operator bool(Object exists)
+        {
+            return !CompareBaseObjects(exists, null);
+        }
+
+        // A plain reference test: a destroyed engine object passes.
+        internal static void CheckNullArgument(object arg, string message)
+        {
+            if (arg == null)
+                throw new ArgumentException(message);
+        }
+    }
+}
