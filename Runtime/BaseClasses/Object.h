@@ -82,6 +82,8 @@ public:
     virtual void VirtualTransferReadSwapped(BinaryReadTransfer& /*transfer*/) {}
     virtual void VirtualTransferRead(BinaryReadTransfer& /*transfer*/) {}
     virtual void VirtualTransferRemap(PPtrRemapTransfer& /*transfer*/) {}
+    // The root of every class's field list (Super::Transfer ends here): Object has no fields.
+    template <class TransferFunction> void Transfer(TransferFunction& /*transfer*/) {}
 
     int32_t GetInstanceID() const { return m_InstanceID; }
     // Used by the serialized-file reader and the producer; does not touch the map.

@@ -32,6 +32,16 @@ public:
         const int64_t offset = m_Current - m_WindowStart;
         m_Current = m_WindowStart + ((offset + 3) & ~int64_t(3));
     }
+    // Checks that length bytes at the position lie inside the data and the range, before a
+    // length read from the data drives an allocation. When they do not (or the length is
+    // negative) the reader becomes corrupt with the once-only report; false then.
+    bool ValidateReadLength(int64_t length)
+    {
+        // Inside the window and the range: the common case needs no full check.
+        if (!m_Corrupt && length >= 0 && length <= m_ReadEnd - m_Current && GetPosition() + length <= m_RangeEnd)
+            return true;
+        return !CheckPosition(GetPosition(), length);
+    }
     // The final absolute position; releases the block.
     int64_t End();
 

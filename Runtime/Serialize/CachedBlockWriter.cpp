@@ -44,9 +44,10 @@ void CachedBlockWriter::WriteInPieces(const void* source, int64_t size)
 
 void CachedBlockWriter::Align()
 {
-    static const uint8_t zero = 0;
-    while (!m_Corrupt && (GetPosition() & 3) != 0)
-        Write(&zero, 1);
+    static const uint8_t zeros[3] = {};
+    const int64_t padding = (4 - (GetPosition() & 3)) & 3;
+    if (!m_Corrupt && padding > 0)
+        Write(zeros, padding);
 }
 
 int64_t CachedBlockWriter::End()

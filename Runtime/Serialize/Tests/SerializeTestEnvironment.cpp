@@ -1,0 +1,32 @@
+// Runs the engine's start-up registrations once before any serialization test, as the player
+// does, with the transfer test classes registered among the engine's; this thread is the
+// main thread.
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Serialize/Tests/TransferTestClasses.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class SerializeTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static bool done = false;
+        if (done)
+            return;
+        done = true;
+        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
+        RunStaticRegistrations();
+        RegisterAllClasses();
+        RegisterTransferTestClasses();
+        InitializeAllClasses();
+    }
+};
+
+::testing::Environment* const kSerializeTestEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SerializeTestEnvironment);
+} // namespace
