@@ -2,18 +2,46 @@
 // Only the callback table matters afterwards: it is walked in class-ID order.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 
+#include "Runtime/BaseClasses/BaseBehaviourManager.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/FixedBehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/BaseClasses/LateBehaviourManager.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/NotificationManager.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/UpdateManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
 
 void RegisterAllClasses()
 {
     SetMaxClassID(ClassID::kMaxClassIDBound);
+    RegisterClassCallbacksOf<GameObject>();
+    RegisterClassCallbacksOf<Component>();
     RegisterClassCallbacksOf<LevelGameManager>();
+    RegisterClassCallbacksOf<Transform>();
+    RegisterClassCallbacksOf<TimeManager>();
     RegisterClassCallbacksOf<GlobalGameManager>();
+    RegisterClassCallbacksOf<BehaviourManager>();
+    RegisterClassCallbacksOf<Behaviour>();
     RegisterClassCallbacksOf<GameManager>();
     RegisterClassCallbacksOf<EditorExtension>();
+    RegisterClassCallbacksOf<BaseBehaviourManager>();
+    RegisterClassCallbacksOf<LateBehaviourManager>();
+    RegisterClassCallbacksOf<FixedBehaviourManager>();
     RegisterClassCallbacksOf<NotificationManager>();
+    RegisterClassCallbacksOf<UpdateManager>();
+    RegisterClassCallbacksOf<TagManager>();
+    RegisterClassCallbacksOf<DelayedCallManager>();
+    RegisterClassCallbacksOf<BuildSettings>();
+    RegisterClassCallbacksOf<NamedObject>();
 }

@@ -5,12 +5,11 @@
 # The output is one source per family, in the order the families first appear, holding
 # the entries of that family in table order, a header declaring every native function,
 # and one source with Register<NAME>InternalCalls and Get<NAME>InternalCallTable.
-# EXCLUDE_CLASSES leaves out the calls of managed classes not built in this tree.
 
 include_guard(GLOBAL)
 
 function(vorix_generate_internal_calls)
-    cmake_parse_arguments(ARG "" "TABLE;NAME;OUTPUT_DIR;SOURCES_VAR" "EXCLUDE_CLASSES" ${ARGN})
+    cmake_parse_arguments(ARG "" "TABLE;NAME;OUTPUT_DIR;SOURCES_VAR" "" ${ARGN})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_TABLE})
     file(STRINGS ${ARG_TABLE} lines)
 
@@ -37,10 +36,6 @@ function(vorix_generate_internal_calls)
         set(function ${CMAKE_MATCH_3})
         string(STRIP "${CMAKE_MATCH_4}" result)
         string(STRIP "${CMAKE_MATCH_5}" parameters)
-        string(REGEX REPLACE "::.*$" "" managedClass "${managedName}")
-        if(managedClass IN_LIST ARG_EXCLUDE_CLASSES)
-            continue()
-        endif()
         if(managedName IN_LIST names)
             message(FATAL_ERROR "${ARG_TABLE}:${lineNumber}: ${managedName} is registered twice")
         endif()

@@ -3,17 +3,13 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 
-#if VORIX_SCRIPT_ASSETS
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
-#endif
 
 void RegisterMonoClasses()
 {
-#if VORIX_SCRIPT_ASSETS
     RegisterClassCallbacksOf<TextAsset>();
     RegisterClassCallbacksOf<MonoScript>();
     RegisterClassCallbacksOf<MonoManager>();
-#endif
 }

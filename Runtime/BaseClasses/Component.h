@@ -1,0 +1,86 @@
+// The component: a part of a game object (transform, renderer, behaviour, ...) that belongs
+// to at most one game object and receives the messages sent to it.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/LazyPPtr.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+
+class GameObject;
+class MessageIdentifier;
+struct MessageData;
+
+// Why a component is told that it stops taking part in its game object.
+enum DeactivateOperation : int32_t
+{
+    // Script deactivation, destruction of the game object, removal by the engine.
+    kNormalDeactivate = 0,
+    // Deactivation around a level load of an object that survives it.
+    kWillUnloadSceneDeactivate = 1,
+    // Removal because a script destroys the component.
+    kDestroyedComponentDeactivate = 2,
+};
+
+// Bits of the supported-message mask (Component::GetSupportedMessages).
+enum SupportedMessages : uint32_t
+{
+    kSupportsCollisionStay = 1,
+    kSupportsCollisionEnterExit = 2,
+    kSupportsTransformChanged = 8,
+    kSupportsWillRenderObject = 16,
+};
+
+class Component : public EditorExtension
+{
+    VORIX_OBJECT_CLASS(Component, EditorExtension)
+
+public:
+    Component(BaseAllocator* allocator, ObjectCreationMode mode) : EditorExtension(allocator, mode) {}
+    // Posts "OnDestroyedComponent" with this component as the sender.
+    ~Component() override;
+
+    void PostLoadAwake(AwakeFromLoadMode /*mode*/) override {}
+    // The game object's name, else the class name.
+    const char* GetName() const override;
+    // Renames the game object; nothing when detached.
+    void SetName(const char* name) override;
+    void ClearCopiedLinks() override;
+
+    // The bits of the engine messages this component handles.
+    virtual uint32_t GetSupportedMessages() { return 0; }
+    // The game object's combined mask changed to mask.
+    virtual void SupportedMessagesChanged(uint32_t /*mask*/) {}
+    // The game object is being deactivated or the component is leaving it.
+    virtual void Deactivate(DeactivateOperation /*operation*/) {}
+
+    // Null when the component is detached.
+    GameObject* GetGameObjectPtr() const;
+    GameObject& GetGameObject() const { return *GetGameObjectPtr(); }
+    int32_t GetGameObjectInstanceID() const;
+    // Attached to a game object whose active flag is set.
+    bool IsActive() const;
+
+    // Sends the message to every component of the game object; nothing when detached.
+    void SendNativeMessage(const MessageIdentifier& message, MessageData* data);
+
+    // Used by the game object when it attaches or detaches the component.
+    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+
+    VORIX_DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+private:
+    LazyPPtr<GameObject> m_GameObject;
+};
+
+// The message test and call for one component, by its own class ID.
+void SendMessageToComponent(Component& component, const MessageIdentifier& message, MessageData* data);
+
+// The field list, written once for every transfer backend.
+template <class TransferFunction> inline void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_GameObject, "m_GameObject", 65633);
+}

@@ -1,0 +1,453 @@
+// Game objects: component list, activation, message delivery, the supported-message mask,
+// the active lists with the searches by tag, and the building of the message handler tables.
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+#include <set>
+
+namespace
+{
+constexpr uint32_t kMainCameraTag = 5;
+
+// The handlers that classes register during class initialisation, by class ID; handed to
+// the message handler once and then released.
+std::vector<ClassMessageHandlers>& PendingClassHandlers()
+{
+    static std::vector<ClassMessageHandlers> handlers;
+    return handlers;
+}
+
+void GrowPendingHandlersTo(size_t count)
+{
+    std::vector<ClassMessageHandlers>& handlers = PendingClassHandlers();
+    if (handlers.size() < count)
+        handlers.resize(count);
+}
+
+// The heads point to themselves, so they live in static storage and never move.
+ListHead<GameObject>& TaggedList()
+{
+    static ListHead<GameObject> list;
+    return list;
+}
+
+ListHead<GameObject>& UntaggedList()
+{
+    static ListHead<GameObject> list;
+    return list;
+}
+} // namespace
+
+GameObject::GameObject(BaseAllocator* allocator, ObjectCreationMode mode)
+    : EditorExtension(allocator, mode), m_ActiveGONode(this)
+{
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveGONode.RemoveFromList();
+    // A persistent game object is unloaded with its file; its components go the same way.
+    if (IsPersistent())
+        return;
+
+    const bool wasActive = IsActive();
+    m_IsActive = 0;
+    m_IsDestroying = 1;
+    while (!m_Component.empty())
+    {
+        Component* component = m_Component.back().second;
+        if (component != nullptr)
+        {
+            if (wasActive)
+                component->Deactivate(kNormalDeactivate);
+            component->SetGameObjectInternal(nullptr);
+        }
+        // Deactivation may have changed the list; remove this component's own entry.
+        if (!m_Component.empty() && m_Component.back().second == component)
+            m_Component.pop_back();
+        else if (const int index = GetComponentIndex(component); index >= 0)
+            m_Component.erase(m_Component.begin() + index);
+        DestroyObjectUnlocked(component);
+    }
+}
+
+void GameObject::PostLoadAwake(AwakeFromLoadMode /*mode*/)
+{
+    RefreshSupportedMessages();
+    RelinkActiveList();
+}
+
+void GameObject::Reset()
+{
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name = name != nullptr ? name : "";
+    SetDirty();
+}
+
+void GameObject::ClearCopiedLinks()
+{
+    SetHideFlags(0);
+    m_Component.clear();
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Object::SetHideFlags(flags);
+    for (ComponentPair& entry : m_Component)
+    {
+        if (Component* component = entry.second)
+            component->Object::SetHideFlags(flags);
+    }
+}
+
+void GameObject::SetLayer(int32_t layer)
+{
+    // Compared as unsigned, so negative layers are refused too.
+    if (static_cast<uint32_t>(layer) >= 32)
+    {
+        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...32]",
+                    GetInstanceID());
+        return;
+    }
+    m_Layer = static_cast<uint32_t>(layer);
+    MessageData data;
+    SendNativeMessage(GetEngineMessages().layersChanged, &data);
+    SetDirty();
+}
+
+void GameObject::SetTag(uint32_t tag)
+{
+    m_Tag = static_cast<uint16_t>(tag);
+    RelinkActiveList();
+    MessageData data;
+    SendNativeMessage(GetEngineMessages().layersChanged, &data);
+    SetDirty();
+}
+
+Component* GameObject::FindComponentByClassID(int32_t classID) const
+{
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (Object::IsDerivedFromClassID(entry.first, classID))
+            return entry.second;
+    }
+    return nullptr;
+}
+
+int GameObject::CountDerivedComponents(int32_t classID) const
+{
+    int count = 0;
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (Object::IsDerivedFromClassID(entry.first, classID))
+            ++count;
+    }
+    return count;
+}
+
+int GameObject::GetComponentIndex(const Component* component) const
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (m_Component[i].second == component)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    m_Component.emplace_back(component->GetClassID(), LazyPPtr<Component>(component));
+    component->Object::SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->PostLoadAwake(IsActive() ? kAwakeActivated : kAwakeDefault);
+    component->SetDirty();
+    SetDirty();
+    MessageData data = MessageData::FromObject(component, ClassID::Component);
+    SendNativeMessage(GetEngineMessages().didAddComponent, &data);
+    RefreshSupportedMessages();
+}
+
+void GameObject::RemoveComponent(Component* component, DeactivateOperation operation)
+{
+    // Sent before the removal, so the leaving component hears it too.
+    MessageData data = MessageData::FromObject(component, ClassID::Component);
+    SendNativeMessage(GetEngineMessages().didRemoveComponent, &data);
+    const int index = GetComponentIndex(component);
+    if (index >= 0)
+        RemoveComponentAtIndex(index, operation);
+}
+
+void GameObject::RemoveComponentAtIndex(int index, DeactivateOperation operation)
+{
+    Component* component = m_Component[static_cast<size_t>(index)].second;
+    if (component != nullptr && IsActive())
+        component->Deactivate(operation);
+    // Deactivation may have changed the list; erase this component's own entry.
+    const int current = component != nullptr ? GetComponentIndex(component) : index;
+    if (current >= 0 && current < GetComponentCount())
+        m_Component.erase(m_Component.begin() + current);
+    if (component != nullptr)
+    {
+        component->SetGameObjectInternal(nullptr);
+        component->SetDirty();
+    }
+    SetDirty();
+    RefreshSupportedMessages();
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    m_IsActive = 1;
+    // Components awoken here may add components; the list is re-measured at every step.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        Component* component = m_Component[i].second;
+        if (component == nullptr)
+            continue;
+        component->SetGameObjectInternal(this);
+        component->PostLoadAwake(kAwakeActivated);
+    }
+    RelinkActiveList();
+    SetDirty();
+}
+
+void GameObject::Deactivate(DeactivateOperation operation)
+{
+    if (!IsActive())
+        return;
+    m_IsActive = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Component* component = m_Component[i].second)
+            component->Deactivate(operation);
+    }
+    m_ActiveGONode.RemoveFromList();
+    SetDirty();
+}
+
+void GameObject::RelinkActiveList()
+{
+    m_ActiveGONode.RemoveFromList();
+    if (!IsActive())
+        return;
+    if (m_Tag != 0)
+        TaggedList().PushBack(m_ActiveGONode);
+    else
+        UntaggedList().PushBack(m_ActiveGONode);
+}
+
+void GameObject::SendNativeMessage(const MessageIdentifier& message, MessageData* data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    const int32_t messageID = message.messageID;
+    // Handlers may add or remove components: the list is re-measured at every step.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const int32_t classID = m_Component[i].first;
+        if (!handler.HasMessageCallback(classID, messageID))
+            continue;
+        if (Component* component = m_Component[i].second)
+            handler.HandleMessage(component, classID, messageID, data);
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (!handler.HasMessageCallback(entry.first, message.messageID))
+            continue;
+        Component* component = entry.second;
+        if (component != nullptr && handler.ReceiverHandlesMessage(component, entry.first, message.messageID))
+            return true;
+    }
+    return false;
+}
+
+uint32_t GameObject::UpdateSupportedMessages()
+{
+    m_SupportedMessages = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Component* component = m_Component[i].second)
+            m_SupportedMessages |= component->GetSupportedMessages();
+    }
+    return m_SupportedMessages;
+}
+
+void GameObject::RefreshSupportedMessages()
+{
+    const uint32_t previous = m_SupportedMessages;
+    m_SupportedMessages = kSupportedMessagesUnknown;
+    if (IsDestroying() || !IsActive())
+        return;
+    const uint32_t mask = UpdateSupportedMessages();
+    if (mask == previous)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Component* component = m_Component[i].second)
+            component->SupportedMessagesChanged(mask);
+    }
+}
+
+void GameObject::RegisterMessageHandler(int32_t classID, const MessageIdentifier& message,
+                                        MessageHandlerFunction handler, int32_t parameterType)
+{
+    GrowPendingHandlersTo(static_cast<size_t>(GetMaxComponentClassID()) + 1);
+    if (classID < 0 || static_cast<size_t>(classID) >= PendingClassHandlers().size())
+    {
+        ErrorString(
+            FormatToString("Message handlers can only be registered for component classes (class ID %d)", classID));
+        return;
+    }
+    PendingClassHandlers()[static_cast<size_t>(classID)].SetHandler(message.messageID, handler, parameterType);
+}
+
+void GameObject::RegisterAllMessagesHandler(int32_t classID, MessageHandlerFunction handler,
+                                            ReceiverCheckFunction check)
+{
+    GrowPendingHandlersTo(static_cast<size_t>(GetMaxComponentClassID()) + 1);
+    if (classID < 0 || static_cast<size_t>(classID) >= PendingClassHandlers().size())
+    {
+        ErrorString(
+            FormatToString("Message handlers can only be registered for component classes (class ID %d)", classID));
+        return;
+    }
+    PendingClassHandlers()[static_cast<size_t>(classID)].SetCatchAllHandler(handler, check);
+}
+
+void GameObject::InitializeMessageIdentifiers()
+{
+    GetMessageHandler().Initialize();
+}
+
+void GameObject::InitializeMessageHandlers()
+{
+    std::vector<int32_t> concrete;
+    Object::FindAllDerivedClasses(ClassID::Object, concrete, true);
+    const int32_t highest = concrete.empty() ? 0 : concrete.back();
+    GrowPendingHandlersTo(static_cast<size_t>(highest) + 1);
+
+    std::vector<ClassMessageHandlers>& handlers = PendingClassHandlers();
+    std::vector<int32_t> registered;
+    Object::FindAllDerivedClasses(ClassID::Object, registered, false);
+    for (int32_t classID : registered)
+    {
+        if (static_cast<size_t>(classID) >= handlers.size())
+            continue;
+        // Nearest ancestor first, so a class's own handler beats its parent's.
+        for (int32_t base = GetParentClassID(classID); base != 0; base = GetParentClassID(base))
+        {
+            if (static_cast<size_t>(base) < handlers.size())
+                handlers[static_cast<size_t>(classID)].InheritFrom(handlers[static_cast<size_t>(base)]);
+        }
+    }
+    GetMessageHandler().ResolveCallbacks(handlers);
+    std::vector<ClassMessageHandlers>().swap(handlers);
+}
+
+int32_t GetMaxComponentClassID()
+{
+    static const int32_t maxClassID = [] {
+        std::vector<int32_t> components;
+        Object::FindAllDerivedClasses(ClassID::Component, components, false);
+        return components.empty() ? 0 : components.back();
+    }();
+    return maxClassID;
+}
+
+ListHead<GameObject>& GetActiveTaggedGameObjects()
+{
+    return TaggedList();
+}
+
+ListHead<GameObject>& GetActiveUntaggedGameObjects()
+{
+    return UntaggedList();
+}
+
+GameObject* FindGameObjectWithTag(uint32_t tag)
+{
+    for (ListNode<GameObject>& node : TaggedList())
+    {
+        if (node.GetData()->GetTag() == tag)
+            return node.GetData();
+    }
+    return nullptr;
+}
+
+void FindGameObjectsWithTag(uint32_t tag, std::vector<GameObject*>& out)
+{
+    for (ListNode<GameObject>& node : TaggedList())
+    {
+        if (node.GetData()->GetTag() == tag)
+            out.push_back(node.GetData());
+    }
+}
+
+Behaviour* FindMainCamera()
+{
+    for (ListNode<GameObject>& node : TaggedList())
+    {
+        GameObject& gameObject = *node.GetData();
+        if (gameObject.GetTag() != kMainCameraTag)
+            continue;
+        Behaviour* camera = dynamic_pptr_cast<Behaviour*>(gameObject.FindComponentByClassID(ClassID::Camera));
+        if (camera != nullptr && camera->GetEnabled())
+            return camera;
+    }
+    return nullptr;
+}
+
+void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData* data)
+{
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsOfClassID(ClassID::GameObject, &gameObjects);
+    std::set<int32_t> activeIDs;
+    for (Object* object : gameObjects)
+    {
+        if (static_cast<GameObject*>(object)->IsActive())
+            activeIDs.insert(object->GetInstanceID());
+    }
+    // Looked up again at its turn: an earlier handler may have destroyed or deactivated it.
+    for (int32_t instanceID : activeIDs)
+    {
+        GameObject* gameObject = dynamic_pptr_cast<GameObject*>(InstanceIDToObject(instanceID));
+        if (gameObject != nullptr && gameObject->IsActive())
+            gameObject->SendNativeMessage(message, data);
+    }
+}
+
+void DestroyGameObjectWithComponents(GameObject* gameObject)
+{
+    if (gameObject == nullptr)
+        return;
+    Object::LockRegistry();
+    for (GameObject::ComponentPair& entry : gameObject->m_Component)
+    {
+        if (entry.second.IsResolved() || InstanceIDToObject(entry.second.GetInstanceID()) != nullptr)
+            Object::DestructAndFree(entry.second);
+    }
+    // The entries point at freed components now; the game object's destructor must not see them.
+    gameObject->m_Component.clear();
+    Object::DestructAndFree(gameObject);
+    Object::UnlockRegistry();
+}
+
+VORIX_IMPLEMENT_OBJECT_SERIALIZE(GameObject)

@@ -1,0 +1,190 @@
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/FixedBehaviourManager.h"
+#include "Runtime/BaseClasses/LateBehaviourManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
+#include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
+#include "Runtime/BaseClasses/UpdateManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Events = std::vector<std::string>;
+
+// A level's three behaviour managers and the update manager in their context slots, and
+// game objects that each hold one test behaviour.
+class BehaviourManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Install<BehaviourManager>(ManagerContext::kBehaviourManager);
+        Install<FixedBehaviourManager>(ManagerContext::kFixedBehaviourManager);
+        Install<LateBehaviourManager>(ManagerContext::kLateBehaviourManager);
+        Install<UpdateManager>(ManagerContext::kUpdateManager);
+        SceneEvents().clear();
+    }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_Made)
+            DestroyObjectNow(gameObject);
+        for (int index = ManagerContext::kBehaviourManager; index <= ManagerContext::kUpdateManager; ++index)
+            DestroyObjectNow(GetManagerFromContext(index));
+    }
+
+    template <class T> void Install(int index)
+    {
+        GetManagerContext().m_Managers[index] =
+            static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, nullptr, kCreateObjectDefault));
+    }
+
+    // A behaviour with the tag and key on a new game object, active unless asked otherwise.
+    TestBehaviour* Make(const char* tag, int32_t key = 0, bool active = true)
+    {
+        GameObject* gameObject = MakeGameObject(tag, {}, false);
+        m_Made.push_back(gameObject);
+        TestBehaviour* behaviour = AddTestComponent<TestBehaviour>(*gameObject);
+        behaviour->tag = tag;
+        behaviour->key = key;
+        if (active)
+            gameObject->Activate();
+        return behaviour;
+    }
+    void DestroyGameObjectOf(Behaviour& behaviour)
+    {
+        GameObject* gameObject = behaviour.GetGameObjectPtr();
+        std::erase(m_Made, gameObject);
+        DestroyObjectNow(gameObject);
+    }
+
+    Events RunUpdate()
+    {
+        SceneEvents().clear();
+        GetBehaviourManager().Update();
+        return SceneEvents();
+    }
+
+private:
+    std::vector<GameObject*> m_Made;
+};
+} // namespace
+
+TEST_F(BehaviourManagerTest, ABehaviourIsInItsManagersExactlyWhileEnabledAndActive)
+{
+    TestBehaviour* behaviour = Make("a", 0, false);
+    behaviour->ClearDirty();
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_TRUE(behaviour->IsDirty());
+    behaviour->SetEnabled(true);
+    EXPECT_FALSE(behaviour->IsAddedToManager());
+    EXPECT_TRUE(RunUpdate().empty());
+
+    behaviour->GetGameObject().Activate();
+    EXPECT_TRUE(behaviour->IsAddedToManager());
+    EXPECT_EQ(RunUpdate(), (Events{"a update"}));
+
+    behaviour->GetGameObject().Deactivate(kNormalDeactivate);
+    EXPECT_FALSE(behaviour->IsAddedToManager());
+    EXPECT_TRUE(RunUpdate().empty());
+}
+
+TEST_F(BehaviourManagerTest, EachManagerCallsItsOperationInKeyOrderThenJoinOrder)
+{
+    Make("first");
+    Make("force", -1);
+    Make("second");
+    EXPECT_EQ(RunUpdate(), (Events{"force update", "first update", "second update"}));
+
+    SceneEvents().clear();
+    GetFixedBehaviourManager().Update();
+    GetLateBehaviourManager().Update();
+    EXPECT_EQ(SceneEvents(),
+              (Events{"force fixed", "first fixed", "second fixed", "force late", "first late", "second late"}));
+
+    // Nothing joins the update manager: its pass calls nobody.
+    SceneEvents().clear();
+    GetUpdateManager().Update();
+    EXPECT_TRUE(SceneEvents().empty());
+}
+
+TEST_F(BehaviourManagerTest, DisablingDuringThePassPreventsLaterCalls)
+{
+    TestBehaviour* a = Make("a");
+    TestBehaviour* b = Make("b");
+    TestBehaviour* c = Make("c");
+    a->onUpdate = [&](TestBehaviour& self) {
+        self.SetEnabled(false);
+        c->SetEnabled(false);
+    };
+    EXPECT_EQ(RunUpdate(), (Events{"a update", "b update"}));
+    EXPECT_EQ(RunUpdate(), (Events{"b update"}));
+
+    // Enabled during a pass: waits for the next one, then runs after those already active.
+    b->onUpdate = [&](TestBehaviour&) {
+        c->SetEnabled(true);
+        a->SetEnabled(true);
+    };
+    EXPECT_EQ(RunUpdate(), (Events{"b update"}));
+    b->onUpdate = nullptr;
+    EXPECT_EQ(RunUpdate(), (Events{"b update", "c update", "a update"}));
+}
+
+TEST_F(BehaviourManagerTest, DestroyingBehavioursDuringThePassIsSafe)
+{
+    TestBehaviour* a = Make("a");
+    TestBehaviour* b = Make("b");
+    TestBehaviour* c = Make("c");
+    // a destroys its neighbour b, c destroys itself.
+    a->onUpdate = [&](TestBehaviour&) { DestroyGameObjectOf(*b); };
+    c->onUpdate = [&](TestBehaviour& self) { DestroyGameObjectOf(self); };
+    EXPECT_EQ(RunUpdate(), (Events{"a update", "b destroyed", "c update", "c destroyed"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(RunUpdate(), (Events{"a update"}));
+}
+
+TEST_F(BehaviourManagerTest, BehavioursJoiningUnderNewKeysDuringThePassWaitForTheNextPass)
+{
+    TestBehaviour* a = Make("a", 5);
+    TestBehaviour* early = Make("early", -3, false);
+    TestBehaviour* late = Make("late", 9, false);
+    // New groups appear before and after the running one.
+    a->onUpdate = [&](TestBehaviour&) {
+        early->GetGameObject().Activate();
+        late->GetGameObject().Activate();
+    };
+    EXPECT_EQ(RunUpdate(), (Events{"a update"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(RunUpdate(), (Events{"early update", "a update", "late update"}));
+}
+
+TEST_F(BehaviourManagerTest, DestroyingAManagerUnlinksItsMembers)
+{
+    TestBehaviour* a = Make("a");
+    Make("b");
+    DestroyObjectNow(&GetBehaviourManager());
+    EXPECT_EQ(GetManagerFromContext(ManagerContext::kBehaviourManager), nullptr);
+    // The members' nodes left the freed lists: leaving and destroying them touches nothing freed.
+    a->SetEnabled(false);
+    DestroyGameObjectOf(*a);
+    Install<BehaviourManager>(ManagerContext::kBehaviourManager);
+    EXPECT_TRUE(RunUpdate().empty());
+}
+
+TEST_F(BehaviourManagerTest, TheBehavioursFieldListAddsTheEnabledFlag)
+{
+    TestBehaviour* behaviour = Make("stored");
+    behaviour->SetEnabled(false);
+    const TypeTree tree = FieldTree(static_cast<Behaviour&>(*behaviour));
+    EXPECT_EQ(tree.m_Type, "Behaviour");
+    EXPECT_EQ(ChildrenOf(tree),
+              (std::vector<std::string>{"m_GameObject:PPtr<GameObject>:65633", "m_Enabled:UInt8:257"}));
+    // The reference, then the flag padded to 4 bytes.
+    const std::vector<uint8_t> bytes = WriteFields(static_cast<Behaviour&>(*behaviour));
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(bytes[8], 0);
+}
