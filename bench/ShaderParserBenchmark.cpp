@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchmarkRatio.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -153,29 +155,6 @@ void BM_CountTokens(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kRepeats * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_CountTokens)->Unit(benchmark::kMillisecond);
-
-// Keeps the real time of every run so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Time(const std::string& name) const
-    {
-        auto found = m_Times.find(name);
-        return found == m_Times.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 
 } // namespace
 

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchmarkRatio.h"
+
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -21,33 +23,6 @@ namespace
 constexpr int kSize = 1024;
 constexpr int kPNGSize = 512;
 
-using Clock = std::chrono::steady_clock;
-
-// Runs baseline and engine work back to back in every iteration; the engine's time is the
-// benchmark's time, the baseline's and their ratio are counters.
-template <class Engine, class Baseline>
-void MeasureAgainstBaseline(benchmark::State& state, const Engine& engine, const Baseline& baseline)
-{
-    double engineSeconds = 0.0;
-    double baselineSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        baseline();
-        benchmark::ClobberMemory();
-        const Clock::time_point middle = Clock::now();
-        engine();
-        benchmark::ClobberMemory();
-        const Clock::time_point end = Clock::now();
-        const double engineTime = std::chrono::duration<double>(end - middle).count();
-        baselineSeconds += std::chrono::duration<double>(middle - start).count();
-        engineSeconds += engineTime;
-        state.SetIterationTime(engineTime);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["baseline_us"] = benchmark::Counter(baselineSeconds / iterations * 1e6);
-    state.counters["ratio"] = benchmark::Counter(baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0);
-}
 
 void BM_ETC1DecodeAgainstMemcpy(benchmark::State& state)
 {

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchmarkRatio.h"
+
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -16,7 +18,6 @@ namespace
 {
 constexpr size_t kObjectCount = 100000;
 
-using Clock = std::chrono::steady_clock;
 
 // The hand-written side: appends and takes bytes at a running offset, padding to 4 where
 // the stored form does.
@@ -191,32 +192,6 @@ struct PlainArraysObject
         return object;
     }
 };
-
-// Runs baseline and transfer back to back in every iteration; the transfer's time is the
-// benchmark's time, the baseline's and their ratio are counters.
-template <class Engine, class Baseline>
-void MeasureAgainstBaseline(benchmark::State& state, const Engine& engine, const Baseline& baseline)
-{
-    double engineSeconds = 0.0;
-    double baselineSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        baseline();
-        benchmark::ClobberMemory();
-        const Clock::time_point middle = Clock::now();
-        engine();
-        benchmark::ClobberMemory();
-        const Clock::time_point end = Clock::now();
-        const double engineTime = std::chrono::duration<double>(end - middle).count();
-        baselineSeconds += std::chrono::duration<double>(middle - start).count();
-        engineSeconds += engineTime;
-        state.SetIterationTime(engineTime);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["memcpy_ms"] = benchmark::Counter(baselineSeconds / iterations * 1e3);
-    state.counters["ratio"] = benchmark::Counter(baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0);
-}
 
 template <class T> std::vector<T> MakeObjects()
 {

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchmarkRatio.h"
+
 #include <array>
 #include <cstdio>
 #include <map>
@@ -154,26 +156,6 @@ void BM_PlainMatrixArrays(benchmark::State& state)
 }
 BENCHMARK(BM_PlainMatrixArrays)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time of every run so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Time(const std::string& name) const
-    {
-        auto found = m_Times.find(name);
-        return found == m_Times.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
