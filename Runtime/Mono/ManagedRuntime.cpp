@@ -1,6 +1,8 @@
 // The runtime's start, assembly-load callbacks and shutdown.
 #include "Runtime/Mono/ManagedRuntime.h"
 
+#include <cstdlib>
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagedWrapperHooks.h"
 #include "Runtime/Export/InternalCallTable.h"
@@ -64,6 +66,11 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     mono_set_assemblies_path(JoinAssemblySearchPaths(searchPaths).c_str());
     state.searchPaths = searchPaths;
 
+    // The engine calls the runtime from plain native code all the time (internal calls,
+    // call-backs, method caches). Under the cooperative thread states of the default
+    // "hybrid" suspend such a call hits an assertion whenever a runtime lock is contended
+    // (for example by the finalizer thread); preemptive suspend has no such states.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
     state.rootDomain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (state.rootDomain == nullptr)
         return 0;

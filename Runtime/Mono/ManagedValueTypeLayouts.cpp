@@ -1,6 +1,11 @@
 // The table of mirrored managed value types and its check against an assembly.
 #include "Runtime/Mono/ManagedValueTypeLayouts.h"
 
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/ManagedReferenceData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -14,6 +19,29 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
          sizeof(ManagedReferenceData),
          {{"instanceID", offsetof(ManagedReferenceData, instanceID)},
           {"nativeObject", offsetof(ManagedReferenceData, nativeObject)}}},
+        {"VorixEngine",
+         "Vector3",
+         sizeof(Vector3f),
+         {{"x", offsetof(Vector3f, x)}, {"y", offsetof(Vector3f, y)}, {"z", offsetof(Vector3f, z)}}},
+        {"VorixEngine",
+         "Quaternion",
+         sizeof(Quaternionf),
+         {{"x", offsetof(Quaternionf, x)},
+          {"y", offsetof(Quaternionf, y)},
+          {"z", offsetof(Quaternionf, z)},
+          {"w", offsetof(Quaternionf, w)}}},
+        {"VorixEngine",
+         "Matrix4x4",
+         sizeof(Matrix4x4f),
+         {{"m00", 0}, {"m10", sizeof(float)}, {"m01", 4 * sizeof(float)}, {"m33", 15 * sizeof(float)}}},
+        {"VorixEngine",
+         "Bounds",
+         sizeof(AABB),
+         {{"m_Center", offsetof(AABB, m_Center)}, {"m_Extents", offsetof(AABB, m_Extent)}}},
+        {"VorixEngine",
+         "Ray",
+         sizeof(Ray),
+         {{"m_Origin", offsetof(Ray, origin)}, {"m_Direction", offsetof(Ray, direction)}}},
     };
     return layouts;
 }

@@ -47,13 +47,17 @@ void SetManagedCachedPtr(MonoObject* managed, void* native)
     std::memcpy(FieldAddress(managed, GetEngineAssembly().GetNativeObjectOffset()), &native, sizeof(native));
 }
 
+void SetManagedInstanceID(MonoObject* managed, int32_t instanceID)
+{
+    std::memcpy(FieldAddress(managed, GetEngineAssembly().GetInstanceIDOffset()), &instanceID, sizeof(instanceID));
+}
+
 MonoObject* AttachManagedWrapper(MonoObject* managed, Object& native)
 {
     RegistryLock lock;
     if (MonoObject* existing = native.GetManagedObject())
         return existing;
-    const int32_t instanceID = native.GetInstanceID();
-    std::memcpy(FieldAddress(managed, GetEngineAssembly().GetInstanceIDOffset()), &instanceID, sizeof(instanceID));
+    SetManagedInstanceID(managed, native.GetInstanceID());
     SetManagedCachedPtr(managed, &native);
     native.SetManagedWrapper(managed);
     return managed;

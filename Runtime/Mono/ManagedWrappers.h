@@ -14,6 +14,7 @@ int32_t GetManagedInstanceID(MonoObject* managed);
 void* GetManagedCachedPtr(MonoObject* managed);
 void* GetManagedCachedPtrOrNull(MonoObject* managed);
 void SetManagedCachedPtr(MonoObject* managed, void* native);
+void SetManagedInstanceID(MonoObject* managed, int32_t instanceID);
 
 // Under the object registry lock: the native object's wrapper when it already has one
 // (the new managed object is dropped); else writes the native object's instance ID and

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -12,4 +13,5 @@ void RegisterMonoClasses()
     RegisterClassCallbacksOf<TextAsset>();
     RegisterClassCallbacksOf<MonoScript>();
     RegisterClassCallbacksOf<MonoManager>();
+    RegisterClassCallbacksOf<MonoBehaviour>(&MonoBehaviour::InitializeClass);
 }

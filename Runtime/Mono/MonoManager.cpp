@@ -2,11 +2,13 @@
 // script assets and managed classes.
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/InternalCallCheck.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -89,6 +91,15 @@ int MonoManager::LoadAssemblies(uint32_t mask)
     if (anyLoaded)
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
+    // Script components let go of their instances first; they are bound again below.
+    std::vector<int32_t> behaviourIDs;
+    Object::FindInstanceIDsOfClassID(ClassID::MonoBehaviour, &behaviourIDs);
+    for (int32_t id : behaviourIDs)
+    {
+        if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour*>(InstanceIDToObject(id)))
+            behaviour->ReleaseScriptInstance();
+    }
+
     // Wrappers of the old assemblies must not outlive them.
     std::vector<Object*> objects;
     Object::FindObjectsOfClassID(ClassID::Object, &objects);
@@ -145,6 +156,15 @@ int MonoManager::LoadAssemblies(uint32_t mask)
         script->BuildMethodCache(
             GetScriptClass(script->GetClassName(), script->GetNamespace(), script->GetAssemblyName()),
             m_CommonClasses);
+    }
+    for (int32_t id : behaviourIDs)
+    {
+        MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour*>(InstanceIDToObject(id));
+        if (behaviour == nullptr)
+            continue;
+        behaviour->RebuildInstance(nullptr);
+        if (GameObject* gameObject = behaviour->GetGameObjectPtr())
+            gameObject->RefreshSupportedMessages();
     }
     return failed ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Mono/ManagedWrappers.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -176,6 +177,18 @@ void MonoScript::PostLoadAwake(AwakeFromLoadMode mode)
 void MonoScript::ThreadAwake()
 {
     Rebuild();
+}
+
+MonoScript::~MonoScript()
+{
+    std::vector<Object*> behaviours;
+    Object::FindObjectsOfClassID(ClassID::MonoBehaviour, &behaviours);
+    for (Object* object : behaviours)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+        if (behaviour->GetScriptInstanceID() == GetInstanceID())
+            behaviour->ReleaseScriptInstance();
+    }
 }
 
 void MonoScript::Rebuild()

@@ -56,6 +56,8 @@ public:
     };
 
     MonoScript(BaseAllocator* allocator, ObjectCreationMode mode) : TextAsset(allocator, mode) {}
+    // Unbinds the script components that use this script's class and method cache.
+    ~MonoScript() override;
 
     void PostLoadAwake(AwakeFromLoadMode mode) override;
     void ThreadAwake() override;
@@ -73,6 +75,10 @@ public:
     MonoMethod* GetCachedMethod(int index) const { return m_Methods[index]; }
     void* GetCachedMethodInvoker(int index) const { return m_MethodInvokers[index]; }
     size_t GetMethodCacheSize() const { return m_Methods.size(); }
+    // What bound script components point at; stable while the script lives.
+    const std::vector<MonoMethod*>& GetMethodCache() const { return m_Methods; }
+    const std::vector<void*>& GetMethodInvokerCache() const { return m_MethodInvokers; }
+    const std::map<std::string, MonoMethod*>& GetMethodMap() const { return m_MethodMap; }
 
     MonoClass* GetClass() const { return m_Class; }
     int32_t GetScriptKind() const { return m_ScriptKind; }

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/EngineAssembly.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
@@ -50,9 +51,9 @@ TEST_F(ManagerFixture, LoadsListedAssembliesAndReportsMissingOnes)
     EXPECT_EQ(common.monoBehaviour, mono_class_from_name(manager->GetEngineImage(), "VorixEngine", "MonoBehaviour"));
     EXPECT_NE(common.scriptableObject, nullptr);
     EXPECT_NE(common.iEnumerator, nullptr);
-    EXPECT_TRUE(log.Contains("Mono Class Vector3 couldn't be found! This might lead to random crashes later on!"));
-    EXPECT_TRUE(log.Contains("Mono Class SetupCoroutine and method InvokeMember couldn't be found! This might lead "
-                             "to random crashes later on!"));
+    EXPECT_TRUE(log.Contains("Mono Class Vector2 couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_TRUE(log.Contains("Mono Class AttributeHelperEngine and method GetRequiredComponents couldn't be found! "
+                             "This might lead to random crashes later on!"));
     // Optional classes and hooks are missing silently.
     EXPECT_FALSE(log.Contains("Mono Class WWW couldn't be found! This might lead to random crashes later on!"));
     EXPECT_FALSE(log.Contains("Mono Class GUIUtility and method BeginGUI couldn't be found! This might lead to "
@@ -91,6 +92,25 @@ TEST_F(ManagerFixture, LoadingBindsEveryScriptAsset)
     EXPECT_EQ(manager->FindScriptByClassName("NoSuchClass"), nullptr);
     EXPECT_EQ(manager->GetScriptCount(), 1u);
     EXPECT_TRUE(manager->IsDirty());
+    DestroyObjectNow(script);
+}
+
+TEST_F(ManagerFixture, LoadingBindsScriptComponentsMadeBefore)
+{
+    MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
+    script->Init("ProbeBehaviour", "VorixTests", "VorixBridgeProbes.dll", false);
+    MonoBehaviour* behaviour =
+        static_cast<MonoBehaviour*>(Object::Produce(ClassID::MonoBehaviour, 0, nullptr, kCreateObjectDefault));
+    behaviour->SetScript(script);
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptKind(), kScriptKindNotInitialized);
+
+    ScopedLogCapture log;
+    manager->LoadAssemblies(manager->GetAvailableAssemblyMask());
+    EXPECT_EQ(behaviour->GetScriptKind(), kScriptKindMonoBehaviour);
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(mono_object_get_class(behaviour->GetInstance()), script->GetClass());
+    DestroyObjectNow(behaviour);
     DestroyObjectNow(script);
 }
 

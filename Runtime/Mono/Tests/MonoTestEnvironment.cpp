@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
@@ -47,10 +48,11 @@ public:
         RunStaticRegistrations();
         RunClassRegistration();
         RegisterClassCallbacksOf<ProbeObject>();
-        RegisterClassCallbacksOf<TestScriptBehaviour>();
         InitializeAllClasses();
         GetMessageHandler().Initialize();
         GetManagerContext().InitializeClassIDs();
+        RunClassInitCallbacks();
+        GameObject::InitializeMessageHandlers();
 
         MonoTestRuntime& runtime = MutableRuntime();
         runtime.searchPaths = {VORIX_TEST_MANAGED_DIR, VORIX_TEST_PROBE_DIR};

@@ -31,18 +31,3 @@ public:
     ProbeVector m_Position = {0, 0, 0};
     int m_AwakeMode = -1;
 };
-
-// Stands in for the script component class (ID 114, "MonoBehaviour") until the engine
-// has its own, so the class table knows the managed MonoBehaviour.
-class TestScriptBehaviour : public EditorExtension
-{
-public:
-    using Super = EditorExtension;
-    static constexpr int32_t GetClassIDStatic() { return ClassID::MonoBehaviour; }
-    static constexpr const char* GetClassStringStatic() { return "MonoBehaviour"; }
-    static constexpr bool IsAbstractStatic() { return false; }
-    int32_t GetClassID() const override { return ClassID::MonoBehaviour; }
-    static void RegisterClass() { RegisterClassInfoOf<TestScriptBehaviour>(); }
-
-    TestScriptBehaviour(BaseAllocator* allocator, ObjectCreationMode mode) : EditorExtension(allocator, mode) {}
-};

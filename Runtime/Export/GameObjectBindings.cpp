@@ -1,0 +1,196 @@
+// Internal calls of VorixEngine.GameObject and VorixEngine.Component, and the component
+// searches both share.
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
+#include "Runtime/Export/ScriptObjectConversion.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/EngineAssembly.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
+namespace
+{
+GameObject& ComponentGameObject(MonoObject* self)
+{
+    GameObject* gameObject = ScriptObjectTo<Component>(self)->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        RaiseVorixException("The component is not attached to any game object!");
+    return *gameObject;
+}
+
+uint32_t TagFromScript(MonoString* name)
+{
+    const std::string text = ManagedStringToString(name);
+    const int32_t tag = TagValueOfName(text);
+    if (tag == -1)
+        RaiseVorixException("Tag: %s is not defined!", text.c_str());
+    return static_cast<uint32_t>(tag);
+}
+
+MonoString* GetTag(GameObject& gameObject)
+{
+    const std::string name = TagToString(static_cast<int32_t>(gameObject.GetTag()));
+    if (name.empty())
+        RaiseVorixException("GameObject has undefined tag!");
+    return CreateManagedString(name);
+}
+
+// The first component of the managed type: engine classes by class ID, scripts by class.
+MonoObject* GetComponentOfManagedType(GameObject& gameObject, MonoReflectionType* type)
+{
+    MonoClass* klass = ManagedTypeToClass(type);
+    if (klass == nullptr)
+        return nullptr;
+    const int32_t classID = ManagedClassToClassID(klass);
+    if (classID == -1)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFrom(classID))
+            continue;
+        if (classID != ClassID::MonoBehaviour)
+            return GetOrCreateManagedWrapper(component);
+        MonoObject* instance = component->GetManagedObject();
+        if (instance != nullptr && mono_class_is_subclass_of(mono_object_get_class(instance), klass, true))
+            return instance;
+    }
+    return nullptr;
+}
+
+// One scratch list for the process: tag searches run on the main thread only, one at a time.
+std::vector<GameObject*>& TagSearchScratch()
+{
+    static std::vector<GameObject*> found;
+    return found;
+}
+
+MonoObject* TransformOf(GameObject& gameObject)
+{
+    return GetOrCreateManagedWrapper(gameObject.FindComponentByClassID(ClassID::Transform));
+}
+} // namespace
+
+void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
+{
+    GameObject* gameObject =
+        static_cast<GameObject*>(Object::Produce(ClassID::GameObject, 0, nullptr, kCreateObjectDefault));
+    gameObject->Reset();
+    gameObject->SetName(name != nullptr ? ManagedStringToString(name).c_str() : "New Game Object");
+    Component* transform =
+        static_cast<Component*>(Object::Produce(ClassID::Transform, 0, nullptr, kCreateObjectDefault));
+    transform->Reset();
+    gameObject->AddComponentInternal(transform);
+    AttachManagedWrapper(self, *gameObject);
+    gameObject->Activate();
+}
+
+MonoObject* GameObject_get_transform(MonoObject* self)
+{
+    return TransformOf(*ScriptObjectTo<GameObject>(self));
+}
+
+MonoBoolean GameObject_get_active(MonoObject* self)
+{
+    return ScriptObjectTo<GameObject>(self)->IsActive();
+}
+
+void GameObject_set_active(MonoObject* self, MonoBoolean value)
+{
+    GameObject* gameObject = ScriptObjectTo<GameObject>(self);
+    if (value)
+        gameObject->Activate();
+    else
+        gameObject->Deactivate(kNormalDeactivate);
+}
+
+int32_t GameObject_get_layer(MonoObject* self)
+{
+    return static_cast<int32_t>(ScriptObjectTo<GameObject>(self)->GetLayer());
+}
+
+void GameObject_set_layer(MonoObject* self, int32_t value)
+{
+    ScriptObjectTo<GameObject>(self)->SetLayer(value);
+}
+
+MonoString* GameObject_get_tag(MonoObject* self)
+{
+    return GetTag(*ScriptObjectTo<GameObject>(self));
+}
+
+void GameObject_set_tag(MonoObject* self, MonoString* value)
+{
+    GameObject* gameObject = ScriptObjectTo<GameObject>(self);
+    gameObject->SetTag(TagFromScript(value));
+}
+
+MonoBoolean GameObject_CompareTag(MonoObject* self, MonoString* tag)
+{
+    GameObject* gameObject = ScriptObjectTo<GameObject>(self);
+    return TagFromScript(tag) == gameObject->GetTag();
+}
+
+MonoObject* GameObject_GetComponent(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentOfManagedType(*ScriptObjectTo<GameObject>(self), type);
+}
+
+MonoObject* GameObject_Find(MonoString* name)
+{
+    Transform* found = FindGameObjectByPath(ManagedStringToString(name).c_str());
+    return found != nullptr ? GetOrCreateManagedWrapper(found->GetGameObjectPtr()) : nullptr;
+}
+
+MonoObject* GameObject_FindGameObjectWithTag(MonoString* tag)
+{
+    return GetOrCreateManagedWrapper(FindGameObjectWithTag(TagFromScript(tag)));
+}
+
+MonoArray* GameObject_FindGameObjectsWithTag(MonoString* tag)
+{
+    std::vector<GameObject*>& found = TagSearchScratch();
+    found.clear();
+    FindGameObjectsWithTag(TagFromScript(tag), found);
+    MonoArray* array =
+        mono_array_new(mono_domain_get(), GetEngineAssembly().GetClassForClassID(ClassID::GameObject), found.size());
+    // References go in through the runtime's store, which the collector's write barrier sees.
+    for (size_t i = 0; i < found.size(); ++i)
+        mono_array_setref(array, i, GetOrCreateManagedWrapper(found[i]));
+    return array;
+}
+
+MonoObject* Component_get_transform(MonoObject* self)
+{
+    return TransformOf(ComponentGameObject(self));
+}
+
+MonoObject* Component_get_gameObject(MonoObject* self)
+{
+    return GetOrCreateManagedWrapper(ScriptObjectTo<Component>(self)->GetGameObjectPtr());
+}
+
+MonoString* Component_get_tag(MonoObject* self)
+{
+    return GetTag(ComponentGameObject(self));
+}
+
+void Component_set_tag(MonoObject* self, MonoString* value)
+{
+    GameObject& gameObject = ComponentGameObject(self);
+    gameObject.SetTag(TagFromScript(value));
+}
+
+MonoBoolean Component_CompareTag(MonoObject* self, MonoString* tag)
+{
+    GameObject& gameObject = ComponentGameObject(self);
+    return TagFromScript(tag) == gameObject.GetTag();
+}
+
+MonoObject* Component_GetComponent(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentOfManagedType(ComponentGameObject(self), type);
+}

@@ -1,0 +1,30 @@
+// Managed objects of native records that are not engine objects (animation states, GUI ID
+// lists): the record keeps its managed object through a GC handle, and the managed
+// object's first field holds the record's address.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+// A record whose first word is the GC handle of its managed object.
+struct TrackedManagedRecord
+{
+    uint32_t m_ManagedHandle = 0;
+};
+
+// The GUI state of a behaviour and the global one: four values, then the handle of the IDList.
+struct GUIIDListRecord
+{
+    int32_t m_Values[4] = {};
+    uint32_t m_ManagedHandle = 0;
+};
+
+// The handle's target when there is one; else a new object of the class holding the
+// record's address, kept by a pinned handle stored in the record.
+MonoObject* GetOrCreateTrackedManagedObject(TrackedManagedRecord& record, MonoClass* klass);
+// A new object of the class built by its one-parameter constructor with the record's
+// address (an exception is logged); answers a strong handle to it, 0 on failure.
+uint32_t CreateManagedObjectForNative(void* record, MonoClass* klass);
+// Clears the managed object's record field, then frees and clears the handle.
+void ReleaseGUIIDList(GUIIDListRecord& record);

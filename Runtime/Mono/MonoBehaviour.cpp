@@ -1,0 +1,546 @@
+// The script component's binding, life cycle, per-frame dispatch and message handling.
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/FixedBehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LateBehaviourManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/WorldPlaying.h"
+#include "Runtime/Mono/ManagedCalls.h"
+#include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ManagedWrappers.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+template <class Manager> Manager* ManagerAt(int index)
+{
+    return static_cast<Manager*>(GetManagerFromContext(index));
+}
+
+// Raises the script manager's per-thread constructor depth while a script constructor runs.
+class ConstructorDepthScope
+{
+public:
+    ConstructorDepthScope() : m_Manager(GetMonoManagerPtr()) { Add(1); }
+    ~ConstructorDepthScope() { Add(-1); }
+    ConstructorDepthScope(const ConstructorDepthScope&) = delete;
+    ConstructorDepthScope& operator=(const ConstructorDepthScope&) = delete;
+
+private:
+    void Add(intptr_t delta)
+    {
+        if (m_Manager == nullptr)
+            return;
+        ThreadSpecificValue& depth = m_Manager->GetConstructorDepth();
+        depth.SetValue(reinterpret_cast<void*>(reinterpret_cast<intptr_t>(depth.GetValue()) + delta));
+    }
+    MonoManager* m_Manager;
+};
+
+bool IsPrimitiveType(MonoType* type)
+{
+    const int kind = mono_type_get_type(type);
+    return kind >= MONO_TYPE_BOOLEAN && kind <= MONO_TYPE_R8;
+}
+
+MonoType* FirstParameter(MonoMethod* method)
+{
+    void* iterator = nullptr;
+    return mono_signature_get_params(mono_method_signature(method), &iterator);
+}
+
+// A message value boxed for an object parameter, so the script sees the number, not its bits.
+MonoObject* BoxMessageValue(MessageData& data)
+{
+    switch (data.parameterType)
+    {
+    case IntParameter: {
+        int32_t value = data.GetInt();
+        return mono_value_box(mono_domain_get(), mono_get_int32_class(), &value);
+    }
+    case BoolParameter: {
+        MonoBoolean value = data.GetBool() ? 1 : 0;
+        return mono_value_box(mono_domain_get(), mono_get_boolean_class(), &value);
+    }
+    case FloatParameter: {
+        float value = data.GetFloat();
+        return mono_value_box(mono_domain_get(), mono_get_single_class(), &value);
+    }
+    default:
+        return GetOrCreateManagedWrapper(data.GetObject());
+    }
+}
+
+int32_t MessageIndex(const char* name)
+{
+    return GetMessageHandler().MessageNameToIndex(name);
+}
+} // namespace
+
+MonoBehaviour::MonoBehaviour(BaseAllocator* allocator, ObjectCreationMode mode)
+    : Behaviour(allocator, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this)
+{
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    m_IsDestroying = 1;
+    // Script objects never leave managers, so their disable and destroy calls come from here;
+    // component scripts got OnDisable when they left their managers.
+    if (GetInstance() != nullptr && m_DidAwake)
+    {
+        m_DidAwake = 0;
+        if (IsScriptObject())
+        {
+            CallMethodLogged(GetMethod(MonoScript::kOnDisable));
+            CallMethodLogged(GetMethod(MonoScript::kOnDisableInternal));
+        }
+        CallMethodLogged(GetMethod(MonoScript::kOnDestroy));
+    }
+    Object::LockRegistry();
+    StopAllCoroutines(*this);
+    ReleaseScriptInstance();
+    Object::UnlockRegistry();
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    m_Coroutines.Clear();
+}
+
+void MonoBehaviour::InitializeClass()
+{
+    GameObject::RegisterAllMessagesHandler(ClassID::MonoBehaviour, &HandleScriptMessage, &CanHandleScriptMessage);
+}
+
+template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    PPtr<MonoScript> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name");
+    if constexpr (TransferFunction::IsReading())
+        SetScript(script);
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        m_Script = script;
+}
+VORIX_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+
+MonoScript* MonoBehaviour::GetScript() const
+{
+    return m_Script;
+}
+
+bool MonoBehaviour::IsScriptObject() const
+{
+    return m_ScriptKind == kScriptKindScriptableObject || m_ScriptKind == kScriptKindEditor;
+}
+
+bool MonoBehaviour::IsInstanceAlive() const
+{
+    MonoObject* instance = GetInstance();
+    return instance != nullptr && GetManagedCachedPtr(instance) != nullptr;
+}
+
+void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, MonoObject* instance)
+{
+    if (script.GetInstanceID() == m_Script.GetInstanceID())
+    {
+        if (script.GetInstanceID() == 0 && IsWorldPlaying())
+            WarningString("The referenced script on this Behaviour is missing!", GetInstanceID());
+        return;
+    }
+    m_Script = script;
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+        RemoveFromManager();
+    RebuildInstance(instance);
+    if (wasAdded)
+        AddToManager();
+}
+
+void MonoBehaviour::WarnAboutBinding(MonoScript* script, int32_t kind) const
+{
+    if (script == nullptr)
+    {
+        WarningString("The referenced script on this Behaviour is missing!", GetInstanceID());
+        return;
+    }
+    std::string message;
+    switch (kind)
+    {
+    case kScriptKindClassNotFound:
+        message = FormatToString("The class defined in script file named '%s' does not match the file name!",
+                                 script->GetName());
+        break;
+    case kScriptKindNeither:
+        message = "The class defined in the script is not derived from MonoBehaviour or ScriptableObject!";
+        break;
+    case kScriptKindAbstract:
+        message = FormatToString("The class in script file named '%s' is abstract. Change script to be not abstract!",
+                                 script->GetScriptClassName().c_str());
+        break;
+    case kScriptKindNotInitialized:
+        message = FormatToString("The class in script file named '%s' is not yet initialized!",
+                                 script->GetScriptClassName().c_str());
+        break;
+    default:
+        return;
+    }
+    WarningString(message, GetInstanceID());
+}
+
+void MonoBehaviour::ReleaseScriptInstance()
+{
+    if (MonoObject* instance = GetInstance())
+    {
+        // Zeroed fields make the managed object read as destroyed.
+        SetManagedCachedPtr(instance, nullptr);
+        SetManagedInstanceID(instance, 0);
+        SetManagedWrapper(nullptr);
+    }
+    m_ScriptClass = nullptr;
+    m_Methods = nullptr;
+    m_MethodInvokers = nullptr;
+    m_MethodMap = nullptr;
+    m_ScriptKind = kScriptKindNotInitialized;
+}
+
+void MonoBehaviour::RebuildInstance(MonoObject* instance)
+{
+    ReleaseScriptInstance();
+    StopAllCoroutines(*this);
+
+    MonoScript* script = GetScript();
+    int32_t kind = kScriptKindNotInitialized;
+    if (script != nullptr)
+    {
+        m_ScriptClass = script->GetClass();
+        kind = script->GetScriptKind();
+    }
+    if (IsWorldPlaying())
+        WarnAboutBinding(script, kind);
+    m_ScriptKind = kind;
+    if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject && kind != kScriptKindEditor)
+        return;
+
+    if (instance != nullptr)
+    {
+        AttachManagedWrapper(instance, *this);
+    }
+    else
+    {
+        MonoObject* created = NewObjectOfClass(m_ScriptClass);
+        if (created == nullptr)
+            return;
+        AttachManagedWrapper(created, *this);
+        ConstructorDepthScope depth;
+        RunDefaultConstructorLogged(GetInstance(), GetInstanceID());
+    }
+    m_Methods = &script->GetMethodCache();
+    m_MethodInvokers = &script->GetMethodInvokerCache();
+    m_MethodMap = &script->GetMethodMap();
+}
+
+void MonoBehaviour::PostLoadAwake(AwakeFromLoadMode mode)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->RefreshSupportedMessages();
+    Behaviour::PostLoadAwake(mode);
+
+    if (IsInstanceAlive() && !m_DidAwake && IsActive())
+    {
+        if ((mode & (kAwakeCreatedFromCode | kAwakeActivated)) != 0)
+            CallAwake();
+        else
+            GetDelayedCallManager().ScheduleCall(&AwakeCallback, this, -1000.0f, nullptr, 0.0f, nullptr,
+                                                 kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame);
+    }
+    else if (!m_DidAwake && IsInstanceAlive() && IsScriptObject())
+    {
+        m_DidAwake = 1;
+        CallMethodLogged(GetMethod(MonoScript::kOnEnable));
+        if (IsInstanceAlive())
+            CallMethodLogged(GetMethod(MonoScript::kAwake));
+    }
+
+    if ((mode & kAwakeLoadedFromDisk) == 0 && IsInstanceAlive() && GetMethod(MonoScript::kValidate) != nullptr &&
+        (m_ScriptKind != kScriptKindMonoBehaviour || GetGameObjectPtr() != nullptr))
+        CallMethodLogged(GetMethod(MonoScript::kValidate));
+}
+
+void MonoBehaviour::AwakeCallback(Object* object, void* /*userData*/)
+{
+    static_cast<MonoBehaviour*>(object)->CallAwake();
+}
+
+void MonoBehaviour::MainAndStartCallback(Object* object, void* /*userData*/)
+{
+    static_cast<MonoBehaviour*>(object)->CallMainAndStartOnce();
+}
+
+void MonoBehaviour::CallAwake()
+{
+    if (m_DidAwake || GetInstance() == nullptr || !IsActive())
+        return;
+    m_DidAwake = 1;
+    CallCachedMethod(MonoScript::kAwake);
+}
+
+void MonoBehaviour::CallMainAndStartOnce()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = 1;
+    // The coroutine entries hold Main and Start whatever they return; the plain entries
+    // only the ones that are no coroutine.
+    for (int index : {MonoScript::kCoroutineMain, MonoScript::kCoroutineStart})
+    {
+        if (MonoMethod* method = GetMethod(index); method != nullptr && IsInstanceAlive())
+            CallMethod(method, GetMethodInvoker(index), nullptr);
+    }
+}
+
+bool MonoBehaviour::HasMainOrStart() const
+{
+    return GetMethod(MonoScript::kStart) != nullptr || GetMethod(MonoScript::kMain) != nullptr ||
+           GetMethod(MonoScript::kCoroutineStart) != nullptr || GetMethod(MonoScript::kCoroutineMain) != nullptr;
+}
+
+void MonoBehaviour::AddToManager()
+{
+    if (GetInstance() == nullptr)
+        return;
+    if (HasMainOrStart() && IsInstanceAlive())
+        GetDelayedCallManager().ScheduleCall(&MainAndStartCallback, this, -10.0f, nullptr, 0.0f, nullptr,
+                                             kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame);
+    if (!IsInstanceAlive())
+        return;
+    if (GetMethod(MonoScript::kUpdate) != nullptr)
+        if (auto* manager = ManagerAt<BehaviourManager>(ManagerContext::kBehaviourManager))
+            manager->AddBehaviour(m_UpdateNode, 0);
+    if (GetMethod(MonoScript::kFixedUpdate) != nullptr)
+        if (auto* manager = ManagerAt<FixedBehaviourManager>(ManagerContext::kFixedBehaviourManager))
+            manager->AddBehaviour(m_FixedUpdateNode, 0);
+    if (GetMethod(MonoScript::kLateUpdate) != nullptr)
+        if (auto* manager = ManagerAt<LateBehaviourManager>(ManagerContext::kLateBehaviourManager))
+            manager->AddBehaviour(m_LateUpdateNode, 0);
+    if (GetMethod(MonoScript::kOnEnable) != nullptr)
+    {
+        CallAwake();
+        if (IsInstanceAlive() && GetEnabled())
+            CallCachedMethod(MonoScript::kOnEnable);
+    }
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    if (GetInstance() == nullptr || !IsInstanceAlive())
+        return;
+    if (m_DidAwake)
+    {
+        CallMethodLogged(GetMethod(MonoScript::kOnDisable));
+        if (IsInstanceAlive())
+            CallMethodLogged(GetMethod(MonoScript::kOnDisableInternal));
+    }
+    // At shutdown the delayed-call manager may already be gone, and its calls with it.
+    auto* calls = static_cast<DelayedCallManager*>(GetManagerFromContext(ManagerContext::kDelayedCallManager));
+    if (HasMainOrStart() && calls != nullptr)
+        calls->CancelCalls(this, &MainAndStartCallback, nullptr, nullptr);
+}
+
+void MonoBehaviour::Deactivate(DeactivateOperation operation)
+{
+    if (operation != kWillUnloadSceneDeactivate)
+        StopAllCoroutines(*this);
+    if (operation == kDestroyedComponentDeactivate)
+        m_IsDestroying = 1;
+    Behaviour::Deactivate(operation);
+}
+
+void MonoBehaviour::Update()
+{
+    if (GetInstance() == nullptr)
+        return;
+    CallMainAndStartOnce();
+    CallCachedMethod(MonoScript::kUpdate);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    if (GetInstance() == nullptr)
+        return;
+    CallMainAndStartOnce();
+    CallCachedMethod(MonoScript::kFixedUpdate);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    if (GetInstance() == nullptr)
+        return;
+    CallMainAndStartOnce();
+    CallCachedMethod(MonoScript::kLateUpdate);
+}
+
+void MonoBehaviour::CallCachedMethod(int index)
+{
+    MonoMethod* method = GetMethod(index);
+    if (method == nullptr || !IsActive())
+        return;
+    MonoObject* exception = nullptr;
+    InvokeMethodNoArgsIgnoringResult(method, GetMethodInvoker(index), GetInstance(), &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, GetInstanceID());
+}
+
+void MonoBehaviour::CallMethodLogged(MonoMethod* method)
+{
+    MonoObject* instance = GetInstance();
+    if (method == nullptr || instance == nullptr)
+        return;
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, instance, nullptr, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, GetInstanceID());
+}
+
+void MonoBehaviour::CallMethodByName(const char* name)
+{
+    if (m_ScriptClass == nullptr)
+        return;
+    CallMethodLogged(FindInstanceMethodNoArgs(m_ScriptClass, name));
+}
+
+MonoMethod* MonoBehaviour::FindMethod(const char* name) const
+{
+    if (m_MethodMap == nullptr)
+        return nullptr;
+    auto found = m_MethodMap->find(name);
+    return found != m_MethodMap->end() ? found->second : nullptr;
+}
+
+NativeCoroutine* MonoBehaviour::CallMethod(MonoMethod* method, void* invoker, MonoObject* argument)
+{
+    MonoObject* instance = GetInstance();
+    if (method == nullptr || instance == nullptr)
+        return nullptr;
+    const int required = static_cast<int>(mono_signature_get_param_count(mono_method_signature(method)));
+    MonoObject* exception = nullptr;
+    MonoObject* result = nullptr;
+    if (required == 0)
+    {
+        result = InvokeMethodNoArgs(method, invoker, instance, &exception);
+    }
+    else
+    {
+        // One argument or a refusal: the checked call logs mismatches with this context.
+        result = CallManagedMethodChecked(m_ScriptClass, instance, method, argument, GetInstanceID());
+    }
+    if (exception != nullptr)
+    {
+        LogManagedException(exception, GetInstanceID());
+        return nullptr;
+    }
+    if (result == nullptr || !IsInstanceAlive())
+        return nullptr;
+    return CreateCoroutine(*this, method, result);
+}
+
+void MonoBehaviour::ResetFromContext()
+{
+    if (GetInstance() != nullptr && !IsWorldPlaying())
+        CallMethodByName("Reset");
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        return gameObject->GetName();
+    return m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+    {
+        gameObject->SetName(name);
+        return;
+    }
+    m_Name = name;
+    SetDirty();
+}
+
+uint32_t MonoBehaviour::GetSupportedMessages()
+{
+    if (GetInstance() == nullptr || m_Methods == nullptr)
+        return 0;
+    auto has = [this](const char* name) {
+        const int32_t index = MessageIndex(name);
+        return index >= 0 && GetMethod(MonoScript::kMessageBase + index) != nullptr;
+    };
+    uint32_t mask = 0;
+    if (has("OnCollisionEnter") || has("OnCollisionExit"))
+        mask |= kSupportsCollisionEnterExit;
+    if (has("OnCollisionStay"))
+        mask |= kSupportsCollisionStay;
+    if (has("OnWillRenderObject"))
+        mask |= kSupportsWillRenderObject;
+    return mask;
+}
+
+int MonoBehaviour::GetFilterOrder() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetComponentIndex(this) : -1;
+}
+
+bool MonoBehaviour::CanHandleScriptMessage(Object* receiver, int32_t messageID, MessageData* /*data*/)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    return behaviour.GetInstance() != nullptr && behaviour.GetMethod(MonoScript::kMessageBase + messageID) != nullptr;
+}
+
+void MonoBehaviour::HandleScriptMessage(Object* receiver, int32_t messageID, MessageData* data)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    MonoObject* instance = behaviour.GetInstance();
+    MonoMethod* method = behaviour.GetMethod(MonoScript::kMessageBase + messageID);
+    if (instance == nullptr || method == nullptr)
+        return;
+    const MessageIdentifier& message = GetMessageHandler().GetMessageIdentifier(messageID);
+    if (!behaviour.GetEnabled() && message.HasOption(MessageIdentifier::EnabledReceiversOnly))
+        return;
+
+    MonoObject* exception = nullptr;
+    MonoObject* result = nullptr;
+    if (mono_signature_get_param_count(mono_method_signature(method)) == 0 || data == nullptr)
+    {
+        result = mono_runtime_invoke(method, instance, nullptr, &exception);
+    }
+    else
+    {
+        MonoType* parameter = FirstParameter(method);
+        void* arguments[1];
+        if (IsPrimitiveType(parameter))
+            arguments[0] = &data->value;
+        else if (mono_type_get_type(parameter) == MONO_TYPE_OBJECT)
+            arguments[0] = BoxMessageValue(*data);
+        else
+            arguments[0] = GetOrCreateManagedWrapper(data->GetObject());
+        result = mono_runtime_invoke(method, instance, arguments, &exception);
+    }
+    if (exception != nullptr)
+        LogManagedException(exception, behaviour.GetInstanceID());
+    else if (result != nullptr && behaviour.IsInstanceAlive())
+        CreateCoroutine(behaviour, method, result);
+}

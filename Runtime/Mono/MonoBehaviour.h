@@ -1,0 +1,101 @@
+// The script component: one managed instance of the class its script asset names, and
+// the engine events (awake, enable, start, the per-frame passes, messages, disable and
+// destruction) turned into calls of the script's methods.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseBehaviourManager.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/NativeCoroutine.h"
+
+class MonoScript;
+
+class MonoBehaviour : public Behaviour
+{
+    VORIX_OBJECT_CLASS(MonoBehaviour, Behaviour)
+    VORIX_DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+public:
+    MonoBehaviour(BaseAllocator* allocator, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
+
+    // Registers the catch-all handler of every engine message.
+    static void InitializeClass();
+
+    void PostLoadAwake(AwakeFromLoadMode mode) override;
+    void ResetFromContext() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool IsScriptInstance() const override { return true; }
+    uint32_t GetSupportedMessages() override;
+    void Deactivate(DeactivateOperation operation) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Binding to the script and its managed instance.
+    void SetScript(const PPtr<MonoScript>& script, MonoObject* instance = nullptr);
+    MonoScript* GetScript() const;
+    int32_t GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
+    void RebuildInstance(MonoObject* instance);
+    void ReleaseScriptInstance();
+    MonoObject* GetInstance() const { return GetManagedObject(); }
+    // The instance exists and still points at this object.
+    bool IsInstanceAlive() const;
+    int32_t GetScriptKind() const { return m_ScriptKind; }
+    MonoClass* GetScriptClass() const { return m_ScriptClass; }
+
+    // Calls into the script; every exception is logged with this behaviour as context.
+    void CallCachedMethod(int index);
+    void CallMethodLogged(MonoMethod* method);
+    void CallMethodByName(const char* name);
+    // Zero or one argument; an enumerator result starts a coroutine, which is answered.
+    NativeCoroutine* CallMethod(MonoMethod* method, void* invoker, MonoObject* argument);
+    MonoMethod* GetMethod(int index) const { return m_Methods != nullptr ? (*m_Methods)[index] : nullptr; }
+    void* GetMethodInvoker(int index) const { return m_Methods != nullptr ? (*m_MethodInvokers)[index] : nullptr; }
+    MonoMethod* FindMethod(const char* name) const;
+
+    ListHead<NativeCoroutine>& GetCoroutines() { return m_Coroutines; }
+    bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
+    bool IsDestroying() const { return m_IsDestroying != 0; }
+    // The index among the game object's components; -1 when not there.
+    int GetFilterOrder() const;
+    bool DidAwake() const { return m_DidAwake != 0; }
+
+private:
+    bool IsScriptObject() const;
+    void CallAwake();
+    void CallMainAndStartOnce();
+    bool HasMainOrStart() const;
+    void WarnAboutBinding(MonoScript* script, int32_t kind) const;
+    static void AwakeCallback(Object* object, void* userData);
+    static void MainAndStartCallback(Object* object, void* userData);
+    static void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData* data);
+    static bool CanHandleScriptMessage(Object* receiver, int32_t messageID, MessageData* data);
+
+    PPtr<MonoScript> m_Script;
+    std::string m_Name;
+    MonoClass* m_ScriptClass = nullptr;
+    // The script's method cache, its direct-call entries and its name map; null while unbound.
+    const std::vector<MonoMethod*>* m_Methods = nullptr;
+    const std::vector<void*>* m_MethodInvokers = nullptr;
+    const std::map<std::string, MonoMethod*>* m_MethodMap = nullptr;
+    ListHead<NativeCoroutine> m_Coroutines;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    int32_t m_ScriptKind = -1;
+    uint8_t m_DidAwake = 0;
+    uint8_t m_DidStart = 0;
+    uint8_t m_UseGUILayout = 1;
+    uint8_t m_IsDestroying = 0;
+};

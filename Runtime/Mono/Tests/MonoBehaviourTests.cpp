@@ -1,0 +1,141 @@
+// Script components: the order of their call-backs over frames, start-up once, exceptions
+// that stay inside one behaviour, and the object model used from a script.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+
+namespace
+{
+using MonoBehaviourTest = ScriptSceneFixture;
+
+size_t CountContaining(const std::vector<std::string>& messages, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& message : messages)
+        count += message.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+TEST_F(MonoBehaviourTest, CallBacksRunInLifeCycleOrder)
+{
+    GameObject* gameObject = MakeGameObject("Life");
+    MonoBehaviour* behaviour = AddScript(*gameObject, "LifecycleProbe");
+    // Added to an active game object: awake and enabled during the call.
+    EXPECT_EQ(TakeJournal(), "Awake,OnEnable");
+
+    Frames(2);
+    EXPECT_EQ(TakeJournal(), "Start,FixedUpdate,Update,LateUpdate,FixedUpdate,Update,LateUpdate");
+
+    behaviour->SetEnabled(false);
+    Frame();
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(TakeJournal(), "OnDisable,OnEnable");
+
+    DestroyGameObject(gameObject);
+    EXPECT_EQ(TakeJournal(), "OnDisable,OnDestroy");
+    Frame();
+    EXPECT_EQ(TakeJournal(), "");
+}
+
+TEST_F(MonoBehaviourTest, InactiveGameObjectDefersEverythingUntilActivated)
+{
+    GameObject* gameObject = MakeGameObject("Sleeper", false);
+    AddScript(*gameObject, "LifecycleProbe");
+    Frame();
+    EXPECT_EQ(TakeJournal(), "");
+    gameObject->Activate();
+    Frame();
+    EXPECT_EQ(TakeJournal(), "Awake,OnEnable,Start,FixedUpdate,Update,LateUpdate");
+}
+
+TEST_F(MonoBehaviourTest, MainThenStartRunOnceAcrossReenabling)
+{
+    GameObject* gameObject = MakeGameObject("Starter");
+    MonoBehaviour* behaviour = AddLoadedScript(*gameObject, "MainAndStartProbe");
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    Frames(3);
+    EXPECT_EQ(TakeJournal(), "Main,Start");
+}
+
+TEST_F(MonoBehaviourTest, ThrowingUpdateIsLoggedOnceAndOthersGoOn)
+{
+    GameObject* gameObject = MakeGameObject("Thrower");
+    AddScript(*gameObject, "ThrowingProbe");
+    AddScript(*gameObject, "CountingProbe");
+    ScopedLogCapture log;
+    Frames(2);
+    EXPECT_EQ(TakeJournal(), "Throw,Count,Throw,Count");
+    EXPECT_EQ(CountContaining(log.GetMessages(), "InvalidOperationException: update failed"), 2u);
+}
+
+TEST_F(MonoBehaviourTest, ScriptObjectsReadAsNullOnceTheirComponentIsGone)
+{
+    GameObject* gameObject = MakeGameObject("Holder");
+    MonoBehaviour* behaviour = AddScript(*gameObject, "CountingProbe");
+    uint32_t handle = mono_gchandle_new(behaviour->GetInstance(), 0);
+    DestroyGameObject(gameObject);
+    MonoObject* instance = mono_gchandle_get_target(handle);
+    MonoClass* object = mono_class_from_name(GetMonoTestRuntime().engineImage, "VorixEngine", "Object");
+    MonoMethod* equality = mono_class_get_method_from_name(object, "op_Equality", 2);
+    void* arguments[] = {instance, nullptr};
+    MonoObject* exception = nullptr;
+    MonoObject* isNull = mono_runtime_invoke(equality, nullptr, arguments, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_TRUE(*static_cast<MonoBoolean*>(mono_object_unbox(isNull)));
+    mono_gchandle_free(handle);
+}
+
+TEST_F(MonoBehaviourTest, ScriptsUseGameObjectsComponentsAndTransforms)
+{
+    GameObject* gameObject = MakeGameObject("Model");
+    MonoBehaviour* behaviour = AddScript(*gameObject, "ObjectModelProbe");
+    ScopedLogCapture log;
+    EXPECT_EQ(CallStringOnScript(*behaviour, "UseObjectModel"), "");
+    for (const std::string& message : log.GetMessages())
+        ADD_FAILURE() << message;
+}
+} // namespace
+
+namespace
+{
+TEST_F(MonoBehaviourTest, CoroutineStartAndEngineMessagesWithValues)
+{
+    GameObject* gameObject = MakeGameObject("Receiver");
+    MonoBehaviour* behaviour = AddScript(*gameObject, "MessageProbe");
+    Frames(2);
+    EXPECT_EQ(TakeJournal(), "start 0,start 1");
+
+    const EngineMessages& messages = GetEngineMessages();
+    MessageData level = MessageData::FromInt(3);
+    gameObject->SendNativeMessage(messages.levelWasLoaded, &level);
+    MessageData force = MessageData::FromFloat(2.5f);
+    gameObject->SendNativeMessage(messages.jointBreak, &force);
+    // An object parameter gets the value boxed, not its bits read as a pointer.
+    MessageData paused = MessageData::FromBool(true);
+    gameObject->SendNativeMessage(messages.applicationPause, &paused);
+    EXPECT_EQ(TakeJournal(), "level 3,break 2.5,pause True");
+
+    // Disabled script components still receive messages without the enabled-only option.
+    behaviour->SetEnabled(false);
+    gameObject->SendNativeMessage(messages.levelWasLoaded, &level);
+    EXPECT_EQ(TakeJournal(), "level 3");
+}
+} // namespace
+
+namespace
+{
+TEST_F(MonoBehaviourTest, ScriptObjectEnablesBeforeAwakeAndIsDisabledWhenDestroyed)
+{
+    MonoBehaviour* asset = MakeScriptObject("AssetProbe");
+    EXPECT_EQ(asset->GetScriptKind(), kScriptKindScriptableObject);
+    EXPECT_EQ(TakeJournal(), "OnEnable,Awake");
+    Frame();
+    EXPECT_EQ(TakeJournal(), "");
+    DestroyObjectNow(asset);
+    EXPECT_EQ(TakeJournal(), "OnDisable,OnDestroy");
+}
+} // namespace

@@ -1,0 +1,141 @@
+// 1000 script components with an empty Update over 1000 frames through the behaviour
+// manager's pass, against calling the same managed method 1 000 000 times with the
+// runtime's invoke; prints the ratio of the two.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Mono/ManagedModules.h"
+#include "Runtime/Mono/ManagedRuntime.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Threads/Thread.h"
+#include "bench/BenchmarkRatio.h"
+
+namespace
+{
+constexpr int kBehaviours = 1000;
+constexpr int kFrames = 1000;
+
+struct Scene
+{
+    std::vector<MonoBehaviour*> behaviours;
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+GameManager* Install(int index, int32_t classID)
+{
+    GameManager* manager = static_cast<GameManager*>(Object::Produce(classID, 0, nullptr, kCreateObjectDefault));
+    GetManagerContext().m_Managers[index] = manager;
+    return manager;
+}
+
+bool StartScripts()
+{
+    Thread::SetMainThreadID(Thread::GetCurrentThreadID());
+    RegisterManagedModules();
+    RunStaticRegistrations();
+    RunClassRegistration();
+    InitializeAllClasses();
+    GetMessageHandler().Initialize();
+    GetManagerContext().InitializeClassIDs();
+    RunClassInitCallbacks();
+    GameObject::InitializeMessageHandlers();
+    if (StartManagedRuntime({VORIX_BENCH_MANAGED_DIR, VORIX_BENCH_PROBE_DIR}) != 1)
+        return false;
+
+    Install(ManagerContext::kTimeManager, ClassID::TimeManager);
+    Install(ManagerContext::kDelayedCallManager, ClassID::DelayedCallManager);
+    Install(ManagerContext::kBehaviourManager, ClassID::BehaviourManager);
+    SetDataFolderPath(VORIX_BENCH_DATA_DIR);
+    MonoManager* manager = static_cast<MonoManager*>(Install(ManagerContext::kMonoManager, ClassID::MonoManager));
+    manager->SetAssemblyNames({"VorixEngine.dll", "NeverLoaded.dll", "VorixBridgeProbes.dll"});
+    if (manager->LoadAssemblies(manager->GetAvailableAssemblyMask()) != 0)
+        return false;
+
+    MonoScript* script =
+        static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
+    script->Init("EmptyUpdateProbe", "VorixTests", "VorixBridgeProbes.dll", false);
+    script->Rebuild();
+    for (int i = 0; i < kBehaviours; ++i)
+    {
+        GameObject* gameObject =
+            static_cast<GameObject*>(Object::Produce(ClassID::GameObject, 0, nullptr, kCreateObjectDefault));
+        gameObject->Reset();
+        MonoBehaviour* behaviour =
+            static_cast<MonoBehaviour*>(Object::Produce(ClassID::MonoBehaviour, 0, nullptr, kCreateObjectDefault));
+        behaviour->Reset();
+        gameObject->AddComponentInternal(behaviour);
+        behaviour->SetScript(script);
+        gameObject->Activate();
+        behaviour->PostLoadAwake(kAwakeCreatedFromCode);
+        GetScene().behaviours.push_back(behaviour);
+    }
+    return GetScene().behaviours.front()->GetMethod(MonoScript::kUpdate) != nullptr;
+}
+
+void BM_BehaviourDispatch(benchmark::State& state)
+{
+    BehaviourManager& manager = GetBehaviourManager();
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kFrames; ++frame)
+            manager.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours * kFrames);
+}
+BENCHMARK(BM_BehaviourDispatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RawRuntimeInvoke(benchmark::State& state)
+{
+    MonoBehaviour& behaviour = *GetScene().behaviours.front();
+    MonoMethod* update = behaviour.GetMethod(MonoScript::kUpdate);
+    MonoObject* instance = behaviour.GetInstance();
+    for (auto _ : state)
+    {
+        for (int call = 0; call < kBehaviours * kFrames; ++call)
+        {
+            MonoObject* exception = nullptr;
+            mono_runtime_invoke(update, instance, nullptr, &exception);
+            benchmark::DoNotOptimize(exception);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours * kFrames);
+}
+BENCHMARK(BM_RawRuntimeInvoke)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!StartScripts())
+    {
+        std::fprintf(stderr, "the script runtime or the benchmark script did not start\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double dispatch = reporter.Time("BM_BehaviourDispatch/iterations:3");
+    const double raw = reporter.Time("BM_RawRuntimeInvoke/iterations:3");
+    if (dispatch > 0.0 && raw > 0.0)
+        std::printf("1000 behaviours x 1000 frames of an empty Update through the behaviour manager / 1 000 000 "
+                    "runtime invokes of the same method: %.2f\n",
+                    dispatch / raw);
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The position, rotation and scale of a game object and its place in the hierarchy.
+using System.Runtime.CompilerServices;
+
+namespace VorixEngine
+{
+    public class Transform : Component
+    {
+        protected Transform()
+        {
+        }
+
+        public Vector3 position
+        {
+            get { Vector3 value; INTERNAL_get_position(out value); return value; }
+            set { INTERNAL_set_position(ref value); }
+        }
+
+        public Vector3 localPosition
+        {
+            get { Vector3 value; INTERNAL_get_localPosition(out value); return value; }
+            set { INTERNAL_set_localPosition(ref value); }
+        }
+
+        public Vector3 localEulerAngles
+        {
+            get { Vector3 value; INTERNAL_get_localEulerAngles(out value); return value; }
+            set { INTERNAL_set_localEulerAngles(ref value); }
+        }
+
+        public Quaternion rotation
+        {
+            get { Quaternion value; INTERNAL_get_rotation(out value); return value; }
+            set { INTERNAL_set_rotation(ref value); }
+        }
+
+        public Quaternion localRotation
+        {
+            get { Quaternion value; INTERNAL_get_localRotation(out value); return value; }
+            set { INTERNAL_set_localRotation(ref value); }
+        }
+
+        public Vector3 localScale
+        {
+            get { Vector3 value; INTERNAL_get_localScale(out value); return value; }
+            set { INTERNAL_set_localScale(ref value); }
+        }
+
+        public extern Transform parent
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern Transform root
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int childCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Transform GetChild(int index);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void DetachChildren();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Transform Find(string name);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsChildOf(Transform parent);
+
+        public Vector3 TransformPoint(Vector3 position)
+        {
+            return INTERNAL_CALL_TransformPoint(this, ref position);
+        }
+
+        public Vector3 InverseTransformPoint(Vector3 position)
+        {
+            return INTERNAL_CALL_InverseTransformPoint(this, ref position);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_position(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_position(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_localPosition(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_localPosition(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_localEulerAngles(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_localEulerAngles(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_rotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_rotation(ref Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_localRotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_localRotation(ref Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_localScale(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_localScale(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Vector3 INTERNAL_CALL_TransformPoint(Transform self, ref Vector3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Vector3 INTERNAL_CALL_InverseTransformPoint(Transform self, ref Vector3 position);
+    }
+}
