@@ -544,3 +544,23 @@ void MonoBehaviour::HandleScriptMessage(Object* receiver, int32_t messageID, Mes
     else if (result != nullptr && behaviour.IsInstanceAlive())
         CreateCoroutine(behaviour, method, result);
 }
+
+Component* QueryComponentOrScript(const GameObject& gameObject, int32_t classID, const MonoScript* script)
+{
+    if (classID != ClassID::MonoBehaviour)
+        return gameObject.FindComponentByClassID(classID);
+    if (script == nullptr || script->GetClass() == nullptr)
+        return nullptr;
+    MonoClass* wanted = script->GetClass();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (!Object::IsDerivedFromClassID(gameObject.GetComponentClassIDAtIndex(i), ClassID::MonoBehaviour))
+            continue;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(gameObject.GetComponentAtIndex(i));
+        MonoObject* instance = behaviour.GetInstance();
+        if (instance != nullptr && mono_class_is_assignable_from(wanted, mono_object_get_class(instance)))
+            return &behaviour;
+    }
+    return nullptr;
+}
+

@@ -99,3 +99,9 @@ private:
     uint8_t m_UseGUILayout = 1;
     uint8_t m_IsDestroying = 0;
 };
+
+class GameObject;
+// A component of the game object by class ID; for script components (class 114) the first
+// whose managed instance exists and is of the script's class, a class derived from it, or a
+// class implementing it. Null when nothing matches, or the script or its class is missing.
+Component* QueryComponentOrScript(const GameObject& gameObject, int32_t classID, const MonoScript* script);
