@@ -68,6 +68,14 @@ std::vector<GameObject*>& TagSearchScratch()
     return found;
 }
 
+void SetActive(GameObject& gameObject, bool active)
+{
+    if (active)
+        gameObject.Activate();
+    else
+        gameObject.Deactivate(kNormalDeactivate);
+}
+
 MonoObject* TransformOf(GameObject& gameObject)
 {
     return GetOrCreateManagedWrapper(gameObject.FindComponentByClassID(ClassID::Transform));
@@ -100,11 +108,7 @@ MonoBoolean GameObject_get_active(MonoObject* self)
 
 void GameObject_set_active(MonoObject* self, MonoBoolean value)
 {
-    GameObject* gameObject = ScriptObjectTo<GameObject>(self);
-    if (value)
-        gameObject->Activate();
-    else
-        gameObject->Deactivate(kNormalDeactivate);
+    SetActive(*ScriptObjectTo<GameObject>(self), value);
 }
 
 int32_t GameObject_get_layer(MonoObject* self)
@@ -115,6 +119,19 @@ int32_t GameObject_get_layer(MonoObject* self)
 void GameObject_set_layer(MonoObject* self, int32_t value)
 {
     ScriptObjectTo<GameObject>(self)->SetLayer(value);
+}
+
+// Static batching is not part of the player: the flag reads false and writes nothing, but a
+// dead object still raises.
+MonoBoolean GameObject_get_isStatic(MonoObject* self)
+{
+    ScriptObjectTo<GameObject>(self);
+    return false;
+}
+
+void GameObject_set_isStatic(MonoObject* self, MonoBoolean /*value*/)
+{
+    ScriptObjectTo<GameObject>(self);
 }
 
 MonoString* GameObject_get_tag(MonoObject* self)
@@ -171,6 +188,16 @@ MonoObject* Component_get_transform(MonoObject* self)
 MonoObject* Component_get_gameObject(MonoObject* self)
 {
     return GetOrCreateManagedWrapper(ScriptObjectTo<Component>(self)->GetGameObjectPtr());
+}
+
+MonoBoolean Component_get_active(MonoObject* self)
+{
+    return ScriptObjectTo<Component>(self)->IsActive();
+}
+
+void Component_set_active(MonoObject* self, MonoBoolean value)
+{
+    SetActive(ComponentGameObject(self), value);
 }
 
 MonoString* Component_get_tag(MonoObject* self)

@@ -5,6 +5,12 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/ManagedStrings.h"
 
+namespace
+{
+// Below this a look-at direction has no usable length.
+constexpr float kLookAtMinimumLength = 1e-5f;
+} // namespace
+
 void Transform_INTERNAL_get_position(MonoObject* self, Vector3f* value)
 {
     *value = ScriptObjectTo<Transform>(self)->GetPosition();
@@ -120,4 +126,64 @@ Vector3f Transform_INTERNAL_CALL_TransformPoint(MonoObject* self, const Vector3f
 Vector3f Transform_INTERNAL_CALL_InverseTransformPoint(MonoObject* self, const Vector3f* position)
 {
     return ScriptObjectTo<Transform>(self)->InverseTransformPoint(*position);
+}
+
+Vector3f Transform_INTERNAL_CALL_TransformDirection(MonoObject* self, const Vector3f* direction)
+{
+    return ScriptObjectTo<Transform>(self)->TransformDirection(*direction);
+}
+
+Vector3f Transform_INTERNAL_CALL_InverseTransformDirection(MonoObject* self, const Vector3f* direction)
+{
+    return ScriptObjectTo<Transform>(self)->InverseTransformDirection(*direction);
+}
+
+void Transform_INTERNAL_get_lossyScale(MonoObject* self, Vector3f* value)
+{
+    *value = ScriptObjectTo<Transform>(self)->GetWorldScaleLossy();
+}
+
+void Transform_INTERNAL_get_localToWorldMatrix(MonoObject* self, Matrix4x4f* value)
+{
+    *value = ScriptObjectTo<Transform>(self)->GetLocalToWorldMatrix();
+}
+
+void Transform_INTERNAL_get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* value)
+{
+    *value = ScriptObjectTo<Transform>(self)->GetWorldToLocalMatrix();
+}
+
+int32_t Transform_GetChildCount(MonoObject* self)
+{
+    return ScriptObjectTo<Transform>(self)->GetChildrenCount();
+}
+
+void Transform_INTERNAL_CALL_RotateAround(MonoObject* self, const Vector3f* axis, float radians)
+{
+    ScriptObjectTo<Transform>(self)->RotateAround(*axis, radians);
+}
+
+void Transform_INTERNAL_CALL_RotateAroundLocal(MonoObject* self, const Vector3f* axis, float radians)
+{
+    ScriptObjectTo<Transform>(self)->RotateAroundLocal(*axis, radians);
+}
+
+// Forward along the direction to the point, up as close to worldUp as it can be. When up is
+// parallel to the direction, the shortest turn of the forward axis onto it; a point at the
+// transform's own position leaves the rotation alone.
+void Transform_INTERNAL_CALL_LookAt(MonoObject* self, const Vector3f* worldPosition, const Vector3f* worldUp)
+{
+    Transform* transform = ScriptObjectTo<Transform>(self);
+    const Vector3f direction = *worldPosition - transform->GetPosition();
+    Quaternionf rotation = Quaternionf::identity();
+    if (!LookRotationToQuaternion(direction, *worldUp, &rotation))
+    {
+        const float length = Magnitude(direction);
+        if (length <= kLookAtMinimumLength)
+            return;
+        Matrix3x3f turn;
+        FromToRotation(Vector3f(0.0f, 0.0f, 1.0f), direction / length, turn);
+        MatrixToQuaternion(turn, rotation);
+    }
+    transform->SetRotation(rotation);
 }

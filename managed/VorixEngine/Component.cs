@@ -23,6 +23,15 @@ namespace VorixEngine
             get;
         }
 
+        // The game object's active flag; false without a game object, where setting it raises.
+        public extern bool active
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public extern string tag
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -41,6 +41,15 @@ namespace VorixEngine
             set;
         }
 
+        // Always false in the player; setting it changes nothing.
+        public extern bool isStatic
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public extern string tag
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -39,6 +39,15 @@ namespace VorixEngine
             set;
         }
 
+        // Four bits; the value 4 marks objects kept across a level switch, which searches pass over.
+        public extern int hideFlags
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         // Destroys the object after the delay in seconds; null and destroyed objects are ignored.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Destroy(Object obj, float t);
@@ -55,6 +64,34 @@ namespace VorixEngine
         {
             DestroyImmediate(obj, false);
         }
+
+        // The same as Destroy.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyObject(Object obj, float t);
+
+        public static void DestroyObject(Object obj)
+        {
+            DestroyObject(obj, 0f);
+        }
+
+        // Live scene objects of the type in instance-ID order: active game objects, components of
+        // active game objects, script objects without a game object and other objects not loaded
+        // from a file. A null type or one that is no engine class logs an error and gives null.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfType(Type type);
+
+        public static Object FindObjectOfType(Type type)
+        {
+            Object[] objects = FindObjectsOfType(type);
+            return objects != null && objects.Length > 0 ? objects[0] : null;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindSceneObjectsOfType(Type type);
+
+        // Also inactive objects and those loaded from files.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfTypeIncludingAssets(Type type);
 
         // Valid on destroyed objects: no native call.
         public int GetInstanceID()

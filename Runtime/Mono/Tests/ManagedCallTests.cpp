@@ -89,7 +89,7 @@ TEST_F(ManagedCallTest, ExceptionIsOneLogEntryWithItsScriptLocation)
     EXPECT_EQ(log.GetMessages()[0].rfind("InvalidOperationException: thrown here", 0), 0u) << log.GetMessages()[0];
 }
 
-TEST_F(ManagedCallTest, DetachedComponentHasNoGameObjectAndNoTransform)
+TEST_F(ManagedCallTest, DetachedComponentHasNoGameObjectNoTransformAndIsInactive)
 {
     Object* transform = Object::Produce(ClassID::Transform, 0, nullptr, kCreateObjectDefault);
     transform->Reset();
@@ -99,7 +99,8 @@ TEST_F(ManagedCallTest, DetachedComponentHasNoGameObjectAndNoTransform)
         mono_runtime_invoke(mono_class_get_method_from_name(klass, "Detached", 1), nullptr, arguments, &exception);
     ASSERT_EQ(exception, nullptr);
     EXPECT_EQ(ManagedStringToString(reinterpret_cast<MonoString*>(result)),
-              "no game object, The component is not attached to any game object!");
+              "no game object, The component is not attached to any game object!, inactive, "
+              "The component is not attached to any game object!");
     DestroyObjectNow(transform);
 }
 

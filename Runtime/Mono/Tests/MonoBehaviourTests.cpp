@@ -139,3 +139,45 @@ TEST_F(MonoBehaviourTest, ScriptObjectEnablesBeforeAwakeAndIsDisabledWhenDestroy
     EXPECT_EQ(TakeJournal(), "OnDisable,OnDestroy");
 }
 } // namespace
+
+namespace
+{
+// Each script method checks one group of transform and object calls and returns the
+// checks that failed; none of them may log.
+TEST_F(MonoBehaviourTest, ScriptsUseTransformMathAndObjectQueries)
+{
+    const struct
+    {
+        const char* script;
+        const char* method;
+    } cases[] = {
+        {"TransformMathProbe", "UseConversions"},
+        {"TransformMathProbe", "UseLookAt"},
+        {"TransformMathProbe", "UseRotateAround"},
+        {"ObjectQueryProbe", "UseQueries"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        GameObject* gameObject = MakeGameObject(c.script);
+        MonoBehaviour* behaviour = AddScript(*gameObject, c.script);
+        ScopedLogCapture log;
+        EXPECT_EQ(CallStringOnScript(*behaviour, c.method), "");
+        for (const std::string& message : log.GetMessages())
+            ADD_FAILURE() << message;
+        DestroyGameObject(gameObject);
+    }
+}
+
+TEST_F(MonoBehaviourTest, ObjectSearchForNoEngineTypeLogsAndGivesNull)
+{
+    GameObject* gameObject = MakeGameObject("Searcher");
+    MonoBehaviour* behaviour = AddScript(*gameObject, "ObjectQueryProbe");
+    ScopedLogCapture log;
+    EXPECT_EQ(CallStringOnScript(*behaviour, "FindBadTypes"), "null null");
+    EXPECT_EQ(CountContaining(log.GetMessages(), "FindAllObjectsOfType: Invalid Type"), 1u);
+    EXPECT_EQ(CountContaining(log.GetMessages(),
+                              "FindAllObjectsOfType: The type has to be derived from Object. Type is String."),
+              1u);
+}
+} // namespace

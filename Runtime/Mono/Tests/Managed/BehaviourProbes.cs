@@ -155,6 +155,16 @@ namespace VorixTests
             {
                 result += ", " + e.Message;
             }
+            result += component.active ? ", active" : ", inactive";
+            try
+            {
+                component.active = true;
+                result += ", activated";
+            }
+            catch (VorixException e)
+            {
+                result += ", " + e.Message;
+            }
             return result;
         }
     }
@@ -292,6 +302,227 @@ namespace VorixTests
         public RecordProbe(IntPtr address)
         {
             record = address;
+        }
+    }
+}
+
+namespace VorixTests
+{
+    // World-space conversions, matrices, look-at and turns of a transform under a turned,
+    // scaled parent.
+    public class TransformMathProbe : MonoBehaviour
+    {
+        delegate Vector3 VectorCall(Vector3 value);
+
+        struct VectorCase
+        {
+            public string name;
+            public VectorCall call;
+            public Vector3 input;
+            public Vector3 expected;
+
+            public VectorCase(string name, VectorCall call, Vector3 input, Vector3 expected)
+            {
+                this.name = name;
+                this.call = call;
+                this.input = input;
+                this.expected = expected;
+            }
+        }
+
+        static bool Near(Vector3 a, Vector3 b)
+        {
+            return Math.Abs(a.x - b.x) < 1e-4f && Math.Abs(a.y - b.y) < 1e-4f && Math.Abs(a.z - b.z) < 1e-4f;
+        }
+
+        static string Check(bool condition, string what)
+        {
+            return condition ? "" : what + ";";
+        }
+
+        static string CheckVector(Vector3 actual, Vector3 expected, string what)
+        {
+            return Check(Near(actual, expected), what + " " + actual);
+        }
+
+        static Vector3 V(float x, float y, float z)
+        {
+            return new Vector3(x, y, z);
+        }
+
+        // Turned 90 degrees about y: x goes to -z, z to x.
+        static Quaternion QuarterTurnAboutY()
+        {
+            return new Quaternion(0f, 0.70710677f, 0f, 0.70710677f);
+        }
+
+        public string UseConversions()
+        {
+            transform.position = V(1f, 2f, 3f);
+            transform.rotation = QuarterTurnAboutY();
+            transform.localScale = V(2f, 2f, 2f);
+            GameObject made = new GameObject("Scaled child");
+            Transform child = made.transform;
+            child.parent = transform;
+            child.localPosition = V(0f, 0f, 0f);
+            child.localRotation = Quaternion.identity;
+            child.localScale = V(1f, 3f, 1f);
+            Transform self = transform;
+            VectorCase[] cases = {
+                new VectorCase("direction", v => self.TransformDirection(v), V(1f, 0f, 0f), V(0f, 0f, -1f)),
+                new VectorCase("inverse direction", v => self.InverseTransformDirection(v), V(0f, 0f, -1f), V(1f, 0f, 0f)),
+                new VectorCase("point", v => self.TransformPoint(v), V(1f, 0f, 0f), V(1f, 2f, 1f)),
+                new VectorCase("inverse point", v => self.InverseTransformPoint(v), V(1f, 2f, 1f), V(1f, 0f, 0f)),
+                new VectorCase("child direction keeps length", v => child.TransformDirection(v), V(0f, 2f, 0f), V(0f, 2f, 0f)),
+            };
+            string failures = "";
+            foreach (VectorCase c in cases)
+                failures += CheckVector(c.call(c.input), c.expected, c.name);
+            failures += CheckVector(child.lossyScale, V(2f, 6f, 2f), "lossy scale");
+            failures += CheckVector(transform.lossyScale, V(2f, 2f, 2f), "root lossy scale");
+
+            Matrix4x4 toWorld = transform.localToWorldMatrix;
+            failures += CheckVector(V(toWorld.m03, toWorld.m13, toWorld.m23), V(1f, 2f, 3f), "matrix translation");
+            failures += CheckVector(V(toWorld.m00, toWorld.m10, toWorld.m20), V(0f, 0f, -2f), "matrix x column");
+            Matrix4x4 toLocal = transform.worldToLocalMatrix;
+            Matrix4x4 inverse = toWorld.inverse;
+            failures += CheckVector(V(toLocal.m03, toLocal.m13, toLocal.m23), V(inverse.m03, inverse.m13, inverse.m23), "inverse translation");
+            failures += CheckVector(V(toLocal.m00, toLocal.m01, toLocal.m02), V(inverse.m00, inverse.m01, inverse.m02), "inverse row");
+            failures += Check(transform.GetChildCount() == 1 && transform.childCount == 1, "child count");
+            VorixEngine.Object.DestroyImmediate(made);
+            return failures;
+        }
+
+        public string UseLookAt()
+        {
+            transform.position = V(1f, 1f, 1f);
+            transform.rotation = QuarterTurnAboutY();
+            string failures = "";
+            transform.LookAt(V(1f, 1f, 1f));
+            failures += Check(transform.rotation.y > 0.7f && transform.rotation.w > 0.7f, "own position turns " + transform.rotation);
+            transform.LookAt((Transform)null);
+            failures += Check(transform.rotation.y > 0.7f, "null target turns " + transform.rotation);
+
+            transform.LookAt(V(1f, 1f, -4f));
+            failures += CheckVector(transform.TransformDirection(V(0f, 0f, 1f)), V(0f, 0f, -1f), "forward");
+            failures += CheckVector(transform.TransformDirection(V(0f, 1f, 0f)), V(0f, 1f, 0f), "up");
+
+            // Straight above with up along y: the shortest turn of the forward axis, about x alone.
+            transform.LookAt(V(1f, 6f, 1f), V(0f, 1f, 0f));
+            Quaternion q = transform.rotation;
+            failures += CheckVector(transform.TransformDirection(V(0f, 0f, 1f)), V(0f, 1f, 0f), "forward up");
+            failures += Check(Math.Abs(q.y) < 1e-4f && Math.Abs(q.z) < 1e-4f, "shortest turn " + q);
+
+            GameObject target = new GameObject("Target");
+            target.transform.position = V(4f, 1f, 1f);
+            transform.LookAt(target.transform);
+            failures += CheckVector(transform.TransformDirection(V(0f, 0f, 1f)), V(1f, 0f, 0f), "target forward");
+            VorixEngine.Object.DestroyImmediate(target);
+            return failures;
+        }
+
+        public string UseRotateAround()
+        {
+            string failures = "";
+            transform.rotation = Quaternion.identity;
+            transform.RotateAround(V(0f, 0f, 0f), 1f);
+            transform.RotateAroundLocal(V(0f, 0f, 0f), 1f);
+            failures += Check(transform.rotation.w == 1f, "zero axis turns " + transform.rotation);
+
+            transform.RotateAround(V(0f, 1f, 0f), (float)(Math.PI / 2));
+            failures += CheckVector(transform.TransformDirection(V(1f, 0f, 0f)), V(0f, 0f, -1f), "about y");
+            transform.rotation = Quaternion.identity;
+            transform.RotateAroundLocal(V(2f, 0f, 0f), (float)(Math.PI / 2));
+            failures += CheckVector(transform.TransformDirection(V(0f, 0f, 1f)), V(0f, -1f, 0f), "about local x");
+
+            // Under a turned parent the world axis is taken into the child's frame.
+            GameObject made = new GameObject("Turned child");
+            Transform child = made.transform;
+            transform.rotation = QuarterTurnAboutY();
+            child.parent = transform;
+            child.localRotation = Quaternion.identity;
+            child.RotateAround(V(1f, 0f, 0f), (float)(Math.PI / 2));
+            failures += CheckVector(child.TransformDirection(V(0f, 1f, 0f)), V(0f, 0f, 1f), "child up about world x");
+            failures += CheckVector(child.TransformDirection(V(0f, 0f, 1f)), V(1f, 0f, 0f), "child forward stays");
+            VorixEngine.Object.DestroyImmediate(made);
+            return failures;
+        }
+    }
+
+    // Hide flags, object searches, the static flag and a component's active flag.
+    public class ObjectQueryProbe : MonoBehaviour
+    {
+        static string Check(bool condition, string what)
+        {
+            return condition ? "" : what + ";";
+        }
+
+        static bool Holds(VorixEngine.Object[] objects, VorixEngine.Object wanted)
+        {
+            foreach (VorixEngine.Object o in objects)
+            {
+                if (o == wanted)
+                    return true;
+            }
+            return false;
+        }
+
+        public string UseQueries()
+        {
+            string failures = "";
+            GameObject shown = new GameObject("Shown");
+            GameObject inactive = new GameObject("Inactive");
+            inactive.active = false;
+            GameObject kept = new GameObject("Kept");
+            kept.hideFlags = 4;
+            failures += Check(kept.hideFlags == 4 && kept.transform.hideFlags == 4, "hide flags " + kept.transform.hideFlags);
+            failures += Check(shown.hideFlags == 0, "no hide flags");
+
+            VorixEngine.Object[] scene = VorixEngine.Object.FindObjectsOfType(typeof(GameObject));
+            failures += Check(scene is GameObject[], "array type " + scene.GetType());
+            failures += Check(Holds(scene, shown) && Holds(scene, gameObject), "active found");
+            failures += Check(!Holds(scene, inactive) && !Holds(scene, kept), "inactive or kept found");
+            for (int i = 1; i < scene.Length; ++i)
+                failures += Check(scene[i - 1].GetInstanceID() < scene[i].GetInstanceID(), "id order");
+            VorixEngine.Object[] sceneAgain = VorixEngine.Object.FindSceneObjectsOfType(typeof(GameObject));
+            failures += Check(sceneAgain.Length == scene.Length, "scene objects");
+            VorixEngine.Object[] all = VorixEngine.Object.FindObjectsOfTypeIncludingAssets(typeof(GameObject));
+            failures += Check(Holds(all, inactive) && !Holds(all, kept), "including assets");
+            VorixEngine.Object[] transforms = VorixEngine.Object.FindObjectsOfType(typeof(Transform));
+            failures += Check(transforms is Transform[] && Holds(transforms, shown.transform) && !Holds(transforms, inactive.transform),
+                "transforms");
+
+            VorixEngine.Object[] scripts = VorixEngine.Object.FindObjectsOfType(typeof(ObjectQueryProbe));
+            failures += Check(scripts is ObjectQueryProbe[] && scripts.Length == 1 && scripts[0] == this, "scripts");
+            failures += Check(VorixEngine.Object.FindObjectsOfType(typeof(CountingProbe)).Length == 0, "other scripts");
+            failures += Check(VorixEngine.Object.FindObjectOfType(typeof(ObjectQueryProbe)) == this, "first script");
+
+            shown.isStatic = true;
+            failures += Check(!shown.isStatic, "static");
+            Transform shownTransform = shown.transform;
+            failures += Check(shownTransform.active, "component active");
+            shownTransform.active = false;
+            failures += Check(!shown.active && !shownTransform.active, "component deactivates");
+
+            VorixEngine.Object.DestroyImmediate(shown);
+            VorixEngine.Object.DestroyImmediate(inactive);
+            VorixEngine.Object.DestroyImmediate(kept);
+            try
+            {
+                int flags = shown.hideFlags;
+                failures += "dead hide flags " + flags + ";";
+            }
+            catch (NullReferenceException)
+            {
+            }
+            return failures;
+        }
+
+        public string FindBadTypes()
+        {
+            VorixEngine.Object[] none = VorixEngine.Object.FindObjectsOfType(null);
+            VorixEngine.Object[] strings = VorixEngine.Object.FindObjectsOfType(typeof(string));
+            return (none == null ? "null" : "array") + " " + (strings == null ? "null" : "array");
         }
     }
 }
