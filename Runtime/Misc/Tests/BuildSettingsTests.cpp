@@ -99,7 +99,7 @@ TEST(BuildSettings, StoredLevelsNameTheirFilesAndAreFoundByNameIgnoringCase)
     EXPECT_EQ(children[9], "m_Version:string:0");
 
     const std::vector<uint8_t> stored =
-        StoredSettings({"Assets/Scenes/A.scene", "B.unity", "deep/folder.v2/C"}, "3.1.0f2", false);
+        StoredSettings({"Assets/Scenes/A.scene", "B.level", "deep/folder.v2/C"}, "3.1.0f2", false);
     EXPECT_TRUE(ReadFields(*settings, stored));
     settings->PostLoadAwake(kAwakeLoadedFromDisk);
     EXPECT_FALSE(settings->IsDebugBuild());
