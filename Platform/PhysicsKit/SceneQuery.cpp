@@ -196,7 +196,14 @@ bool SceneQuery::SweepShape(const Shape& shape, const btConvexShape& castShape, 
     return true;
 }
 
-bool SceneQuery::ShapeOverlaps(const Shape& shape, const btCollisionShape& query, const btTransform& pose) const
+namespace
+{
+// Runs the dispatcher's closest-points algorithm for the query at its pose against the shape,
+// with a result object of the given type built over the two wrappers, and hands the filled
+// result to inspect; false when the dispatcher has no algorithm for the pair.
+template <class Result, class Inspect>
+bool RunClosestPointsQuery(btCollisionWorld& world, const Shape& shape, const btCollisionShape& query,
+                           const btTransform& pose, Inspect inspect)
 {
     btCollisionObject queryObject;
     queryObject.setCollisionShape(const_cast<btCollisionShape*>(&query));
@@ -204,42 +211,37 @@ bool SceneQuery::ShapeOverlaps(const Shape& shape, const btCollisionShape& query
     const btTransform shapeWorld = shape.GetShapeWorldTransform();
     btCollisionObjectWrapper queryWrap(nullptr, &query, &queryObject, pose, -1, -1);
     btCollisionObjectWrapper shapeWrap(nullptr, shape.GetCollisionShape(), ObjectOf(shape), shapeWorld, -1, -1);
-    btDispatcher* dispatcher = m_World.getDispatcher();
+    btDispatcher* dispatcher = world.getDispatcher();
     btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(&queryWrap, &shapeWrap, nullptr,
                                                                 BT_CLOSEST_POINT_ALGORITHMS);
     if (algorithm == nullptr)
         return false;
-    OverlapResult result(&queryWrap, &shapeWrap);
-    algorithm->processCollision(&queryWrap, &shapeWrap, m_World.getDispatchInfo(), &result);
+    Result result(&queryWrap, &shapeWrap);
+    algorithm->processCollision(&queryWrap, &shapeWrap, world.getDispatchInfo(), &result);
     algorithm->~btCollisionAlgorithm();
     dispatcher->freeCollisionAlgorithm(algorithm);
-    return result.overlap;
+    return inspect(result);
+}
+} // namespace
+
+bool SceneQuery::ShapeOverlaps(const Shape& shape, const btCollisionShape& query, const btTransform& pose) const
+{
+    return RunClosestPointsQuery<OverlapResult>(m_World, shape, query, pose,
+                                                [](const OverlapResult& result) { return result.overlap; });
 }
 
 bool SceneQuery::Penetration(const Shape& shape, const btCollisionShape& query, const btTransform& pose,
                              btVector3& pushOut, float& depth) const
 {
-    btCollisionObject queryObject;
-    queryObject.setCollisionShape(const_cast<btCollisionShape*>(&query));
-    queryObject.setWorldTransform(pose);
-    const btTransform shapeWorld = shape.GetShapeWorldTransform();
-    btCollisionObjectWrapper queryWrap(nullptr, &query, &queryObject, pose, -1, -1);
-    btCollisionObjectWrapper shapeWrap(nullptr, shape.GetCollisionShape(), ObjectOf(shape), shapeWorld, -1, -1);
-    btDispatcher* dispatcher = m_World.getDispatcher();
-    btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(&queryWrap, &shapeWrap, nullptr,
-                                                                BT_CLOSEST_POINT_ALGORITHMS);
-    if (algorithm == nullptr)
-        return false;
-    PenetrationResult result(&queryWrap, &shapeWrap);
-    algorithm->processCollision(&queryWrap, &shapeWrap, m_World.getDispatchInfo(), &result);
-    algorithm->~btCollisionAlgorithm();
-    dispatcher->freeCollisionAlgorithm(algorithm);
-    if (!(result.deepest < 0.0f))
-        return false;
-    // The normal on the shape points towards the query: pushing along it separates them.
-    pushOut = result.normal;
-    depth = -result.deepest;
-    return true;
+    return RunClosestPointsQuery<PenetrationResult>(
+        m_World, shape, query, pose, [&](const PenetrationResult& result) {
+            if (!(result.deepest < 0.0f))
+                return false;
+            // The normal on the shape points towards the query: pushing along it separates them.
+            pushOut = result.normal;
+            depth = -result.deepest;
+            return true;
+        });
 }
 
 void SceneQuery::Raycast(const Ray& ray, float maxDist, const QueryFilter& filter, RayHitVisitor& visitor) const
