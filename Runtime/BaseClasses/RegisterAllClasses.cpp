@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 
 void RegisterAllClasses()
 {
@@ -44,4 +45,5 @@ void RegisterAllClasses()
     RegisterClassCallbacksOf<DelayedCallManager>();
     RegisterClassCallbacksOf<BuildSettings>();
     RegisterClassCallbacksOf<NamedObject>();
+    RegisterClassCallbacksOf<ResourceManager>();
 }

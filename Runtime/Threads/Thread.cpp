@@ -35,7 +35,21 @@ Thread::Thread() = default;
 Thread::~Thread()
 {
     if (IsRunning())
+    {
         PrintConsole("***Thread was not cleaned up!***\n");
+        return;
+    }
+    Join();
+}
+
+void Thread::Join()
+{
+    if (!m_Joinable)
+        return;
+    m_Joinable = false;
+    const int joined = pthread_join(m_Thread, nullptr);
+    if (joined != 0)
+        LogMessage("Error joining threads", joined, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
 }
 
 void* Thread::RunThreadWrapper(void* self)
@@ -49,6 +63,8 @@ void* Thread::RunThreadWrapper(void* self)
 
 void Thread::Run(EntryFunction entry, void* userData)
 {
+    // A thread that ran before and finished on its own is joined before the object is reused.
+    Join();
     m_EntryPoint = entry;
     m_UserData = userData;
     m_QuitRequested.store(false, std::memory_order_release);
@@ -61,6 +77,7 @@ void Thread::Run(EntryFunction entry, void* userData)
                    __LINE__, kLogEngineError, 0, 0);
         return;
     }
+    m_Joinable = true;
 
     int policy = 0;
     sched_param param{};
@@ -110,11 +127,13 @@ void Thread::ApplyPriority(int priority)
 void Thread::WaitForExit()
 {
     if (!IsRunning())
+    {
+        // Finished on its own: nothing to stop, but the thread still has to be joined.
+        Join();
         return;
+    }
     m_QuitRequested.store(true, std::memory_order_release);
-    const int joined = pthread_join(m_Thread, nullptr);
-    if (joined != 0)
-        LogMessage("Error joining threads", joined, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
+    Join();
     if (IsRunning())
         LogMessage("Thread shouldn't be running anymore", 0, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
     m_Running.store(false, std::memory_order_release);

@@ -44,6 +44,7 @@ public:
 private:
     static void* RunThreadWrapper(void* self);
     void ApplyPriority(int priority);
+    void Join();
 
     pthread_t m_Thread{};
     int m_DefaultPriority = 0;
@@ -51,5 +52,8 @@ private:
     EntryFunction m_EntryPoint = nullptr;
     std::atomic<bool> m_Running{false};
     std::atomic<bool> m_QuitRequested{false};
+    // A created thread stays joinable after its entry function returned; it is joined by
+    // WaitForExit, or before the object runs again or is destroyed, so no thread is leaked.
+    bool m_Joinable = false;
     int m_Priority = 2;
 };

@@ -1,0 +1,51 @@
+// The awake queue of objects that come into existence in bulk: they are sorted into four
+// kinds and receive Object::PostLoadAwake kind by kind (assets, rigid bodies, game objects
+// and components, script components) once all of them exist.
+#pragma once
+
+#include "Runtime/BaseClasses/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class LoadedObjectQueue
+{
+public:
+    // The kinds in awake order.
+    enum Kind
+    {
+        kOtherObjects = 0,
+        kRigidbodies = 1,
+        kGameObjectsAndComponents = 2,
+        kScriptComponents = 3,
+        kKindCount = 4,
+    };
+
+    struct Record
+    {
+        int32_t instanceID;
+        int32_t classID;
+    };
+
+    void Reserve(size_t count);
+    // The object must not be null.
+    void Add(Object& object);
+    // Awakes in insertion order within each kind; dirty flags are left as they are.
+    void PostLoadAwakeAll(AwakeFromLoadMode mode);
+    // Sorts each kind by instance ID first, and clears each awoken object's dirty flag.
+    void PostLoadAwakeAllSorted(AwakeFromLoadMode mode);
+
+    static Kind KindOfClass(int32_t classID);
+    const std::vector<Record>& GetRecords(Kind kind) const { return m_Records[kind]; }
+
+private:
+    // Each record resolves like a reference dereference; a record whose object has gone
+    // (destroyed by an earlier awake) is skipped.
+    void AwakeRecords(AwakeFromLoadMode mode, bool clearDirty);
+
+    std::vector<Record> m_Records[kKindCount];
+};
+
+// The single-object form: Object::PostLoadAwake, then the dirty flag is cleared.
+void InvokePostLoadAwake(Object& object, AwakeFromLoadMode mode);

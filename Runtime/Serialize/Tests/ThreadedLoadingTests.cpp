@@ -1,0 +1,259 @@
+#include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Tests/FileTestClasses.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Each reading is one millisecond after the last, so a time budget admits a known count.
+class SteppingClock final : public RealTimeClock
+{
+public:
+    double GetTimeSinceStartup() override
+    {
+        m_Now += 0.001;
+        return m_Now;
+    }
+
+private:
+    double m_Now = 0.0;
+};
+
+class ThreadedLoadingTest : public PersistentManagerTest
+{
+protected:
+    // count assets at local IDs 1 .. count, asset n holding the value n.
+    void WriteAssets(const std::string& pathName, int count)
+    {
+        std::vector<std::pair<Object*, int32_t>> objects;
+        for (int localID = 1; localID <= count; ++localID)
+        {
+            FileTestAsset* asset = NewFileTestObject<FileTestAsset>();
+            asset->m_Value = localID;
+            objects.emplace_back(asset, localID);
+        }
+        ASSERT_TRUE(Manager().WriteFile(pathName, objects));
+    }
+
+    FileTestAsset* Loaded(int32_t instanceID) { return dynamic_cast<FileTestAsset*>(InstanceIDToObject(instanceID)); }
+
+    // The loading thread's part of a level load: read the file, then let the main thread
+    // integrate while waiting.
+    struct LoadingThreadWork
+    {
+        PersistentManager* manager;
+        std::string pathName;
+        std::vector<int32_t> instanceIDs;
+        bool waitForIntegration = true;
+    };
+    static void* RunLoadingThread(void* data)
+    {
+        LoadingThreadWork& work = *static_cast<LoadingThreadWork*>(data);
+        work.manager->LoadFileObjectsThreaded(work.pathName, nullptr, work.instanceIDs, false);
+        if (work.waitForIntegration)
+            work.manager->WaitForIntegrationOnMainThread();
+        return nullptr;
+    }
+    static void* RunIntegrationWindow(void* data)
+    {
+        static_cast<PersistentManager*>(data)->WaitForIntegrationOnMainThread();
+        return nullptr;
+    }
+};
+
+TEST_F(ThreadedLoadingTest, WholeFileBlockGivesArithmeticIDsAndLaterReferencesFindTheLoadedObjects)
+{
+    WriteAssets("level.assets", 7);
+    {
+        FileTestAsset* shared = NewFileTestObject<FileTestAsset>();
+        shared->m_Link = PPtr<Object>::FromInstanceID(Manager().GetInstanceIDFromPathAndFileID("level.assets", 3));
+        ASSERT_TRUE(Manager().WriteFile("shared.assets", {{shared, 1}}));
+    }
+    RestartManager();
+    Manager().ReserveStartupInstanceIDs();
+
+    std::vector<int32_t> instanceIDs;
+    ASSERT_EQ(Manager().LoadFileObjectsThreaded("level.assets", nullptr, instanceIDs, true), 0);
+    EXPECT_EQ(instanceIDs, (std::vector<int32_t>{10004, 10006, 10008, 10010, 10012, 10014, 10016}));
+    EXPECT_EQ(Manager().GetRemapper().GetHighestInstanceID(), 10016);
+    EXPECT_FALSE(Manager().GetRemapper().IsBlockOpen());
+    EXPECT_EQ(Manager().GetPendingIntegrationCount(), 7u);
+    EXPECT_EQ(InstanceIDToObject(10008), nullptr);
+
+    Manager().IntegrateAllThreadLoadedObjects();
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+    ASSERT_EQ(GetAwakeLog().size(), 7u);
+    for (size_t i = 0; i < instanceIDs.size(); ++i)
+    {
+        EXPECT_EQ(GetAwakeLog()[i].instanceID, instanceIDs[i]);
+        EXPECT_EQ(GetAwakeLog()[i].mode, kAwakeLoadedThreaded);
+    }
+    FileTestAsset* third = Loaded(10008);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->m_Value, 3);
+    EXPECT_EQ(third->m_ThreadAwakeCount, 1);
+    EXPECT_FALSE(third->IsPersistent());
+    EXPECT_FALSE(third->IsDirty());
+
+    // A reference read later finds the object of the block, not a second copy from disk.
+    FileTestAsset* shared = dynamic_cast<FileTestAsset*>(LoadFileObject("shared.assets", 1));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->m_Link.GetInstanceID(), 10008);
+    EXPECT_EQ(shared->m_Link.Dereference(), third);
+
+    LogRecorder log;
+    Manager().ReloadObjectFromDisk(*third);
+    EXPECT_EQ(log.CountContaining("Trying to reload asset from disk that is not stored on disk"), 1u);
+}
+
+TEST_F(ThreadedLoadingTest, PendingObjectsStayInvisibleUntilIntegratedOrDereferenced)
+{
+    WriteAssets("three.assets", 3);
+    RestartManager();
+
+    std::vector<int32_t> instanceIDs;
+    ASSERT_EQ(Manager().LoadFileObjectsThreaded("three.assets", nullptr, instanceIDs, false), 0);
+    ASSERT_EQ(instanceIDs.size(), 3u);
+    EXPECT_EQ(Loaded(instanceIDs[1]), nullptr);
+    EXPECT_TRUE(Manager().IsObjectAvailable(instanceIDs[1]));
+    EXPECT_EQ(Manager().LoadFileObjectsThreaded("missing.assets", nullptr, instanceIDs, false), 1);
+    ASSERT_EQ(instanceIDs.size(), 3u);
+
+    // Outside an integration window the per-frame step integrates nothing.
+    Manager().IntegrateThreadLoadedObjects(1.0f);
+    EXPECT_EQ(Manager().GetPendingIntegrationCount(), 3u);
+
+    // A dereference on the main thread integrates that one object at once.
+    Object* second = PPtrDereference(instanceIDs[1]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Loaded(instanceIDs[1]), second);
+    ASSERT_EQ(GetAwakeLog().size(), 1u);
+    EXPECT_EQ(GetAwakeLog()[0].mode, kAwakeLoadedThreaded);
+    EXPECT_EQ(Manager().GetPendingIntegrationCount(), 2u);
+
+    // Another thread's read of a pending object hands it out without integrating it.
+    Object* first = Manager().LoadObjectByInstanceID(instanceIDs[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Loaded(instanceIDs[0]), nullptr);
+    // Listed IDs that are pending or loaded are not read again.
+    Manager().LoadListedObjectsThreaded(instanceIDs.data(), 3);
+    EXPECT_EQ(Manager().GetPendingIntegrationCount(), 2u);
+
+    Manager().IntegrateAllThreadLoadedObjects();
+    EXPECT_EQ(Loaded(instanceIDs[0]), first);
+    ASSERT_NE(Loaded(instanceIDs[2]), nullptr);
+    EXPECT_EQ(Loaded(instanceIDs[2])->m_Value, 3);
+    EXPECT_EQ(GetAwakeLog().size(), 3u);
+}
+
+TEST_F(ThreadedLoadingTest, LoadingThreadReadsAndTheMainThreadIntegratesWithinTheFrameBudget)
+{
+    constexpr int kObjectCount = 10;
+    WriteAssets("level.assets", kObjectCount);
+    RestartManager();
+    SteppingClock clock;
+    SetRealTimeClock(&clock);
+
+    LoadingThreadWork work{&Manager(), "level.assets", {}, true};
+    Thread loadingThread;
+    loadingThread.Run(&RunLoadingThread, &work);
+    // The main thread's frames: 1 ms of clock per reading and a budget of 2.5 ms admit three
+    // objects a frame.
+    std::vector<size_t> perFrame;
+    while (loadingThread.IsRunning())
+    {
+        const size_t before = Manager().GetPendingIntegrationCount();
+        Manager().IntegrateThreadLoadedObjects(0.0025f);
+        const size_t after = Manager().GetPendingIntegrationCount();
+        if (before > after)
+            perFrame.push_back(before - after);
+        Thread::Sleep(0.001);
+    }
+    loadingThread.WaitForExit();
+    SetRealTimeClock(nullptr);
+
+    EXPECT_EQ(perFrame, (std::vector<size_t>{3, 3, 3, 1}));
+    ASSERT_EQ(work.instanceIDs.size(), size_t(kObjectCount));
+    for (int32_t instanceID : work.instanceIDs)
+    {
+        FileTestAsset* asset = Loaded(instanceID);
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->m_ThreadAwakeCount, 1);
+        EXPECT_FALSE(asset->m_ThreadAwakeOnMainThread);
+    }
+    ASSERT_EQ(GetAwakeLog().size(), size_t(kObjectCount));
+    for (const AwakeLogEntry& entry : GetAwakeLog())
+    {
+        EXPECT_EQ(entry.mode, kAwakeLoadedThreaded);
+        EXPECT_TRUE(entry.onMainThread);
+    }
+}
+
+TEST_F(ThreadedLoadingTest, ZeroBudgetIntegratesOneObjectAndAStalledRecordStopsIntegration)
+{
+    WriteAssets("two.assets", 3);
+    RestartManager();
+    SteppingClock clock;
+    SetRealTimeClock(&clock);
+    const int32_t second = Manager().GetInstanceIDFromPathAndFileID("two.assets", 2);
+    const int32_t third = Manager().GetInstanceIDFromPathAndFileID("two.assets", 3);
+    const int32_t first = Manager().GetInstanceIDFromPathAndFileID("two.assets", 1);
+    FileTestAsset::ThreadAwakeBlockedID() = second;
+
+    LoadingThreadWork work{&Manager(), "two.assets", {}, false};
+    Thread loadingThread;
+    Thread windowThread;
+    // Whatever happens below, the loading thread is let go and every thread ends.
+    struct Finish
+    {
+        PersistentManager& manager;
+        Thread& loading;
+        Thread& window;
+        ~Finish()
+        {
+            FileTestAsset::ThreadAwakeBlockedID() = 0;
+            loading.WaitForExit();
+            manager.IntegrateAllThreadLoadedObjects();
+            window.WaitForExit();
+            SetRealTimeClock(nullptr);
+        }
+    } finish{Manager(), loadingThread, windowThread};
+    loadingThread.Run(&RunLoadingThread, &work);
+
+    // The second object's thread awake holds the loading thread (and the manager lock) with
+    // two records pending; the first is ready. The window opens only then: it closes again
+    // as soon as nothing is pending.
+    for (int wait = 0; wait < 5000 && Manager().GetPendingIntegrationCount() < 2; ++wait)
+        Thread::Sleep(0.001);
+    ASSERT_EQ(Manager().GetPendingIntegrationCount(), 2u);
+    windowThread.Run(&RunIntegrationWindow, &Manager());
+    for (int frame = 0; frame < 5000 && Loaded(first) == nullptr; ++frame)
+    {
+        Manager().IntegrateThreadLoadedObjects(0.0f);
+        Thread::Sleep(0.001);
+    }
+    ASSERT_NE(Loaded(first), nullptr);
+    EXPECT_EQ(GetAwakeLog().size(), 1u);
+    {
+        LogRecorder log;
+        Manager().IntegrateThreadLoadedObjects(1.0f);
+        EXPECT_EQ(log.CountContaining("Stalling Integration because ThreadAwake for object is not completed"), 1u);
+    }
+    EXPECT_EQ(Loaded(second), nullptr);
+
+    FileTestAsset::ThreadAwakeBlockedID() = 0;
+    loadingThread.WaitForExit();
+    // With the thread done, a zero budget still integrates one ready object per frame.
+    Manager().IntegrateThreadLoadedObjects(0.0f);
+    EXPECT_NE(Loaded(second), nullptr);
+    EXPECT_EQ(Loaded(third), nullptr);
+    Manager().IntegrateThreadLoadedObjects(0.0f);
+    EXPECT_NE(Loaded(third), nullptr);
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+}
+} // namespace
