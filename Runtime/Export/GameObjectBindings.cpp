@@ -10,6 +10,7 @@
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMessages.h"
 
 namespace
 {
@@ -220,4 +221,40 @@ MonoBoolean Component_CompareTag(MonoObject* self, MonoString* tag)
 MonoObject* Component_GetComponent(MonoObject* self, MonoReflectionType* type)
 {
     return GetComponentOfManagedType(ComponentGameObject(self), type);
+}
+
+// Messages by method name. The options value only tells the managed side whether a receiver
+// was required; sending reports nothing natively, it answers whether any script received it.
+MonoBoolean GameObject_SendMessage(MonoObject* self, MonoString* methodName, MonoObject* value, int32_t /*options*/)
+{
+    return SendMessageFromScript(*ScriptObjectTo<GameObject>(self), methodName, value);
+}
+
+MonoBoolean GameObject_SendMessageUpwards(MonoObject* self, MonoString* methodName, MonoObject* value,
+                                          int32_t /*options*/)
+{
+    return SendMessageUpwardsFromScript(*ScriptObjectTo<GameObject>(self), methodName, value);
+}
+
+MonoBoolean GameObject_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* value,
+                                        int32_t /*options*/)
+{
+    return BroadcastMessageFromScript(*ScriptObjectTo<GameObject>(self), methodName, value);
+}
+
+MonoBoolean Component_SendMessage(MonoObject* self, MonoString* methodName, MonoObject* value, int32_t /*options*/)
+{
+    return SendMessageFromScript(ComponentGameObject(self), methodName, value);
+}
+
+MonoBoolean Component_SendMessageUpwards(MonoObject* self, MonoString* methodName, MonoObject* value,
+                                         int32_t /*options*/)
+{
+    return SendMessageUpwardsFromScript(ComponentGameObject(self), methodName, value);
+}
+
+MonoBoolean Component_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* value,
+                                       int32_t /*options*/)
+{
+    return BroadcastMessageFromScript(ComponentGameObject(self), methodName, value);
 }

@@ -50,5 +50,62 @@ namespace VorixEngine
         {
             return GetComponent(typeof(T)) as T;
         }
+
+        // True when at least one script component had a method of that name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool SendMessageUpwards(string methodName, object value, SendMessageOptions options);
+
+        public void SendMessageUpwards(string methodName, object value)
+        {
+            SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessageUpwards(string methodName)
+        {
+            SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessageUpwards(string methodName, SendMessageOptions options)
+        {
+            SendMessageUpwards(methodName, null, options);
+        }
+
+        // True when at least one script component had a method of that name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool SendMessage(string methodName, object value, SendMessageOptions options);
+
+        public void SendMessage(string methodName, object value)
+        {
+            SendMessage(methodName, value, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessage(string methodName)
+        {
+            SendMessage(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessage(string methodName, SendMessageOptions options)
+        {
+            SendMessage(methodName, null, options);
+        }
+
+        // True when at least one script component had a method of that name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool BroadcastMessage(string methodName, object value, SendMessageOptions options);
+
+        public void BroadcastMessage(string methodName, object value)
+        {
+            BroadcastMessage(methodName, value, SendMessageOptions.RequireReceiver);
+        }
+
+        public void BroadcastMessage(string methodName)
+        {
+            BroadcastMessage(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void BroadcastMessage(string methodName, SendMessageOptions options)
+        {
+            BroadcastMessage(methodName, null, options);
+        }
     }
 }

@@ -526,3 +526,47 @@ namespace VorixTests
         }
     }
 }
+
+namespace VorixTests
+{
+    // Receivers of messages by method name: each call notes the game object's name.
+    public class ReceiverProbe : MonoBehaviour
+    {
+        void Ping() { Journal.Add("ping " + name); }
+        void TakesFloat(float value) { Journal.Add("float " + value); }
+        void TakesString(string value) { Journal.Add("string " + value); }
+        void TakesLong(long value) { Journal.Add("long " + value); }
+        void TakesTwo(int a, int b) { Journal.Add("two"); }
+        IEnumerator Routine() { Journal.Add("routine 0"); yield return null; Journal.Add("routine 1"); }
+    }
+
+    // Destroys its game object, with its children, while receiving a message.
+    public class VanishProbe : MonoBehaviour
+    {
+        void Vanish() { Journal.Add("vanish " + name); VorixEngine.Object.DestroyImmediate(gameObject); }
+    }
+
+    // Sends through the managed API and reports what each form answered.
+    public class SenderProbe : MonoBehaviour
+    {
+        public string SendAll(string methodName, object value)
+        {
+            Component self = this;
+            string result = "";
+            result += gameObject.SendMessage(methodName, value, SendMessageOptions.RequireReceiver) ? "1" : "0";
+            result += gameObject.SendMessageUpwards(methodName, value, SendMessageOptions.DontRequireReceiver) ? "1" : "0";
+            result += gameObject.BroadcastMessage(methodName, value, SendMessageOptions.RequireReceiver) ? "1" : "0";
+            result += self.SendMessage(methodName, value, SendMessageOptions.DontRequireReceiver) ? "1" : "0";
+            result += self.SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver) ? "1" : "0";
+            result += self.BroadcastMessage(methodName, value, SendMessageOptions.DontRequireReceiver) ? "1" : "0";
+            return result;
+        }
+
+        public void SendDefaults(string methodName)
+        {
+            gameObject.SendMessage(methodName);
+            SendMessageUpwards(methodName, SendMessageOptions.DontRequireReceiver);
+            BroadcastMessage(methodName, 2.5f);
+        }
+    }
+}
