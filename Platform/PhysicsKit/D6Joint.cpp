@@ -63,11 +63,8 @@ bool D6Joint::loadFromDesc(const D6JointDesc& desc)
 
 std::unique_ptr<btTypedConstraint> D6Joint::CreateConstraint()
 {
-    float a[16], b[16];
-    GetBulletFrames(a, b);
     btTransform frameA, frameB;
-    frameA.setFromOpenGLMatrix(a);
-    frameB.setFromOpenGLMatrix(b);
+    GetBulletFrames(frameA, frameB);
     auto constraint =
         std::make_unique<btGeneric6DofSpring2Constraint>(GetBulletBodyA(), GetBulletBodyB(), frameA, frameB, RO_XYZ);
     Configure(*constraint);

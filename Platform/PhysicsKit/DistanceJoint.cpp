@@ -21,11 +21,8 @@ bool DistanceJoint::loadFromDesc(const DistanceJointDesc& desc)
 
 std::unique_ptr<btTypedConstraint> DistanceJoint::CreateConstraint()
 {
-    float a[16], b[16];
-    GetBulletFrames(a, b);
     btTransform frameA, frameB;
-    frameA.setFromOpenGLMatrix(a);
-    frameB.setFromOpenGLMatrix(b);
+    GetBulletFrames(frameA, frameB);
     auto constraint =
         std::make_unique<DistanceConstraint>(GetBulletBodyA(), GetBulletBodyB(), frameA.getOrigin(), frameB.getOrigin());
     constraint->SetLimits((m_Desc.flags & kDistanceMinEnabled) != 0, m_Desc.minDistance,

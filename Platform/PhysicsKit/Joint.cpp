@@ -107,12 +107,12 @@ bool Joint::Bind(const JointDesc& desc)
     return true;
 }
 
-void Joint::GetBulletFrames(float frameA[16], float frameB[16]) const
+void Joint::GetBulletFrames(btTransform& frameA, btTransform& frameB) const
 {
     const JointDesc& desc = Desc();
     const int a = m_Swapped ? 1 : 0;
-    BodyFrame(desc, a).getOpenGLMatrix(frameA);
-    BodyFrame(desc, 1 - a).getOpenGLMatrix(frameB);
+    frameA = BodyFrame(desc, a);
+    frameB = BodyFrame(desc, 1 - a);
 }
 
 btRigidBody& Joint::GetBulletBodyA() const
@@ -173,11 +173,9 @@ void Joint::CheckBreak()
         return;
     const btRigidBody& bodyA = m_Constraint->getRigidBodyA();
     const btVector3 force = m_Feedback->m_appliedForceBodyA;
-    float frame[16];
-    float unused[16];
-    GetBulletFrames(frame, unused);
     btTransform frameA;
-    frameA.setFromOpenGLMatrix(frame);
+    btTransform unused;
+    GetBulletFrames(frameA, unused);
     const btVector3 anchor = bodyA.getCenterOfMassTransform() * frameA.getOrigin();
     // The torque at the anchor: the body's torque without the lever of the joint force.
     const btVector3 torque =

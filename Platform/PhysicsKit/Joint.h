@@ -7,6 +7,7 @@
 #include <memory>
 
 class btRigidBody;
+class btTransform;
 class btTypedConstraint;
 struct btJointFeedback;
 
@@ -56,7 +57,7 @@ protected:
     void RemoveConstraint();
     btTypedConstraint* GetConstraint() const { return m_Constraint.get(); }
     // Actor frames in the Bullet bodies' centre-of-mass frames; index 0 is the Bullet body A.
-    void GetBulletFrames(float frameA[16], float frameB[16]) const;
+    void GetBulletFrames(btTransform& frameA, btTransform& frameB) const;
     bool IsSwapped() const { return m_Swapped; }
     btRigidBody& GetBulletBodyA() const;
     btRigidBody& GetBulletBodyB() const;

@@ -13,10 +13,8 @@ namespace PhysicsKit
 namespace
 {
 
-btTransform HingeFrame(const float openGLMatrix[16])
+btTransform HingeFrame(const btTransform& frame)
 {
-    btTransform frame;
-    frame.setFromOpenGLMatrix(openGLMatrix);
     const btMatrix3x3& b = frame.getBasis();
     const btVector3 axis = b.getColumn(0), normal = b.getColumn(1), binormal = b.getColumn(2);
     const btMatrix3x3 hinge(normal.x(), binormal.x(), axis.x(), normal.y(), binormal.y(), axis.y(), normal.z(),
@@ -39,7 +37,7 @@ bool RevoluteJoint::loadFromDesc(const RevoluteJointDesc& desc)
 
 std::unique_ptr<btTypedConstraint> RevoluteJoint::CreateConstraint()
 {
-    float a[16], b[16];
+    btTransform a, b;
     GetBulletFrames(a, b);
     auto constraint =
         std::make_unique<btHingeConstraint>(GetBulletBodyA(), GetBulletBodyB(), HingeFrame(a), HingeFrame(b));

@@ -654,10 +654,12 @@ uint32_t Scene::linearCapsuleSweep(const Capsule& worldCapsule, const Vec3& moti
     return visitor.count;
 }
 
-bool Scene::checkOverlapSphere(const Sphere& worldSphere, ShapesType shapesType, uint32_t activeGroups) const
+namespace
 {
-    if (!(worldSphere.radius > 0.0f))
-        return false;
+// Whether any shape of the given kinds and groups overlaps the query shape at its pose.
+bool AnyShapeOverlaps(const SceneQuery& query, const btCollisionShape& shape, const btTransform& pose,
+                      ShapesType shapesType, uint32_t activeGroups)
+{
     struct Any : ShapeVisitor
     {
         bool found = false;
@@ -667,36 +669,31 @@ bool Scene::checkOverlapSphere(const Sphere& worldSphere, ShapesType shapesType,
             return false;
         }
     } visitor;
-    btSphereShape sphere(worldSphere.radius);
     QueryFilter filter;
     filter.shapesType = shapesType;
     filter.groups = activeGroups;
-    m_Query->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBullet(worldSphere.center)), filter, true,
-                     visitor);
+    query.Overlap(shape, pose, filter, true, visitor);
     return visitor.found;
+}
+} // namespace
+
+bool Scene::checkOverlapSphere(const Sphere& worldSphere, ShapesType shapesType, uint32_t activeGroups) const
+{
+    if (!(worldSphere.radius > 0.0f))
+        return false;
+    btSphereShape sphere(worldSphere.radius);
+    return AnyShapeOverlaps(*m_Query, sphere, btTransform(btQuaternion::getIdentity(), ToBullet(worldSphere.center)),
+                            shapesType, activeGroups);
 }
 
 bool Scene::checkOverlapCapsule(const Capsule& worldCapsule, ShapesType shapesType, uint32_t activeGroups) const
 {
     if (!(worldCapsule.radius > 0.0f))
         return false;
-    struct Any : ShapeVisitor
-    {
-        bool found = false;
-        bool Visit(Shape&) override
-        {
-            found = true;
-            return false;
-        }
-    } visitor;
     float height = 0.0f;
     const btTransform pose = CapsuleTransform(worldCapsule, height);
     btCapsuleShape capsule(worldCapsule.radius, height);
-    QueryFilter filter;
-    filter.shapesType = shapesType;
-    filter.groups = activeGroups;
-    m_Query->Overlap(capsule, pose, filter, true, visitor);
-    return visitor.found;
+    return AnyShapeOverlaps(*m_Query, capsule, pose, shapesType, activeGroups);
 }
 
 uint32_t Scene::overlapSphereShapes(const Sphere& worldSphere, ShapesType shapesType, uint32_t maxShapes,
