@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,3 +58,21 @@ public:
 private:
     std::map<std::string, double> m_Times;
 };
+
+// Runs every registered benchmark, then prints "<label>: <ratio>" for the real times of the
+// engine and baseline benchmarks named. The benchmark program's exit code.
+inline int RunBenchmarksWithRatio(int argc, char** argv, const char* engine, const char* baseline, const char* label)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double engineTime = reporter.Time(engine);
+    const double baselineTime = reporter.Time(baseline);
+    if (engineTime > 0.0 && baselineTime > 0.0)
+        std::printf("%s: %.2f\n", label, engineTime / baselineTime);
+    return 0;
+}
+

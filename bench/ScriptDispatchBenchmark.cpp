@@ -125,17 +125,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the script runtime or the benchmark script did not start\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double dispatch = reporter.Time("BM_BehaviourDispatch/iterations:3");
-    const double raw = reporter.Time("BM_RawRuntimeInvoke/iterations:3");
-    if (dispatch > 0.0 && raw > 0.0)
-        std::printf("1000 behaviours x 1000 frames of an empty Update through the behaviour manager / 1 000 000 "
-                    "runtime invokes of the same method: %.2f\n",
-                    dispatch / raw);
-    return 0;
+    return RunBenchmarksWithRatio(argc, argv, "BM_BehaviourDispatch/iterations:3", "BM_RawRuntimeInvoke/iterations:3",
+                                  "1000 behaviours x 1000 frames of an empty Update through the behaviour manager / "
+                                  "1 000 000 runtime invokes of the same method");
 }

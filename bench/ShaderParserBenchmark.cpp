@@ -160,21 +160,6 @@ BENCHMARK(BM_CountTokens)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double parse = reporter.Time("BM_ParseShader");
-    const double scan = reporter.Time("BM_CountTokens");
-    if (parse > 0.0 && scan > 0.0)
-    {
-        std::printf("parse of %d lines x %d / plain token count of the same bytes: %.1f\n", kShaderLines, kRepeats,
-                    parse / scan);
-    }
-    return 0;
+    return RunBenchmarksWithRatio(argc, argv, "BM_ParseShader", "BM_CountTokens",
+                                  "parse of a 2000-line shader x 100 / plain token count of the same bytes");
 }

@@ -161,20 +161,7 @@ BENCHMARK(BM_PlainMatrixArrays)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     StartEngine();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double transforms = reporter.Time("BM_TransformHierarchy");
-    const double arrays = reporter.Time("BM_PlainMatrixArrays");
-    if (transforms > 0.0 && arrays > 0.0)
-    {
-        std::printf("10 000 transforms, 5 deep, roots moved and every world position read / the same math on "
-                    "plain matrix arrays: %.2f\n",
-                    transforms / arrays);
-    }
-    return 0;
+    return RunBenchmarksWithRatio(argc, argv, "BM_TransformHierarchy", "BM_PlainMatrixArrays",
+                                  "10 000 transforms, 5 deep, roots moved and every world position read / the "
+                                  "same math on plain matrix arrays");
 }
