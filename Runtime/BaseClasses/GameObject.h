@@ -51,6 +51,8 @@ public:
     bool IsStatic() const { return false; }
     void SetIsStatic(bool /*isStatic*/) {}
     bool IsActive() const { return m_IsActive != 0; }
+    // Sets the stored flag alone, as a load does: nothing is activated or deactivated.
+    void SetActiveFlag(bool active) { m_IsActive = active ? 1 : 0; }
     bool IsDestroying() const { return m_IsDestroying != 0; }
 
     // Component list queries.

@@ -39,15 +39,6 @@ bool& ImmediateDestructionDisabledFlag()
     return disabled;
 }
 
-class RegistryLock
-{
-public:
-    RegistryLock() { Object::LockRegistry(); }
-    ~RegistryLock() { Object::UnlockRegistry(); }
-    RegistryLock(const RegistryLock&) = delete;
-    RegistryLock& operator=(const RegistryLock&) = delete;
-};
-
 // Destruction takes the persistent manager's lock before the registry mutex: destructors
 // destroy owned objects (components, child transforms) under the registry mutex, and
 // detaching a persistent one from its file needs the manager lock. Holding it first keeps
@@ -116,7 +107,7 @@ void Object::SetPersistent(bool persistent)
 
 void Object::AssignNewInstanceID()
 {
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     AssignNewInstanceIDUnlocked();
 }
 
@@ -129,7 +120,7 @@ void Object::AssignNewInstanceIDUnlocked()
 
 void Object::RegisterInstanceID()
 {
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     RegisterInstanceIDUnlocked();
 }
 
@@ -291,7 +282,7 @@ void Object::CreateRegistryTables()
 
 void ReserveRuntimeInstanceIDs()
 {
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     IDCounter().Reserve();
 }
 
@@ -309,7 +300,7 @@ Object* InstanceIDToObject(int32_t instanceID)
 
 Object* InstanceIDToObjectLocked(int32_t instanceID)
 {
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     return IDMap().Find(instanceID);
 }
 
@@ -366,7 +357,7 @@ void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pat
 
 void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
 {
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     for (size_t i = 0; i < count; ++i)
     {
         if (IDMap().Contains(instanceIDs[i]))
@@ -380,7 +371,7 @@ void DestroyObjectNow(Object* object)
         return;
     ManagerLock managerLock;
     DetachPersistentObject(*object);
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     Object::DestructAndFree(object);
 }
 
@@ -395,7 +386,7 @@ void DestroyObjectUnlocked(Object* object)
 void DestructAndFreeLocked(Object* object)
 {
     ManagerLock managerLock;
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     Object::DestructAndFree(object);
 }
 
@@ -404,7 +395,7 @@ void DestroyObjectByInstanceID(int32_t instanceID)
     ManagerLock managerLock;
     if (PersistentManagerHooks* hooks = GetPersistentManagerHooks())
         hooks->DetachObjectFromFile(instanceID, kDetachUnloadOnly);
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     Object::DestructAndFree(IDMap().Find(instanceID));
 }
 

@@ -149,6 +149,16 @@ private:
     MonoObject* m_ManagedObject = nullptr;
 };
 
+// Holds the object registry mutex for a scope.
+class ObjectRegistryLock
+{
+public:
+    ObjectRegistryLock() { Object::LockRegistry(); }
+    ~ObjectRegistryLock() { Object::UnlockRegistry(); }
+    ObjectRegistryLock(const ObjectRegistryLock&) = delete;
+    ObjectRegistryLock& operator=(const ObjectRegistryLock&) = delete;
+};
+
 // Lazily resolved references keep a tag in bit 0 of a pointer-sized word.
 static_assert(alignof(Object) >= 2, "object pointers must leave bit 0 free");
 

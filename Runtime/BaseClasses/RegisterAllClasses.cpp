@@ -17,7 +17,9 @@
 #include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/UpdateManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -46,4 +48,6 @@ void RegisterAllClasses()
     RegisterClassCallbacksOf<BuildSettings>();
     RegisterClassCallbacksOf<NamedObject>();
     RegisterClassCallbacksOf<ResourceManager>();
+    RegisterClassCallbacksOf<RenderSettings>(&RenderSettings::InitializeClass);
+    RegisterClassCallbacksOf<LightmapSettings>();
 }

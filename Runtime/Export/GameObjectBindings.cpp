@@ -7,9 +7,11 @@
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Export/ScriptObjectConversion.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoObjectUtility.h"
 #include "Runtime/Mono/ScriptMessages.h"
 
 namespace
@@ -39,29 +41,6 @@ MonoString* GetTag(GameObject& gameObject)
     return CreateManagedString(name);
 }
 
-// The first component of the managed type: engine classes by class ID, scripts by class.
-MonoObject* GetComponentOfManagedType(GameObject& gameObject, MonoReflectionType* type)
-{
-    MonoClass* klass = ManagedTypeToClass(type);
-    if (klass == nullptr)
-        return nullptr;
-    const int32_t classID = ManagedClassToClassID(klass);
-    if (classID == -1)
-        return nullptr;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Component* component = gameObject.GetComponentPtrAtIndex(i);
-        if (component == nullptr || !component->IsDerivedFrom(classID))
-            continue;
-        if (classID != ClassID::MonoBehaviour)
-            return GetOrCreateManagedWrapper(component);
-        MonoObject* instance = component->GetManagedObject();
-        if (instance != nullptr && mono_class_is_subclass_of(mono_object_get_class(instance), klass, true))
-            return instance;
-    }
-    return nullptr;
-}
-
 // One scratch list for the process: tag searches run on the main thread only, one at a time.
 std::vector<GameObject*>& TagSearchScratch()
 {
@@ -85,16 +64,15 @@ MonoObject* TransformOf(GameObject& gameObject)
 
 void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
 {
-    GameObject* gameObject =
-        static_cast<GameObject*>(Object::Produce(ClassID::GameObject, 0, nullptr, kCreateObjectDefault));
-    gameObject->Reset();
-    gameObject->SetName(name != nullptr ? ManagedStringToString(name).c_str() : "New Game Object");
-    Component* transform =
-        static_cast<Component*>(Object::Produce(ClassID::Transform, 0, nullptr, kCreateObjectDefault));
-    transform->Reset();
-    gameObject->AddComponentInternal(transform);
-    AttachManagedWrapper(self, *gameObject);
-    gameObject->Activate();
+    const std::string text = name != nullptr ? ManagedStringToString(name) : std::string();
+    GameObject* gameObject = CreateGameObjectFromScript(name != nullptr ? text.c_str() : nullptr);
+    if (gameObject != nullptr)
+        AttachManagedWrapper(self, *gameObject);
+}
+
+MonoObject* GameObject_CreatePrimitive(int32_t type)
+{
+    return GetOrCreateManagedWrapper(CreatePrimitive(type));
 }
 
 MonoObject* GameObject_get_transform(MonoObject* self)
@@ -155,6 +133,33 @@ MonoBoolean GameObject_CompareTag(MonoObject* self, MonoString* tag)
 MonoObject* GameObject_GetComponent(MonoObject* self, MonoReflectionType* type)
 {
     return GetComponentOfManagedType(*ScriptObjectTo<GameObject>(self), type);
+}
+
+MonoArray* GameObject_GetComponents(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentsOfManagedType(*ScriptObjectTo<GameObject>(self), type, false);
+}
+
+MonoArray* GameObject_GetComponentsWithCorrectReturnType(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentsOfManagedType(*ScriptObjectTo<GameObject>(self), type, true);
+}
+
+MonoObject* GameObject_GetComponentByName(MonoObject* self, MonoString* type)
+{
+    GameObject* gameObject = ScriptObjectTo<GameObject>(self);
+    return GetComponentByName(*gameObject, ManagedStringToString(type));
+}
+
+MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoReflectionType* componentType)
+{
+    return AddComponentOfManagedType(*ScriptObjectTo<GameObject>(self), componentType);
+}
+
+MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
+{
+    GameObject* gameObject = ScriptObjectTo<GameObject>(self);
+    return AddComponentByName(*gameObject, ManagedStringToString(className));
 }
 
 MonoObject* GameObject_Find(MonoString* name)
@@ -221,6 +226,16 @@ MonoBoolean Component_CompareTag(MonoObject* self, MonoString* tag)
 MonoObject* Component_GetComponent(MonoObject* self, MonoReflectionType* type)
 {
     return GetComponentOfManagedType(ComponentGameObject(self), type);
+}
+
+MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentsOfManagedType(ComponentGameObject(self), type, false);
+}
+
+MonoArray* Component_GetComponentsWithCorrectReturnType(MonoObject* self, MonoReflectionType* type)
+{
+    return GetComponentsOfManagedType(ComponentGameObject(self), type, true);
 }
 
 // Messages by method name. The options value only tells the managed side whether a receiver

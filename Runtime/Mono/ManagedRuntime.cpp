@@ -9,6 +9,7 @@
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/MonoClassRegistration.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScriptComponentHooks.h"
 #include "Runtime/Mono/MonoWrapperHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -75,6 +76,7 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     if (state.rootDomain == nullptr)
         return 0;
     SetManagedWrapperHooks(&GetMonoWrapperHooks());
+    SetScriptComponentHooks(&GetMonoScriptComponentHooks());
     RegisterKeptInternalCalls();
     return 1;
 }
@@ -123,6 +125,7 @@ void CleanupScriptingRuntime()
     mono_jit_cleanup(state.rootDomain);
     state.rootDomain = nullptr;
     GetEngineAssembly().Unbind();
+    SetScriptComponentHooks(nullptr);
     SetManagedWrapperHooks(nullptr);
 }
 

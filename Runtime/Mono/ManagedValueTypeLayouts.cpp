@@ -2,10 +2,14 @@
 #include "Runtime/Mono/ManagedValueTypeLayouts.h"
 
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Ray.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Mono/ManagedReferenceData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -19,10 +23,18 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
          sizeof(ManagedReferenceData),
          {{"instanceID", offsetof(ManagedReferenceData, instanceID)},
           {"nativeObject", offsetof(ManagedReferenceData, nativeObject)}}},
+        {"VorixEngine", "Vector2", sizeof(Vector2f), {{"x", offsetof(Vector2f, x)}, {"y", offsetof(Vector2f, y)}}},
         {"VorixEngine",
          "Vector3",
          sizeof(Vector3f),
          {{"x", offsetof(Vector3f, x)}, {"y", offsetof(Vector3f, y)}, {"z", offsetof(Vector3f, z)}}},
+        {"VorixEngine",
+         "Vector4",
+         sizeof(Vector4f),
+         {{"x", offsetof(Vector4f, x)},
+          {"y", offsetof(Vector4f, y)},
+          {"z", offsetof(Vector4f, z)},
+          {"w", offsetof(Vector4f, w)}}},
         {"VorixEngine",
          "Quaternion",
          sizeof(Quaternionf),
@@ -38,6 +50,22 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
          "Bounds",
          sizeof(AABB),
          {{"m_Center", offsetof(AABB, m_Center)}, {"m_Extents", offsetof(AABB, m_Extent)}}},
+        {"VorixEngine",
+         "Color",
+         sizeof(ColorRGBAf),
+         {{"r", offsetof(ColorRGBAf, r)},
+          {"g", offsetof(ColorRGBAf, g)},
+          {"b", offsetof(ColorRGBAf, b)},
+          {"a", offsetof(ColorRGBAf, a)}}},
+        {"VorixEngine",
+         "Rect",
+         sizeof(Rectf),
+         {{"m_XMin", offsetof(Rectf, x)},
+          {"m_YMin", offsetof(Rectf, y)},
+          {"m_Width", offsetof(Rectf, width)},
+          {"m_Height", offsetof(Rectf, height)}}},
+        // A 32-bit mask on both sides.
+        {"VorixEngine", "LayerMask", sizeof(int32_t), {{"m_Mask", 0}}},
         {"VorixEngine",
          "Ray",
          sizeof(Ray),

@@ -12,15 +12,6 @@ char* FieldAddress(MonoObject* managed, int offset)
 {
     return reinterpret_cast<char*>(managed) + offset;
 }
-
-class RegistryLock
-{
-public:
-    RegistryLock() { Object::LockRegistry(); }
-    ~RegistryLock() { Object::UnlockRegistry(); }
-    RegistryLock(const RegistryLock&) = delete;
-    RegistryLock& operator=(const RegistryLock&) = delete;
-};
 } // namespace
 
 int32_t GetManagedInstanceID(MonoObject* managed)
@@ -54,7 +45,7 @@ void SetManagedInstanceID(MonoObject* managed, int32_t instanceID)
 
 MonoObject* AttachManagedWrapper(MonoObject* managed, Object& native)
 {
-    RegistryLock lock;
+    ObjectRegistryLock lock;
     if (MonoObject* existing = native.GetManagedObject())
         return existing;
     SetManagedInstanceID(managed, native.GetInstanceID());

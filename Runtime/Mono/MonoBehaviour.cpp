@@ -15,6 +15,8 @@
 #include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldLayoutCache.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -83,6 +85,12 @@ int32_t MessageIndex(const char* name)
 {
     return GetMessageHandler().MessageNameToIndex(name);
 }
+
+// Log lines of a field walk name the behaviour whose instance is walked.
+int32_t ManagedContextID(const MonoInstanceTransferInfo& info)
+{
+    return info.instance != nullptr ? GetManagedInstanceID(info.instance) : 0;
+}
 } // namespace
 
 MonoBehaviour::MonoBehaviour(BaseAllocator* allocator, ObjectCreationMode mode)
@@ -120,18 +128,72 @@ void MonoBehaviour::InitializeClass()
     GameObject::RegisterAllMessagesHandler(ClassID::MonoBehaviour, &HandleScriptMessage, &CanHandleScriptMessage);
 }
 
+// The native fields, then the script's fields: a read binds the script read first, so the
+// fields go into the instance of that script.
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     PPtr<MonoScript> script = m_Script;
-    transfer.Transfer(script, "m_Script");
-    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(script, "m_Script", 0x22);
+    transfer.Transfer(m_Name, "m_Name", 1);
     if constexpr (TransferFunction::IsReading())
         SetScript(script);
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())
-        m_Script = script;
+    {
+        if (transfer.WritesBack())
+            SetScript(script);
+    }
+    TransferManagedFields(transfer);
 }
 VORIX_IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+
+bool MonoBehaviour::GetManagedTransferInfo(MonoInstanceTransferInfo& info) const
+{
+    MonoObject* instance = GetInstance();
+    MonoManager* manager = GetMonoManagerPtr();
+    if (instance == nullptr || manager == nullptr)
+        return false;
+    const ScriptFieldLayout* layout = GetScriptFieldLayoutCache().GetLayout(m_ScriptClass, *manager);
+    if (layout == nullptr)
+        return false;
+    info = MonoInstanceTransferInfo{instance, layout, 0};
+    return true;
+}
+
+template <class TransferFunction> void MonoBehaviour::TransferManagedFields(TransferFunction& transfer)
+{
+    MonoInstanceTransferInfo info;
+    if (!GetManagedTransferInfo(info))
+        return;
+    if constexpr (TransferFunction::IsTypeTree())
+        TransferManagedFieldsTypeTree(info, transfer);
+    else if constexpr (TransferFunction::IsWriting())
+        TransferManagedFieldsWrite(info, transfer);
+    else if constexpr (TransferFunction::IsReading())
+        TransferManagedFieldsRead(info, transfer);
+    else
+        TransferManagedFieldsRemap(info, transfer);
+}
+
+void MonoBehaviour::TransferManagedFieldsTypeTree(const MonoInstanceTransferInfo& info, TypeTreeTransfer& transfer)
+{
+    ScriptFieldTransfer<TypeTreeTransfer>(transfer, ManagedContextID(info)).Transfer(info);
+}
+
+void MonoBehaviour::TransferManagedFieldsWrite(const MonoInstanceTransferInfo& info, BinaryWriteTransfer& transfer)
+{
+    ScriptFieldTransfer<BinaryWriteTransfer>(transfer, ManagedContextID(info)).Transfer(info);
+}
+
+void MonoBehaviour::TransferManagedFieldsRead(const MonoInstanceTransferInfo& info, BinaryReadTransfer& transfer)
+{
+    ScriptFieldTransfer<BinaryReadTransfer>(transfer, ManagedContextID(info)).Transfer(info);
+}
+
+void MonoBehaviour::TransferManagedFieldsRemap(const MonoInstanceTransferInfo& info, PPtrRemapTransfer& transfer)
+{
+    ScriptFieldTransfer<PPtrRemapTransfer>(transfer, ManagedContextID(info)).Transfer(info);
+}
 
 MonoScript* MonoBehaviour::GetScript() const
 {

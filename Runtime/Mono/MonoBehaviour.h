@@ -14,6 +14,7 @@
 #include "Runtime/Mono/NativeCoroutine.h"
 
 class MonoScript;
+struct MonoInstanceTransferInfo;
 
 class MonoBehaviour : public Behaviour
 {
@@ -71,7 +72,17 @@ public:
     int GetFilterOrder() const;
     bool DidAwake() const { return m_DidAwake != 0; }
 
+    // The script's stored fields, walked after the native ones in each transfer backend.
+    static void TransferManagedFieldsTypeTree(const MonoInstanceTransferInfo& info, TypeTreeTransfer& transfer);
+    static void TransferManagedFieldsWrite(const MonoInstanceTransferInfo& info, BinaryWriteTransfer& transfer);
+    static void TransferManagedFieldsRead(const MonoInstanceTransferInfo& info, BinaryReadTransfer& transfer);
+    static void TransferManagedFieldsRemap(const MonoInstanceTransferInfo& info, PPtrRemapTransfer& transfer);
+
 private:
+    // The walk's start: the instance and the script class's stored fields; false when there
+    // is no instance to transfer.
+    bool GetManagedTransferInfo(MonoInstanceTransferInfo& info) const;
+    template <class TransferFunction> void TransferManagedFields(TransferFunction& transfer);
     bool IsScriptObject() const;
     void CallAwake();
     void CallMainAndStartOnce();

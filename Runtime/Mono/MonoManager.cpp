@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldLayoutCache.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -108,6 +109,9 @@ int MonoManager::LoadAssemblies(uint32_t mask)
         if (object->GetManagedObject() != nullptr)
             object->SetManagedWrapper(nullptr);
     }
+
+    // Field layouts name classes of the old assemblies.
+    GetScriptFieldLayoutCache().Clear();
 
     SetupAssemblyLoadCallbacks();
     bool failed = false;

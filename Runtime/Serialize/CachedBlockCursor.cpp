@@ -69,6 +69,9 @@ bool CachedBlockCursor::CheckPosition(int64_t position, int64_t length)
 
 void CachedBlockCursor::ReportCorruption(const char* reason)
 {
+    // One check can find several faults; the file is reported once.
+    if (m_Corrupt)
+        return;
     FatalErrorString("The file '" + m_Cache->GetSourceName() + "' is corrupted! Remove it and launch vorix again!\n" +
                      reason);
     m_Corrupt = true;

@@ -43,12 +43,58 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool CompareTag(string tag);
 
+        public Component GetComponentInChildren(Type type)
+        {
+            return gameObject.GetComponentInChildren(type);
+        }
+
+        public T GetComponentInChildren<T>() where T : Component
+        {
+            return GetComponentInChildren(typeof(T)) as T;
+        }
+
+        public Component[] GetComponentsInChildren(Type type)
+        {
+            return GetComponentsInChildren(type, false);
+        }
+
+        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
+        {
+            return gameObject.GetComponentsInChildren(type, includeInactive);
+        }
+
+        public T[] GetComponentsInChildren<T>(bool includeInactive) where T : Component
+        {
+            return gameObject.GetComponentsInChildren<T>(includeInactive);
+        }
+
+        public T[] GetComponentsInChildren<T>() where T : Component
+        {
+            return GetComponentsInChildren<T>(false);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponent(Type type);
 
         public T GetComponent<T>() where T : Component
         {
             return GetComponent(typeof(T)) as T;
+        }
+
+        public Component GetComponent(string type)
+        {
+            return gameObject.GetComponent(type);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component[] GetComponents(Type type);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component[] GetComponentsWithCorrectReturnType(Type type);
+
+        public T[] GetComponents<T>() where T : Component
+        {
+            return (T[])GetComponentsWithCorrectReturnType(typeof(T));
         }
 
         // True when at least one script component had a method of that name.

@@ -1,5 +1,6 @@
 // A named object in the scene that carries components.
 using System;
+using System.Collections;
 using System.Runtime.CompilerServices;
 
 namespace VorixEngine
@@ -15,6 +16,18 @@ namespace VorixEngine
         {
             Internal_CreateGameObject(this, null);
         }
+
+        // A refused component is skipped (the reason is logged) and the next one is added.
+        public GameObject(string name, params Type[] components)
+        {
+            Internal_CreateGameObject(this, name);
+            foreach (Type type in components)
+                AddComponent(type);
+        }
+
+        // 0 sphere, 1 capsule, 2 cylinder, 3 cube, 4 plane; null for other values.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject CreatePrimitive(int type);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void Internal_CreateGameObject(GameObject mono, string name);
@@ -70,6 +83,45 @@ namespace VorixEngine
             return GetComponent(typeof(T)) as T;
         }
 
+        // An engine component class by name, else a script class by name.
+        public Component GetComponent(string type)
+        {
+            return GetComponentByName(type);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern Component GetComponentByName(string type);
+
+        // Every matching component in component order, as an array of Component.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component[] GetComponents(Type type);
+
+        // The same, as an array whose element class is the type.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component[] GetComponentsWithCorrectReturnType(Type type);
+
+        public T[] GetComponents<T>() where T : Component
+        {
+            return (T[])GetComponentsWithCorrectReturnType(typeof(T));
+        }
+
+        // By engine class name or script class name; null after the reason is logged.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component AddComponent(string className);
+
+        public Component AddComponent(Type componentType)
+        {
+            return Internal_AddComponentWithType(componentType);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern Component Internal_AddComponentWithType(Type componentType);
+
+        public T AddComponent<T>() where T : Component
+        {
+            return AddComponent(typeof(T)) as T;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject Find(string name);
 
@@ -79,6 +131,89 @@ namespace VorixEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject[] FindGameObjectsWithTag(string tag);
+
+        public static GameObject FindWithTag(string tag)
+        {
+            return FindGameObjectWithTag(tag);
+        }
+
+        public GameObject gameObject
+        {
+            get { return this; }
+        }
+
+        // Depth first, this game object before its children. An inactive game object's own
+        // components are passed over, but its children are still searched.
+        public Component GetComponentInChildren(Type type)
+        {
+            if (active)
+            {
+                Component found = GetComponent(type);
+                if (found != null)
+                    return found;
+            }
+            Transform self = transform;
+            if (self == null)
+                return null;
+            foreach (Transform child in self)
+            {
+                Component found = child.gameObject.GetComponentInChildren(type);
+                if (found != null)
+                    return found;
+            }
+            return null;
+        }
+
+        public T GetComponentInChildren<T>() where T : Component
+        {
+            return GetComponentInChildren(typeof(T)) as T;
+        }
+
+        public Component[] GetComponentsInChildren(Type type)
+        {
+            return GetComponentsInChildren(type, false);
+        }
+
+        // In pre-order: each game object's components before its children's. Without
+        // includeInactive an inactive game object's own components are left out, but its
+        // children are still searched.
+        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
+        {
+            ArrayList found = new ArrayList();
+            CollectComponentsInChildren(type, includeInactive, found);
+            return (Component[])found.ToArray(typeof(Component));
+        }
+
+        public T[] GetComponentsInChildren<T>(bool includeInactive) where T : Component
+        {
+            ArrayList found = new ArrayList();
+            CollectComponentsInChildren(typeof(T), includeInactive, found);
+            return (T[])found.ToArray(typeof(T));
+        }
+
+        public T[] GetComponentsInChildren<T>() where T : Component
+        {
+            return GetComponentsInChildren<T>(false);
+        }
+
+        void CollectComponentsInChildren(Type type, bool includeInactive, ArrayList found)
+        {
+            if (includeInactive || active)
+                found.AddRange(GetComponents(type));
+            Transform self = transform;
+            if (self == null)
+                return;
+            foreach (Transform child in self)
+                child.gameObject.CollectComponentsInChildren(type, includeInactive, found);
+        }
+
+        // The children change before their parent.
+        public void SetActiveWithChildren(bool state)
+        {
+            foreach (Transform child in transform)
+                child.gameObject.SetActiveWithChildren(state);
+            active = state;
+        }
 
         // True when at least one script component had a method of that name.
         [MethodImpl(MethodImplOptions.InternalCall)]

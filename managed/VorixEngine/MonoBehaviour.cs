@@ -22,6 +22,12 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void InvokeRepeating(string methodName, float time, float repeatRate);
 
+        // Logs the message as Debug.Log does.
+        public static void Print(object message)
+        {
+            Debug.Log(message);
+        }
+
         public void CancelInvoke()
         {
             Internal_CancelInvokeAll();

@@ -93,6 +93,33 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeIncludingAssets(Type type);
 
+        // A copy of the object; a game object, or a component's game object, is copied with all
+        // its components and children. The copy's name is the source's followed by "(Clone)";
+        // this overload places the copy's transform at the world position and rotation.
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
+        {
+            CheckNullArgument(original, "Instantiate was given no object to copy at a position.");
+            return Internal_InstantiateSingle(original, position, rotation);
+        }
+
+        // The same copy, keeping the source's pose.
+        public static Object Instantiate(Object original)
+        {
+            CheckNullArgument(original, "Instantiate was given no object to copy.");
+            return Internal_CloneSingle(original);
+        }
+
+        private static Object Internal_InstantiateSingle(Object data, Vector3 pos, Quaternion rot)
+        {
+            return INTERNAL_CALL_Internal_InstantiateSingle(data, ref pos, ref rot);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Object INTERNAL_CALL_Internal_InstantiateSingle(Object data, ref Vector3 pos, ref Quaternion rot);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Object Internal_CloneSingle(Object data);
+
         // Valid on destroyed objects: no native call.
         public int GetInstanceID()
         {

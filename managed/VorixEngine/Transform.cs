@@ -1,10 +1,15 @@
-// The position, rotation and scale of a game object and its place in the hierarchy.
+// The position, rotation and scale of a game object and its place in the hierarchy; the
+// turns, moves and axes built on them, and the enumeration of its children.
+using System.Collections;
 using System.Runtime.CompilerServices;
 
 namespace VorixEngine
 {
-    public class Transform : Component
+    public class Transform : Component, IEnumerable
     {
+        // Degrees to radians for the radian forms of RotateAround (the float 0x3C8EFA35).
+        const float kDegreesToRadians = 0.0174532924f;
+
         protected Transform()
         {
         }
@@ -43,6 +48,30 @@ namespace VorixEngine
         {
             get { Vector3 value; INTERNAL_get_localScale(out value); return value; }
             set { INTERNAL_set_localScale(ref value); }
+        }
+
+        public Vector3 eulerAngles
+        {
+            get { return rotation.eulerAngles; }
+            set { rotation = Quaternion.Euler(value); }
+        }
+
+        public Vector3 right
+        {
+            get { return rotation * Vector3.right; }
+            set { rotation = Quaternion.FromToRotation(Vector3.right, value); }
+        }
+
+        public Vector3 up
+        {
+            get { return rotation * Vector3.up; }
+            set { rotation = Quaternion.FromToRotation(Vector3.up, value); }
+        }
+
+        public Vector3 forward
+        {
+            get { return rotation * Vector3.forward; }
+            set { rotation = Quaternion.LookRotation(value); }
         }
 
         public Vector3 lossyScale
@@ -92,6 +121,11 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Transform Find(string name);
 
+        public Transform FindChild(string name)
+        {
+            return Find(name);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool IsChildOf(Transform parent);
 
@@ -113,6 +147,118 @@ namespace VorixEngine
         public Vector3 InverseTransformDirection(Vector3 direction)
         {
             return INTERNAL_CALL_InverseTransformDirection(this, ref direction);
+        }
+
+        public Vector3 TransformPoint(float x, float y, float z)
+        {
+            return TransformPoint(new Vector3(x, y, z));
+        }
+
+        public Vector3 InverseTransformPoint(float x, float y, float z)
+        {
+            return InverseTransformPoint(new Vector3(x, y, z));
+        }
+
+        public Vector3 TransformDirection(float x, float y, float z)
+        {
+            return TransformDirection(new Vector3(x, y, z));
+        }
+
+        public Vector3 InverseTransformDirection(float x, float y, float z)
+        {
+            return InverseTransformDirection(new Vector3(x, y, z));
+        }
+
+        // Self moves along the transform's own axes, World along the world's.
+        public void Translate(Vector3 translation, Space relativeTo)
+        {
+            if (relativeTo == Space.World)
+                position = position + translation;
+            else
+                position = position + TransformDirection(translation);
+        }
+
+        public void Translate(Vector3 translation)
+        {
+            Translate(translation, Space.Self);
+        }
+
+        public void Translate(float x, float y, float z, Space relativeTo)
+        {
+            Translate(new Vector3(x, y, z), relativeTo);
+        }
+
+        public void Translate(float x, float y, float z)
+        {
+            Translate(x, y, z, Space.Self);
+        }
+
+        // Along relativeTo's axes; along the world's when relativeTo is null or destroyed.
+        public void Translate(Vector3 translation, Transform relativeTo)
+        {
+            if (relativeTo)
+                position = position + relativeTo.TransformDirection(translation);
+            else
+                position = position + translation;
+        }
+
+        public void Translate(float x, float y, float z, Transform relativeTo)
+        {
+            Translate(new Vector3(x, y, z), relativeTo);
+        }
+
+        // Euler angles in degrees, about the transform's own axes (Self) or the world's.
+        public void Rotate(Vector3 eulerAngles, Space relativeTo)
+        {
+            Quaternion turn = Quaternion.Euler(eulerAngles.x, eulerAngles.y, eulerAngles.z);
+            if (relativeTo == Space.Self)
+            {
+                localRotation = localRotation * turn;
+            }
+            else
+            {
+                Quaternion current = rotation;
+                rotation = current * (Quaternion.Inverse(current) * turn * current);
+            }
+        }
+
+        public void Rotate(Vector3 eulerAngles)
+        {
+            Rotate(eulerAngles, Space.Self);
+        }
+
+        public void Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo)
+        {
+            Rotate(new Vector3(xAngle, yAngle, zAngle), relativeTo);
+        }
+
+        public void Rotate(float xAngle, float yAngle, float zAngle)
+        {
+            Rotate(xAngle, yAngle, zAngle, Space.Self);
+        }
+
+        // The angle in degrees about an axis of the transform (Self) or of the world.
+        public void Rotate(Vector3 axis, float angle, Space relativeTo)
+        {
+            if (relativeTo == Space.Self)
+                RotateAround(TransformDirection(axis), angle * kDegreesToRadians);
+            else
+                RotateAround(axis, angle * kDegreesToRadians);
+        }
+
+        public void Rotate(Vector3 axis, float angle)
+        {
+            Rotate(axis, angle, Space.Self);
+        }
+
+        // Turns position and orientation about the world axis through point; the angle is in degrees.
+        public void RotateAround(Vector3 point, Vector3 axis, float angle)
+        {
+            Vector3 current = position;
+            Quaternion turn = Quaternion.AngleAxis(angle, axis);
+            Vector3 offset = turn * (current - point);
+            position = point + offset;
+            RotateAround(axis, angle * kDegreesToRadians);
         }
 
         // Turns the orientation about a world axis; the angle is in radians.
@@ -148,6 +294,40 @@ namespace VorixEngine
         public void LookAt(Transform target)
         {
             LookAt(target, new Vector3(0f, 1f, 0f));
+        }
+
+        public IEnumerator GetEnumerator()
+        {
+            return new TransformChildEnumerator(this);
+        }
+
+        // Reads the child count at every step, so children added or removed while it runs
+        // change what it visits.
+        private sealed class TransformChildEnumerator : IEnumerator
+        {
+            Transform outer;
+            int currentIndex = -1;
+
+            internal TransformChildEnumerator(Transform outer)
+            {
+                this.outer = outer;
+            }
+
+            public object Current
+            {
+                get { return outer.GetChild(currentIndex); }
+            }
+
+            public bool MoveNext()
+            {
+                int childCount = outer.childCount;
+                return ++currentIndex < childCount;
+            }
+
+            public void Reset()
+            {
+                currentIndex = -1;
+            }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

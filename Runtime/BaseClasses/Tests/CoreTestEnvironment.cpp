@@ -1,18 +1,25 @@
-// Runs the engine's start-up registrations once before any core test, as the player does
-// first thing: static registrations, then the class registry, message numbering and the
-// manager table's class IDs, the class init callbacks and the message handler tables. The
-// object-model and scene test classes are registered with the engine's.
+// Runs the engine's start-up once before any core test, as the player does: static
+// registrations, then the engine initialisation (class registry, message numbering, the
+// manager table's class IDs, default tags and layers), the class init callbacks and the
+// message handler tables. The object-model and scene test classes join the engine's.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Tests/TestObjectClasses.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+void RegisterCoreTestClasses()
+{
+    RegisterAllClasses();
+    RegisterTestObjectClasses();
+    RegisterSceneTestClasses();
+}
+
 class CoreTestEnvironment : public ::testing::Environment
 {
 public:
@@ -23,12 +30,7 @@ public:
             return;
         done = true;
         RunStaticRegistrations();
-        RegisterAllClasses();
-        RegisterTestObjectClasses();
-        RegisterSceneTestClasses();
-        InitializeAllClasses();
-        GameObject::InitializeMessageIdentifiers();
-        GetManagerContext().InitializeClassIDs();
+        InitializeEngine(&RegisterCoreTestClasses);
         RunClassInitCallbacks();
         GameObject::InitializeMessageHandlers();
     }

@@ -1,6 +1,7 @@
-// Starts the managed runtime once for the bridge tests, as the player does: class
-// registration, the module registration first of all, then the runtime on the built
-// assemblies; and helpers to call the probe assembly and to collect log lines.
+// Starts the managed runtime once for the bridge tests, as the player does: the module
+// registration first of all, the engine initialisation with the bridge's classes, then the
+// runtime on the built assemblies; and helpers to call the probe assembly and to collect
+// log lines.
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 
 #include <algorithm>
@@ -9,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Mono/ManagedRuntime.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/ProbeBindings.h"
 #include "Runtime/Mono/Tests/ProbeObject.h"
 #include "Runtime/Mono/Tests/TestInternalCalls.h"
@@ -38,6 +39,12 @@ const std::array<PInvokeSymbol, 1> kProbeSymbols = {{
     {"VorixProbeAddThousand", reinterpret_cast<const void*>(&VorixProbeAddThousand)},
 }};
 
+void RegisterBridgeTestClasses()
+{
+    RunClassRegistration();
+    RegisterClassCallbacksOf<ProbeObject>();
+}
+
 class MonoTestEnvironment : public ::testing::Environment
 {
 public:
@@ -46,11 +53,7 @@ public:
         Thread::SetMainThreadID(Thread::GetCurrentThreadID());
         RegisterManagedModules(kProbeSymbols);
         RunStaticRegistrations();
-        RunClassRegistration();
-        RegisterClassCallbacksOf<ProbeObject>();
-        InitializeAllClasses();
-        GetMessageHandler().Initialize();
-        GetManagerContext().InitializeClassIDs();
+        InitializeEngine(&RegisterBridgeTestClasses);
         RunClassInitCallbacks();
         GameObject::InitializeMessageHandlers();
 
@@ -79,9 +82,9 @@ public:
 
 ::testing::Environment* const kMonoTestEnvironment = ::testing::AddGlobalTestEnvironment(new MonoTestEnvironment);
 
-MonoObject* CallProbe(const char* method, void** arguments, int argumentCount)
+MonoObject* CallProbe(const char* className, const char* method, void** arguments, int argumentCount)
 {
-    MonoClass* probes = mono_class_from_name(GetMonoTestRuntime().probeImage, "VorixTests", "Probes");
+    MonoClass* probes = mono_class_from_name(GetMonoTestRuntime().probeImage, "VorixTests", className);
     MonoMethod* found = mono_class_get_method_from_name(probes, method, argumentCount);
     if (found == nullptr)
     {
@@ -129,7 +132,12 @@ const MonoTestRuntime& GetMonoTestRuntime()
 
 std::string CallProbeString(const char* method, void** arguments, int argumentCount)
 {
-    MonoObject* result = CallProbe(method, arguments, argumentCount);
+    return CallProbeClassString("Probes", method, arguments, argumentCount);
+}
+
+std::string CallProbeClassString(const char* className, const char* method, void** arguments, int argumentCount)
+{
+    MonoObject* result = CallProbe(className, method, arguments, argumentCount);
     if (result == nullptr)
         return "<null>";
     char* utf8 = mono_string_to_utf8(reinterpret_cast<MonoString*>(result));
@@ -140,7 +148,7 @@ std::string CallProbeString(const char* method, void** arguments, int argumentCo
 
 int CallProbeInt(const char* method, void** arguments, int argumentCount)
 {
-    MonoObject* result = CallProbe(method, arguments, argumentCount);
+    MonoObject* result = CallProbe("Probes", method, arguments, argumentCount);
     return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
 }
 

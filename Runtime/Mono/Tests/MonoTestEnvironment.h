@@ -21,6 +21,9 @@ const MonoTestRuntime& GetMonoTestRuntime();
 // Calls a static method of VorixTests.Probes that returns a string or an int.
 std::string CallProbeString(const char* method, void** arguments = nullptr, int argumentCount = 0);
 int CallProbeInt(const char* method, void** arguments, int argumentCount);
+// The same for a static method of another class of the VorixTests namespace; "<null>" for a
+// null result. An exception fails the test.
+std::string CallProbeClassString(const char* className, const char* method, void** arguments, int argumentCount);
 
 // Collects every log message while it lives.
 class ScopedLogCapture

@@ -14,17 +14,8 @@ TextAsset* NewTextAsset()
 
 std::string CallReader(const char* method, TextAsset* asset)
 {
-    MonoClass* readers = mono_class_from_name(GetMonoTestRuntime().probeImage, "VorixTests", "TextAssetReaders");
-    MonoMethod* found = mono_class_get_method_from_name(readers, method, 1);
     void* arguments[] = {GetOrCreateManagedWrapper(asset)};
-    MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(found, nullptr, arguments, &exception);
-    if (exception != nullptr || result == nullptr)
-        return "<exception>";
-    char* utf8 = mono_string_to_utf8(reinterpret_cast<MonoString*>(result));
-    std::string text = utf8;
-    mono_free(utf8);
-    return text;
+    return CallProbeClassString("TextAssetReaders", method, arguments, 1);
 }
 
 TEST(TextAsset, SetScriptKeepsValidTextAndStripsInvalidText)

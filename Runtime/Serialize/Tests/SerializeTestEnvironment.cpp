@@ -1,8 +1,9 @@
-// Runs the engine's start-up registrations once before any serialization test, as the player
-// does, with the transfer test classes registered among the engine's; this thread is the
-// main thread.
+// Runs the engine's start-up once before any serialization test, as the player does (static
+// registrations, then the engine initialisation), with the transfer test classes registered
+// among the engine's; this thread is the main thread.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -10,6 +11,12 @@
 
 namespace
 {
+void RegisterSerializeTestClasses()
+{
+    RegisterAllClasses();
+    RegisterTransferTestClasses();
+}
+
 class SerializeTestEnvironment : public ::testing::Environment
 {
 public:
@@ -21,9 +28,7 @@ public:
         done = true;
         Thread::SetMainThreadID(Thread::GetCurrentThreadID());
         RunStaticRegistrations();
-        RegisterAllClasses();
-        RegisterTransferTestClasses();
-        InitializeAllClasses();
+        InitializeEngine(&RegisterSerializeTestClasses);
     }
 };
 

@@ -1,0 +1,86 @@
+// Lightmap settings: the level's lightmap list, its texture-ID cache and additive appending.
+#include "Runtime/Graphics/LightmapSettings.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+// The graphics texture ID of a lightmap texture; 0 for no texture and for one that cannot be
+// loaded. The engine has no texture class yet, so no texture loads and every ID is 0 until
+// the texture subsystem answers here with the loaded texture's Texture::GetTextureID.
+int LightmapTextureID(const Texture2DReference& /*texture*/)
+{
+    return 0;
+}
+} // namespace
+
+LightmapSettings::LightmapSettings(BaseAllocator* allocator, ObjectCreationMode mode)
+    : LevelGameManager(allocator, mode)
+{
+}
+
+void LightmapSettings::PostLoadAwake(AwakeFromLoadMode mode)
+{
+    Super::PostLoadAwake(mode);
+    RebuildTextureIDs();
+}
+
+void LightmapSettings::RebuildTextureIDs()
+{
+    m_LightmapTextureIDs.assign(m_Lightmaps.size(), TextureIDPair());
+    for (size_t i = 0; i < m_Lightmaps.size(); ++i)
+    {
+        m_LightmapTextureIDs[i].lightmap = LightmapTextureID(m_Lightmaps[i].m_Lightmap);
+        m_LightmapTextureIDs[i].indirectLightmap = LightmapTextureID(m_Lightmaps[i].m_IndirectLightmap);
+    }
+}
+
+void LightmapSettings::SetLightmaps(const std::vector<LightmapData>& lightmaps)
+{
+    m_Lightmaps = lightmaps;
+    RebuildTextureIDs();
+    SetDirty();
+}
+
+void LightmapSettings::ExtendLightmaps(const std::vector<LightmapData>& lightmaps)
+{
+    const int current = static_cast<int>(m_Lightmaps.size());
+    const int added = static_cast<int>(lightmaps.size());
+    int copied = added;
+    if (current + added > kMaxLightmaps)
+    {
+        // A list that is already past the limit (after an earlier over-limit append) takes no
+        // more filled entries: the count to copy never goes below 0.
+        copied = std::max(0, kMaxLightmaps - current);
+        ErrorString(FormatToString("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. "
+                                   "Appending only %i lightmaps. Objects that use lightmaps past that limit won't "
+                                   "get proper lightmaps.",
+                                   added, kMaxLightmaps, copied));
+    }
+    m_Lightmaps.resize(static_cast<size_t>(current + added));
+    std::copy_n(lightmaps.begin(), copied, m_Lightmaps.begin() + current);
+    RebuildTextureIDs();
+    SetDirty();
+}
+
+template <class TransferFunction> void LightmapSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    transfer.Transfer(m_LightmapsMode, "m_LightmapsMode");
+}
+VORIX_IMPLEMENT_OBJECT_SERIALIZE(LightmapSettings)
+
+LightmapSettings& GetLightmapSettings()
+{
+    return *static_cast<LightmapSettings*>(GetManagerFromContext(ManagerContext::kLightmapSettings));
+}
+
+LightmapSettings* GetLightmapSettingsIfExists()
+{
+    return static_cast<LightmapSettings*>(LookupManagerFromContext(ManagerContext::kLightmapSettings));
+}

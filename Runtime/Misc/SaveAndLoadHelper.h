@@ -1,0 +1,58 @@
+// The steps that turn data files into a running world and take it apart again: engine
+// start-up, the global and per-level managers, closing and finishing levels, quitting, and
+// the mark-and-sweep that unloads assets nothing uses any more. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameManager;
+class Object;
+
+// The class registration InitializeEngine runs first. The engine's own list is
+// RegisterAllClasses; the player passes the script bridge's RunClassRegistration, which
+// adds the classes of the library above this one.
+using ClassRegistrationFunction = void (*)();
+
+// Class registration and class tables, message numbering, the manager table's class IDs,
+// the default tags and layers. Returns true.
+bool InitializeEngine(ClassRegistrationFunction registerClasses);
+// Runs once: the class init callbacks, the message handler tables and the built-in
+// resources. Returns true.
+bool InitializeEngineGraphics(bool shaderSystem);
+
+// Reads the managers the player needs before graphics exist (slots 0, 1, 11, 6, 13) from
+// the file; an error text, empty on success.
+std::string PreloadGlobalManagers(const std::string& pathName);
+// Fills the global slots 0-16 from the file, creating defaults for managers the file lacks;
+// an error text, empty on success.
+std::string PlayerLoadGlobalManagers(const std::string& pathName);
+// A manager of the class with a fresh run-time instance ID, reset, awoken and named.
+GameManager* CreateDefaultManager(int32_t classID);
+// Fills every slot with the one loaded manager of its exact class, creating defaults.
+void LoadManagersOfFile(const std::vector<int32_t>& managerInstanceIDs);
+// Rebuilds the table from the loaded managers; the report names global slots that have
+// no manager or several.
+std::string ValidateManagers();
+
+// Destroys the scene: every non-persistent object without hide flag 4 and the level managers.
+void CloseScene();
+// After CloseScene and the loading thread's read of the level.
+void FinishLoadLevel(const std::string& pathName, const std::vector<int32_t>& managerInstanceIDs);
+// After an additive level load integrated its objects; instanceIDs may be null.
+void FinishLoadLevelAdditive(const std::string& pathName, const std::vector<int32_t>* instanceIDs);
+// After the loading thread read "mainData" and its shared assets.
+void FinishLoadMainData(const std::vector<int32_t>& managerInstanceIDs);
+void CleanupAfterLevelLoad();
+
+// Frees every loaded object that nothing in the scene, the managers, the asset bundles,
+// hide-flag-4 objects or scripts reach. Persistent objects keep their instance IDs, so a
+// later dereference reads them again from disk.
+void UnloadUnusedAssetsNow();
+
+void DestroyAllObjectsOnQuit();
+void CleanupEngineOnQuit();
+
+// Nothing to reset on this platform; the level-loading steps call it.
+void ResetInput();

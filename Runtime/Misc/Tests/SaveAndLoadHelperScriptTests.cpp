@@ -1,0 +1,164 @@
+// Level loading and the unused-asset unload with scripts: a level whose scene has a script
+// component, an asset a script holds, and a script object asset nothing uses.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Mono/ManagedWrappers.h"
+#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/DataFolderWriter/DataFolderScriptWriter.h"
+#include "Runtime/Serialize/DataFolderWriter/DataFolderWriter.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kLevel = DataFolderWriter::kFirstLevel;
+constexpr const char* kShared = DataFolderWriter::kFirstSharedAssets;
+constexpr const char* kProbeAssembly = "VorixBridgeProbes.dll";
+
+// Local IDs in the shared-assets file.
+enum SharedAsset : int32_t
+{
+    kLifecycleScript = 1,
+    kAssetScript = 2,
+    kHeldText = 3,
+    kFreeText = 4,
+    kScriptObject = 5,
+};
+
+void CallUnloadProbe(const char* method, MonoObject* argument)
+{
+    MonoClass* probes = mono_class_from_name(GetMonoTestRuntime().probeImage, "VorixTests", "UnloadProbes");
+    void* arguments[] = {argument};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(mono_class_get_method_from_name(probes, method, argument != nullptr ? 1 : 0), nullptr,
+                        arguments, &exception);
+    EXPECT_EQ(exception, nullptr) << method;
+}
+
+class SaveAndLoadHelperScriptTest : public ScriptSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptSceneFixture::SetUp();
+        for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        {
+            if (GetManagerFromContext(slot) == nullptr)
+                m_SlotsEmptyAtStart.push_back(slot);
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "vorix-levels-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Folder = pattern;
+        m_SavedDataFolder = GetDataFolderPath();
+        SetDataFolderPath(m_Folder);
+        m_Manager = std::make_unique<PathNamePersistentManager>(2);
+        WriteFiles();
+        // A fresh manager, as a new run of the player would have; the old one goes first.
+        m_Manager.reset();
+        m_Manager = std::make_unique<PathNamePersistentManager>(2);
+    }
+
+    void TearDown() override
+    {
+        CallUnloadProbe("Release", nullptr);
+        std::vector<int32_t> loaded;
+        for (int32_t localID : {kHeldText, kFreeText, kScriptObject, kLifecycleScript, kAssetScript})
+            loaded.push_back(InstanceIDOf(kShared, localID));
+        CloseScene();
+        for (int32_t instanceID : loaded)
+            DestroyObjectNow(InstanceIDToObject(instanceID));
+        // The managers the level loading made for slots the fixture leaves empty.
+        for (int slot : m_SlotsEmptyAtStart)
+            DestroyObjectNow(GetManagerFromContext(slot));
+        m_Manager.reset();
+        SetDataFolderPath(m_SavedDataFolder);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+        ScriptSceneFixture::TearDown();
+    }
+
+    void WriteFiles()
+    {
+        DataFolderWriter writer;
+        DataFolderScriptWriter scripts(writer);
+        MonoScript* lifecycle = scripts.AddScript(kShared, "LifecycleProbe", "VorixTests", kProbeAssembly);
+        MonoScript* asset = scripts.AddScript(kShared, "MissingAsset", "VorixTests", kProbeAssembly);
+        writer.Create<TextAsset>(kShared, kHeldText)->SetScript("held", false);
+        writer.Create<TextAsset>(kShared, kFreeText)->SetScript("free", false);
+        // The next free local ID of the file: kScriptObject.
+        ASSERT_NE(scripts.AddScriptObject(kShared, *asset), nullptr);
+        writer.AddLevelManagers(kLevel);
+        GameObject* root = writer.AddGameObject(kLevel, "Scripted");
+        ASSERT_NE(scripts.AddScriptComponent(*root, *lifecycle), nullptr);
+        ASSERT_TRUE(writer.Write());
+    }
+
+    int32_t InstanceIDOf(const std::string& pathName, int32_t localID)
+    {
+        return m_Manager->GetInstanceIDFromPathAndFileID(pathName, localID);
+    }
+
+    std::vector<int> m_SlotsEmptyAtStart;
+    std::string m_Folder;
+    std::string m_SavedDataFolder;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+};
+
+TEST_F(SaveAndLoadHelperScriptTest, ALevelWithAScriptComponentLoadsAndRunsIt)
+{
+    std::vector<int32_t> objects;
+    m_Manager->LoadFileObjectsThreaded(kLevel, nullptr, objects, true);
+    // The writer put the level managers at the file's first local IDs.
+    std::vector<int32_t> managers;
+    for (size_t i = 0;
+         i < objects.size() &&
+         Object::IsDerivedFromClassID(m_Manager->GetClassIDAtPath(kLevel, int32_t(i) + 1), ClassID::LevelGameManager);
+         ++i)
+        managers.push_back(objects[i]);
+    ASSERT_FALSE(managers.empty());
+    CloseScene();
+    ScopedLogCapture log;
+    FinishLoadLevel(kLevel, managers);
+    EXPECT_FALSE(log.Contains("Multiple managers are loaded of type: BehaviourManager"));
+    Transform* found = FindGameObjectByPath("Scripted");
+    ASSERT_NE(found, nullptr);
+    MonoBehaviour* behaviour = found->GetGameObject().QueryComponent<MonoBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(behaviour->GetScriptInstanceID(), InstanceIDOf(kShared, kLifecycleScript));
+    EXPECT_NE(behaviour->GetInstance(), nullptr);
+    Frame();
+    EXPECT_NE(TakeJournal().find("Awake"), std::string::npos);
+}
+
+TEST_F(SaveAndLoadHelperScriptTest, AnAssetAScriptHoldsStaysAndAnUnusedScriptObjectCanLoadAgain)
+{
+    Object* held = PPtrDereference(InstanceIDOf(kShared, kHeldText));
+    ASSERT_NE(held, nullptr);
+    CallUnloadProbe("Hold", GetOrCreateManagedWrapper(held));
+    ASSERT_NE(PPtrDereference(InstanceIDOf(kShared, kFreeText)), nullptr);
+    const int32_t scriptObjectID = InstanceIDOf(kShared, kScriptObject);
+    // Its class is missing, so it has no managed instance that could hold it.
+    ASSERT_NE(dynamic_cast<MonoBehaviour*>(PPtrDereference(scriptObjectID)), nullptr);
+
+    UnloadUnusedAssetsNow();
+    EXPECT_EQ(InstanceIDToObject(InstanceIDOf(kShared, kHeldText)), held);
+    EXPECT_EQ(InstanceIDToObject(InstanceIDOf(kShared, kFreeText)), nullptr);
+    EXPECT_EQ(InstanceIDToObject(scriptObjectID), nullptr);
+    // Unloaded, not destroyed: the script object reads again from its file.
+    MonoBehaviour* again = dynamic_cast<MonoBehaviour*>(PPtrDereference(scriptObjectID));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetScriptInstanceID(), InstanceIDOf(kShared, kAssetScript));
+}
+} // namespace
