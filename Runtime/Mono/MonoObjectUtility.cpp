@@ -22,6 +22,15 @@
 
 namespace
 {
+constexpr const char* kDestroyedTwice = "Destroying object multiple times. Don't use DestroyImmediate in OnDisable.";
+
+// The components whose removal by DestroyComponentCallback is under way, innermost last.
+std::vector<int32_t>& ComponentsBeingRemoved()
+{
+    static std::vector<int32_t> ids;
+    return ids;
+}
+
 // Hide-flags value of objects kept across a level switch: only the full search returns them.
 constexpr int kHideFlagsKeptAcrossLevels = 4;
 
@@ -262,9 +271,21 @@ void DestroyWithDelay(int32_t instanceID, float seconds)
 void DestroyComponentCallback(Component& component)
 {
     const int32_t instanceID = component.GetInstanceID();
+    // A script that destroys its own component from the OnDisable of this removal would free
+    // the component under the removal that is still running.
+    std::vector<int32_t>& removing = ComponentsBeingRemoved();
+    if (std::find(removing.begin(), removing.end(), instanceID) != removing.end())
+    {
+        ErrorString(kDestroyedTwice, instanceID);
+        return;
+    }
+    removing.push_back(instanceID);
     std::string error;
-    if (TryRemoveComponent(component, kDestroyedComponentDeactivate, &error))
-        DestroyObjectNow(&component);
+    const bool removed = TryRemoveComponent(component, kDestroyedComponentDeactivate, &error);
+    removing.pop_back();
+    // The OnDisable of the removal may have destroyed the component with its game object.
+    if (removed)
+        DestroyObjectNow(InstanceIDToObject(instanceID));
     if (!error.empty())
         LogString("Can't remove component.\n" + error, instanceID);
 }
@@ -281,8 +302,6 @@ void DestroyImmediate(int32_t instanceID)
     }
     if (object == nullptr)
         return;
-    constexpr const char* kDestroyedTwice =
-        "Destroying object multiple times. Don't use DestroyImmediate in OnDisable.";
     if (Component* component = dynamic_pptr_cast<Component*>(object))
     {
         MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour*>(component);

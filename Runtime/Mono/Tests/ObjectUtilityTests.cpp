@@ -18,6 +18,8 @@
 
 namespace
 {
+MonoBoolean kTrueByte = 1;
+
 size_t CountContaining(const std::vector<std::string>& messages, const std::string& text)
 {
     size_t count = 0;
@@ -57,7 +59,7 @@ protected:
     {
         for (const char* name : {"PartnerProbe", "DerivedPartnerProbe", "NeedsPartnerProbe", "NeedsTransformProbe",
                                  "AbstractPartnerProbe", "CreatedAssetProbe", "ComponentQueryProbe", "DestroyerProbe",
-                                 "LifecycleProbe", "CycleAProbe", "CycleBProbe"})
+                                 "LifecycleProbe", "CycleAProbe", "CycleBProbe", "SelfDestroyingProbe"})
             m_Scripts[name] = Script(name);
         m_Scripts["EditorAssetProbe"] = Script("EditorAssetProbe", true);
     }
@@ -296,6 +298,32 @@ TEST_F(ObjectUtilityTest, DestructionThatIsNotAllowedNowIsRefused)
     DestroyImmediate(id);
     EXPECT_EQ(InstanceIDToObject(id), nullptr);
     DestroyImmediate(id);
+}
+
+TEST_F(ObjectUtilityTest, DestroyingItselfFromTheOnDisableOfItsRemovalIsRefusedOnce)
+{
+    RegisterProbeScripts();
+    ScopedLogCapture log;
+    GameObject& gameObject = Bare("Self", true);
+    MonoBehaviour* probe = AddProbe(gameObject, "SelfDestroyingProbe");
+    const int32_t probeID = probe->GetInstanceID();
+    DestroyImmediate(probeID);
+    EXPECT_EQ(InstanceIDToObject(probeID), nullptr);
+    EXPECT_EQ(gameObject.GetComponentCount(), 1);
+    EXPECT_EQ(CountContaining(log.GetMessages(), "Destroying object multiple times. Don't use DestroyImmediate in "
+                                                 "OnDisable."),
+              1u);
+
+    // The OnDisable takes the whole game object with it: the removal stops without a trace.
+    GameObject* doomed = CreateGameObject("Doomed", {"Transform"});
+    const int32_t doomedID = doomed->GetInstanceID();
+    MonoBehaviour* second = AddProbe(*doomed, "SelfDestroyingProbe");
+    mono_field_set_value(second->GetInstance(),
+                         mono_class_get_field_from_name(mono_object_get_class(second->GetInstance()),
+                                                        "destroyGameObject"),
+                         &kTrueByte);
+    DestroyImmediate(second->GetInstanceID());
+    EXPECT_EQ(InstanceIDToObject(doomedID), nullptr);
 }
 
 TEST_F(ObjectUtilityTest, ScriptsQueryAddFindAndCreate)

@@ -90,6 +90,18 @@ namespace VorixTests
         }
     }
 
+    // Destroys itself, or its whole game object, from the OnDisable of its own removal.
+    public class SelfDestroyingProbe : MonoBehaviour
+    {
+        public bool destroyGameObject;
+
+        void OnDisable()
+        {
+            Journal.Add("SelfDestroying.OnDisable");
+            VorixEngine.Object.DestroyImmediate(destroyGameObject ? (VorixEngine.Object)gameObject : this);
+        }
+    }
+
     public class ComponentQueryProbe : MonoBehaviour
     {
         static string Check(bool condition, string what)
