@@ -31,6 +31,26 @@ std::vector<int32_t>& ComponentsBeingRemoved()
     return ids;
 }
 
+// Whether destroying the game object now would free a component whose removal is under way:
+// that component sits on the game object or on one of its children.
+bool HoldsComponentBeingRemoved(GameObject& gameObject)
+{
+    for (int32_t id : ComponentsBeingRemoved())
+    {
+        Component* component = dynamic_pptr_cast<Component*>(InstanceIDToObject(id));
+        GameObject* holder = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (holder == &gameObject)
+            return true;
+        Transform* transform = holder != nullptr ? holder->QueryComponent<Transform>() : nullptr;
+        for (; transform != nullptr; transform = transform->GetParent())
+        {
+            if (transform->GetGameObjectPtr() == &gameObject)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Hide-flags value of objects kept across a level switch: only the full search returns them.
 constexpr int kHideFlagsKeptAcrossLevels = 4;
 
@@ -312,7 +332,7 @@ void DestroyImmediate(int32_t instanceID)
         return;
     }
     GameObject* gameObject = dynamic_pptr_cast<GameObject*>(object);
-    if (gameObject != nullptr && gameObject->IsDestroying())
+    if (gameObject != nullptr && (gameObject->IsDestroying() || HoldsComponentBeingRemoved(*gameObject)))
         ErrorString(kDestroyedTwice, instanceID);
     else
         DestroyObjectNow(object);

@@ -300,7 +300,7 @@ TEST_F(ObjectUtilityTest, DestructionThatIsNotAllowedNowIsRefused)
     DestroyImmediate(id);
 }
 
-TEST_F(ObjectUtilityTest, DestroyingItselfFromTheOnDisableOfItsRemovalIsRefusedOnce)
+TEST_F(ObjectUtilityTest, DestroyingItselfFromTheOnDisableOfItsRemovalIsRefused)
 {
     RegisterProbeScripts();
     ScopedLogCapture log;
@@ -314,16 +314,21 @@ TEST_F(ObjectUtilityTest, DestroyingItselfFromTheOnDisableOfItsRemovalIsRefusedO
                                                  "OnDisable."),
               1u);
 
-    // The OnDisable takes the whole game object with it: the removal stops without a trace.
-    GameObject* doomed = CreateGameObject("Doomed", {"Transform"});
-    const int32_t doomedID = doomed->GetInstanceID();
-    MonoBehaviour* second = AddProbe(*doomed, "SelfDestroyingProbe");
+    // Taking its game object along from there is refused the same way: the removal finishes
+    // and the game object stays.
+    GameObject& holder = Bare("Holder", true);
+    MonoBehaviour* second = AddProbe(holder, "SelfDestroyingProbe");
+    const int32_t secondID = second->GetInstanceID();
     mono_field_set_value(second->GetInstance(),
                          mono_class_get_field_from_name(mono_object_get_class(second->GetInstance()),
                                                         "destroyGameObject"),
                          &kTrueByte);
-    DestroyImmediate(second->GetInstanceID());
-    EXPECT_EQ(InstanceIDToObject(doomedID), nullptr);
+    DestroyImmediate(secondID);
+    EXPECT_EQ(InstanceIDToObject(secondID), nullptr);
+    EXPECT_EQ(holder.GetComponentCount(), 1);
+    EXPECT_EQ(CountContaining(log.GetMessages(), "Destroying object multiple times. Don't use DestroyImmediate in "
+                                                 "OnDisable."),
+              2u);
 }
 
 TEST_F(ObjectUtilityTest, ScriptsQueryAddFindAndCreate)
