@@ -623,4 +623,37 @@ TEST_F(ScriptFieldTransferTest, CountsThatCannotFitTheDataAreRefused)
         EXPECT_EQ(Describe(*copy).rfind(test.describedStart, 0), 0u) << test.name << ": " << Describe(*copy);
     }
 }
+// Data cut short at every length, and data with bytes flipped, read without harm. A read
+// that loses the script reference drops the instance; one that keeps it leaves the instance
+// usable, whatever the read made of its fields.
+TEST_F(ScriptFieldTransferTest, TruncatedOrScrambledDataReadsWithoutHarm)
+{
+    GameObject* target = MakeTarget("alpha");
+    MonoBehaviour* other = MakeProbe("FieldProbe", "other");
+    const std::vector<uint8_t> bytes = Write(*MakeFilledFieldProbe(*target, *other));
+    LogRecorder log;
+    auto readInto = [this](const std::vector<uint8_t>& data) {
+        MonoBehaviour* copy = MakeProbe("FieldProbe");
+        Read(*copy, data);
+        if (copy->GetInstance() != nullptr)
+        {
+            EXPECT_FALSE(Describe(*copy).empty());
+        }
+        DestroyObjectNow(copy);
+    };
+    for (size_t length = 0; length < bytes.size(); ++length)
+        readInto(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)));
+    uint32_t state = 12345;
+    for (int round = 0; round < 300; ++round)
+    {
+        std::vector<uint8_t> scrambled = bytes;
+        for (int flip = 0; flip < 3; ++flip)
+        {
+            state = state * 1664525u + 1013904223u;
+            scrambled[(state >> 8) % scrambled.size()] ^= static_cast<uint8_t>((state >> 24) | 1u);
+        }
+        readInto(scrambled);
+    }
+    EXPECT_GT(log.CountContaining("is corrupted"), 0u);
+}
 } // namespace
