@@ -107,19 +107,8 @@ protected:
         return behaviour;
     }
 
-    GameObject* MakeTarget(const char* name)
-    {
-        GameObject* gameObject =
-            static_cast<GameObject*>(Object::Produce(ClassID::GameObject, 0, nullptr, kCreateObjectDefault));
-        gameObject->Reset();
-        gameObject->SetName(name);
-        Component* transform =
-            static_cast<Component*>(Object::Produce(ClassID::Transform, 0, nullptr, kCreateObjectDefault));
-        transform->Reset();
-        gameObject->AddComponentInternal(transform);
-        Track(gameObject);
-        return gameObject;
-    }
+    // An inactive game object with a transform, destroyed by the fixture.
+    GameObject* MakeTarget(const char* name) { return MakeGameObject(name, false); }
 
     TextAsset* MakeTextAsset(const char* name)
     {
