@@ -61,7 +61,7 @@ void AddHierarchy(Transform& transform, SourceIDList& sources)
 // The instance IDs of everything the copy is made of, in hierarchy order. Everything the walk
 // touches is resolved here, and every source is loaded, before the caller takes the registry
 // lock: loading goes through the persistent manager, whose lock comes before the registry's.
-void CollectCloneSources(Object& source, SourceIDList& sources)
+void CollectObjectsToClone(Object& source, SourceIDList& sources)
 {
     GameObject* root = RootGameObjectOf(source);
     if (root == nullptr)
@@ -163,7 +163,7 @@ Object* LiveClone(int32_t cloneID)
 Object* CloneObjectImpl(Object& source, CloneTable& cloneTable)
 {
     SourceIDList sources;
-    CollectCloneSources(source, sources);
+    CollectObjectsToClone(source, sources);
 
     // Held from the creation of the clones to the result lookup: no other thread registers or
     // looks up objects while the copies are half made.

@@ -81,7 +81,13 @@ template <class TF> void ScriptFieldTransfer<TF>::Transfer(const MonoInstanceTra
         if (!TransferField(entry, info))
             return;
     }
-    if (layout.AppliesStyleAfterRead() && info.instance != nullptr && StoresResults())
+    ApplyGUIStyleAfterTransfer(info);
+}
+
+// A GUI style recomputes what it derives from its fields once they are read or re-pointed.
+template <class TF> void ScriptFieldTransfer<TF>::ApplyGUIStyleAfterTransfer(const MonoInstanceTransferInfo& info)
+{
+    if (info.layout->AppliesStyleAfterRead() && info.instance != nullptr && StoresResults())
         CallMethodByNameOnObject(info.instance, "Apply", nullptr, 0);
 }
 
@@ -221,11 +227,12 @@ void ScriptFieldTransfer<TF>::TransferReferenceField(const ScriptFieldEntry& ent
 }
 
 // A null field gets a new object of its class in every backend that has an object to fill.
+// The nested object of the field (created and stored in the field when it is null) with the
+// layout of its class, one level deeper. The class was checked when its layout was made.
 template <class TF>
-void ScriptFieldTransfer<TF>::TransferNestedField(const ScriptFieldEntry& entry, const MonoInstanceTransferInfo& info)
+MonoInstanceTransferInfo ScriptFieldTransfer<TF>::PrepareNestedClassTransfer(const ScriptFieldEntry& entry,
+                                                                             const MonoInstanceTransferInfo& info)
 {
-    if (entry.nested == nullptr)
-        return;
     MonoObject* child = nullptr;
     if (info.instance != nullptr)
     {
@@ -233,7 +240,15 @@ void ScriptFieldTransfer<TF>::TransferNestedField(const ScriptFieldEntry& entry,
         if (child == nullptr && (child = NewFieldObject(entry.valueClass)) != nullptr)
             SetFieldObject(info.instance, entry.field, child);
     }
-    const MonoInstanceTransferInfo nested{child, entry.nested, info.depth + 1};
+    return MonoInstanceTransferInfo{child, entry.nested, info.depth + 1};
+}
+
+template <class TF>
+void ScriptFieldTransfer<TF>::TransferNestedField(const ScriptFieldEntry& entry, const MonoInstanceTransferInfo& info)
+{
+    if (entry.nested == nullptr)
+        return;
+    const MonoInstanceTransferInfo nested = PrepareNestedClassTransfer(entry, info);
     if constexpr (TF::IsTypeTree())
     {
         m_Transfer.BeginTransfer(entry.name, entry.typeName.c_str(), nullptr, entry.metaFlags);

@@ -61,6 +61,9 @@ private:
     void TransferStringField(const ScriptFieldEntry& entry, MonoObject* owner);
     void TransferReferenceField(const ScriptFieldEntry& entry, MonoObject* owner);
     void TransferNestedField(const ScriptFieldEntry& entry, const MonoInstanceTransferInfo& info);
+    MonoInstanceTransferInfo PrepareNestedClassTransfer(const ScriptFieldEntry& entry,
+                                                        const MonoInstanceTransferInfo& info);
+    void ApplyGUIStyleAfterTransfer(const MonoInstanceTransferInfo& info);
 
     void TransferArrayField(const ScriptFieldEntry& entry, const MonoInstanceTransferInfo& info);
     MonoArrayTransferInfo ResolveArrayOrListField(const ScriptFieldEntry& entry, MonoObject* instance);
