@@ -20,6 +20,21 @@ bool IsOpenGLES1(const char* version)
         return false;
     return std::strncmp(version, "OpenGL ES-CM 1.", 15) == 0 || std::strncmp(version, "OpenGL ES-CL 1.", 15) == 0;
 }
+
+// Deletes the object when it exists and forgets its name.
+void DeleteRenderbuffer(const GLESExtensions& ext, GLuint& name)
+{
+    if (name != 0)
+        ext.glDeleteRenderbuffersOES(1, &name);
+    name = 0;
+}
+
+void DeleteFramebuffer(const GLESExtensions& ext, GLuint& name)
+{
+    if (name != 0)
+        ext.glDeleteFramebuffersOES(1, &name);
+    name = 0;
+}
 } // namespace
 
 void HostSurface::Report(HostMessageType type, const std::string& message) const
@@ -116,15 +131,10 @@ void HostSurface::ReleaseGLObjects()
     if (!ext.hasFramebufferObject)
         return;
     if (m_ScreenFramebuffer != 0)
-    {
         ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
-        ext.glDeleteFramebuffersOES(1, &m_ScreenFramebuffer);
-    }
-    if (m_DepthRenderbuffer != 0)
-        ext.glDeleteRenderbuffersOES(1, &m_DepthRenderbuffer);
-    if (m_ColorRenderbuffer != 0)
-        ext.glDeleteRenderbuffersOES(1, &m_ColorRenderbuffer);
-    m_ScreenFramebuffer = m_DepthRenderbuffer = m_ColorRenderbuffer = 0;
+    DeleteFramebuffer(ext, m_ScreenFramebuffer);
+    DeleteRenderbuffer(ext, m_DepthRenderbuffer);
+    DeleteRenderbuffer(ext, m_ColorRenderbuffer);
 }
 
 bool HostSurface::Present()
@@ -203,13 +213,9 @@ bool HostSurface::CreateMultisampleBuffers(int samples)
 void HostSurface::DestroyMultisampleBuffers()
 {
     const GLESExtensions& ext = m_Extensions;
-    if (m_MultisampleColorRenderbuffer != 0)
-        ext.glDeleteRenderbuffersOES(1, &m_MultisampleColorRenderbuffer);
-    if (m_MultisampleDepthRenderbuffer != 0)
-        ext.glDeleteRenderbuffersOES(1, &m_MultisampleDepthRenderbuffer);
-    if (m_MultisampleFramebuffer != 0)
-        ext.glDeleteFramebuffersOES(1, &m_MultisampleFramebuffer);
-    m_MultisampleColorRenderbuffer = m_MultisampleDepthRenderbuffer = m_MultisampleFramebuffer = 0;
+    DeleteRenderbuffer(ext, m_MultisampleColorRenderbuffer);
+    DeleteRenderbuffer(ext, m_MultisampleDepthRenderbuffer);
+    DeleteFramebuffer(ext, m_MultisampleFramebuffer);
     m_Multisampling = false;
 }
 

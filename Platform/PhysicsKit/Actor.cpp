@@ -701,13 +701,17 @@ float Actor::getMaxAngularVelocity() const
     return m_Dynamic ? m_Body->maxAngularVelocity : 0.0f;
 }
 
+// A negative threshold stands for the kit's default, stored squared among its parameters.
+float Actor::SleepThresholdOrDefault(float threshold, Parameter squaredDefault) const
+{
+    return threshold < 0.0f ? std::sqrt(m_Scene.getPhysicsSDK().getParameter(squaredDefault)) : threshold;
+}
+
 void Actor::setSleepLinearVelocity(float threshold)
 {
     if (!RequireBody("setSleepLinearVelocity") || !std::isfinite(threshold))
         return;
-    m_Body->sleepLinearVelocity = threshold < 0.0f ? std::sqrt(m_Scene.getPhysicsSDK().getParameter(
-                                                         kParamDefaultSleepLinVelSquared))
-                                                   : threshold;
+    m_Body->sleepLinearVelocity = SleepThresholdOrDefault(threshold, kParamDefaultSleepLinVelSquared);
     m_Body->body->setSleepingThresholds(m_Body->sleepLinearVelocity, m_Body->sleepAngularVelocity);
 }
 
@@ -720,9 +724,7 @@ void Actor::setSleepAngularVelocity(float threshold)
 {
     if (!RequireBody("setSleepAngularVelocity") || !std::isfinite(threshold))
         return;
-    m_Body->sleepAngularVelocity = threshold < 0.0f ? std::sqrt(m_Scene.getPhysicsSDK().getParameter(
-                                                          kParamDefaultSleepAngVelSquared))
-                                                    : threshold;
+    m_Body->sleepAngularVelocity = SleepThresholdOrDefault(threshold, kParamDefaultSleepAngVelSquared);
     m_Body->body->setSleepingThresholds(m_Body->sleepLinearVelocity, m_Body->sleepAngularVelocity);
 }
 

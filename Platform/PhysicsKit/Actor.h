@@ -12,6 +12,7 @@
 
 namespace PhysicsKit
 {
+enum Parameter : int;
 
 class Joint;
 class Scene;
@@ -135,6 +136,7 @@ public:
 
 private:
     bool RequireBody(const char* operation) const;
+    float SleepThresholdOrDefault(float threshold, Parameter squaredDefault) const;
     void UpdateMassProperties();
     void ApplyBodyFlags();
     void AfterPoseChange(bool teleport);
