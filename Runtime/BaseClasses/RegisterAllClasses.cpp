@@ -22,8 +22,11 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/ScriptMapper.h"
 
 void RegisterAllClasses()
 {
@@ -44,10 +47,13 @@ void RegisterAllClasses()
     RegisterClassCallbacksOf<NotificationManager>();
     RegisterClassCallbacksOf<UpdateManager>();
     RegisterClassCallbacksOf<TagManager>();
+    RegisterClassCallbacksOf<ScriptMapper>();
     RegisterClassCallbacksOf<DelayedCallManager>();
     RegisterClassCallbacksOf<BuildSettings>();
+    RegisterClassCallbacksOf<AssetBundle>();
     RegisterClassCallbacksOf<NamedObject>();
     RegisterClassCallbacksOf<ResourceManager>();
     RegisterClassCallbacksOf<RenderSettings>(&RenderSettings::InitializeClass);
+    RegisterClassCallbacksOf<PreloadData>();
     RegisterClassCallbacksOf<LightmapSettings>();
 }

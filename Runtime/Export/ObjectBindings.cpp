@@ -2,6 +2,7 @@
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Export/ScriptObjectConversion.h"
 #include "Runtime/Misc/CloneObject.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoObjectUtility.h"
 
@@ -34,6 +35,13 @@ void Object_Destroy(MonoObject* object, float delay)
 void Object_DestroyImmediate(MonoObject* object, MonoBoolean /*allowDestroyingAssets*/)
 {
     DestroyImmediate(ScriptObjectToInstanceID(object));
+}
+
+void Object_DontDestroyOnLoad(MonoObject* target)
+{
+    // Null and dead objects are ignored.
+    if (Object* object = ScriptObjectToObjectOrNull(target))
+        MarkDontDestroyOnLoad(object);
 }
 
 int32_t Object_get_hideFlags(MonoObject* self)

@@ -18,6 +18,8 @@ template <int32_t kClassID> struct UnbuiltClass
             return "Texture2D";
         else if constexpr (kClassID == ClassID::Material)
             return "Material";
+        else if constexpr (kClassID == ClassID::Shader)
+            return "Shader";
         else
             static_assert(kClassID == ClassID::Texture2D, "name the class here before referencing it");
     }
@@ -27,3 +29,5 @@ template <int32_t kClassID> struct UnbuiltClass
 // "PPtr<Material>"). They become PPtr<Texture2D> and PPtr<Material> when those classes exist.
 using Texture2DReference = PPtr<UnbuiltClass<ClassID::Texture2D>>;
 using MaterialReference = PPtr<UnbuiltClass<ClassID::Material>>;
+// A reference to a shader ("PPtr<Shader>"); it becomes PPtr<Shader> when that class exists.
+using ShaderReference = PPtr<UnbuiltClass<ClassID::Shader>>;

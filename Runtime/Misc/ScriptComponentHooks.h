@@ -1,8 +1,9 @@
 // What the engine core asks of the script runtime: script kinds and editor marks, scripts by
 // class and by class name, the components a script class requires, managed class tests of
-// components (the component rules), and the managed heap collection and script instance
-// rebuild of the unused-asset unload. The script bridge installs the hooks when the runtime
-// starts, so the core handles script components without depending on the runtime library.
+// components (the component rules), the managed heap collection and script instance rebuild
+// of the unused-asset unload, and the thread attach of the loading thread. The script bridge
+// installs the hooks when the runtime starts, so the core handles script components without
+// depending on the runtime library.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,13 @@ public:
     virtual void CollectManagedHeap() = 0;
     // Gives a script component a fresh managed instance of its class.
     virtual void RebuildScriptInstance(Component& scriptComponent) = 0;
+
+    // Worker threads that call into the runtime (the loading thread): the calling thread's
+    // current domain, and attaching a thread to a domain before its first runtime call and
+    // detaching it before it ends.
+    virtual void* GetCurrentDomain() = 0;
+    virtual void AttachCurrentThread(void* domain) = 0;
+    virtual void DetachCurrentThread() = 0;
 };
 
 // Null while the managed runtime is not running.

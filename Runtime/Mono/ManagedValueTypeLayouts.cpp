@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Mono/ManagedCacheIndex.h"
 #include "Runtime/Mono/ManagedReferenceData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -70,6 +71,13 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
          "Ray",
          sizeof(Ray),
          {{"m_Origin", offsetof(Ray, origin)}, {"m_Direction", offsetof(Ray, direction)}}},
+        // 12 bytes on the device; the string reference makes it 16 here.
+        {"VorixEngine",
+         "CacheIndex",
+         sizeof(ManagedCacheIndex),
+         {{"name", offsetof(ManagedCacheIndex, name)},
+          {"size", offsetof(ManagedCacheIndex, size)},
+          {"expiryTime", offsetof(ManagedCacheIndex, expiryTime)}}},
     };
     return layouts;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/InternalCallCheck.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -84,8 +85,13 @@ uint32_t MonoManager::GetAvailableAssemblyMask() const
 
 int MonoManager::LoadAssemblies(uint32_t mask)
 {
-    // The preload manager's loading thread, which builds method caches, must be stopped by
-    // its owner before this runs: nothing of it exists in this engine yet.
+    // The loading thread builds method caches and reads script fields: it finishes its work
+    // and stops before the assemblies change under it.
+    if (PreloadManager* preload = GetPreloadManagerIfExists())
+    {
+        preload->WaitForAllOperations();
+        preload->Stop();
+    }
     bool anyLoaded = false;
     for (MonoImage* image : m_AssemblyImages)
         anyLoaded = anyLoaded || image != nullptr;

@@ -126,6 +126,23 @@ void MonoScriptComponentHooks::RebuildScriptInstance(Component& scriptComponent)
         behaviour->RebuildInstance(nullptr);
 }
 
+void* MonoScriptComponentHooks::GetCurrentDomain()
+{
+    return mono_domain_get();
+}
+
+void MonoScriptComponentHooks::AttachCurrentThread(void* domain)
+{
+    if (domain != nullptr)
+        mono_thread_attach(static_cast<MonoDomain*>(domain));
+}
+
+void MonoScriptComponentHooks::DetachCurrentThread()
+{
+    // Only called by a thread that attached itself.
+    mono_thread_detach(mono_thread_current());
+}
+
 MonoScriptComponentHooks& GetMonoScriptComponentHooks()
 {
     static MonoScriptComponentHooks hooks;

@@ -26,6 +26,10 @@ public:
 
     void CollectManagedHeap() override;
     void RebuildScriptInstance(Component& scriptComponent) override;
+
+    void* GetCurrentDomain() override;
+    void AttachCurrentThread(void* domain) override;
+    void DetachCurrentThread() override;
 };
 
 // The one instance the runtime start installs.

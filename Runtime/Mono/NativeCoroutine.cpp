@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/AsyncOperationBindings.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Threads/MainThreadReleaseQueue.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedModules.h"
@@ -27,6 +31,18 @@ constexpr int32_t kNextFrameAfterUpdate = kRunDynamicFrameRate | kNotBeforeNextF
 
 void Step(NativeCoroutine* coroutine);
 
+// Ends the wait on the stored operation without calling its clean-up, and drops the
+// coroutine's reference on it.
+void ForgetAsyncOperation(NativeCoroutine* coroutine)
+{
+    AsyncOperation* operation = coroutine->m_AsyncOperation;
+    if (operation == nullptr)
+        return;
+    coroutine->m_AsyncOperation = nullptr;
+    operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+    operation->Release();
+}
+
 void Release(NativeCoroutine* coroutine)
 {
     if (--coroutine->m_RefCount >= 1)
@@ -43,6 +59,7 @@ void Release(NativeCoroutine* coroutine)
         coroutine->m_WaitingFor = nullptr;
     }
     coroutine->m_Node.RemoveFromList();
+    ForgetAsyncOperation(coroutine);
     if (coroutine->m_HeldByManagedObject)
         return;
     mono_gchandle_free(coroutine->m_EnumeratorHandle);
@@ -112,6 +129,42 @@ void WaitForCoroutine(NativeCoroutine* coroutine, NativeCoroutine* target)
     ++coroutine->m_RefCount;
 }
 
+void WaitForAsyncOperation(NativeCoroutine* coroutine, AsyncOperation* operation)
+{
+    if (operation == nullptr || operation->IsDone())
+    {
+        Schedule(coroutine, 0.0f, kNextFrameAfterUpdate);
+        return;
+    }
+    if (operation->HasCoroutineCallback())
+    {
+        ErrorString("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                    "operation can only be yielded once.",
+                    coroutine->m_Behaviour->GetInstanceID());
+        Schedule(coroutine, 0.0f, kNextFrameAfterUpdate);
+        return;
+    }
+    // The operation's wait holds one reference, released by its clean-up.
+    ++coroutine->m_RefCount;
+    // The wait that resumed this coroutine, if any, is over.
+    ForgetAsyncOperation(coroutine);
+    operation->SetCoroutineCallback(&Continue, coroutine->m_Behaviour, coroutine, &ReleaseCleanup);
+    operation->Retain();
+    coroutine->m_AsyncOperation = operation;
+}
+
+void WaitForDownload(NativeCoroutine* coroutine, WWW* download)
+{
+    if (download == nullptr)
+    {
+        Schedule(coroutine, 0.0f, kNextFrameAfterUpdate);
+        return;
+    }
+    // The download's wait holds one reference, released by its clean-up.
+    ++coroutine->m_RefCount;
+    WaitForWWWInCoroutine(*download, &Continue, coroutine->m_Behaviour, coroutine, &ReleaseCleanup);
+}
+
 void ProcessYield(NativeCoroutine* coroutine, MonoObject* yielded)
 {
     if (yielded == nullptr)
@@ -129,6 +182,10 @@ void ProcessYield(NativeCoroutine* coroutine, MonoObject* yielded)
         Schedule(coroutine, 0.0f, kEndOfFrame);
     else if (IsOfClass(klass, common.coroutine))
         WaitForCoroutine(coroutine, ReadFirstField<NativeCoroutine*>(yielded));
+    else if (IsOfClass(klass, common.asyncOperation))
+        WaitForAsyncOperation(coroutine, ScriptObjectToAsyncOperation(yielded));
+    else if (IsOfClass(klass, common.www))
+        WaitForDownload(coroutine, ReadFirstField<WWW*>(yielded));
     else
         Schedule(coroutine, 0.0f, kNextFrameAfterUpdate);
 }
@@ -217,18 +274,6 @@ MonoObject* NewManagedCoroutine(NativeCoroutine* coroutine)
     return managed;
 }
 
-struct PendingReleases
-{
-    Mutex mutex;
-    std::vector<NativeCoroutine*> records;
-};
-
-PendingReleases& GetPendingReleases()
-{
-    static PendingReleases pending;
-    return pending;
-}
-
 void ReleaseFromManagedObject(NativeCoroutine* coroutine)
 {
     if (!coroutine->m_HeldByManagedObject)
@@ -244,6 +289,15 @@ void ReleaseFromManagedObject(NativeCoroutine* coroutine)
     coroutine->m_Node.RemoveFromList();
     mono_gchandle_free(coroutine->m_EnumeratorHandle);
     delete coroutine;
+}
+
+using CoroutineReleaseQueue = MainThreadReleaseQueue<NativeCoroutine, &ReleaseFromManagedObject>;
+
+// Never destroyed, so releases still queue safely while the process exits.
+CoroutineReleaseQueue& GetPendingReleases()
+{
+    static CoroutineReleaseQueue* pending = new CoroutineReleaseQueue;
+    return *pending;
 }
 
 void InvokeCallback(Object* object, void* userData)
@@ -366,6 +420,12 @@ void StopAllCoroutines(MonoBehaviour& behaviour)
             coroutine->m_WaitingFor = nullptr;
             Release(coroutine);
         }
+        else if (coroutine->m_AsyncOperation != nullptr && coroutine->m_AsyncOperation->HasCoroutineCallback())
+        {
+            // The operation's clean-up will not run now, so its reference is released here.
+            ForgetAsyncOperation(coroutine);
+            Release(coroutine);
+        }
     }
 }
 
@@ -376,30 +436,12 @@ void StopCoroutine(MonoBehaviour& behaviour, const char* name)
 
 void ReleaseCoroutineFromFinalizer(NativeCoroutine* coroutine)
 {
-    if (coroutine == nullptr)
-        return;
-    if (Thread::CurrentThreadIsMainThread())
-    {
-        ReleaseFromManagedObject(coroutine);
-        return;
-    }
-    PendingReleases& pending = GetPendingReleases();
-    Mutex::AutoLock lock(pending.mutex);
-    pending.records.push_back(coroutine);
+    GetPendingReleases().Release(coroutine);
 }
 
 void ProcessPendingCoroutineReleases()
 {
-    PendingReleases& pending = GetPendingReleases();
-    std::vector<NativeCoroutine*> records;
-    {
-        Mutex::AutoLock lock(pending.mutex);
-        if (pending.records.empty())
-            return;
-        records.swap(pending.records);
-    }
-    for (NativeCoroutine* coroutine : records)
-        ReleaseFromManagedObject(coroutine);
+    GetPendingReleases().ProcessPending();
 }
 
 bool InvokeDelayed(MonoBehaviour& behaviour, const char* name, float time, float repeatRate)

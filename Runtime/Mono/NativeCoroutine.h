@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+class AsyncOperation;
 class MonoBehaviour;
 
 struct NativeCoroutine
@@ -29,6 +30,8 @@ struct NativeCoroutine
     uint8_t m_HeldByManagedObject = 0;
     NativeCoroutine* m_Waiter = nullptr;
     NativeCoroutine* m_WaitingFor = nullptr;
+    // The operation this one waits for; retained while stored.
+    AsyncOperation* m_AsyncOperation = nullptr;
     ListNode<NativeCoroutine> m_Node;
 };
 

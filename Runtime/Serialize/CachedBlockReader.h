@@ -26,11 +26,13 @@ public:
     }
     // For values no longer than one block that do not fit in the current window.
     void ReadSlow(void* destination, int64_t size);
-    // Rounds the position up to a multiple of 4.
+    // Rounds the position up to a multiple of 4 from the start of the range. The range (an
+    // object's data) need not start at a multiple of 4 in the cache: a file inside a
+    // downloaded stream can begin at any byte.
     void Align()
     {
-        const int64_t offset = m_Current - m_WindowStart;
-        m_Current = m_WindowStart + ((offset + 3) & ~int64_t(3));
+        const int64_t offset = GetPosition() - m_RangeStart;
+        m_Current += ((offset + 3) & ~int64_t(3)) - offset;
     }
     // Checks that length bytes at the position lie inside the data and the range, before a
     // length read from the data drives an allocation. When they do not (or the length is

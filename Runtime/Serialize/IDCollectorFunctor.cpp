@@ -1,4 +1,4 @@
-// Gathering the objects an object owns through its owned references.
+// Gathering the objects an object owns through its owned references, or all it reaches.
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 
 #include "Runtime/BaseClasses/Object.h"
@@ -6,7 +6,7 @@
 
 int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, TransferMetaFlags metaFlags)
 {
-    if ((metaFlags & kMetaFlagOwnedReference) == 0)
+    if (m_Follow == Follow::kOwnedReferences && (metaFlags & kMetaFlagOwnedReference) == 0)
         return instanceID;
     // A target that cannot be found adds nothing and ends this branch of the walk.
     Object* object = PPtrDereference(instanceID);

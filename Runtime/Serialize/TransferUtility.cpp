@@ -50,6 +50,12 @@ void CollectReferencedObjects(Object& object, std::set<int32_t>& collected)
     collector.GenerateInstanceID(object.GetInstanceID(), kMetaFlagOwnedReference);
 }
 
+void CollectReferencedInstanceIDs(Object& object, std::set<int32_t>& collected)
+{
+    IDCollectorFunctor collector(collected, IDCollectorFunctor::Follow::kAllReferences);
+    collector.GenerateInstanceID(object.GetInstanceID(), kMetaFlagOwnedReference);
+}
+
 void RemapObjectReferences(Object& object, std::span<const InstanceIDRemapPair> table, uint32_t options)
 {
     RemapFunctorVectorMap functor(table, options);

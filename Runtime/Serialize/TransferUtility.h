@@ -26,6 +26,8 @@ void CopyObjectThroughSerialization(Object& source, Object& destination);
 // Adds the object and everything reachable from it through owned references (metaflag 0x40)
 // to the set, loading objects from their files as needed; each object is visited once.
 void CollectReferencedObjects(Object& object, std::set<int32_t>& collected);
+// Adds the object and everything it references, through references of any kind, transitively.
+void CollectReferencedInstanceIDs(Object& object, std::set<int32_t>& collected);
 
 // Rewrites the object's references through the sorted table with the RemapFunctorVectorMap options.
 void RemapObjectReferences(Object& object, std::span<const InstanceIDRemapPair> table, uint32_t options);

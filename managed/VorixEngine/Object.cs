@@ -86,6 +86,10 @@ namespace VorixEngine
             return objects != null && objects.Length > 0 ? objects[0] : null;
         }
 
+        // Keeps the object, and everything it references, alive across level loads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object target);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindSceneObjectsOfType(Type type);
 

@@ -3,10 +3,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+#include "Runtime/Mono/Tests/ScriptDataFolderFixture.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/DataFolderWriter/DataFolderScriptWriter.h"
 #include "Runtime/Serialize/DataFolderWriter/DataFolderWriter.h"
@@ -47,29 +48,9 @@ void CallUnloadProbe(const char* method, MonoObject* argument)
     EXPECT_EQ(exception, nullptr) << method;
 }
 
-class SaveAndLoadHelperScriptTest : public ScriptSceneFixture
+class SaveAndLoadHelperScriptTest : public ScriptDataFolderFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScriptSceneFixture::SetUp();
-        for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
-        {
-            if (GetManagerFromContext(slot) == nullptr)
-                m_SlotsEmptyAtStart.push_back(slot);
-        }
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorix-levels-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Folder = pattern;
-        m_SavedDataFolder = GetDataFolderPath();
-        SetDataFolderPath(m_Folder);
-        m_Manager = std::make_unique<PathNamePersistentManager>(2);
-        WriteFiles();
-        // A fresh manager, as a new run of the player would have; the old one goes first.
-        m_Manager.reset();
-        m_Manager = std::make_unique<PathNamePersistentManager>(2);
-    }
-
     void TearDown() override
     {
         CallUnloadProbe("Release", nullptr);
@@ -82,15 +63,17 @@ protected:
         // The managers the level loading made for slots the fixture leaves empty.
         for (int slot : m_SlotsEmptyAtStart)
             DestroyObjectNow(GetManagerFromContext(slot));
-        m_Manager.reset();
-        SetDataFolderPath(m_SavedDataFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
-        ScriptSceneFixture::TearDown();
+        ScriptDataFolderFixture::TearDown();
     }
 
-    void WriteFiles()
+    void WriteFiles() override
     {
+        // Noted before anything is written: writing makes managers of its own.
+        for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        {
+            if (GetManagerFromContext(slot) == nullptr)
+                m_SlotsEmptyAtStart.push_back(slot);
+        }
         DataFolderWriter writer;
         DataFolderScriptWriter scripts(writer);
         MonoScript* lifecycle = scripts.AddScript(kShared, "LifecycleProbe", "VorixTests", kProbeAssembly);
@@ -111,9 +94,6 @@ protected:
     }
 
     std::vector<int> m_SlotsEmptyAtStart;
-    std::string m_Folder;
-    std::string m_SavedDataFolder;
-    std::unique_ptr<PathNamePersistentManager> m_Manager;
 };
 
 TEST_F(SaveAndLoadHelperScriptTest, ALevelWithAScriptComponentLoadsAndRunsIt)
@@ -162,3 +142,31 @@ TEST_F(SaveAndLoadHelperScriptTest, AnAssetAScriptHoldsStaysAndAnUnusedScriptObj
     EXPECT_EQ(again->GetScriptInstanceID(), InstanceIDOf(kShared, kAssetScript));
 }
 } // namespace
+
+TEST_F(SaveAndLoadHelperScriptTest, ALevelSwitchKeepsWhatAScriptMarkedAndTellsTheScriptsTheLevel)
+{
+    GameObject* keeper = MakeGameObject("Keeper");
+    MonoBehaviour* script = AddScript(*keeper, "LevelKeeperProbe");
+    CallOnScript(*script, "Keep");
+    const int32_t keeperID = keeper->GetInstanceID();
+    const int32_t goneID = MakeGameObject("Gone")->GetInstanceID();
+    TakeJournal();
+
+    std::vector<int32_t> objects;
+    m_Manager->LoadFileObjectsThreaded(kLevel, nullptr, objects, true);
+    std::vector<int32_t> managers;
+    for (size_t i = 0;
+         i < objects.size() &&
+         Object::IsDerivedFromClassID(m_Manager->GetClassIDAtPath(kLevel, int32_t(i) + 1), ClassID::LevelGameManager);
+         ++i)
+        managers.push_back(objects[i]);
+    PlayerLoadLevel(1, kLevel, managers);
+
+    EXPECT_EQ(InstanceIDToObject(keeperID), keeper);
+    EXPECT_TRUE(keeper->IsActive());
+    EXPECT_EQ(InstanceIDToObject(goneID), nullptr);
+    EXPECT_NE(FindGameObjectByPath("Scripted"), nullptr);
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+    EXPECT_NE(TakeJournal().find("OnLevelWasLoaded 1 Keeper"), std::string::npos);
+    ResetPlayerLevelState();
+}

@@ -51,8 +51,9 @@ void ScriptSceneFixture::TearDown()
 {
     for (int32_t id : m_GameObjects)
         DestroyObjectNow(InstanceIDToObject(id));
+    // By instance ID: closing a scene in a test destroys the scripts made here as well.
     for (auto& entry : m_Scripts)
-        DestroyObjectNow(entry.second);
+        DestroyObjectNow(InstanceIDToObject(entry.second));
     for (int index : kSceneManagers)
     {
         DestroyObjectNow(GetManagerFromContext(index));
@@ -91,13 +92,16 @@ MonoScript* ScriptSceneFixture::ScriptFor(const char* className)
 {
     auto found = m_Scripts.find(className);
     if (found != m_Scripts.end())
-        return found->second;
+    {
+        if (Object* existing = InstanceIDToObject(found->second))
+            return static_cast<MonoScript*>(existing);
+    }
     MonoScript* script =
         static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
     script->Init(className, "VorixTests", "VorixBridgeProbes.dll", false);
     script->Rebuild();
     EXPECT_NE(script->GetClass(), nullptr) << className;
-    m_Scripts[className] = script;
+    m_Scripts[className] = script->GetInstanceID();
     return script;
 }
 

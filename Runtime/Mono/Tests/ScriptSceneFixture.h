@@ -49,6 +49,7 @@ private:
     MonoScript* ScriptFor(const char* className);
     MonoBehaviour* NewScriptComponent(GameObject& gameObject, const char* className);
 
-    std::map<std::string, MonoScript*> m_Scripts;
+    // Instance IDs of the script assets made for the probe classes.
+    std::map<std::string, int32_t> m_Scripts;
     std::vector<int32_t> m_GameObjects;
 };

@@ -192,6 +192,40 @@ TEST_F(StreamTest, UnusedDiskFilesCloseAndReopenWhileKeptAndMemoryFilesStay)
     EXPECT_FALSE(Manager().LoadStream("missing.assets", DataPath("missing.assets")));
 }
 
+TEST_F(StreamTest, AMemoryFileReadsAtAnyByteOffsetOfItsBlocks)
+{
+    // Files inside a downloaded stream start wherever the one before them ended: the fields'
+    // alignment counts from the object's start, not from the blocks'.
+    FileTestAsset* asset = NewFileTestObject<FileTestAsset>();
+    asset->m_Name = "odd";
+    asset->m_Value = 1234567;
+    ASSERT_TRUE(Manager().WriteFile("written.assets", {{asset, 1}}));
+    RestartManager();
+    const std::string bytes = ReadTestFile(DataPath("written.assets"));
+    constexpr int64_t kBlockSize = 102400;
+    std::vector<uint8_t> first(kBlockSize), second(kBlockSize);
+    uint8_t* blocks[] = {first.data(), second.data()};
+    // One offset inside the first block, one so close to its end that the file crosses blocks.
+    const int64_t offsets[] = {3, kBlockSize - static_cast<int64_t>(bytes.size()) / 2 - 1};
+    int index = 0;
+    for (int64_t offset : offsets)
+    {
+        for (size_t i = 0; i < bytes.size(); ++i)
+        {
+            const int64_t at = offset + static_cast<int64_t>(i);
+            blocks[at / kBlockSize][at % kBlockSize] = static_cast<uint8_t>(bytes[i]);
+        }
+        const std::string name = "memory" + std::to_string(index++) + ".assets";
+        LogRecorder log;
+        ASSERT_TRUE(Manager().LoadMemoryBlockStream(name, blocks, offset + static_cast<int64_t>(bytes.size()), offset));
+        auto* loaded = dynamic_cast<FileTestAsset*>(LoadFileObject(name, 1));
+        ASSERT_NE(loaded, nullptr) << offset;
+        EXPECT_EQ(loaded->m_Name, "odd") << offset;
+        EXPECT_EQ(loaded->m_Value, 1234567) << offset;
+        EXPECT_EQ(log.CountContaining("corrupted"), 0u) << offset;
+    }
+}
+
 TEST_F(FileRoundTripTest, DestroyedFileObjectIsNeverReadAgain)
 {
     FileTestAsset* asset = NewFileTestObject<FileTestAsset>();

@@ -299,7 +299,8 @@ TEST_F(SerializedFileTest, OlderFormatVersionsReadTheirExternalTables)
 
 TEST_F(SerializedFileTest, ObjectTableQueriesAndMarkingDestroyed)
 {
-    constexpr int16_t kUnregisteredClassID = 199;
+    // No class of the engine or of any test registers this ID.
+    constexpr int16_t kUnregisteredClassID = 9999;
     RawFileBuilder raw;
     raw.AddObject(2, FileTestClassID::Asset, AssetBytes(1, "", {0, 0}));
     raw.AddObject(4, kUnregisteredClassID, AssetBytes(1, "", {0, 0}));
@@ -331,6 +332,6 @@ TEST_F(SerializedFileTest, ObjectTableQueriesAndMarkingDestroyed)
     EXPECT_EQ(object, nullptr);
     file.ReadObject(4, 2000008, kCreateObjectDefault, object);
     EXPECT_EQ(object, nullptr);
-    EXPECT_EQ(log.CountContaining("Could not produce class with ID 199"), 1u);
+    EXPECT_EQ(log.CountContaining("Could not produce class with ID " + std::to_string(kUnregisteredClassID)), 1u);
 }
 } // namespace

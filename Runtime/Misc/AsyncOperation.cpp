@@ -1,0 +1,95 @@
+// Reference counting of asynchronous operations and the hand-over to a waiting coroutine.
+#include "Runtime/Misc/AsyncOperation.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Threads/MainThreadReleaseQueue.h"
+
+namespace
+{
+void ReleaseOperation(AsyncOperation* operation)
+{
+    operation->Release();
+}
+
+using OperationReleaseQueue = MainThreadReleaseQueue<AsyncOperation, &ReleaseOperation>;
+
+// Never destroyed: the preload manager, a static of its own, still releases operations while
+// the process exits, after statics constructed later than it are gone.
+OperationReleaseQueue& GetPendingReleases()
+{
+    static OperationReleaseQueue* pending = new OperationReleaseQueue;
+    return *pending;
+}
+} // namespace
+
+AsyncOperation::~AsyncOperation() = default;
+
+void AsyncOperation::Retain()
+{
+    Mutex::AutoLock lock(m_RetainMutex);
+    ++m_RetainCount;
+}
+
+void AsyncOperation::Release()
+{
+    bool last = false;
+    {
+        Mutex::AutoLock lock(m_RetainMutex);
+        last = --m_RetainCount == 0;
+    }
+    if (last)
+        delete this;
+}
+
+int AsyncOperation::GetRetainCount()
+{
+    Mutex::AutoLock lock(m_RetainMutex);
+    return m_RetainCount;
+}
+
+void AsyncOperation::ReleaseFromFinalizer(AsyncOperation* operation)
+{
+    GetPendingReleases().Release(operation);
+}
+
+void AsyncOperation::ProcessPendingReleases()
+{
+    GetPendingReleases().ProcessPending();
+}
+
+void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* behaviour, void* userData,
+                                          CoroutineCleanup cleanup)
+{
+    m_CoroutineCallback = callback;
+    m_Behaviour = behaviour != nullptr ? behaviour->GetInstanceID() : 0;
+    m_UserData = userData;
+    m_CoroutineCleanup = cleanup;
+}
+
+void AsyncOperation::InvokeCoroutineCallback()
+{
+    if (m_CoroutineCallback == nullptr)
+        return;
+    // The callback may end the wait itself (the coroutine's last release clears it), so the
+    // four are taken out first.
+    const CoroutineCallback callback = m_CoroutineCallback;
+    const CoroutineCleanup cleanup = m_CoroutineCleanup;
+    void* userData = m_UserData;
+    Object* behaviour = PPtr<Object>::FromInstanceID(m_Behaviour).Dereference();
+    SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+    if (behaviour != nullptr)
+        callback(behaviour, userData);
+    if (cleanup != nullptr)
+        cleanup(userData);
+}
+
+void AsyncOperation::CancelCoroutineCallback()
+{
+    if (m_CoroutineCallback == nullptr)
+        return;
+    const CoroutineCleanup cleanup = m_CoroutineCleanup;
+    void* userData = m_UserData;
+    SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+    if (cleanup != nullptr)
+        cleanup(userData);
+}

@@ -1,0 +1,210 @@
+// The player's level bookkeeping and the level switch.
+#include "Runtime/Misc/Player.h"
+
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/WorldPlaying.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Serialize/PathNameUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+// Hide flag 4 (flags bit 6): scene closing leaves the object alone.
+constexpr int kKeptAcrossLoadHideFlag = 4;
+
+int32_t& TargetFrameRate()
+{
+    static int32_t frameRate = -1;
+    return frameRate;
+}
+
+std::string StreamedLevelFile(const std::string& name)
+{
+    return "BuildPlayer-" + name;
+}
+
+struct KeptObjects
+{
+    std::vector<int32_t> marked;
+    std::vector<int32_t> wasActive;
+};
+
+// Marks every kept object and what it references so that closing the scene leaves them, and
+// deactivates the active game objects among them for the switch.
+KeptObjects MarkKeptObjects(const PlayerLevelState& state)
+{
+    std::set<int32_t> working;
+    for (int32_t instanceID : state.keptObjects)
+    {
+        if (Object* object = PPtr<Object>::FromInstanceID(instanceID).Dereference())
+            CollectReferencedInstanceIDs(*object, working);
+    }
+    KeptObjects kept;
+    for (int32_t instanceID : working)
+    {
+        Object* object = InstanceIDToObject(instanceID);
+        if (object == nullptr)
+            continue;
+        if ((object->GetHideFlags() & kKeptAcrossLoadHideFlag) == 0)
+        {
+            kept.marked.push_back(instanceID);
+            object->SetHideFlags(object->GetHideFlags() | kKeptAcrossLoadHideFlag);
+        }
+        if (object->IsDerivedFrom(ClassID::GameObject))
+        {
+            GameObject* gameObject = static_cast<GameObject*>(object);
+            if (gameObject->IsActive())
+            {
+                kept.wasActive.push_back(instanceID);
+                gameObject->Deactivate(kWillUnloadSceneDeactivate);
+            }
+        }
+    }
+    return kept;
+}
+
+void UnmarkKeptObjects(const KeptObjects& kept)
+{
+    for (int32_t instanceID : kept.marked)
+    {
+        if (Object* object = InstanceIDToObject(instanceID))
+            object->SetHideFlags(object->GetHideFlags() & ~kKeptAcrossLoadHideFlag);
+    }
+}
+
+void ReactivateKeptGameObjects(const KeptObjects& kept)
+{
+    for (int32_t instanceID : kept.wasActive)
+    {
+        Object* object = InstanceIDToObject(instanceID);
+        if (object == nullptr || !object->IsDerivedFrom(ClassID::GameObject))
+            continue;
+        GameObject* gameObject = static_cast<GameObject*>(object);
+        if (!gameObject->IsActive())
+            gameObject->Activate();
+    }
+}
+}
+
+PlayerLevelState& GetPlayerLevelState()
+{
+    static PlayerLevelState state;
+    return state;
+}
+
+void ResetPlayerLevelState()
+{
+    GetPlayerLevelState() = PlayerLevelState();
+}
+
+int32_t GetLoadedLevelIndex()
+{
+    return GetPlayerLevelState().loadedLevelIndex;
+}
+
+std::string GetLoadedLevelName()
+{
+    const BuildSettings* settings = GetBuildSettingsIfExists();
+    return settings != nullptr ? settings->GetLevelName(GetLoadedLevelIndex()) : std::string();
+}
+
+int32_t GetLevelCount()
+{
+    const BuildSettings* settings = GetBuildSettingsIfExists();
+    return settings != nullptr ? settings->GetLevelCount() : 0;
+}
+
+bool IsLoadingLevel()
+{
+    PreloadManager* preload = GetPreloadManagerIfExists();
+    return preload != nullptr && preload->IsLoading();
+}
+
+bool IsStreamedLevelAvailable(const std::string& name)
+{
+    return GetPersistentManager().IsRegisteredStream(StreamedLevelFile(name));
+}
+
+bool GetLevelFilesForLoad(const std::string& name, int32_t index, std::string& levelFile, std::string& sharedFile,
+                          int32_t& levelIndex)
+{
+    levelFile.clear();
+    sharedFile.clear();
+    levelIndex = -1;
+    if (index == -1 && IsStreamedLevelAvailable(name))
+    {
+        levelFile = StreamedLevelFile(name);
+        sharedFile = StreamedLevelFile(name) + ".sharedAssets";
+        return true;
+    }
+    const BuildSettings* settings = GetBuildSettingsIfExists();
+    if (index == -1)
+        index = settings != nullptr ? settings->GetLevelIndexByName(name) : -1;
+    const std::string file = settings != nullptr ? settings->GetLevelFileName(index) : std::string();
+    if (!file.empty() && IsRegularFile(AppendPathName(GetDataFolderPath(), file)))
+    {
+        levelFile = file;
+        levelIndex = index;
+        sharedFile = FormatToString("sharedassets%d.assets", index);
+        return true;
+    }
+    ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
+                       "To add a level to the build settings use the menu File->Build Settings...",
+                       name.c_str(), index));
+    return false;
+}
+
+void PlayerLoadLevel(int32_t index, const std::string& levelFile, const std::vector<int32_t>& preloadedObjects)
+{
+    PlayerLoadLevelObjects(GetPlayerLevelState(), index, levelFile, preloadedObjects);
+}
+
+void PlayerLoadLevelObjects(PlayerLevelState& state, int32_t index, const std::string& levelFile,
+                            const std::vector<int32_t>& preloadedObjects)
+{
+    // Seam: an open on-screen keyboard is closed here once the keyboard exists.
+    const KeptObjects kept = MarkKeptObjects(state);
+    CloseScene();
+    UnmarkKeptObjects(kept);
+    state.loadedLevelIndex = index;
+    FinishLoadLevel(levelFile, preloadedObjects);
+    ReactivateKeptGameObjects(kept);
+
+    MessageData data = MessageData::FromInt(index);
+    SendMessageToAllActiveGameObjects(GetEngineMessages().levelWasLoaded, &data);
+    // Seam: the five global random generators of the particle systems are reseeded with
+    // 1 to 5 here once they exist, so every level starts with the same sequences.
+    GetTimeManager().NotifyLevelLoaded();
+}
+
+void MarkDontDestroyOnLoad(Object* object)
+{
+    GetPlayerLevelState().keptObjects.insert(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+void DontDestroyOnLoadIfPlaying(Object* object)
+{
+    if (object != nullptr && IsWorldPlaying())
+        MarkDontDestroyOnLoad(object);
+}
+
+int32_t GetTargetFrameRate()
+{
+    return TargetFrameRate();
+}
+
+void SetTargetFrameRate(int32_t frameRate)
+{
+    TargetFrameRate() = frameRate;
+}

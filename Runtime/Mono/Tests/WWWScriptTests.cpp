@@ -1,0 +1,144 @@
+// Scripts' downloads: a coroutine that yields a download resumes once it is done; the request
+// of a script's body and headers; reads after disposal.
+#include <gtest/gtest.h>
+
+#include "Platform/Host/Tests/LoopbackServer.h"
+#include "Platform/Host/URLConnection.h"
+#include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+struct WWWScriptTest : ScriptSceneFixture
+{
+    void SetUp() override
+    {
+        ScriptSceneFixture::SetUp();
+        server.GetServer().Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            response.set_content("guppy", "text/plain");
+        });
+        server.GetServer().Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            received = request;
+            response.set_content("ok", "text/plain");
+        });
+        ASSERT_TRUE(server.Start());
+        gameObject = MakeGameObject("Downloader");
+        behaviour = AddScript(*gameObject, "DownloadProbe");
+    }
+    void TearDown() override
+    {
+        released = true;
+        ScriptSceneFixture::TearDown();
+    }
+
+    std::string CallWithURL(const char* method, const std::string& url)
+    {
+        void* arguments[] = {CreateManagedStringFromCString(url.c_str())};
+        MonoObject* result = CallOnScript(*behaviour, method, arguments, 1);
+        return ManagedStringToString(reinterpret_cast<MonoString*>(result));
+    }
+    // The player loop's frame with the URL connections pumped first.
+    void DownloadFrame()
+    {
+        URLConnection::PumpAll();
+        URLConnection::WaitForActivity(5);
+        Frame();
+    }
+
+    LoopbackServer server;
+    std::atomic<bool> released{false};
+    httplib::Request received;
+    GameObject* gameObject = nullptr;
+    MonoBehaviour* behaviour = nullptr;
+};
+
+TEST_F(WWWScriptTest, ACoroutineYieldingADownloadResumesWhenItIsDone)
+{
+    Frame();
+    TakeJournal();
+    CallWithURL("Fetch", server.Url("/held"));
+    EXPECT_EQ(TakeJournal(), "waiting 0");
+    for (int i = 0; i < 5; ++i)
+        DownloadFrame();
+    EXPECT_EQ(TakeJournal().find("done"), std::string::npos);
+
+    released = true;
+    std::string journal;
+    for (int i = 0; i < 1000 && journal.find("done") == std::string::npos; ++i)
+    {
+        DownloadFrame();
+        journal += TakeJournal();
+    }
+    EXPECT_NE(journal.find("done True 5 guppy"), std::string::npos) << journal;
+}
+
+TEST_F(WWWScriptTest, APostSendsTheScriptsBodyAndHeaders)
+{
+    EXPECT_EQ(CallWithURL("Post", server.Url("/echo")), server.Url("/echo"));
+    for (int i = 0; i < 1000 && received.method.empty(); ++i)
+        DownloadFrame();
+    EXPECT_EQ(received.method, "POST");
+    EXPECT_EQ(received.body, "fish");
+    EXPECT_EQ(received.get_header_value("X-Tank"), "reef");
+    EXPECT_EQ(ManagedStringToString(reinterpret_cast<MonoString*>(CallOnScript(*behaviour, "DisposeAndRead"))),
+              "WWW request was cancelled|WWW class has already been disposed.");
+}
+
+TEST_F(WWWScriptTest, HeaderStringsAreReadAsPairs)
+{
+    MonoObject* managed = mono_object_new(mono_domain_get(), GetMonoManagerPtr()->GetCommonClasses().www);
+    ASSERT_NE(managed, nullptr);
+    MonoArray* headers = mono_array_new(mono_domain_get(), mono_get_string_class(), 5);
+    const char* texts[] = {"X-Tank", "reef", "X-Fish", "guppy", "X-Unpaired"};
+    for (int i = 0; i < 5; ++i)
+        mono_array_setref(headers, i, CreateManagedStringFromCString(texts[i]));
+    MonoArray* body = CreateManagedArrayFromBuffer("fish", 4, mono_get_byte_class());
+    WWW_InitWWW(managed, CreateManagedStringFromCString(server.Url("/echo").c_str()), body, headers);
+    for (int i = 0; i < 1000 && !WWW_get_isDone(managed); ++i)
+        DownloadFrame();
+    EXPECT_EQ(received.get_header_value("X-Tank"), "reef");
+    EXPECT_EQ(received.get_header_value("X-Fish"), "guppy");
+    EXPECT_FALSE(received.has_header("X-Unpaired"));
+    EXPECT_EQ(WWW_get_size(managed), 2);
+    WWW_DestroyWWW(managed, true);
+    EXPECT_EQ(ManagedStringToString(WWW_get_error(managed)), "WWW request was cancelled");
+}
+
+TEST_F(WWWScriptTest, TheBundleOfADownloadThatIsNoWebStreamIsNullWithTheError)
+{
+    released = true;
+    MonoObject* managed = mono_object_new(mono_domain_get(), GetMonoManagerPtr()->GetCommonClasses().www);
+    ASSERT_NE(managed, nullptr);
+    WWW_InitWWW(managed, CreateManagedStringFromCString(server.Url("/held").c_str()), nullptr, nullptr);
+    {
+        // A download still running has no data yet: nothing is opened and nothing logged.
+        ScopedLogCapture log;
+        EXPECT_EQ(WWW_get_assetBundle(managed), nullptr);
+        EXPECT_FALSE(log.Contains("asset bundle"));
+    }
+    for (int i = 0; i < 1000 && !WWW_get_isDone(managed); ++i)
+        DownloadFrame();
+    ScopedLogCapture log;
+    EXPECT_EQ(WWW_get_assetBundle(managed), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to load asset bundle"));
+    WWW_DestroyWWW(managed, false);
+}
+
+TEST_F(WWWScriptTest, GetURLWaitsForTheBody)
+{
+    released = true;
+    auto fetch = [&](const char* path) {
+        return ManagedStringToString(WWW_GetURL(CreateManagedStringFromCString(server.Url(path).c_str())));
+    };
+    EXPECT_EQ(fetch("/held"), "guppy");
+    EXPECT_EQ(fetch("/missing"), "");
+}
+} // namespace

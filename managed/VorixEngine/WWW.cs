@@ -1,0 +1,154 @@
+// The scripts' handle to one download: started with a URL (and optionally a body and request
+// headers), polled through isDone and progress, then read as bytes; or a cached download.
+using System;
+using System.Collections;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace VorixEngine
+{
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class WWW : IDisposable
+    {
+        // The native download, written by the engine; null once disposed.
+#pragma warning disable 649
+        internal IntPtr m_Ptr;
+#pragma warning restore 649
+
+        public WWW(string url) : this(url, null, null)
+        {
+        }
+
+        public WWW(string url, byte[] postData) : this(url, postData, null)
+        {
+        }
+
+        public WWW(string url, byte[] postData, Hashtable headers)
+        {
+            InitWWW(url, postData, FlattenHeaders(headers));
+        }
+
+        // A cached download of the URL at that version.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern WWW(string url, int version);
+
+        // Name and value of every entry, in the table's own order, as one array of pairs.
+        private static string[] FlattenHeaders(IDictionary headers)
+        {
+            if (headers == null)
+                return null;
+            string[] flattened = new string[headers.Count * 2];
+            int i = 0;
+            IDictionaryEnumerator entries = headers.GetEnumerator();
+            try
+            {
+                while (entries.MoveNext())
+                {
+                    flattened[i++] = entries.Key.ToString();
+                    flattened[i++] = entries.Value.ToString();
+                }
+            }
+            finally
+            {
+                IDisposable disposable = entries as IDisposable;
+                if (disposable != null)
+                    disposable.Dispose();
+            }
+            return flattened;
+        }
+
+        // Cancels a running download and releases it.
+        public void Dispose()
+        {
+            DestroyWWW(true);
+        }
+
+        ~WWW()
+        {
+            DestroyWWW(false);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void DestroyWWW(bool cancel);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void InitWWW(string url, byte[] postData, string[] iHeaders);
+
+        public static WWW LoadCached(string url, int version)
+        {
+            return new WWW(url, version);
+        }
+
+        // The body of the URL as text, as far as it has arrived at once.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string GetURL(string url);
+
+        public extern string responseHeadersString
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern byte[] bytes
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern int size
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Null when there is none.
+        public extern string error
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern bool isDone
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern float progress
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern float uploadProgress
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern string url
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // The priority of the thread that decompresses a downloaded web stream.
+        public extern int threadPriority
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        // The asset bundle the download holds; waits for the download to finish.
+        public extern AssetBundle assetBundle
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void LoadVorixWeb();
+    }
+}
