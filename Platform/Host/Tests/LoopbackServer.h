@@ -1,6 +1,8 @@
 // A loopback HTTP server for URL-loading tests: httplib on 127.0.0.1 at a free port, served from a
-// thread of its own, counting the requests it was sent.
+// thread of its own, counting the requests it was sent; and the pump loop of the tests.
 #pragma once
+
+#include "Platform/Host/URLConnection.h"
 
 #include <httplib.h>
 
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -73,3 +76,28 @@ private:
     std::atomic<int> m_RequestCount{0};
     int m_Port = 0;
 };
+
+// Bytes that a short read or a wrong offset shows up in: a repeating run of 23 letters.
+inline std::string Pattern(size_t length)
+{
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = char('a' + i % 23);
+    return bytes;
+}
+
+// Pumps the URL connections the way the player loop and a blocking wait do, until the
+// condition holds or ten seconds passed.
+inline bool PumpUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        URLConnection::PumpAll();
+        if (!condition())
+            URLConnection::WaitForActivity(10);
+    }
+    return true;
+}

@@ -15,14 +15,6 @@
 
 namespace
 {
-std::string Pattern(size_t length)
-{
-    std::string bytes(length, '\0');
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = char('a' + i % 23);
-    return bytes;
-}
-
 // Records the callbacks as a string of letters: R response, D data, F finish, E failure.
 class RecordingDelegate : public URLConnectionDelegate
 {
@@ -56,21 +48,6 @@ public:
     int pieces = 0;
     std::function<void()> onData;
 };
-
-// Pumps the way the player loop and a blocking wait do, until the condition or ten seconds.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        URLConnection::PumpAll();
-        if (!condition())
-            URLConnection::WaitForActivity(10);
-    }
-    return true;
-}
 
 class URLConnectionTest : public ::testing::Test
 {

@@ -16,29 +16,6 @@
 
 namespace
 {
-std::string Pattern(size_t length)
-{
-    std::string bytes(length, '\0');
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = char('a' + i % 23);
-    return bytes;
-}
-
-// Pumps the connections as the player loop does, until the condition or ten seconds.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        URLConnection::PumpAll();
-        if (!condition())
-            URLConnection::WaitForActivity(10);
-    }
-    return true;
-}
-
 // Holds a reference for the test's scope.
 struct Held
 {

@@ -88,6 +88,21 @@ protected:
         ASSERT_TRUE(writer.Write());
     }
 
+    // The level's objects read as the loading thread reads them; answers its managers, which
+    // the writer put at the file's first local IDs.
+    std::vector<int32_t> ReadLevel()
+    {
+        std::vector<int32_t> objects;
+        m_Manager->LoadFileObjectsThreaded(kLevel, nullptr, objects, true);
+        std::vector<int32_t> managers;
+        for (size_t i = 0; i < objects.size() && Object::IsDerivedFromClassID(
+                                                     m_Manager->GetClassIDAtPath(kLevel, int32_t(i) + 1),
+                                                     ClassID::LevelGameManager);
+             ++i)
+            managers.push_back(objects[i]);
+        return managers;
+    }
+
     int32_t InstanceIDOf(const std::string& pathName, int32_t localID)
     {
         return m_Manager->GetInstanceIDFromPathAndFileID(pathName, localID);
@@ -98,15 +113,7 @@ protected:
 
 TEST_F(SaveAndLoadHelperScriptTest, ALevelWithAScriptComponentLoadsAndRunsIt)
 {
-    std::vector<int32_t> objects;
-    m_Manager->LoadFileObjectsThreaded(kLevel, nullptr, objects, true);
-    // The writer put the level managers at the file's first local IDs.
-    std::vector<int32_t> managers;
-    for (size_t i = 0;
-         i < objects.size() &&
-         Object::IsDerivedFromClassID(m_Manager->GetClassIDAtPath(kLevel, int32_t(i) + 1), ClassID::LevelGameManager);
-         ++i)
-        managers.push_back(objects[i]);
+    const std::vector<int32_t> managers = ReadLevel();
     ASSERT_FALSE(managers.empty());
     CloseScene();
     ScopedLogCapture log;
@@ -152,14 +159,7 @@ TEST_F(SaveAndLoadHelperScriptTest, ALevelSwitchKeepsWhatAScriptMarkedAndTellsTh
     const int32_t goneID = MakeGameObject("Gone")->GetInstanceID();
     TakeJournal();
 
-    std::vector<int32_t> objects;
-    m_Manager->LoadFileObjectsThreaded(kLevel, nullptr, objects, true);
-    std::vector<int32_t> managers;
-    for (size_t i = 0;
-         i < objects.size() &&
-         Object::IsDerivedFromClassID(m_Manager->GetClassIDAtPath(kLevel, int32_t(i) + 1), ClassID::LevelGameManager);
-         ++i)
-        managers.push_back(objects[i]);
+    const std::vector<int32_t> managers = ReadLevel();
     PlayerLoadLevel(1, kLevel, managers);
 
     EXPECT_EQ(InstanceIDToObject(keeperID), keeper);
