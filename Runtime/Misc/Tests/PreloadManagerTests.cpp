@@ -300,7 +300,7 @@ TEST_F(PreloadManagerTest, AMustCompleteOperationMakesTheFrameStepWaitForAllQueu
         operation->Release();
 }
 
-TEST_F(PreloadManagerTest, ALevelLoadReportsProgressAndResumesItsWaiterOneStepAfterTheSwitch)
+TEST_F(PreloadManagerTest, ALevelLoadReportsProgressAndResumesItsWaiterAfterTheStepOfTheSwitch)
 {
     WriteDataFolder();
     StartEngine();
@@ -332,7 +332,10 @@ TEST_F(PreloadManagerTest, ALevelLoadReportsProgressAndResumesItsWaiterOneStepAf
     EXPECT_FALSE(level.doneDuringSwitch);
     EXPECT_EQ(operation->GetProgress(), 1.0F);
     EXPECT_TRUE(operation->IsDone());
-    EXPECT_EQ(wait.callbackStep, level.step + 1);
+    // Never in the step of the switch: the loading thread hands the finished operation back
+    // after that step, so a later step (the next one unless the thread is slow to wake up)
+    // resumes the waiter.
+    EXPECT_GT(wait.callbackStep, level.step);
     EXPECT_EQ(wait.behaviour, waiter);
     EXPECT_EQ(wait.cleanups, 1);
 

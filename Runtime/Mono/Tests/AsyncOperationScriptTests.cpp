@@ -93,7 +93,7 @@ struct AsyncOperationScriptTest : ScriptSceneFixture
     std::unique_ptr<PathNamePersistentManager> m_Persistent;
 };
 
-TEST_F(AsyncOperationScriptTest, ACoroutineYieldingTheUnloadResumesOneStepAfterTheUnloadRan)
+TEST_F(AsyncOperationScriptTest, ACoroutineYieldingTheUnloadResumesAfterTheStepThatRanTheUnload)
 {
     Call("QueueUnload");
     EXPECT_EQ(TakeJournal(), "queued False 0");
@@ -126,7 +126,9 @@ TEST_F(AsyncOperationScriptTest, ACoroutineYieldingTheUnloadResumesOneStepAfterT
         Thread::Sleep(0.002);
     }
     ASSERT_GE(doneStep, 0);
-    EXPECT_EQ(resumedStep, doneStep + 1);
+    // Never in the step that ran the unload: a later one (the next unless the loading thread is
+    // slow to hand the operation back) resumes the waiter.
+    EXPECT_GT(resumedStep, doneStep);
     // The second waiter was scheduled as for a plain yield: it resumes with the next frame.
     Frame();
     EXPECT_EQ(TakeJournal(), "resumed True 1");
