@@ -33,16 +33,12 @@ WWWCached::~WWWCached()
 
 int WWWCached::Retain()
 {
-    Mutex::AutoLock lock(m_Mutex);
-    return ++m_Counter;
+    return m_RefCounter.Retain();
 }
 
 void WWWCached::Release()
 {
-    m_Mutex.Lock();
-    const bool last = --m_Counter < 1;
-    m_Mutex.Unlock();
-    if (last)
+    if (m_RefCounter.Release() < 1)
         delete this;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Runtime/Export/WWW.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/RefCounter.h"
 
 #include <string>
 
@@ -55,8 +55,7 @@ private:
     void LogDataAccess() const;
 
     std::string m_URL;
-    int m_Counter = 0;
-    Mutex m_Mutex;
+    RefCounter m_RefCounter;
     bool m_DownloadedAndReloading = false;
     bool m_Done = false;
     WWW* m_Download = nullptr;

@@ -132,36 +132,35 @@ URLRequest iPhoneWWW::BuildRequest(const std::string& url, const uint8_t* postDa
 
 int iPhoneWWW::Retain()
 {
-    Mutex::AutoLock lock(m_Mutex);
-    return ++m_Counter;
+    return m_RefCounter.Retain();
 }
 
 void iPhoneWWW::Release()
 {
-    m_Mutex.Lock();
-    if (--m_Counter > 0)
+    m_RefCounter.GetMutex().Lock();
+    if (m_RefCounter.Release() > 0)
     {
-        m_Mutex.Unlock();
+        m_RefCounter.GetMutex().Unlock();
         return;
     }
     if (m_Delegate->finished)
     {
-        m_Mutex.Unlock();
+        m_RefCounter.GetMutex().Unlock();
         delete this;
         return;
     }
     Abort();
-    m_Mutex.Unlock();
+    m_RefCounter.GetMutex().Unlock();
 }
 
 void iPhoneWWW::Abort()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_RefCounter.GetMutex());
     m_Delegate->aborted = true;
     if (m_HoldsAbortReference)
         return;
     m_HoldsAbortReference = true;
-    ++m_Counter;
+    m_RefCounter.Retain();
 }
 
 void iPhoneWWW::EndAbort()
@@ -173,10 +172,10 @@ void iPhoneWWW::EndAbort()
         m_Delegate->finished = true;
         FeedWebStream(true);
     }
-    m_Mutex.Lock();
+    m_RefCounter.GetMutex().Lock();
     const bool holds = m_HoldsAbortReference;
     m_HoldsAbortReference = false;
-    m_Mutex.Unlock();
+    m_RefCounter.GetMutex().Unlock();
     if (holds)
         Release();
 }

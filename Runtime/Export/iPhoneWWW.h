@@ -4,7 +4,7 @@
 
 #include "Platform/Host/URLConnection.h"
 #include "Runtime/Export/WWW.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/RefCounter.h"
 
 #include <memory>
 #include <string>
@@ -88,7 +88,6 @@ private:
 
     std::unique_ptr<ConnectionDelegate> m_Delegate;
     std::string m_URL;
-    int m_Counter = 0;
-    Mutex m_Mutex;
+    RefCounter m_RefCounter;
     bool m_HoldsAbortReference = false;
 };

@@ -26,25 +26,18 @@ AsyncOperation::~AsyncOperation() = default;
 
 void AsyncOperation::Retain()
 {
-    Mutex::AutoLock lock(m_RetainMutex);
-    ++m_RetainCount;
+    m_RefCounter.Retain();
 }
 
 void AsyncOperation::Release()
 {
-    bool last = false;
-    {
-        Mutex::AutoLock lock(m_RetainMutex);
-        last = --m_RetainCount == 0;
-    }
-    if (last)
+    if (m_RefCounter.Release() == 0)
         delete this;
 }
 
 int AsyncOperation::GetRetainCount()
 {
-    Mutex::AutoLock lock(m_RetainMutex);
-    return m_RetainCount;
+    return m_RefCounter.GetCount();
 }
 
 void AsyncOperation::ReleaseFromFinalizer(AsyncOperation* operation)

@@ -2,7 +2,7 @@
 // priority, and the one coroutine that may wait for the operation to finish.
 #pragma once
 
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/RefCounter.h"
 
 #include <cstdint>
 
@@ -49,8 +49,8 @@ public:
     void CancelCoroutineCallback();
 
 private:
-    Mutex m_RetainMutex;
-    int m_RetainCount = 1;
+    // The creator's reference.
+    RefCounter m_RefCounter{1};
     CoroutineCallback m_CoroutineCallback = nullptr;
     CoroutineCleanup m_CoroutineCleanup = nullptr;
     void* m_UserData = nullptr;

@@ -148,3 +148,31 @@ TEST_F(AssetBundleFromStreamTest, StreamsThatAreNoBundleOrClashAreRefusedWithThe
     Manager().UnloadStream("CustomAssetBundle-junk");
     DestroyObjectNow(opened);
 }
+
+TEST_F(AssetBundleFromStreamTest, UnloadingAStreamBundleClosesTheFilesOfItsStream)
+{
+    const std::string bundleFile = BundleFile();
+    const std::string sharedFile = AssetFile("rock");
+    for (bool unloadAll : {false, true})
+    {
+        RetainedWebStream stream(nullptr, 0);
+        Download(*stream, {{"CustomAssetBundle-reef", bundleFile}, {"sharedassets1.assets", sharedFile}});
+        AssetBundle* bundle = OpenAssetBundleFromWebStream(&*stream, kURL);
+        ASSERT_NE(bundle, nullptr);
+        Object* rock = LoadFileObject("sharedassets1.assets", 1);
+        ASSERT_NE(rock, nullptr);
+        const int32_t rockID = rock->GetInstanceID();
+        const int32_t bundleID = bundle->GetInstanceID();
+
+        LogRecorder log;
+        AssetBundle::Unload(*bundle, unloadAll);
+        EXPECT_EQ(log.CountContaining("already been unloaded"), 0u);
+        EXPECT_EQ(InstanceIDToObject(bundleID), nullptr);
+        EXPECT_EQ(InstanceIDToObject(rockID) != nullptr, !unloadAll) << unloadAll;
+        Manager().Lock();
+        EXPECT_FALSE(Manager().IsStreamLoaded("CustomAssetBundle-reef"));
+        EXPECT_FALSE(Manager().IsStreamLoaded("sharedassets1.assets"));
+        Manager().Unlock();
+        DestroyObjectNow(InstanceIDToObject(rockID));
+    }
+}
