@@ -38,7 +38,8 @@ public:
                 return chunk;
             }
         }
-        return std::make_unique<VorixWebStreamChunk>();
+        // Default-initialised: the 128 KB are written before they are read, so not zeroed.
+        return std::unique_ptr<VorixWebStreamChunk>(new VorixWebStreamChunk);
     }
 
     void Return(std::unique_ptr<VorixWebStreamChunk> chunk)
