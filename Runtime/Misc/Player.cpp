@@ -173,7 +173,8 @@ void PlayerLoadLevel(int32_t index, const std::string& levelFile, const std::vec
 void PlayerLoadLevelObjects(PlayerLevelState& state, int32_t index, const std::string& levelFile,
                             const std::vector<int32_t>& preloadedObjects)
 {
-    // Seam: an open on-screen keyboard is closed here once the keyboard exists.
+    // Seam: an open on-screen keyboard is closed here (HideKeyboardIfOpen); the keyboard sits in
+    // the player's library above the core, which the player's front will connect.
     const KeptObjects kept = MarkKeptObjects(state);
     CloseScene();
     UnmarkKeptObjects(kept);

@@ -1,6 +1,7 @@
 // The table of mirrored managed value types and its check against an assembly.
 #include "Runtime/Mono/ManagedValueTypeLayouts.h"
 
+#include "Runtime/Export/iPhoneKeyboardBindings.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -78,6 +79,15 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
          {{"name", offsetof(ManagedCacheIndex, name)},
           {"size", offsetof(ManagedCacheIndex, size)},
           {"expiryTime", offsetof(ManagedCacheIndex, expiryTime)}}},
+        // Five 32-bit values on both sides.
+        {"VorixEngine",
+         "iPhoneKeyboard_InternalConstructorHelperArguments",
+         sizeof(iPhoneKeyboard_InternalConstructorHelperArguments),
+         {{"keyboardType", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, keyboardType)},
+          {"autocorrection", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, autocorrection)},
+          {"multiline", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, multiline)},
+          {"secure", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, secure)},
+          {"alert", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, alert)}}},
     };
     return layouts;
 }

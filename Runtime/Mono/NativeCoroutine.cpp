@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/OnScreenKeyboard.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/AsyncOperationBindings.h"
 #include "Runtime/Export/WWW.h"
@@ -165,6 +166,19 @@ void WaitForDownload(NativeCoroutine* coroutine, WWW* download)
     WaitForWWWInCoroutine(*download, &Continue, coroutine->m_Behaviour, coroutine, &ReleaseCleanup);
 }
 
+// A keyboard object without a record (destroyed) resumes the coroutine in the next frame.
+void WaitForKeyboardOf(NativeCoroutine* coroutine, KeyboardRecord* keyboard)
+{
+    if (keyboard == nullptr)
+    {
+        Schedule(coroutine, 0.0f, kNextFrameAfterUpdate);
+        return;
+    }
+    // The keyboard's wait holds one reference, released by its clean-up.
+    ++coroutine->m_RefCount;
+    WaitForKeyboardInCoroutine(*keyboard, &Continue, coroutine->m_Behaviour, coroutine, &ReleaseCleanup);
+}
+
 void ProcessYield(NativeCoroutine* coroutine, MonoObject* yielded)
 {
     if (yielded == nullptr)
@@ -186,6 +200,8 @@ void ProcessYield(NativeCoroutine* coroutine, MonoObject* yielded)
         WaitForAsyncOperation(coroutine, ScriptObjectToAsyncOperation(yielded));
     else if (IsOfClass(klass, common.www))
         WaitForDownload(coroutine, ReadFirstField<WWW*>(yielded));
+    else if (IsOfClass(klass, common.iPhoneKeyboard))
+        WaitForKeyboardOf(coroutine, ReadFirstField<KeyboardRecord*>(yielded));
     else
         Schedule(coroutine, 0.0f, kNextFrameAfterUpdate);
 }
