@@ -1,6 +1,8 @@
 // ETC1 block decoding as defined by OES_compressed_ETC1_RGB8_texture.
 #include "Runtime/Graphics/TextureDecompression.h"
 
+#include "Runtime/Utilities/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -67,12 +69,6 @@ uint32_t PackPixel(const int base[3], int modifier)
     return r | g << 8 | b << 16 | 0xFF000000u;
 }
 
-uint32_t ReadBigEndian(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-           static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
-}
-
 // Block number `index` of the level; bytes past the end of the data read as zero.
 void ReadBlock(const uint8_t* source, size_t sourceSize, size_t index, uint32_t& high, uint32_t& low)
 {
@@ -80,8 +76,8 @@ void ReadBlock(const uint8_t* source, size_t sourceSize, size_t index, uint32_t&
     const size_t offset = index * kBlockBytes;
     if (offset < sourceSize)
         std::memcpy(bytes, source + offset, std::min<size_t>(kBlockBytes, sourceSize - offset));
-    high = ReadBigEndian(bytes);
-    low = ReadBigEndian(bytes + 4);
+    high = ReadBigEndian32(bytes);
+    low = ReadBigEndian32(bytes + 4);
 }
 
 void DecompressETC1(int width, int height, const uint8_t* source, size_t sourceSize, int destinationWidth,

@@ -2,6 +2,8 @@
 // reader. Everything read here comes from a download and is bounds-checked.
 #include "Runtime/Misc/CompressedFileStream.h"
 
+#include "Runtime/Utilities/ByteOrder.h"
+
 #include <lzma.h>
 
 #include <algorithm>
@@ -19,38 +21,6 @@ struct FreeDeleter
 {
     void operator()(void* pointer) const { std::free(pointer); }
 };
-
-uint32_t ReadLittleEndian32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-// Reads a big-endian u32 at position and advances it; false past the length.
-bool ReadBigEndian32(const uint8_t* bytes, size_t length, size_t& position, uint32_t& value)
-{
-    if (length < 4 || position > length - 4)
-        return false;
-    const uint8_t* p = bytes + position;
-    value = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-            static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
-    position += 4;
-    return true;
-}
-
-// Reads a NUL-terminated name whose NUL lies within the length.
-bool ReadName(const uint8_t* bytes, size_t length, size_t& position, std::string& name)
-{
-    if (position >= length)
-        return false;
-    const uint8_t* begin = bytes + position;
-    const uint8_t* nul = std::find(begin, bytes + length, uint8_t{0});
-    if (nul == bytes + length)
-        return false;
-    name.assign(reinterpret_cast<const char*>(begin), static_cast<size_t>(nul - begin));
-    position += static_cast<size_t>(nul - begin) + 1;
-    return true;
-}
 } // namespace
 
 void CompressedFileStream::DecoderDeleter::operator()(LzmaDecoderState* state) const
@@ -171,16 +141,15 @@ bool CompressedFileStream::ReadDirectory(const uint8_t* bytes, size_t length)
 {
     m_Directory.clear();
     const uint64_t total = GetDecompressedTotal();
-    size_t position = 0;
+    BigEndianReader reader(bytes, bytes != nullptr ? bytes + length : bytes);
     uint32_t count = 0;
-    bool valid = bytes != nullptr && ReadBigEndian32(bytes, length, position, count);
+    bool valid = bytes != nullptr && reader.ReadU32(count);
     for (uint32_t i = 0; valid && i < count; ++i)
     {
         std::string name;
         uint32_t offset = 0;
         uint32_t size = 0;
-        valid = ReadName(bytes, length, position, name) && ReadBigEndian32(bytes, length, position, offset) &&
-                ReadBigEndian32(bytes, length, position, size);
+        valid = reader.ReadString(name) && reader.ReadU32(offset) && reader.ReadU32(size);
         // Computed in 64 bits: offset + size must not wrap around past the data.
         valid = valid && static_cast<uint64_t>(offset) + size <= total;
         valid = valid && AddFile(name, offset, offset + size);

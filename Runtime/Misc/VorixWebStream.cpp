@@ -5,6 +5,7 @@
 #include "Runtime/Misc/CompressedFileStreamDiskCache.h"
 #include "Runtime/Misc/CompressedFileStreamMemory.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,39 +74,6 @@ OpenStreamList& GetOpenStreamList()
     return list;
 }
 
-// Sequential big-endian reads over the bytes received so far.
-class HeaderReader
-{
-public:
-    HeaderReader(const uint8_t* begin, const uint8_t* end) : m_Position(begin), m_End(end) {}
-
-    bool ReadU32(uint32_t& value)
-    {
-        if (Remaining() < 4)
-            return false;
-        value = static_cast<uint32_t>(m_Position[0]) << 24 | static_cast<uint32_t>(m_Position[1]) << 16 |
-                static_cast<uint32_t>(m_Position[2]) << 8 | static_cast<uint32_t>(m_Position[3]);
-        m_Position += 4;
-        return true;
-    }
-
-    bool ReadString(std::string& text)
-    {
-        const uint8_t* nul = std::find(m_Position, m_End, uint8_t{0});
-        if (nul == m_End)
-            return false;
-        text.assign(reinterpret_cast<const char*>(m_Position), static_cast<size_t>(nul - m_Position));
-        m_Position = nul + 1;
-        return true;
-    }
-
-    size_t Remaining() const { return static_cast<size_t>(m_End - m_Position); }
-
-private:
-    const uint8_t* m_Position;
-    const uint8_t* m_End;
-};
-
 // The received bytes cannot start a stream once they differ from the signature.
 bool CanBeSignature(const uint8_t* begin, const uint8_t* end)
 {
@@ -113,7 +81,7 @@ bool CanBeSignature(const uint8_t* begin, const uint8_t* end)
     return std::memcmp(begin, kSignature, compared) == 0;
 }
 
-int ParseLevelTable(VorixWebHeader& header, HeaderReader& reader)
+int ParseLevelTable(VorixWebHeader& header, BigEndianReader& reader)
 {
     uint32_t levelCount = 0;
     if (!reader.ReadU32(header.levelsNeededToStart) || !reader.ReadU32(levelCount))
@@ -140,7 +108,7 @@ int ParseVorixWebHeader(VorixWebHeader& header, const uint8_t* begin, const uint
         return kVorixWebHeaderIncomplete;
     if (!CanBeSignature(begin, end))
         return kVorixWebHeaderInvalid;
-    HeaderReader reader(begin, end);
+    BigEndianReader reader(begin, end);
     std::string signature;
     if (!reader.ReadString(signature))
         return kVorixWebHeaderIncomplete;
