@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/XorshiftRandom.h"
 #include "Runtime/Shaders/BuiltinShaderProperties.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/PoolAllocator.h"
@@ -46,6 +47,8 @@ void RunStaticRegistrations()
         return;
     done = true;
 
+    // Script bindings: the script random generator, seeded from the calendar time.
+    GetScriptingRandom();
     // Object registry: the instance-ID map, the class tables and the registry mutex.
     Object::CreateRegistryTables();
     // Delayed-call manager: its node pool.

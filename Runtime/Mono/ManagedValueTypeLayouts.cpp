@@ -5,6 +5,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Math/Rect.h"
@@ -66,6 +67,15 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
           {"m_YMin", offsetof(Rectf, y)},
           {"m_Width", offsetof(Rectf, width)},
           {"m_Height", offsetof(Rectf, height)}}},
+        // Four bytes r, g, b, a on both sides, as the packed colour stores them.
+        {"VorixEngine",
+         "Color32",
+         sizeof(ColorRGBA32),
+         {{"r", 0}, {"g", 1}, {"b", 2}, {"a", 3}}},
+        {"VorixEngine",
+         "Plane",
+         sizeof(Plane),
+         {{"m_Normal", offsetof(Plane, normal)}, {"m_Distance", offsetof(Plane, d)}}},
         // A 32-bit mask on both sides.
         {"VorixEngine", "LayerMask", sizeof(int32_t), {{"m_Mask", 0}}},
         {"VorixEngine",

@@ -79,9 +79,13 @@ void Thread::Run(EntryFunction entry, void* userData)
     }
     m_Joinable = true;
 
+    // A short entry point may already have returned: the scheduler then no longer knows the
+    // thread (ESRCH), which is not a failure, and there is no priority left to apply.
     int policy = 0;
     sched_param param{};
     const int result = pthread_getschedparam(m_Thread, &policy, &param);
+    if (result == ESRCH)
+        return;
     if (result != 0)
         LogMessage("pthread_getschedparam(thread, &policy, &param)", result, "Runtime/Threads/Thread", __LINE__,
                    kLogEngineError, 0, 0);
@@ -105,6 +109,8 @@ void Thread::ApplyPriority(int priority)
     int policy = 0;
     sched_param param{};
     const int result = pthread_getschedparam(m_Thread, &policy, &param);
+    if (result == ESRCH)
+        return;
     if (result != 0)
     {
         ReportPriorityFailure("pthread_getschedparam(thread, &policy, &param)", result);
@@ -120,7 +126,7 @@ void Thread::ApplyPriority(int priority)
     default: param.sched_priority = minimum; break;
     }
     const int set = pthread_setschedparam(m_Thread, policy, &param);
-    if (set != 0)
+    if (set != 0 && set != ESRCH)
         ReportPriorityFailure("pthread_setschedparam(thread, policy, &param)", set);
 }
 

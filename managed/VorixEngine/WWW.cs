@@ -4,6 +4,7 @@ using System;
 using System.Collections;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
+using System.Text;
 
 namespace VorixEngine
 {
@@ -26,6 +27,13 @@ namespace VorixEngine
         public WWW(string url, byte[] postData, Hashtable headers)
         {
             InitWWW(url, postData, FlattenHeaders(headers));
+        }
+
+        // Posts the form: its headers are read before its body.
+        public WWW(string url, WebForm form)
+        {
+            string[] headers = FlattenHeaders(form.requestHeaders);
+            InitWWW(url, form.body, headers);
         }
 
         // A cached download of the URL at that version.
@@ -73,6 +81,35 @@ namespace VorixEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void InitWWW(string url, byte[] postData, string[] iHeaders);
+
+        public static string EncodeUrl(string s)
+        {
+            return EncodeUrl(s, Encoding.UTF8);
+        }
+
+        public static string EncodeUrl(string s, Encoding e)
+        {
+            if (s == null)
+                return null;
+            if (s.Length == 0)
+                return s;
+            return WebTranscoder.UrlEncode(s, e);
+        }
+
+        public static string DecodeUrl(string s)
+        {
+            return DecodeUrl(s, Encoding.UTF8);
+        }
+
+        // Text without escapes comes back as the same string object.
+        public static string DecodeUrl(string s, Encoding e)
+        {
+            if (s == null)
+                return null;
+            if (s.IndexOf('%') < 0 && s.IndexOf('+') < 0)
+                return s;
+            return WebTranscoder.UrlDecode(s, e);
+        }
 
         public static WWW LoadCached(string url, int version)
         {

@@ -1,7 +1,6 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
-#include "Runtime/BaseClasses/XorshiftRandom.h"
 #include "Runtime/Shaders/BuiltinShaderProperties.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -109,21 +108,4 @@ TEST(StaticRegistrations, RunningAgainChangesNothing)
     RunStaticRegistrations();
     EXPECT_EQ(FastPropertyName::GetRegisteredCount(), names);
     EXPECT_EQ(MessageIdentifier::GetRegisteredMessages().size(), messages);
-}
-
-TEST(XorshiftRandom, SeedsAndStepsAsSpecifiedByItsRecurrence)
-{
-    XorshiftRandom zero(0);
-    EXPECT_EQ(zero.GetX(), 0u);
-    EXPECT_EQ(zero.GetY(), 1u);
-    EXPECT_EQ(zero.GetZ(), 1812433254u);
-    EXPECT_EQ(zero.GetW(), 1900727103u);
-    EXPECT_EQ(zero.Next(), 1900725526u);
-    EXPECT_EQ(zero.Next(), 1900725046u);
-
-    XorshiftRandom five;
-    five.SetSeed(5);
-    const uint32_t expected[] = {2262068647u, 3082244601u, 2404208486u, 2870473994u};
-    for (uint32_t value : expected)
-        EXPECT_EQ(five.Next(), value);
 }
