@@ -10,6 +10,14 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern ScriptableObject();
 
+        public void SetDirty()
+        {
+            INTERNAL_CALL_SetDirty(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_SetDirty(ScriptableObject self);
+
         // By script class name; null after an error.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern ScriptableObject CreateInstance(string className);

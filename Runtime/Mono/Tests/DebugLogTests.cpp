@@ -112,4 +112,18 @@ TEST_F(DebugLogTest, DrawingAndBreakingDoNothingAndDebugBuildFollowsTheSettings)
     const BuildSettings* settings = GetBuildSettingsIfExists();
     EXPECT_EQ(Call("IsDebugBuild"), settings != nullptr && settings->IsDebugBuild() ? "debug" : "release");
 }
+
+TEST_F(DebugLogTest, ProfilerAndReproductionAnswerWithFixedResults)
+{
+    EXPECT_EQ(Call("UseProfiler"), "ok");
+    ASSERT_EQ(Lines().size(), 2u);
+    for (const LoggedLine& line : Lines())
+    {
+        EXPECT_EQ(line.message, "Profiler is not supported in this build");
+        EXPECT_EQ(line.logType, kLogTypeError);
+    }
+    Lines().clear();
+    EXPECT_EQ(Call("CaptureReproduction"), "VorixException");
+    EXPECT_TRUE(Lines().empty());
+}
 }

@@ -39,5 +39,24 @@ namespace VorixTests
             });
         }
         public static string IsDebugBuild(Object context) { return Debug.isDebugBuild ? "debug" : "release"; }
+
+        // The player has no profiler: the setters log, the getters stay at their fixed answers.
+        public static string UseProfiler(Object context)
+        {
+            return Run(() =>
+            {
+                Profiler.enabled = true;
+                Profiler.logFile = "profile.log";
+                Profiler.BeginSample("fish");
+                Profiler.EndSample();
+                if (Profiler.supported || Profiler.enabled || Profiler.logFile != null)
+                    throw new InvalidOperationException();
+            });
+        }
+
+        public static string CaptureReproduction(Object context)
+        {
+            return Run(() => VorixEngineInternal.Reproduction.CaptureScreenshot());
+        }
     }
 }
