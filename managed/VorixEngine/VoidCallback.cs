@@ -1,0 +1,5 @@
+// A callback without parameters.
+namespace VorixEngine
+{
+    public delegate void VoidCallback();
+}
