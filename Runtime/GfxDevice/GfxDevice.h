@@ -91,6 +91,11 @@ public:
     // disables a unit, enables a light or invalidates its state.
     AppliedKey& GetAppliedTexEnvKey(int unit);
     AppliedKey& GetAppliedLightKey(int light);
+    // The combiner words last applied to a unit (~0u when unknown) and the last applied
+    // combiner set; the texture combiners keep them, InvalidateState forgets them.
+    uint32_t& GetUnitColorCombiner(int unit);
+    uint32_t& GetUnitAlphaCombiner(int unit);
+    AppliedCombiners& GetAppliedCombiners() { return m_AppliedCombiners; }
 
     // Textures (only 2D textures exist on this device; dimensions are accepted and ignored).
     // May be called from the loading thread.
@@ -169,6 +174,7 @@ private:
 
     AppliedKey m_AppliedTexEnv[kMaxSupportedTextureUnits];
     AppliedKey m_AppliedLights[kMaxSupportedVertexLights];
+    AppliedCombiners m_AppliedCombiners;
     GfxDeviceStats m_Stats;
     int m_ScreenOrientation = 1;
 };

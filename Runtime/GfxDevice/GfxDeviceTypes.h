@@ -231,3 +231,13 @@ struct AppliedKey
 
     void Clear() { identity = changeCount = 0; }
 };
+
+// The texture-combiner set and property sheet last applied to the units, kept by the texture
+// combiners so that a pass applied again unchanged costs two comparisons.
+struct AppliedCombiners
+{
+    const void* combiners = nullptr;
+    const void* sheet = nullptr;
+
+    void Clear() { combiners = sheet = nullptr; }
+};

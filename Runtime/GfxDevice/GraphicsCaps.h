@@ -4,22 +4,12 @@
 
 #include <string>
 
+#include "Runtime/Graphics/TextureFormat.h"
+
 enum
 {
     kTexFormatCount = 35,
     kRenderTextureFormatCount = 4,
-};
-
-// Texture formats whose support the capabilities decide.
-enum
-{
-    kTexFormatARGB32 = 5,
-    kTexFormatDXT1 = 10,
-    kTexFormatDXT3 = 11,
-    kTexFormatDXT5 = 12,
-    kTexFormatPVRTC_RGB2 = 30,
-    kTexFormatPVRTC_RGBA4 = 33,
-    kTexFormatETC_RGB4 = 34,
 };
 
 struct GraphicsCaps

@@ -1,4 +1,4 @@
-// The player's level bookkeeping and the level switch.
+// The player's level bookkeeping, the level switch, and the pause and quit of the player.
 #include "Runtime/Misc/Player.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -8,7 +8,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/WorldPlaying.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerHooks.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/FileUtilities.h"
@@ -22,6 +26,25 @@ namespace
 {
 // Hide flag 4 (flags bit 6): scene closing leaves the object alone.
 constexpr int kKeptAcrossLoadHideFlag = 4;
+
+int32_t& PlayerStateWord()
+{
+    static int32_t state = kPlayerRunning;
+    return state;
+}
+
+// The engine has started once the player settings exist; while that manager class is not
+// part of the engine, the build settings (loaded with it from "mainData") stand in for it.
+bool IsPlayerStarted()
+{
+    return GetPlayerSettingsIfExists() != nullptr || GetBuildSettingsIfExists() != nullptr;
+}
+
+bool& ReturnedFromBackground()
+{
+    static bool returned = false;
+    return returned;
+}
 
 int32_t& TargetFrameRate()
 {
@@ -173,8 +196,8 @@ void PlayerLoadLevel(int32_t index, const std::string& levelFile, const std::vec
 void PlayerLoadLevelObjects(PlayerLevelState& state, int32_t index, const std::string& levelFile,
                             const std::vector<int32_t>& preloadedObjects)
 {
-    // Seam: an open on-screen keyboard is closed here (HideKeyboardIfOpen); the keyboard sits in
-    // the player's library above the core, which the player's front will connect.
+    // The keyboard sits in the player's library above the core; the front installs the hook.
+    CallPlayerHook(GetPlayerHooks().hideKeyboardIfOpen);
     const KeptObjects kept = MarkKeptObjects(state);
     CloseScene();
     UnmarkKeptObjects(kept);
@@ -208,4 +231,84 @@ int32_t GetTargetFrameRate()
 void SetTargetFrameRate(int32_t frameRate)
 {
     TargetFrameRate() = frameRate;
+}
+
+int32_t GetPlayerPause()
+{
+    return PlayerStateWord();
+}
+
+void SetPlayerPause(int32_t state)
+{
+    int32_t& current = PlayerStateWord();
+    if (state == current || (current == kPlayerPaused && state == kPlayerPausing))
+        return;
+    if (GetBuildSettingsIfExists() == nullptr)
+        return;
+    const bool paused = state == kPlayerPaused;
+    CallPlayerHook(GetPlayerHooks().setAudioPause, paused);
+    // The paused interval must not count as one frame's delta time.
+    if (GameManager* time = LookupGameManager(ManagerContext::kTimeManager))
+        static_cast<TimeManager*>(time)->UseDefaultDeltaNextFrame();
+    if (paused)
+    {
+        ScreenManager& screen = GetScreenManager();
+        screen.SetCursorInWindow(false);
+        screen.ApplyShowCursor();
+        screen.SetLockCursor(false);
+    }
+    current = state;
+    if (state == kPlayerPausing)
+        return;
+    MessageData data = MessageData::FromBool(paused);
+    SendMessageToAllActiveGameObjects(GetEngineMessages().applicationPause, &data);
+}
+
+bool PlayerNotifyQuit(bool forced)
+{
+    if (!IsPlayerStarted())
+        return true;
+    const PlayerHooks& hooks = GetPlayerHooks();
+    CallPlayerHook(hooks.setQuitAllowed, true);
+    MessageData none;
+    SendMessageToAllActiveGameObjects(GetEngineMessages().applicationQuit, &none);
+    if (!forced && hooks.isQuitAllowed != nullptr && !hooks.isQuitAllowed())
+        return false;
+    if (GameManager* network = LookupGameManager(ManagerContext::kNetworkManager))
+        network->ClearRuntimeState();
+    if (GameManager* masterServer = LookupGameManager(ManagerContext::kMasterServerInterface))
+        masterServer->ClearRuntimeState();
+    ScreenManager& screen = GetScreenManager();
+    screen.SetShowCursor(true);
+    screen.SetCursorInWindow(false);
+    screen.ApplyShowCursor();
+    screen.SetLockCursor(false);
+    StopPreloadManager();
+    return true;
+}
+
+bool IsReturnedFromBackground()
+{
+    return ReturnedFromBackground();
+}
+
+void SetReturnedFromBackground(bool returned)
+{
+    ReturnedFromBackground() = returned;
+}
+
+void SetRunInBackground(bool run)
+{
+    PlayerSettings* settings = GetPlayerSettingsIfExists();
+    if (settings == nullptr || settings->GetRunInBackground() == run)
+        return;
+    settings->SetRunInBackground(run);
+    if (run)
+        SetPlayerPause(kPlayerRunning);
+}
+
+bool GetRunInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->GetRunInBackground();
 }

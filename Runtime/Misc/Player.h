@@ -1,5 +1,5 @@
-// The player's level bookkeeping: which level is loaded, which objects survive a level change,
-// how a level's files are found by name or index, and the level switch itself.
+// The player's level bookkeeping (which level is loaded, which objects survive a level change,
+// how a level's files are found, the level switch) and its run state: pause, quit, background.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,30 @@ void PlayerLoadLevelObjects(PlayerLevelState& state, int32_t index, const std::s
 void MarkDontDestroyOnLoad(Object* object);
 // For objects that loaders make on a script's behalf: kept only while the world plays.
 void DontDestroyOnLoadIfPlaying(Object* object);
+
+// The player state: 0 running, 2 paused (1 lies between them and is never used by the
+// player). No frame runs and touches do not age while it is not 0.
+enum PlayerState : int32_t
+{
+    kPlayerRunning = 0,
+    kPlayerPausing = 1,
+    kPlayerPaused = 2,
+};
+int32_t GetPlayerPause();
+// Pausing and resuming tell audio, the time manager and the scripts (OnApplicationPause);
+// ignored before the global managers are loaded.
+void SetPlayerPause(int32_t state);
+// The player settings' flag; switching it on resumes a paused player.
+void SetRunInBackground(bool run);
+bool GetRunInBackground();
+// Tells the scripts the player quits (OnApplicationQuit) and stops the loading thread; false
+// when a script cancelled a quit that was not forced.
+bool PlayerNotifyQuit(bool forced);
+
+// Set when the application comes back from the background; the audio manager reads and clears
+// it at its next unpause, which then rebuilds the audio system first.
+bool IsReturnedFromBackground();
+void SetReturnedFromBackground(bool returned);
 
 // A stored value only; the player paces at its fixed rate.
 int32_t GetTargetFrameRate();

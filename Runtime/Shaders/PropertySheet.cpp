@@ -1,20 +1,319 @@
-// Shader property values by name id, and the global sheet.
+// Shader property values by name id, texture assignment with texel sizes, and the global sheet.
 #include "Runtime/Shaders/PropertySheet.h"
+
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertyDescriptionList.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+const Vector4f kZeroVector(0.0f, 0.0f, 0.0f, 0.0f);
+
+const char* FastMatrixSlotName(PropertySheet::FastMatrixSlot slot)
+{
+    switch (slot)
+    {
+    case PropertySheet::kLightMatrix0Slot:
+        return "_LightMatrix0";
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<PropertySheet>& GlobalSheetStorage()
+{
+    static std::unique_ptr<PropertySheet> sheet;
+    return sheet;
+}
+
+std::string PropertyNameOf(int32_t nameId)
+{
+    FastPropertyName name;
+    name.index = nameId;
+    return name.GetName();
+}
+
+template <class Map>
+auto* Find(const Map& map, int32_t nameId)
+{
+    const auto found = map.find(nameId);
+    return found != map.end() ? &found->second : nullptr;
+}
+
+template <class Map, class Value>
+bool InsertOrAssign(Map& map, int32_t nameId, const Value& value)
+{
+    return map.insert_or_assign(nameId, value).second;
+}
+} // namespace
+
+PropertySheet::PropertySheet() = default;
+
+PropertySheet::PropertySheet(const PropertySheet& other)
+    : m_Floats(other.m_Floats), m_Vectors(other.m_Vectors), m_Matrices(other.m_Matrices)
+{
+    for (const auto& [nameId, otherEntry] : other.m_TexEnvs)
+    {
+        TexEnvEntry& entry = m_TexEnvs[nameId];
+        entry.env = std::make_unique<TexEnv>(*otherEntry.env);
+        if (otherEntry.texelSize == nullptr)
+            continue;
+        AddTexelSizeProperty(nameId, entry);
+        *entry.texelSize = *otherEntry.texelSize;
+    }
+}
+
+PropertySheet::~PropertySheet() = default;
+
+std::unique_ptr<PropertySheet> PropertySheet::CreateFromDescriptions(const PropertyDescriptionList& descriptions)
+{
+    auto sheet = std::make_unique<PropertySheet>();
+    for (const auto& description : descriptions.GetDescriptions())
+    {
+        const float* v = description->values;
+        switch (description->kind)
+        {
+        case PropertyDescription::kFloat:
+        case PropertyDescription::kRange:
+            sheet->SetFloat(description->nameId, v[0]);
+            break;
+        case PropertyDescription::kColor:
+        case PropertyDescription::kVector:
+            sheet->SetVector(description->nameId, Vector4f(v[0], v[1], v[2], v[3]));
+            break;
+        case PropertyDescription::kTexture:
+        {
+            TexEnvEntry& entry = sheet->m_TexEnvs[description->nameId];
+            entry.env = std::make_unique<TexEnv>();
+            if (description->texture)
+                entry.env->InitFromProperty(*description->texture);
+            entry.texelSize = nullptr;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return sheet;
+}
 
 const float* PropertySheet::GetFloat(int32_t nameId) const
 {
-    const auto found = m_Floats.find(nameId);
-    return found != m_Floats.end() ? &found->second : nullptr;
+    return Find(m_Floats, nameId);
 }
 
 const Vector4f* PropertySheet::GetVector(int32_t nameId) const
 {
-    const auto found = m_Vectors.find(nameId);
-    return found != m_Vectors.end() ? &found->second : nullptr;
+    return Find(m_Vectors, nameId);
+}
+
+const Matrix4x4f* PropertySheet::GetMatrix(int32_t nameId) const
+{
+    return Find(m_Matrices, nameId);
+}
+
+TexEnv* PropertySheet::GetTexEnv(int32_t nameId) const
+{
+    const TexEnvEntry* entry = Find(m_TexEnvs, nameId);
+    return entry != nullptr ? entry->env.get() : nullptr;
+}
+
+float PropertySheet::GetFloatValue(int32_t nameId) const
+{
+    const float* value = GetFloat(nameId);
+    return value != nullptr ? *value : 0.0f;
+}
+
+const Vector4f& PropertySheet::GetVectorOrZero(int32_t nameId) const
+{
+    const Vector4f* value = GetVector(nameId);
+    return value != nullptr ? *value : kZeroVector;
+}
+
+bool PropertySheet::HasProperty(int32_t nameId) const
+{
+    return m_Floats.count(nameId) != 0 || m_Vectors.count(nameId) != 0 || m_Matrices.count(nameId) != 0 ||
+           m_TexEnvs.count(nameId) != 0;
+}
+
+bool PropertySheet::SetFloat(int32_t nameId, float value)
+{
+    return InsertOrAssign(m_Floats, nameId, value);
+}
+
+bool PropertySheet::SetVector(int32_t nameId, const Vector4f& value)
+{
+    return InsertOrAssign(m_Vectors, nameId, value);
+}
+
+bool PropertySheet::SetVectorComponents(int32_t nameId, float x, float y, float z, float w)
+{
+    return SetVector(nameId, Vector4f(x, y, z, w));
+}
+
+bool PropertySheet::SetMatrix(int32_t nameId, const Matrix4x4f& value)
+{
+    return InsertOrAssign(m_Matrices, nameId, value);
+}
+
+void PropertySheet::SetVectorComponent(int32_t nameId, int index, float value)
+{
+    if (index < 0 || index > 3)
+        return;
+    auto [entry, inserted] = m_Vectors.try_emplace(nameId, kZeroVector);
+    (&entry->second.x)[index] = value;
+}
+
+PropertySheet::TexEnvEntry& PropertySheet::GetOrCreateTexEnvEntry(int32_t nameId)
+{
+    TexEnvEntry& entry = m_TexEnvs[nameId];
+    if (!entry.env)
+    {
+        entry.env = std::make_unique<TexEnv>();
+        entry.texelSize = nullptr;
+    }
+    return entry;
+}
+
+void PropertySheet::SetTextureScale(int32_t nameId, float x, float y)
+{
+    GetOrCreateTexEnvEntry(nameId).env->SetScale(x, y);
+}
+
+void PropertySheet::SetTextureOffset(int32_t nameId, float x, float y)
+{
+    GetOrCreateTexEnvEntry(nameId).env->SetOffset(x, y);
+}
+
+void PropertySheet::SetTextureRotation(int32_t nameId, float degrees)
+{
+    GetOrCreateTexEnvEntry(nameId).env->SetRotation(degrees);
+}
+
+void PropertySheet::SetTextureScaleOffsetComponent(int32_t nameId, int index, float value)
+{
+    GetOrCreateTexEnvEntry(nameId).env->SetScaleOffsetComponent(index, value);
+}
+
+void PropertySheet::AddTexelSizeProperty(int32_t nameId, TexEnvEntry& entry)
+{
+    if (entry.texelSize != nullptr)
+        return;
+    FastPropertyName texelSizeName;
+    texelSizeName.Init((PropertyNameOf(nameId) + "_TexelSize").c_str());
+    auto [vector, inserted] = m_Vectors.try_emplace(texelSizeName.index, 1.0f, 1.0f, 0.0f, 0.0f);
+    entry.texelSize = &vector->second;
+}
+
+TexEnv& PropertySheet::SetTexture(int32_t nameId, Texture* texture)
+{
+    TexEnvEntry& entry = GetOrCreateTexEnvEntry(nameId);
+    if (texture == nullptr)
+        return DetachTexture(entry);
+    entry.env->SetTexture(texture->GetTextureID(), texture->GetDimension(), texture);
+    return FinishTextureAssignment(nameId, entry, *texture);
+}
+
+TexEnv& PropertySheet::SetTextureEnv(int32_t nameId, Texture* texture, float scaleX, float scaleY, float offsetX,
+                                     float offsetY, float pivotX, float pivotY, float rotation)
+{
+    TexEnvEntry& entry = GetOrCreateTexEnvEntry(nameId);
+    if (texture == nullptr)
+        return DetachTexture(entry);
+    TexEnv& env = *entry.env;
+    env.SetTexture(texture->GetTextureID(), texture->GetDimension(), texture);
+    env.SetOffset(offsetX, offsetY);
+    env.SetScale(scaleX, scaleY);
+    env.SetPivot(pivotX, pivotY);
+    env.SetRotation(rotation);
+    return FinishTextureAssignment(nameId, entry, *texture);
+}
+
+TexEnv& PropertySheet::DetachTexture(TexEnvEntry& entry)
+{
+    entry.env->SetTexture(0, kTexDimNone, nullptr);
+    // The texel-size vector stays in the sheet with its last value.
+    entry.texelSize = nullptr;
+    return *entry.env;
+}
+
+TexEnv& PropertySheet::FinishTextureAssignment(int32_t nameId, TexEnvEntry& entry, Texture& texture)
+{
+    AddTexelSizeProperty(nameId, entry);
+    const Vector2f& texel = texture.GetTexelSize();
+    *entry.texelSize = Vector4f(texel.x, texel.y, static_cast<float>(texture.GetGLWidth()),
+                                static_cast<float>(texture.GetGLHeight()));
+    ReportDimensionMismatch(nameId, *entry.env, texture.GetDimension());
+    return *entry.env;
+}
+
+void PropertySheet::ReportDimensionMismatch(int32_t nameId, const TexEnv& env, int textureDimension) const
+{
+    const int declared = env.GetDeclaredDimension();
+    if (declared == kTexDimAny || declared == textureDimension)
+        return;
+    ErrorString(FormatToString("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                               GetTextureDimensionName(textureDimension), GetTextureDimensionName(declared),
+                               PropertyNameOf(nameId).c_str()));
+}
+
+void PropertySheet::AddFastMatrixSlot(FastMatrixSlot slot)
+{
+    const char* name = FastMatrixSlotName(slot);
+    if (name == nullptr)
+        return;
+    if (!m_FastMatrices)
+    {
+        m_FastMatrices = std::make_unique<Matrix4x4f*[]>(kFastMatrixSlotCount);
+        for (int i = 0; i < kFastMatrixSlotCount; ++i)
+            m_FastMatrices[i] = nullptr;
+    }
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    auto [entry, inserted] = m_Matrices.try_emplace(FastPropertyName(name).index, identity);
+    m_FastMatrices[slot] = &entry->second;
+}
+
+Matrix4x4f* PropertySheet::GetFastMatrix(FastMatrixSlot slot) const
+{
+    if (!m_FastMatrices || slot < 0 || slot >= kFastMatrixSlotCount)
+        return nullptr;
+    return m_FastMatrices[slot];
+}
+
+void PropertySheet::Lerp(PropertySheet& destination, const PropertySheet& from, const PropertySheet& to, float t)
+{
+    for (const auto& [nameId, value] : from.m_Floats)
+        destination.SetFloat(nameId, value * (1.0f - t) + to.GetFloatValue(nameId) * t);
+    for (const auto& [nameId, value] : from.m_Vectors)
+        destination.SetVector(nameId, value * (1.0f - t) + to.GetVectorOrZero(nameId) * t);
 }
 
 PropertySheet& GetGlobalPropertySheet()
 {
-    static PropertySheet sheet;
-    return sheet;
+    std::unique_ptr<PropertySheet>& sheet = GlobalSheetStorage();
+    if (!sheet)
+        sheet = std::make_unique<PropertySheet>();
+    return *sheet;
+}
+
+PropertySheet* GetGlobalPropertySheetIfExists()
+{
+    return GlobalSheetStorage().get();
+}
+
+void DestroyGlobalPropertySheet()
+{
+    GlobalSheetStorage().reset();
+}
+
+const char* GetTextureDimensionName(int dimension)
+{
+    static const char* const kNames[] = {"NONE", "1D", "2D", "3D", "cubemap", "any"};
+    if (dimension < 0 || dimension > kTexDimAny)
+        return "unknown";
+    return kNames[dimension];
 }

@@ -1,27 +1,109 @@
-// A set of shader property values keyed by property name id. For now it holds the float and
-// vector values; the global sheet holds the values engine code sets for every shader (fog).
+// A set of shader property values keyed by property name id: floats, four-float vectors (colours
+// are vectors), matrices and texture environments. Shaders, materials and the global sheet hold one.
 #pragma once
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
-#include "Runtime/Math/Vector4.h"
+class PropertyDescriptionList;
+class TexEnv;
+class Texture;
 
 class PropertySheet
 {
 public:
-    // Insert the value when the name is missing, else overwrite it.
-    void SetFloat(int32_t nameId, float value) { m_Floats[nameId] = value; }
-    void SetVector(int32_t nameId, const Vector4f& value) { m_Vectors[nameId] = value; }
+    struct TexEnvEntry
+    {
+        std::unique_ptr<TexEnv> env;
+        // The texture's "_TexelSize" vector in this sheet, or null when none is attached.
+        Vector4f* texelSize = nullptr;
+    };
+    using Floats = std::map<int32_t, float>;
+    using Vectors = std::map<int32_t, Vector4f>;
+    using Matrices = std::map<int32_t, Matrix4x4f>;
+    using TexEnvs = std::map<int32_t, TexEnvEntry>;
+
+    // The direct-reference matrix slots of the global sheet.
+    enum FastMatrixSlot
+    {
+        kLightMatrix0Slot = 0,
+        kFastMatrixSlotCount
+    };
+
+    PropertySheet();
+    // Texture environments are copied and stay linked to the same textures.
+    PropertySheet(const PropertySheet& other);
+    PropertySheet& operator=(const PropertySheet&) = delete;
+    ~PropertySheet();
+
+    // The declared defaults of a shader's properties, later descriptions overwriting earlier ones.
+    static std::unique_ptr<PropertySheet> CreateFromDescriptions(const PropertyDescriptionList& descriptions);
 
     // Null when the sheet has no value of the name.
     const float* GetFloat(int32_t nameId) const;
     const Vector4f* GetVector(int32_t nameId) const;
+    const Matrix4x4f* GetMatrix(int32_t nameId) const;
+    TexEnv* GetTexEnv(int32_t nameId) const;
+    float GetFloatValue(int32_t nameId) const;
+    const Vector4f& GetVectorOrZero(int32_t nameId) const;
+    bool HasProperty(int32_t nameId) const;
+
+    // Each inserts the value when the name is missing, else overwrites it; true when inserted.
+    bool SetFloat(int32_t nameId, float value);
+    bool SetVector(int32_t nameId, const Vector4f& value);
+    bool SetVectorComponents(int32_t nameId, float x, float y, float z, float w);
+    bool SetMatrix(int32_t nameId, const Matrix4x4f& value);
+    // A missing vector starts as (0, 0, 0, 0).
+    void SetVectorComponent(int32_t nameId, int index, float value);
+
+    TexEnvEntry& GetOrCreateTexEnvEntry(int32_t nameId);
+    void SetTextureScale(int32_t nameId, float x, float y);
+    void SetTextureOffset(int32_t nameId, float x, float y);
+    void SetTextureRotation(int32_t nameId, float degrees);
+    void SetTextureScaleOffsetComponent(int32_t nameId, int index, float value);
+
+    // Binds a texture (or nothing) to the texture property and keeps its "_TexelSize" vector.
+    TexEnv& SetTexture(int32_t nameId, Texture* texture);
+    // The same, placing the texture with offset, scale, pivot and rotation (saved material values).
+    TexEnv& SetTextureEnv(int32_t nameId, Texture* texture, float scaleX, float scaleY, float offsetX, float offsetY,
+                          float pivotX, float pivotY, float rotation);
+    // Attaches the property's "_TexelSize" vector to the entry, inserting it as (1, 1, 0, 0).
+    void AddTexelSizeProperty(int32_t nameId, TexEnvEntry& entry);
+
+    // Global sheet only: the matrix of a fixed slot, reached without a map search.
+    void AddFastMatrixSlot(FastMatrixSlot slot);
+    Matrix4x4f* GetFastMatrix(FastMatrixSlot slot) const;
+
+    // destination = from * (1 - t) + to * t for from's floats and vectors (missing in to: zero).
+    static void Lerp(PropertySheet& destination, const PropertySheet& from, const PropertySheet& to, float t);
+
+    const Floats& GetFloats() const { return m_Floats; }
+    const Vectors& GetVectors() const { return m_Vectors; }
+    const Matrices& GetMatrices() const { return m_Matrices; }
+    const TexEnvs& GetTexEnvs() const { return m_TexEnvs; }
 
 private:
-    std::map<int32_t, float> m_Floats;
-    std::map<int32_t, Vector4f> m_Vectors;
+    TexEnv& DetachTexture(TexEnvEntry& entry);
+    TexEnv& FinishTextureAssignment(int32_t nameId, TexEnvEntry& entry, Texture& texture);
+    void ReportDimensionMismatch(int32_t nameId, const TexEnv& env, int textureDimension) const;
+
+    Floats m_Floats;
+    Vectors m_Vectors;
+    Matrices m_Matrices;
+    TexEnvs m_TexEnvs;
+    std::unique_ptr<Matrix4x4f*[]> m_FastMatrices;
 };
 
-// The global sheet, made on first use; it lives for the whole run.
+// The global sheet: values set for every shader. Made by InitShaderSystem (or on first use).
 PropertySheet& GetGlobalPropertySheet();
+// Null after the shader system was cleaned up and before it was started again.
+PropertySheet* GetGlobalPropertySheetIfExists();
+// Deletes the global sheet (the shader system's clean-up).
+void DestroyGlobalPropertySheet();
+
+// The names of texture dimensions in messages: "NONE", "1D", "2D", "3D", "cubemap", "any".
+const char* GetTextureDimensionName(int dimension);

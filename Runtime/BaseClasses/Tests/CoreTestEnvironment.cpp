@@ -4,10 +4,9 @@
 // message handler tables. The object-model and scene test classes join the engine's.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Tests/TestObjectClasses.h"
-#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +24,7 @@ class CoreTestEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        RunStaticRegistrations();
-        InitializeEngine(&RegisterCoreTestClasses);
-        RunClassInitCallbacks();
-        GameObject::InitializeMessageHandlers();
+        StartEngineForTests(&RegisterCoreTestClasses);
     }
 };
 

@@ -142,6 +142,7 @@ void GfxDevice::InvalidateState()
 
     for (AppliedKey& key : m_AppliedTexEnv)
         key.Clear();
+    m_AppliedCombiners.Clear();
     for (AppliedKey& key : m_AppliedLights)
         key.Clear();
     DisableFog();
@@ -738,6 +739,16 @@ void GfxDevice::DisableLights(int firstLight)
 AppliedKey& GfxDevice::GetAppliedTexEnvKey(int unit)
 {
     return m_AppliedTexEnv[ValidUnit(unit) ? unit : 0];
+}
+
+uint32_t& GfxDevice::GetUnitColorCombiner(int unit)
+{
+    return m_State->textures[ValidUnit(unit) ? unit : 0].colorCombiner;
+}
+
+uint32_t& GfxDevice::GetUnitAlphaCombiner(int unit)
+{
+    return m_State->textures[ValidUnit(unit) ? unit : 0].alphaCombiner;
 }
 
 AppliedKey& GfxDevice::GetAppliedLightKey(int light)

@@ -1,0 +1,122 @@
+// Channel groups: nesting and the settings their channels inherit.
+#include "Platform/AudioKit/ChannelGroup.h"
+
+#include "Platform/AudioKit/System.h"
+
+#include <mutex>
+
+namespace AudioKit
+{
+
+Result ChannelGroup::release()
+{
+    return m_System->ReleaseGroup(this);
+}
+
+Result ChannelGroup::addGroup(ChannelGroup* group)
+{
+    if (group == nullptr || group == m_System->GetMasterGroup())
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_System->GetDSPMutex());
+    // A group cannot become its own ancestor.
+    for (const ChannelGroup* g = this; g != nullptr; g = g->m_Parent)
+    {
+        if (g == group)
+            return kErrInvalidParam;
+    }
+    group->m_Parent = this;
+    return kOK;
+}
+
+Result ChannelGroup::setVolume(float volume)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_System->GetDSPMutex());
+    m_Volume = volume >= 0.0f ? volume : 0.0f;
+    return kOK;
+}
+
+Result ChannelGroup::getVolume(float* volume) const
+{
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    *volume = m_Volume;
+    return kOK;
+}
+
+Result ChannelGroup::setPitch(float pitch)
+{
+    if (!(pitch >= 0.0f))
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_System->GetDSPMutex());
+    m_Pitch = pitch;
+    return kOK;
+}
+
+Result ChannelGroup::getPitch(float* pitch) const
+{
+    if (pitch == nullptr)
+        return kErrInvalidParam;
+    *pitch = m_Pitch;
+    return kOK;
+}
+
+Result ChannelGroup::setPaused(bool paused)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_System->GetDSPMutex());
+    m_Paused = paused;
+    return kOK;
+}
+
+Result ChannelGroup::getPaused(bool* paused) const
+{
+    if (paused == nullptr)
+        return kErrInvalidParam;
+    *paused = m_Paused;
+    return kOK;
+}
+
+Result ChannelGroup::setMute(bool mute)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_System->GetDSPMutex());
+    m_Mute = mute;
+    return kOK;
+}
+
+Result ChannelGroup::getMute(bool* mute) const
+{
+    if (mute == nullptr)
+        return kErrInvalidParam;
+    *mute = m_Mute;
+    return kOK;
+}
+
+Result ChannelGroup::getParentGroup(ChannelGroup** parent) const
+{
+    if (parent == nullptr)
+        return kErrInvalidParam;
+    *parent = m_Parent;
+    return kOK;
+}
+
+Result ChannelGroup::getName(std::string* name) const
+{
+    if (name == nullptr)
+        return kErrInvalidParam;
+    *name = m_Name;
+    return kOK;
+}
+
+void ChannelGroup::GetEffective(float& volume, float& pitch, bool& paused) const
+{
+    volume = 1.0f;
+    pitch = 1.0f;
+    paused = false;
+    for (const ChannelGroup* g = this; g != nullptr; g = g->m_Parent)
+    {
+        volume *= g->m_Mute ? 0.0f : g->m_Volume;
+        pitch *= g->m_Pitch;
+        paused = paused || g->m_Paused;
+    }
+}
+
+} // namespace AudioKit

@@ -1,0 +1,789 @@
+// The system object: set-up, channel slots, sound creation and the software mixer.
+#include "Platform/AudioKit/System.h"
+
+#include "Platform/AudioKit/AudioSession.h"
+#include "Platform/AudioKit/ChannelGroup.h"
+#include "Platform/AudioKit/OggDecoder.h"
+#include "Platform/AudioKit/PCMDecoder.h"
+#include "Platform/AudioKit/PacedOutput.h"
+#include "Platform/AudioKit/SDLOutput.h"
+#include "Platform/AudioKit/Sound.h"
+#include "Platform/AudioKit/UserStreamDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace AudioKit
+{
+
+namespace
+{
+constexpr int kMaxChannelSlots = 4095;
+constexpr unsigned int kMixCapacityFrames = 4096;
+constexpr int kDefaultPriority = 128;
+constexpr uint32_t kChannelModeBits = kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D;
+
+struct DefaultOutput
+{
+    OutputType output = kOutputAutodetect;
+    std::string wavPath;
+};
+
+DefaultOutput& GetDefaultOutput()
+{
+    static DefaultOutput defaults;
+    return defaults;
+}
+
+Vector Subtract(const Vector& a, const Vector& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+float Dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector Cross(const Vector& a, const Vector& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+SoundType DetectType(const uint8_t* data, size_t size)
+{
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0)
+        return kSoundTypeWAV;
+    if (size >= 4 && std::memcmp(data, "OggS", 4) == 0)
+        return kSoundTypeOggVorbis;
+    return kSoundTypeUnknown;
+}
+
+std::unique_ptr<SoundDecoder> CreateMemoryDecoder(const uint8_t* data, size_t size, SoundType type,
+                                                  const CreateSoundExInfo* exinfo, Result& result)
+{
+    switch (type)
+    {
+    case kSoundTypeRaw: {
+        auto decoder = PCMDecoder::Create(data, size, static_cast<SoundFormat>(exinfo->format), exinfo->numchannels,
+                                          exinfo->defaultfrequency);
+        result = decoder != nullptr ? kOK : kErrFormat;
+        return decoder;
+    }
+    case kSoundTypeWAV:
+        return PCMDecoder::CreateFromWAV(data, size, result);
+    case kSoundTypeOggVorbis:
+        return OggDecoder::CreateFromMemory(data, size, result);
+    default:
+        result = kErrFormat;
+        return nullptr;
+    }
+}
+} // namespace
+
+void SetDefaultOutput(OutputType output, const std::string& wavPath)
+{
+    GetDefaultOutput().output = output;
+    GetDefaultOutput().wavPath = wavPath;
+}
+
+Result System_Create(System** system)
+{
+    if (system == nullptr)
+        return kErrInvalidParam;
+    *system = new System();
+    return kOK;
+}
+
+System::System() : m_Output(GetDefaultOutput().output), m_WavPath(GetDefaultOutput().wavPath)
+{
+    if (m_WavPath.empty())
+        m_WavPath = "vorix_audio_output.wav";
+}
+
+System::~System()
+{
+    close();
+}
+
+Result System::release()
+{
+    delete this;
+    return kOK;
+}
+
+Result System::setOutput(OutputType output)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (m_Initialized)
+        return kErrInitialized;
+    m_Output = output;
+    return kOK;
+}
+
+Result System::getOutput(OutputType* output) const
+{
+    if (output == nullptr)
+        return kErrInvalidParam;
+    *output = m_Output;
+    return kOK;
+}
+
+void System::ResolveAutodetect()
+{
+    if (m_Output == kOutputAutodetect)
+        m_Output = kOutputSDL;
+}
+
+Result System::getNumDrivers(int* count)
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    ResolveAutodetect();
+    *count = m_Output == kOutputSDL ? SDLOutput::CountDevices() : 1;
+    return kOK;
+}
+
+Result System::getDriver(int* driver) const
+{
+    if (driver == nullptr)
+        return kErrInvalidParam;
+    *driver = m_Driver;
+    return kOK;
+}
+
+Result System::setDriver(int driver)
+{
+    int count = 0;
+    getNumDrivers(&count);
+    if (driver < 0 || (count > 0 && driver >= count))
+        return kErrInvalidParam;
+    m_Driver = driver;
+    return kOK;
+}
+
+Result System::getDriverCaps(int driver, unsigned int* caps, int* minFrequency, int* maxFrequency,
+                             SpeakerMode* speakerMode)
+{
+    int count = 0;
+    getNumDrivers(&count);
+    if (driver < 0 || driver >= std::max(count, 1))
+        return kErrInvalidParam;
+    if (caps != nullptr)
+        *caps = 0;
+    if (minFrequency != nullptr)
+        *minFrequency = 8000;
+    if (maxFrequency != nullptr)
+        *maxFrequency = 48000;
+    // The mixer writes stereo on every output.
+    if (speakerMode != nullptr)
+        *speakerMode = kSpeakerModeStereo;
+    return kOK;
+}
+
+Result System::setSpeakerMode(SpeakerMode mode)
+{
+    if (mode < kSpeakerModeRaw || mode > kSpeakerModeProLogic)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (m_Initialized)
+        return kErrInitialized;
+    m_SpeakerMode = mode;
+    return kOK;
+}
+
+Result System::getSpeakerMode(SpeakerMode* mode) const
+{
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    *mode = m_SpeakerMode;
+    return kOK;
+}
+
+Result System::setDSPBufferSize(unsigned int length, int count)
+{
+    if (length == 0 || length > kMixCapacityFrames || count < 2)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (m_Initialized)
+        return kErrInitialized;
+    m_DSPBufferLength = length;
+    m_DSPBufferCount = count;
+    return kOK;
+}
+
+Result System::getDSPBufferSize(unsigned int* length, int* count) const
+{
+    if (length != nullptr)
+        *length = m_DSPBufferLength;
+    if (count != nullptr)
+        *count = m_DSPBufferCount;
+    return kOK;
+}
+
+Result System::setStreamBufferSize(unsigned int size, TimeUnit unit)
+{
+    if (size == 0 || (unit != kTimeUnitRawBytes && unit != kTimeUnitPCM && unit != kTimeUnitMS))
+        return kErrInvalidParam;
+    m_StreamBufferSize = size;
+    return kOK;
+}
+
+Result System::setCallback(SystemCallback callback)
+{
+    m_Callback = callback;
+    return kOK;
+}
+
+Result System::set3DRolloffCallback(RolloffCallback callback)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    m_RolloffCallback = callback;
+    return kOK;
+}
+
+Result System::getSoftwareFormat(int* sampleRate, int* outputChannels) const
+{
+    if (sampleRate != nullptr)
+        *sampleRate = m_OutputRate;
+    if (outputChannels != nullptr)
+        *outputChannels = 2;
+    return kOK;
+}
+
+Result System::init(int maxChannels, unsigned int /*flags*/, void* extraDriverData)
+{
+    if (maxChannels < 1)
+        return kErrInvalidParam;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+        if (m_Initialized)
+            return kErrInitialized;
+        ResolveAutodetect();
+        m_Voices.assign(static_cast<size_t>(std::min(maxChannels, kMaxChannelSlots)), ChannelVoice());
+        m_MasterGroup.reset(new ChannelGroup(this, "master"));
+        m_MixBuffer.assign(static_cast<size_t>(kMixCapacityFrames) * 2, 0.0f);
+        m_DSPClock = 0;
+        m_Initialized = true;
+    }
+    if (extraDriverData != nullptr)
+    {
+        const auto* session = static_cast<const SessionDriverData*>(extraDriverData);
+        AudioSession::Get().SetCategory(session->sessionCategory);
+    }
+    AudioSession::Get().SetActive(true);
+
+    switch (m_Output)
+    {
+    case kOutputNoSound:
+        m_OutputBackend = std::make_unique<PacedOutput>(std::string());
+        break;
+    case kOutputWavWriter:
+        m_OutputBackend = std::make_unique<PacedOutput>(m_WavPath);
+        break;
+    case kOutputSDL:
+        m_OutputBackend = std::make_unique<SDLOutput>();
+        break;
+    default:
+        break;
+    }
+    if (m_OutputBackend != nullptr && m_OutputBackend->Start(*this, m_OutputRate, m_DSPBufferLength) != kOK)
+    {
+        close();
+        return kErrOutputInit;
+    }
+    if (m_Output == kOutputSDL)
+        m_KnownDriverCount = SDLOutput::CountDevices();
+    return kOK;
+}
+
+Result System::close()
+{
+    // The output's thread takes the DSP lock: stop it before taking the lock here.
+    if (m_OutputBackend != nullptr)
+    {
+        m_OutputBackend->Stop();
+        m_OutputBackend.reset();
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (!m_Initialized)
+        return kOK;
+    for (ChannelVoice& voice : m_Voices)
+    {
+        if (voice.active)
+            EndVoice(voice);
+    }
+    m_Sounds.clear();
+    m_Groups.clear();
+    m_MasterGroup.reset();
+    m_Voices.clear();
+    m_Initialized = false;
+    AudioSession::Get().SetActive(false);
+    return kOK;
+}
+
+Result System::update()
+{
+    if (!m_Initialized)
+        return kErrInitialization;
+    if (m_Output != kOutputSDL)
+        return kOK;
+    const int count = SDLOutput::CountDevices();
+    if (count != m_KnownDriverCount)
+    {
+        m_KnownDriverCount = count;
+        if (m_Callback != nullptr)
+            m_Callback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
+    }
+    return kOK;
+}
+
+Result System::getMasterChannelGroup(ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (!m_Initialized)
+        return kErrInitialization;
+    *group = m_MasterGroup.get();
+    return kOK;
+}
+
+Result System::createChannelGroup(const char* name, ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (!m_Initialized)
+        return kErrInitialization;
+    // A new group mixes straight into the output until it is added under another group.
+    m_Groups.emplace_back(new ChannelGroup(this, name));
+    *group = m_Groups.back().get();
+    return kOK;
+}
+
+Result System::CreateDecoderSound(const char* nameOrData, uint32_t mode, const CreateSoundExInfo* exinfo, Sound& sound)
+{
+    const bool stream = (mode & kModeCreateStream) != 0;
+    const unsigned int blockFrames = exinfo != nullptr ? exinfo->decodebuffersize : 0;
+    Result result = kOK;
+    std::unique_ptr<SoundDecoder> decoder;
+    if (mode & kModeOpenUser)
+    {
+        if (exinfo == nullptr)
+            return kErrInvalidParam;
+        decoder = UserStreamDecoder::Create(&sound, exinfo->pcmreadcallback, static_cast<SoundFormat>(exinfo->format),
+                                            exinfo->numchannels, exinfo->defaultfrequency, blockFrames, exinfo->length);
+        sound.m_Type = kSoundTypeUser;
+        sound.m_Format = static_cast<SoundFormat>(exinfo->format);
+        if (decoder == nullptr)
+            return kErrInvalidParam;
+    }
+    else if (mode & kModeOpenMemory)
+    {
+        if (exinfo == nullptr || nameOrData == nullptr)
+            return kErrInvalidParam;
+        const auto* data = reinterpret_cast<const uint8_t*>(nameOrData);
+        SoundType type = (mode & kModeOpenRaw) ? kSoundTypeRaw : static_cast<SoundType>(exinfo->suggestedsoundtype);
+        if (type == kSoundTypeUnknown)
+            type = DetectType(data, exinfo->length);
+        decoder = CreateMemoryDecoder(data, exinfo->length, type, exinfo, result);
+        sound.m_Type = type;
+        sound.m_Format = type == kSoundTypeRaw ? static_cast<SoundFormat>(exinfo->format) : kSoundFormatPCM16;
+    }
+    else if (exinfo != nullptr && exinfo->useropen != nullptr && exinfo->userread != nullptr)
+    {
+        UserFile file{exinfo->userclose, exinfo->userread, exinfo->userseek};
+        result = exinfo->useropen(nameOrData, 0, &file.size, &file.handle, &file.userData);
+        if (result != kOK)
+            return result;
+        // Only Ogg Vorbis data arrives through file callbacks.
+        decoder = OggDecoder::CreateFromUserFile(file, result);
+        sound.m_Type = kSoundTypeOggVorbis;
+    }
+    else
+    {
+        return kErrUnsupported;
+    }
+    if (decoder == nullptr)
+        return result == kOK ? kErrFormat : result;
+    return stream ? sound.InitStream(std::move(decoder), blockFrames) : sound.InitSample(*decoder);
+}
+
+Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundExInfo* exinfo, Sound** sound)
+{
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = nullptr;
+    if (!m_Initialized)
+        return kErrInitialization;
+    if (exinfo != nullptr && exinfo->cbsize != static_cast<int>(sizeof(CreateSoundExInfo)))
+        return kErrInvalidParam;
+    // Decoding runs outside the DSP lock, so the mixer goes on meanwhile.
+    std::unique_ptr<Sound> created(new Sound(this, mode & ~kModeOpenMemory));
+    const Result result = CreateDecoderSound(nameOrData, mode, exinfo, *created);
+    if (result != kOK)
+        return result;
+    if (exinfo != nullptr && (mode & kModeOpenUser))
+        created->m_UserData = exinfo->userdata;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    m_Sounds.push_back(std::move(created));
+    *sound = m_Sounds.back().get();
+    return kOK;
+}
+
+int System::FindFreeSlot(int reuseSlot)
+{
+    if (reuseSlot >= 0 && reuseSlot < static_cast<int>(m_Voices.size()) && !m_Voices[reuseSlot].active)
+        return reuseSlot;
+    for (size_t i = 0; i < m_Voices.size(); ++i)
+    {
+        if (!m_Voices[i].active)
+            return static_cast<int>(i);
+    }
+    // Every slot plays: steal the least important channel unless it outranks a new channel.
+    int victim = -1;
+    for (size_t i = 0; i < m_Voices.size(); ++i)
+    {
+        if (victim < 0 || m_Voices[i].priority > m_Voices[victim].priority)
+            victim = static_cast<int>(i);
+    }
+    if (victim < 0 || m_Voices[victim].priority < kDefaultPriority)
+        return -1;
+    EndVoice(m_Voices[victim]);
+    return victim;
+}
+
+Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel* channel)
+{
+    if (sound == nullptr || channel == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (!m_Initialized)
+        return kErrInitialization;
+    // A stream plays on one channel at a time: a new playback takes it over from the start.
+    if (sound->IsStream() && sound->m_StreamSlot >= 0)
+        EndVoice(m_Voices[sound->m_StreamSlot]);
+    const int reuse = channelIndex == kChannelReuse && !channel->IsNull() ? channel->GetSlot() : -1;
+    const int slot = FindFreeSlot(reuse);
+    if (slot < 0)
+        return kErrChannelAlloc;
+    ChannelVoice& voice = m_Voices[slot];
+    const uint32_t generation = voice.generation;
+    voice = ChannelVoice();
+    voice.generation = generation;
+    voice.active = true;
+    voice.sound = sound;
+    voice.group = m_MasterGroup.get();
+    voice.paused = paused;
+    voice.frequency = static_cast<float>(sound->GetFrequency());
+    uint32_t soundMode = 0;
+    sound->getMode(&soundMode);
+    voice.mode = soundMode & kChannelModeBits;
+    if (sound->IsStream())
+    {
+        sound->SeekFrame(0, voice.readCursor);
+        sound->m_StreamSlot = slot;
+    }
+    *channel = Channel(this, slot, generation);
+    return kOK;
+}
+
+Result System::ReleaseSound(Sound* sound)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    for (ChannelVoice& voice : m_Voices)
+    {
+        if (voice.active && voice.sound == sound)
+            EndVoice(voice);
+    }
+    const auto it = std::find_if(m_Sounds.begin(), m_Sounds.end(), [&](const auto& s) { return s.get() == sound; });
+    if (it == m_Sounds.end())
+        return kErrInvalidHandle;
+    m_Sounds.erase(it);
+    return kOK;
+}
+
+Result System::ReleaseGroup(ChannelGroup* group)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (group == m_MasterGroup.get())
+    {
+        group->m_Volume = 1.0f;
+        group->m_Pitch = 1.0f;
+        group->m_Paused = false;
+        group->m_Mute = false;
+        return kOK;
+    }
+    const auto it = std::find_if(m_Groups.begin(), m_Groups.end(), [&](const auto& g) { return g.get() == group; });
+    if (it == m_Groups.end())
+        return kErrInvalidHandle;
+    for (ChannelVoice& voice : m_Voices)
+    {
+        if (voice.group == group)
+            voice.group = m_MasterGroup.get();
+    }
+    for (const auto& other : m_Groups)
+    {
+        if (other->m_Parent == group)
+            other->m_Parent = m_MasterGroup.get();
+    }
+    m_Groups.erase(it);
+    return kOK;
+}
+
+Result System::lockDSP()
+{
+    m_DSPMutex.lock();
+    return kOK;
+}
+
+Result System::unlockDSP()
+{
+    m_DSPMutex.unlock();
+    return kOK;
+}
+
+Result System::getDSPClock(unsigned int* high, unsigned int* low) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (high != nullptr)
+        *high = static_cast<unsigned int>(m_DSPClock >> 32);
+    if (low != nullptr)
+        *low = static_cast<unsigned int>(m_DSPClock);
+    return kOK;
+}
+
+Result System::set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
+                                       const Vector* forward, const Vector* up)
+{
+    if (listener != 0)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (position != nullptr)
+        m_ListenerPosition = *position;
+    if (velocity != nullptr)
+        m_ListenerVelocity = *velocity;
+    if (forward != nullptr)
+        m_ListenerForward = *forward;
+    if (up != nullptr)
+        m_ListenerUp = *up;
+    return kOK;
+}
+
+Result System::get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
+                                       Vector* up) const
+{
+    if (listener != 0)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (position != nullptr)
+        *position = m_ListenerPosition;
+    if (velocity != nullptr)
+        *velocity = m_ListenerVelocity;
+    if (forward != nullptr)
+        *forward = m_ListenerForward;
+    if (up != nullptr)
+        *up = m_ListenerUp;
+    return kOK;
+}
+
+Result System::set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+{
+    if (distanceFactor <= 0.0f || dopplerScale < 0.0f || rolloffScale < 0.0f)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    m_DopplerScale = dopplerScale;
+    m_DistanceFactor = distanceFactor;
+    m_RolloffScale = rolloffScale;
+    return kOK;
+}
+
+Result System::get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const
+{
+    if (dopplerScale != nullptr)
+        *dopplerScale = m_DopplerScale;
+    if (distanceFactor != nullptr)
+        *distanceFactor = m_DistanceFactor;
+    if (rolloffScale != nullptr)
+        *rolloffScale = m_RolloffScale;
+    return kOK;
+}
+
+Result System::Mix(unsigned int frames, float* out)
+{
+    if (!m_Initialized)
+        return kErrInitialization;
+    if (m_Output != kOutputNoSoundManual)
+        return kErrUnsupported;
+    while (frames > 0)
+    {
+        const unsigned int n = std::min(frames, kMixCapacityFrames);
+        MixBlock(out, n);
+        if (out != nullptr)
+            out += n * 2;
+        frames -= n;
+    }
+    return kOK;
+}
+
+ChannelVoice* System::ResolveVoice(int slot, uint32_t generation)
+{
+    if (!m_Initialized || slot < 0 || slot >= static_cast<int>(m_Voices.size()))
+        return nullptr;
+    ChannelVoice& voice = m_Voices[slot];
+    return voice.active && voice.generation == generation ? &voice : nullptr;
+}
+
+void System::EndVoice(ChannelVoice& voice)
+{
+    const int slot = static_cast<int>(&voice - m_Voices.data());
+    if (voice.sound != nullptr && voice.sound->m_StreamSlot == slot)
+        voice.sound->m_StreamSlot = -1;
+    const uint32_t generation = voice.generation + 1;
+    voice = ChannelVoice();
+    voice.generation = generation == 0 ? 1 : generation;
+}
+
+void System::MixBlock(float* out, unsigned int frames)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    frames = std::min(frames, kMixCapacityFrames);
+    if (!m_Initialized)
+    {
+        if (out != nullptr)
+            std::fill(out, out + frames * 2, 0.0f);
+        return;
+    }
+    std::fill(m_MixBuffer.begin(), m_MixBuffer.begin() + frames * 2, 0.0f);
+    const uint64_t blockStart = m_DSPClock;
+    for (ChannelVoice& voice : m_Voices)
+    {
+        if (voice.active)
+            MixVoice(voice, frames, blockStart);
+    }
+    m_DSPClock += frames;
+    if (out != nullptr)
+        std::copy(m_MixBuffer.begin(), m_MixBuffer.begin() + frames * 2, out);
+}
+
+bool System::PrimeVoice(ChannelVoice& voice, bool loop)
+{
+    voice.position = voice.readCursor;
+    if (!voice.sound->ReadFrame(voice.readCursor, loop, voice.a))
+        return false;
+    voice.bValid = voice.sound->ReadFrame(voice.readCursor, loop, voice.b);
+    if (!voice.bValid)
+        voice.b[0] = voice.b[1] = 0.0f;
+    voice.frac = 0.0;
+    voice.primed = true;
+    return true;
+}
+
+bool System::AdvanceVoice(ChannelVoice& voice, bool loop)
+{
+    if (!voice.bValid)
+        return false;
+    voice.a[0] = voice.b[0];
+    voice.a[1] = voice.b[1];
+    ++voice.position;
+    const int64_t length = voice.sound->GetLengthFrames();
+    if (loop && length > 0 && voice.position >= length)
+        voice.position -= length;
+    voice.bValid = voice.sound->ReadFrame(voice.readCursor, loop, voice.b);
+    if (!voice.bValid)
+        voice.b[0] = voice.b[1] = 0.0f;
+    return true;
+}
+
+void System::Compute3D(const ChannelVoice& voice, float& gain, float& pan)
+{
+    const Vector offset = Subtract(voice.position3D, m_ListenerPosition);
+    const float distance = std::sqrt(Dot(offset, offset)) / m_DistanceFactor;
+    float attenuation;
+    uint32_t soundMode = 0;
+    voice.sound->getMode(&soundMode);
+    if ((soundMode & kMode3DCustomRolloff) && m_RolloffCallback != nullptr)
+    {
+        const int slot = static_cast<int>(&voice - m_Voices.data());
+        attenuation = m_RolloffCallback(Channel(this, slot, voice.generation), distance);
+    }
+    else
+    {
+        // Inverse distance between the minimum and maximum distance.
+        const float clamped = std::clamp(distance, voice.minDistance, std::max(voice.minDistance, voice.maxDistance));
+        const float scaled = voice.minDistance + m_RolloffScale * (clamped - voice.minDistance);
+        attenuation = scaled > 0.0f ? voice.minDistance / scaled : 1.0f;
+    }
+    if (!(attenuation >= 0.0f))
+        attenuation = 0.0f;
+    attenuation = std::min(attenuation, 1.0f);
+    // Left-handed axes: right = up × forward.
+    float pan3D = 0.0f;
+    const float length = std::sqrt(Dot(offset, offset));
+    if (length > 1e-6f)
+    {
+        const Vector right = Cross(m_ListenerUp, m_ListenerForward);
+        pan3D = std::clamp(Dot(offset, right) / length, -1.0f, 1.0f);
+    }
+    const float level = std::clamp(voice.panLevel, 0.0f, 1.0f);
+    gain = 1.0f + (attenuation - 1.0f) * level;
+    pan = voice.pan * (1.0f - level) + pan3D * level;
+}
+
+void System::MixVoice(ChannelVoice& voice, unsigned int frames, uint64_t blockStart)
+{
+    if (voice.paused)
+        return;
+    float groupVolume = 1.0f;
+    float groupPitch = 1.0f;
+    bool groupPaused = false;
+    voice.group->GetEffective(groupVolume, groupPitch, groupPaused);
+    if (groupPaused)
+        return;
+    unsigned int first = 0;
+    if (voice.startClock > blockStart)
+    {
+        if (voice.startClock >= blockStart + frames)
+            return;
+        first = static_cast<unsigned int>(voice.startClock - blockStart);
+    }
+    const bool loop = (voice.mode & kModeLoopNormal) != 0;
+    if (!voice.primed && !PrimeVoice(voice, loop))
+    {
+        EndVoice(voice);
+        return;
+    }
+    float gain = voice.mute ? 0.0f : voice.volume * groupVolume;
+    float pan = voice.pan;
+    if (voice.mode & kMode3D)
+    {
+        float gain3D = 1.0f;
+        Compute3D(voice, gain3D, pan);
+        gain *= gain3D;
+    }
+    const float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
+    const float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
+    const double step = std::max(0.0, static_cast<double>(voice.frequency) * groupPitch / m_OutputRate);
+    const int second = voice.sound->GetChannelCount() > 1 ? 1 : 0;
+    float* out = m_MixBuffer.data();
+    for (unsigned int i = first; i < frames; ++i)
+    {
+        const float frac = static_cast<float>(voice.frac);
+        out[i * 2] += (voice.a[0] + (voice.b[0] - voice.a[0]) * frac) * left;
+        out[i * 2 + 1] += (voice.a[second] + (voice.b[second] - voice.a[second]) * frac) * right;
+        voice.frac += step;
+        while (voice.frac >= 1.0)
+        {
+            voice.frac -= 1.0;
+            if (!AdvanceVoice(voice, loop))
+            {
+                EndVoice(voice);
+                return;
+            }
+        }
+    }
+}
+
+} // namespace AudioKit

@@ -1,0 +1,271 @@
+// The mixer: samples reach the output unchanged at rate 1, and volume, pan, mute, frequency,
+// loop, pause, delay, channel groups, stealing, stale handles and 3D rolloff shape them.
+#include "Platform/AudioKit/Tests/AudioKitTestFixture.h"
+
+#include <cmath>
+
+using namespace AudioKit;
+
+namespace
+{
+constexpr int kFrames = 1000;
+constexpr float kTolerance = 1e-6f;
+
+std::vector<int16_t> Sine()
+{
+    return MakeSineSamples(kFrames, 1, 100, 0.5f);
+}
+
+std::vector<int16_t> Constant(int16_t value, int frames = kFrames)
+{
+    return std::vector<int16_t>(static_cast<size_t>(frames), value);
+}
+} // namespace
+
+TEST_F(AudioKitTest, MonoSampleMixesUnchangedToBothSidesAndEndsAfterItsLength)
+{
+    const auto samples = Sine();
+    const Channel channel = Play(CreateWAVSound(samples, 1));
+    const auto out = Mix(kFrames + 200);
+    for (int i = 0; i < kFrames; ++i)
+    {
+        ASSERT_NEAR(out[i * 2], Sample(samples[i]), kTolerance) << i;
+        ASSERT_NEAR(out[i * 2 + 1], Sample(samples[i]), kTolerance) << i;
+    }
+    for (int i = kFrames; i < kFrames + 200; ++i)
+        ASSERT_EQ(out[i * 2], 0.0f) << i;
+    bool playing = true;
+    EXPECT_EQ(channel.isPlaying(&playing), kErrInvalidHandle);
+}
+
+TEST_F(AudioKitTest, VolumePanAndMuteScaleTheSides)
+{
+    struct Case
+    {
+        float volume;
+        float pan;
+        bool mute;
+        float left;
+        float right;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, false, 0.5f, 0.5f},   {0.5f, 0.0f, false, 0.25f, 0.25f}, {1.0f, 1.0f, false, 0.0f, 0.5f},
+        {1.0f, -0.5f, false, 0.5f, 0.25f}, {1.0f, 0.0f, true, 0.0f, 0.0f},    {2.0f, 0.0f, false, 0.5f, 0.5f},
+    };
+    Sound* sound = CreateWAVSound(Constant(16384), 1);
+    for (const Case& c : cases)
+    {
+        Channel channel = Play(sound, true);
+        channel.setVolume(c.volume);
+        channel.setPan(c.pan);
+        channel.setMute(c.mute);
+        channel.setPaused(false);
+        const auto out = Mix(10);
+        EXPECT_NEAR(out[10], c.left, kTolerance) << c.volume << " " << c.pan;
+        EXPECT_NEAR(out[11], c.right, kTolerance) << c.volume << " " << c.pan;
+        channel.stop();
+    }
+}
+
+TEST_F(AudioKitTest, DoubleFrequencyPlaysEverySecondFrameInHalfTheTime)
+{
+    const auto samples = Sine();
+    Channel channel = Play(CreateWAVSound(samples, 1), true);
+    channel.setFrequency(2.0f * 44100.0f);
+    channel.setPaused(false);
+    const auto out = Mix(kFrames / 2 - 1);
+    for (int i = 0; i < kFrames / 2 - 1; ++i)
+        ASSERT_NEAR(out[i * 2], Sample(samples[i * 2]), kTolerance) << i;
+    EXPECT_TRUE(IsLive(channel));
+    Mix(1);
+    EXPECT_FALSE(IsLive(channel));
+}
+
+TEST_F(AudioKitTest, HalfFrequencyInterpolatesBetweenFrames)
+{
+    const auto samples = Sine();
+    Channel channel = Play(CreateWAVSound(samples, 1), true);
+    channel.setFrequency(22050.0f);
+    channel.setPaused(false);
+    const auto out = Mix(20);
+    EXPECT_NEAR(out[2 * 2], Sample(samples[1]), kTolerance);
+    EXPECT_NEAR(out[3 * 2], 0.5f * (Sample(samples[1]) + Sample(samples[2])), kTolerance);
+}
+
+TEST_F(AudioKitTest, LoopingWrapsToTheStartAndKeepsPlaying)
+{
+    const auto samples = Sine();
+    Channel channel = Play(CreateWAVSound(samples, 1), true);
+    channel.setMode(kModeLoopNormal);
+    channel.setPaused(false);
+    const auto out = Mix(2500);
+    for (int i = 0; i < 2500; ++i)
+        ASSERT_NEAR(out[i * 2], Sample(samples[i % kFrames]), kTolerance) << i;
+    EXPECT_TRUE(IsLive(channel));
+    unsigned int position = 0;
+    EXPECT_EQ(channel.getPosition(&position, kTimeUnitPCM), kOK);
+    EXPECT_EQ(position, 500u);
+}
+
+TEST_F(AudioKitTest, PauseHoldsThePositionAndResumesFromIt)
+{
+    const auto samples = Sine();
+    Channel channel = Play(CreateWAVSound(samples, 1));
+    Mix(300);
+    channel.setPaused(true);
+    const auto silent = Mix(400);
+    for (float v : silent)
+        ASSERT_EQ(v, 0.0f);
+    unsigned int position = 0;
+    channel.getPosition(&position, kTimeUnitPCM);
+    EXPECT_EQ(position, 300u);
+    channel.setPaused(false);
+    const auto out = Mix(10);
+    EXPECT_NEAR(out[2 * 2], Sample(samples[302]), kTolerance);
+}
+
+TEST_F(AudioKitTest, SetPositionStartsFromThatFrame)
+{
+    const auto samples = Sine();
+    Channel channel = Play(CreateWAVSound(samples, 1), true);
+    EXPECT_EQ(channel.setPosition(250, kTimeUnitPCM), kOK);
+    EXPECT_EQ(channel.setPosition(kFrames, kTimeUnitPCM), kErrInvalidParam);
+    channel.setPaused(false);
+    const auto out = Mix(4);
+    EXPECT_NEAR(out[0], Sample(samples[250]), kTolerance);
+}
+
+TEST_F(AudioKitTest, DelayedStartWaitsForTheDSPClock)
+{
+    const auto samples = Sine();
+    Mix(64);
+    unsigned int high = 0;
+    unsigned int low = 0;
+    m_System->getDSPClock(&high, &low);
+    EXPECT_EQ(low, 64u);
+    Channel channel = Play(CreateWAVSound(samples, 1), true);
+    channel.setDelay(kDelayDSPClockStart, high, low + 100);
+    channel.setPaused(false);
+    const auto out = Mix(200);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(out[i * 2], 0.0f) << i;
+    for (int i = 100; i < 200; ++i)
+        ASSERT_NEAR(out[i * 2], Sample(samples[i - 100]), kTolerance) << i;
+}
+
+TEST_F(AudioKitTest, NestedGroupsMultiplyVolumeAndPitchAndPauseTheirChannels)
+{
+    const auto samples = Sine();
+    ChannelGroup* parent = nullptr;
+    ChannelGroup* child = nullptr;
+    ASSERT_EQ(m_System->createChannelGroup("parent", &parent), kOK);
+    ASSERT_EQ(m_System->createChannelGroup("child", &child), kOK);
+    ASSERT_EQ(parent->addGroup(child), kOK);
+    EXPECT_EQ(child->addGroup(parent), kErrInvalidParam);
+    parent->setVolume(0.5f);
+    child->setVolume(0.5f);
+    child->setPitch(2.0f);
+    Channel channel = Play(CreateWAVSound(samples, 1), true);
+    channel.setChannelGroup(child);
+    channel.setPaused(false);
+    auto out = Mix(10);
+    EXPECT_NEAR(out[3 * 2], 0.25f * Sample(samples[6]), kTolerance);
+
+    parent->setPaused(true);
+    out = Mix(10);
+    EXPECT_EQ(out[0], 0.0f);
+    parent->setPaused(false);
+    out = Mix(1);
+    EXPECT_NEAR(out[0], 0.25f * Sample(samples[20]), kTolerance);
+
+    // Releasing a group hands its channels to the master group.
+    child->release();
+    out = Mix(1);
+    EXPECT_NEAR(out[0], Sample(samples[22]), kTolerance);
+}
+
+TEST_F(AudioKitTest, FullSystemStealsTheLeastImportantChannel)
+{
+    StartSystem(2);
+    Sound* sound = CreateWAVSound(Constant(1000), 1);
+    Channel important = Play(sound);
+    important.setPriority(0);
+    Channel minor = Play(sound);
+    minor.setPriority(200);
+    Channel third = Play(sound);
+    EXPECT_FALSE(IsLive(minor));
+    EXPECT_TRUE(IsLive(important));
+    EXPECT_TRUE(IsLive(third));
+
+    third.setPriority(10);
+    Channel refused;
+    EXPECT_EQ(m_System->playSound(kChannelFree, sound, false, &refused), kErrChannelAlloc);
+}
+
+TEST_F(AudioKitTest, StaleHandleDoesNotReachTheChannelThatReusesItsSlot)
+{
+    Sound* sound = CreateWAVSound(Constant(1000), 1);
+    Channel first = Play(sound);
+    ASSERT_EQ(first.stop(), kOK);
+    Channel second = Play(sound);
+    EXPECT_EQ(second.GetSlot(), first.GetSlot());
+    EXPECT_EQ(first.setVolume(0.0f), kErrInvalidHandle);
+    float volume = 0.0f;
+    second.getVolume(&volume);
+    EXPECT_EQ(volume, 1.0f);
+
+    // A reuse request takes the old slot when it is free.
+    second.stop();
+    Channel reused = first;
+    ASSERT_EQ(m_System->playSound(kChannelReuse, sound, false, &reused), kOK);
+    EXPECT_EQ(reused.GetSlot(), first.GetSlot());
+    EXPECT_TRUE(IsLive(reused));
+}
+
+namespace
+{
+float g_RolloffDistance = -1.0f;
+void* g_RolloffUserData = nullptr;
+
+float QuarterRolloff(Channel channel, float distance)
+{
+    g_RolloffDistance = distance;
+    channel.getUserData(&g_RolloffUserData);
+    return 0.25f;
+}
+} // namespace
+
+TEST_F(AudioKitTest, CustomRolloffCallbackScalesThreeDChannels)
+{
+    m_System->set3DRolloffCallback(&QuarterRolloff);
+    const Vector forward{0.0f, 0.0f, 1.0f};
+    const Vector up{0.0f, 1.0f, 0.0f};
+    const Vector origin{};
+    m_System->set3DListenerAttributes(0, &origin, nullptr, &forward, &up);
+    const auto bytes = MakeWAV(Constant(16384), 1, 44100);
+    AudioKit::CreateSoundExInfo info;
+    info.cbsize = sizeof(info);
+    info.length = static_cast<unsigned int>(bytes.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(m_System->createSound(reinterpret_cast<const char*>(bytes.data()),
+                                    kModeOpenMemory | kMode3D | kMode3DCustomRolloff, &info, &sound),
+              kOK);
+    Channel channel = Play(sound, true);
+    int owner = 0;
+    channel.setUserData(&owner);
+    const Vector ahead{0.0f, 0.0f, 5.0f};
+    channel.set3DAttributes(&ahead, nullptr);
+    channel.setPaused(false);
+    auto out = Mix(4);
+    EXPECT_FLOAT_EQ(g_RolloffDistance, 5.0f);
+    EXPECT_EQ(g_RolloffUserData, &owner);
+    EXPECT_NEAR(out[0], 0.125f, kTolerance);
+    EXPECT_NEAR(out[1], 0.125f, kTolerance);
+
+    // A source to the listener's right plays on the right side only.
+    const Vector right{5.0f, 0.0f, 0.0f};
+    channel.set3DAttributes(&right, nullptr);
+    out = Mix(4);
+    EXPECT_NEAR(out[0], 0.0f, kTolerance);
+    EXPECT_NEAR(out[1], 0.125f, kTolerance);
+}

@@ -1,0 +1,257 @@
+// The player's run loop on this host, with its headless and windowed event sources.
+#include "PlatformDependent/iPhonePlayer/PlayerApplication.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "Platform/AudioKit/System.h"
+#include "PlatformDependent/iPhonePlayer/AppController.h"
+#include "PlatformDependent/iPhonePlayer/HostEventScript.h"
+#include "PlatformDependent/iPhonePlayer/PlayerFront.h"
+#include "Runtime/Input/FixedStepClock.h"
+#include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// How long the run loop waits for a frame request before it looks at the host's events again.
+constexpr double kEventPollSeconds = 0.005;
+constexpr int32_t kMaximumSurfaceSide = 8192;
+
+bool ParseCount(const std::string& text, int32_t& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || parsed < 0 || parsed > 1000000000L)
+        return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+bool ParseSize(const std::string& text, int32_t& width, int32_t& height)
+{
+    const size_t cross = text.find('x');
+    if (cross == std::string::npos)
+        return false;
+    return ParseCount(text.substr(0, cross), width) && ParseCount(text.substr(cross + 1), height) && width > 0 &&
+           height > 0 && width <= kMaximumSurfaceSide && height <= kMaximumSurfaceSide;
+}
+
+// The touches of one finger, with its last position as the previous one of the next report.
+class TouchTracker
+{
+public:
+    HostTouch Make(uint64_t finger, int32_t phase, float x, float y, double timestamp)
+    {
+        HostTouch touch;
+        touch.identity = finger;
+        touch.x = x;
+        touch.y = y;
+        const auto last = m_Last.find(finger);
+        touch.previousX = last != m_Last.end() && phase != HostTouch::kBegan ? last->second.x : x;
+        touch.previousY = last != m_Last.end() && phase != HostTouch::kBegan ? last->second.y : y;
+        touch.phase = phase;
+        touch.tapCount = 1;
+        touch.timestamp = timestamp;
+        if (phase == HostTouch::kEnded || phase == HostTouch::kCancelled)
+            m_Last.erase(finger);
+        else
+            m_Last[finger] = touch;
+        return touch;
+    }
+
+    // Every live touch plus the one just reported, as the event's set of all touches.
+    std::vector<HostTouch> AllTouches(const HostTouch& current) const
+    {
+        std::vector<HostTouch> all;
+        for (const auto& [finger, touch] : m_Last)
+        {
+            if (finger != current.identity)
+                all.push_back(touch);
+        }
+        all.push_back(current);
+        return all;
+    }
+
+private:
+    std::map<uint64_t, HostTouch> m_Last;
+};
+
+void DeliverTouch(TouchTracker& tracker, uint64_t finger, int32_t phase, float x, float y)
+{
+    const HostTouch touch = tracker.Make(finger, phase, x, y, GetTimeSinceStartup());
+    const std::vector<HostTouch> all = tracker.AllTouches(touch);
+    ForwardTouches(std::span<const HostTouch>(&touch, 1), all);
+}
+
+void DeliverScriptedEvent(AppController& controller, TouchTracker& tracker, const HostEvent& event)
+{
+    switch (event.kind)
+    {
+    case HostEvent::kResignActive:
+        controller.ApplicationWillResignActive();
+        break;
+    case HostEvent::kBecomeActive:
+        controller.ApplicationDidBecomeActive();
+        break;
+    case HostEvent::kEnterBackground:
+        controller.ApplicationDidEnterBackground();
+        break;
+    case HostEvent::kEnterForeground:
+        controller.ApplicationWillEnterForeground();
+        break;
+    case HostEvent::kMemoryWarning:
+        controller.ApplicationDidReceiveMemoryWarning();
+        break;
+    case HostEvent::kTerminate:
+        controller.ApplicationWillTerminate();
+        break;
+    case HostEvent::kAcceleration:
+        controller.AccelerometerDidAccelerate(event.values[0], event.values[1], event.values[2],
+                                              GetTimeSinceStartup());
+        break;
+    case HostEvent::kTouch:
+        DeliverTouch(tracker, event.finger, event.phase, event.values[0], event.values[1]);
+        break;
+    }
+}
+
+// The window's events: closing terminates, focus changes resign and become active, the left
+// mouse button is a finger.
+void PollWindowEvents(AppController& controller, TouchTracker& tracker)
+{
+    SDL_Event event;
+    while (!controller.IsTerminated() && SDL_PollEvent(&event) != 0)
+    {
+        if (event.type == SDL_QUIT)
+        {
+            controller.ApplicationWillTerminate();
+        }
+        else if (event.type == SDL_WINDOWEVENT)
+        {
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                controller.ApplicationWillTerminate();
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                controller.ApplicationWillResignActive();
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                controller.ApplicationDidBecomeActive();
+        }
+        else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
+        {
+            DeliverTouch(tracker, 0, HostTouch::kBegan, static_cast<float>(event.button.x),
+                         static_cast<float>(event.button.y));
+        }
+        else if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK) != 0)
+        {
+            DeliverTouch(tracker, 0, HostTouch::kMoved, static_cast<float>(event.motion.x),
+                         static_cast<float>(event.motion.y));
+        }
+        else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
+        {
+            DeliverTouch(tracker, 0, HostTouch::kEnded, static_cast<float>(event.button.x),
+                         static_cast<float>(event.button.y));
+        }
+    }
+}
+
+bool FrameLimitReached(const PlayerOptions& options, const AppController& controller)
+{
+    return options.frames > 0 && controller.GetRepaintCount() >= options.frames;
+}
+
+std::string ExecutableFolder()
+{
+    return GetApplicationBundlePath();
+}
+} // namespace
+
+bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error)
+{
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& name = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (name == "--headless")
+            options.headless = true;
+        else if (name == "--frames" && hasValue && ParseCount(arguments[i + 1], options.frames))
+            ++i;
+        else if (name == "--screenshot" && hasValue)
+            options.screenshotPath = arguments[++i];
+        else if (name == "--events" && hasValue)
+            options.eventScriptPath = arguments[++i];
+        else if (name == "--bundle" && hasValue)
+            options.bundlePath = arguments[++i];
+        else if (name == "--size" && hasValue && ParseSize(arguments[i + 1], options.width, options.height))
+            ++i;
+        else
+        {
+            error = "unknown or incomplete option: " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsDisplayAvailable()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+int RunPlayerApplication(const PlayerOptions& options)
+{
+    const bool windowed = !options.headless && IsDisplayAvailable();
+    HostEventScript script;
+    if (!options.eventScriptPath.empty())
+    {
+        std::string error;
+        if (!script.Load(options.eventScriptPath, error))
+        {
+            PrintConsole("%s\n", error.c_str());
+            return 1;
+        }
+    }
+    SetPlayerWindowSettings(PlayerWindowSettings{windowed, options.width, options.height});
+    InstallPlayerHooks();
+    // A window plays sound; a headless run mixes in real time into nothing.
+    AudioKit::SetDefaultOutput(windowed ? AudioKit::kOutputSDL : AudioKit::kOutputNoSound);
+
+    // Headless frames are reproducible: the clock moves by one frame interval per frame.
+    FixedStepClock fixedClock(kPlayerFrameInterval);
+    AppController controller;
+    if (!windowed)
+    {
+        SetRealTimeClock(&fixedClock);
+        controller.SetFrameClock(&fixedClock);
+    }
+    TouchTracker touches;
+    for (const HostEvent& event : script.TakeEventsUpTo(0))
+        DeliverScriptedEvent(controller, touches, event);
+    controller.ApplicationDidFinishLaunching(options.bundlePath.empty() ? ExecutableFolder() : options.bundlePath);
+
+    while (!controller.IsTerminated() && !FrameLimitReached(options, controller))
+    {
+        if (windowed)
+            PollWindowEvents(controller, touches);
+        for (const HostEvent& event : script.TakeEventsUpTo(controller.GetRepaintCount() + 1))
+        {
+            if (!controller.IsTerminated())
+                DeliverScriptedEvent(controller, touches, event);
+        }
+        if (!controller.IsTerminated())
+            controller.ServeFrameRequest(kEventPollSeconds);
+    }
+
+    controller.StopRendering();
+    int status = 0;
+    if (!options.screenshotPath.empty() && !WritePlayerScreenshot(options.screenshotPath))
+        status = 1;
+    if (!controller.IsTerminated())
+        controller.ApplicationWillTerminate();
+    SetRealTimeClock(nullptr);
+    return status;
+}

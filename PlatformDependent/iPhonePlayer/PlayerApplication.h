@@ -1,0 +1,34 @@
+// The player's run on this host: the command line, the screen backend (headless or an SDL2
+// window), the host's events handed to the application delegate, and the run loop that serves
+// the pacing thread's frames until the application terminates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlayerOptions
+{
+    // The folder that holds "Data"; empty for the folder of the executable.
+    std::string bundlePath;
+    // A window when a display is there, unless headless is asked for.
+    bool headless = false;
+    // Frames to run before terminating; 0 runs until the application is told to terminate.
+    int32_t frames = 0;
+    // A PNG of the last frame, written before terminating.
+    std::string screenshotPath;
+    // The headless backend's event script.
+    std::string eventScriptPath;
+    int32_t width = 320;
+    int32_t height = 480;
+};
+
+// "--frames N", "--screenshot FILE", "--events FILE", "--headless", "--bundle DIR",
+// "--size WxH". False with a message for anything else.
+bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error);
+
+// Whether a window can be opened: $DISPLAY or $WAYLAND_DISPLAY is set.
+bool IsDisplayAvailable();
+
+// Runs the player and answers the process's exit status.
+int RunPlayerApplication(const PlayerOptions& options);

@@ -1,0 +1,291 @@
+// The player front's plain functions over the host surfaces.
+#include "PlatformDependent/iPhonePlayer/PlayerFront.h"
+
+#include <memory>
+#include <vector>
+
+#include "Platform/Host/HeadlessSurface.h"
+#include "Platform/Host/HostView.h"
+#include "Platform/Host/WindowSurface.h"
+#include "PlatformDependent/iPhonePlayer/OnScreenKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/ScriptMessageDelivery.h"
+#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/ImageReference.h"
+#include "Runtime/Graphics/PNGCodec.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerHooks.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/QualitySettingsBackend.h"
+#include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+constexpr int kOpenGLES11 = 1;
+constexpr const char* kWindowTitle = "Fennoway";
+
+struct FrontState
+{
+    PlayerWindowSettings settings;
+    std::unique_ptr<HostSurface> surface;
+    // The main window's view: the keyboard's views are put into it.
+    std::unique_ptr<HostView> mainWindow;
+};
+
+// The quality settings keep their level in the player preferences and limit the textures.
+class PlayerQualitySettingsBackend final : public QualitySettingsBackend
+{
+public:
+    int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue) override
+    {
+        return PlayerPrefs::GetInt(key, defaultValue);
+    }
+    void SetPreferenceInt(const std::string& key, int32_t value) override { PlayerPrefs::SetInt(key, value); }
+    void SetAnisoLimit(int32_t mode) override { Texture::SetAnisoLimit(mode); }
+    void SetMasterTextureLimit(int32_t limit) override { Texture::SetMasterTextureLimit(limit); }
+};
+
+FrontState& Front()
+{
+    static FrontState state;
+    return state;
+}
+
+std::unique_ptr<HostSurface> CreateSurface(const PlayerWindowSettings& settings)
+{
+    if (settings.windowed)
+        return WindowSurface::Create(kWindowTitle, settings.width, settings.height, &LogHostMessage);
+    return HeadlessSurface::Create(settings.width, settings.height, &LogHostMessage);
+}
+
+// The window, its view and the current context with the screen surface.
+bool CreateMainWindow(int& width, int& height, int& api)
+{
+    FrontState& front = Front();
+    front.surface = CreateSurface(front.settings);
+    if (front.surface == nullptr || !front.surface->MakeCurrent())
+    {
+        front.surface.reset();
+        return false;
+    }
+    width = front.surface->GetWidth();
+    height = front.surface->GetHeight();
+    front.mainWindow = std::make_unique<HostView>();
+    front.mainWindow->frame = HostRect{0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height)};
+    glViewport(0, 0, width, height);
+    api = kOpenGLES11;
+    return true;
+}
+
+// Null until the global managers are loaded (and while the input manager's class is not
+// part of the engine).
+InputManager* InputManagerIfExists()
+{
+    return static_cast<InputManager*>(LookupGameManager(ManagerContext::kInputManager));
+}
+
+void InstallInputManagerHooks(PlayerHooks& hooks)
+{
+    hooks.processInput = [] {
+        if (InputManager* input = InputManagerIfExists())
+            input->ProcessInput();
+    };
+    hooks.getTextFieldInput = [] {
+        const InputManager* input = InputManagerIfExists();
+        return input != nullptr && input->GetTextFieldInput();
+    };
+    hooks.clearInputFrameState = [] {
+        if (InputManager* input = InputManagerIfExists())
+            input->ClearFrameState();
+    };
+    hooks.resetInputState = [] {
+        if (InputManager* input = InputManagerIfExists())
+            input->ResetInputState();
+    };
+    hooks.setQuitAllowed = [](bool allowed) {
+        if (InputManager* input = InputManagerIfExists())
+            input->SetShouldQuit(allowed);
+    };
+    hooks.isQuitAllowed = [] {
+        const InputManager* input = InputManagerIfExists();
+        return input == nullptr || input->GetShouldQuit();
+    };
+}
+// The per-frame and fixed-step updates of the animation and audio managers, when loaded.
+void InstallAnimationAndAudioHooks(PlayerHooks& hooks)
+{
+    hooks.animationUpdate = [] {
+        if (auto* animation = static_cast<AnimationManager*>(LookupGameManager(ManagerContext::kAnimationManager)))
+            animation->Update();
+    };
+    hooks.audioUpdate = [] {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->Update();
+    };
+    hooks.audioFixedUpdate = [] {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->FixedUpdate();
+    };
+    hooks.setAudioPause = [](bool paused) {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->SetPause(paused);
+    };
+}
+} // namespace
+
+void InstallPlayerHooks()
+{
+    PlayerHooks& hooks = GetPlayerHooks();
+    hooks.initPlayerWindow = &InitPlayerWindow;
+    hooks.hideKeyboardIfOpen = &HideKeyboardIfOpen;
+    InstallInputManagerHooks(hooks);
+    InstallAnimationAndAudioHooks(hooks);
+    hooks.initTouchInput = &InitTouchInput;
+    hooks.shutdownTouchInput = &ShutdownTouchInput;
+    hooks.ageTouchPhases = &AgeTouchPhases;
+    hooks.processTouches = &ProcessTouches;
+    hooks.queueAccelerationEvent = &QueueAccelerationEvent;
+    hooks.deliverScriptMessages = [] { DeliverScriptMessages(GetScriptMessageQueue()); };
+    static PlayerQualitySettingsBackend qualityBackend;
+    SetQualitySettingsBackend(&qualityBackend);
+}
+
+void PlayerRepaintFrame()
+{
+    if (GetPlayerPause() == kPlayerRunning)
+        PlayerLoop(false, true);
+}
+
+void AgeTouchesIfRunning()
+{
+    if (GetPlayerPause() == kPlayerRunning)
+        CallPlayerHook(GetPlayerHooks().ageTouchPhases);
+}
+
+void HandleAcceleration(float x, float y, float z, double timestamp)
+{
+    CallPlayerHook(GetPlayerHooks().queueAccelerationEvent, x, y, z, timestamp);
+}
+
+void ForwardTouches(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
+{
+    CallPlayerHook(GetPlayerHooks().processTouches, touches, allTouches);
+}
+
+void PlayerPause(bool paused)
+{
+    SetPlayerPause(paused ? kPlayerPaused : kPlayerRunning);
+    PlayerPrefs::Sync();
+}
+
+void PlayerQuit()
+{
+    PlayerShutdown(true, true);
+}
+
+void SetPlayerWindowSettings(const PlayerWindowSettings& settings)
+{
+    Front().settings = settings;
+}
+
+GfxDevice* InitPlayerWindow()
+{
+    int width = 0;
+    int height = 0;
+    int api = 0;
+    if (!CreateMainWindow(width, height, api))
+        return nullptr;
+    GetOnScreenKeyboard().SetMainWindow(Front().mainWindow.get());
+    SetScreenSize(width, height);
+    // Seam: the render manager takes the window rectangle (0, 0, width, height) here once it exists.
+    if (api != kOpenGLES11)
+        return nullptr;
+    return CreateGfxDevice(*Front().surface).release();
+}
+
+void DestroyPlayerWindow()
+{
+    FrontState& front = Front();
+    if (front.surface != nullptr)
+        front.surface->MakeCurrent();
+    SetGfxDevice(nullptr);
+    GetOnScreenKeyboard().SetMainWindow(nullptr);
+    front.surface.reset();
+    front.mainWindow.reset();
+}
+
+HostSurface* GetPlayerSurface()
+{
+    return Front().surface.get();
+}
+
+HostView* GetMainWindow()
+{
+    return Front().mainWindow.get();
+}
+
+bool IsRendererApiSupported(int api)
+{
+    return api == kOpenGLES11;
+}
+
+void SetContentScale(float scale)
+{
+    GetScreenManager().SetContentScale(scale);
+}
+
+float GetContentScale()
+{
+    return GetScreenManager().GetContentScale();
+}
+
+int GetTargetResolution()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->GetTargetResolution() : 0;
+}
+
+void EnableMultisampleSurface(bool enable, int samples)
+{
+    if (HostSurface* surface = GetPlayerSurface())
+        surface->EnableMultisample(enable, samples);
+}
+
+bool WritePlayerScreenshot(const std::string& path)
+{
+    HostSurface* surface = GetPlayerSurface();
+    if (surface == nullptr || !IsGfxDevice() || !surface->MakeCurrent())
+    {
+        ErrorString("No screen to take a screenshot of");
+        return false;
+    }
+    const int width = surface->GetWidth();
+    const int height = surface->GetHeight();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    // The last frame is drawn and not presented yet: it is in the framebuffer rendering draws into.
+    if (const GLESExtensions& extensions = surface->GetExtensions(); extensions.glBindFramebufferOES != nullptr)
+        extensions.glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface->GetRenderFramebuffer());
+    if (!GetGfxDevice().ReadPixels(0, 0, width, height, pixels.data()))
+        return false;
+    std::vector<uint8_t> png;
+    const ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+    if (!EncodePNG(image, png) ||
+        !WriteBytesToFile(png.data(), static_cast<int64_t>(png.size()), path))
+    {
+        ErrorString("The screenshot could not be written to " + path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,136 @@
+// Player preferences over the process's user defaults.
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <limits>
+
+#include "PlatformDependent/iPhonePlayer/UserDefaults.h"
+
+namespace
+{
+size_t SkipBlanks(const std::string& text)
+{
+    size_t position = 0;
+    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position])))
+        ++position;
+    return position;
+}
+
+bool IsDigitAt(const std::string& text, size_t position)
+{
+    return position < text.size() && std::isdigit(static_cast<unsigned char>(text[position]));
+}
+} // namespace
+
+int32_t LeadingIntegerValue(const std::string& text)
+{
+    size_t position = SkipBlanks(text);
+    bool negative = false;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-'))
+        negative = text[position++] == '-';
+    int64_t value = 0;
+    constexpr int64_t kLimit = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
+    for (; IsDigitAt(text, position); ++position)
+    {
+        value = value * 10 + (text[position] - '0');
+        if (value > kLimit)
+            value = kLimit;
+    }
+    if (negative)
+        return static_cast<int32_t>(-value);
+    return value >= kLimit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(value);
+}
+
+float LeadingFloatValue(const std::string& text)
+{
+    // Only the decimal prefix is read: no hexadecimal, infinity or not-a-number spellings.
+    const size_t start = SkipBlanks(text);
+    size_t position = start;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-'))
+        ++position;
+    const size_t digitsStart = position;
+    while (IsDigitAt(text, position))
+        ++position;
+    size_t digits = position - digitsStart;
+    if (position < text.size() && text[position] == '.')
+    {
+        const size_t fractionStart = ++position;
+        while (IsDigitAt(text, position))
+            ++position;
+        digits += position - fractionStart;
+    }
+    if (digits == 0)
+        return 0.0F;
+    if (position < text.size() && (text[position] == 'e' || text[position] == 'E'))
+    {
+        size_t exponent = position + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        if (IsDigitAt(text, exponent))
+        {
+            position = exponent;
+            while (IsDigitAt(text, position))
+                ++position;
+        }
+    }
+    return std::strtof(text.substr(start, position - start).c_str(), nullptr);
+}
+
+bool PlayerPrefs::SetInt(const std::string& key, int32_t value)
+{
+    GetStandardUserDefaults().SetInteger(key, value);
+    return true;
+}
+
+bool PlayerPrefs::SetFloat(const std::string& key, float value)
+{
+    GetStandardUserDefaults().SetFloat(key, value);
+    return true;
+}
+
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value)
+{
+    GetStandardUserDefaults().SetString(key, value);
+    return true;
+}
+
+int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue)
+{
+    const std::optional<std::string> text = GetStandardUserDefaults().StringForKey(key);
+    return text ? LeadingIntegerValue(*text) : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue)
+{
+    const std::optional<std::string> text = GetStandardUserDefaults().StringForKey(key);
+    return text ? LeadingFloatValue(*text) : defaultValue;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue)
+{
+    const std::optional<std::string> text = GetStandardUserDefaults().StringForKey(key);
+    return text ? *text : defaultValue;
+}
+
+bool PlayerPrefs::HasKey(const std::string& key)
+{
+    return GetStandardUserDefaults().StringForKey(key).has_value();
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key)
+{
+    GetStandardUserDefaults().RemoveObjectForKey(key);
+}
+
+void PlayerPrefs::DeleteAll()
+{
+    UserDefaults& defaults = GetStandardUserDefaults();
+    for (const std::string& key : defaults.AllKeys())
+        defaults.RemoveObjectForKey(key);
+}
+
+void PlayerPrefs::Sync()
+{
+    GetStandardUserDefaults().Synchronize();
+}

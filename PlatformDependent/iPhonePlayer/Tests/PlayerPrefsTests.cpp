@@ -1,0 +1,146 @@
+// Player preferences: conversions through the string form, the round trip through the user
+// defaults file, and a damaged file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/UserDefaults.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// The process's preferences live in a scratch configuration folder.
+class PreferencesFolder : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vorix-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+};
+
+::testing::Environment* const kFolder = ::testing::AddGlobalTestEnvironment(new PreferencesFolder);
+
+std::vector<std::string>& Warnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+class PlayerPrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PlayerPrefs::DeleteAll(); }
+    void TearDown() override { PlayerPrefs::DeleteAll(); }
+};
+
+TEST_F(PlayerPrefsTest, ReadsEveryKindThroughItsStringForm)
+{
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", 42), 42);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("missing", 1.5F), 1.5F);
+    EXPECT_EQ(PlayerPrefs::GetString("missing", "fallback"), "fallback");
+    EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
+
+    PlayerPrefs::SetInt("count", 7);
+    EXPECT_TRUE(PlayerPrefs::HasKey("count"));
+    EXPECT_EQ(PlayerPrefs::GetString("count", ""), "7");
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("count", 0.0F), 7.0F);
+
+    PlayerPrefs::SetFloat("speed", 2.75F);
+    EXPECT_EQ(PlayerPrefs::GetInt("speed", 0), 2);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("speed", 0.0F), 2.75F);
+
+    // A text without a leading number reads as 0, not as the default: the key exists.
+    PlayerPrefs::SetString("name", "Fennoway");
+    EXPECT_EQ(PlayerPrefs::GetInt("name", 5), 0);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("name", 5.0F), 0.0F);
+    PlayerPrefs::SetString("name", "  -12.5e1 fish");
+    EXPECT_EQ(PlayerPrefs::GetInt("name", 0), -12);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("name", 0.0F), -125.0F);
+}
+
+TEST(LeadingNumberTest, ReadsTheLeadingNumberLikeTheUserDefaults)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t integer;
+        float number;
+    };
+    const Case cases[] = {
+        {"", 0, 0.0F},         {"+3", 3, 3.0F},          {"0x10", 0, 0.0F},
+        {"inf", 0, 0.0F},      {".5", 0, 0.5F},          {"99999999999", 2147483647, 99999999999.0F},
+        {"-99999999999", -2147483647 - 1, -99999999999.0F}, {"\t 8 apples", 8, 8.0F},
+        {"3e", 3, 3.0F},       {"-.e5", 0, 0.0F},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(LeadingIntegerValue(c.text), c.integer) << c.text;
+        EXPECT_FLOAT_EQ(LeadingFloatValue(c.text), c.number) << c.text;
+    }
+}
+
+TEST_F(PlayerPrefsTest, SyncWritesEveryValueToTheFileAndAFreshStoreReadsThemBack)
+{
+    const std::string awkwardKey = "key with = and %41 and\nnew line";
+    const std::string awkwardValue = "line one\nline two\t=%\xC3\xA9";
+    PlayerPrefs::SetInt("VorixGraphicsQuality", 3);
+    PlayerPrefs::SetFloat("volume", 0.1F);
+    PlayerPrefs::SetString(awkwardKey, awkwardValue);
+    PlayerPrefs::SetString("gone", "soon");
+    PlayerPrefs::DeleteKey("gone");
+    PlayerPrefs::Sync();
+
+    const std::string path = UserDefaults::StandardFilePath();
+    ASSERT_FALSE(path.empty());
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.StringForKey("VorixGraphicsQuality"), "3");
+    EXPECT_EQ(reread.StringForKey("volume"), "0.1");
+    EXPECT_EQ(reread.StringForKey(awkwardKey), awkwardValue);
+    EXPECT_FALSE(reread.StringForKey("gone").has_value());
+    EXPECT_EQ(reread.AllKeys().size(), 3u);
+
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::Sync();
+    EXPECT_TRUE(UserDefaults(path).AllKeys().empty());
+}
+
+TEST(UserDefaultsTest, IgnoresADamagedFileWithAWarning)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "vorix-damaged-defaults").string();
+    const char* const damaged[] = {
+        "not the header\ni a=1\n",
+        "VorixUserDefaults 1\ni a=1\nx b=2\n",
+        "VorixUserDefaults 1\ns key=%4\n",
+        "VorixUserDefaults 1\ns no separator\n",
+        "VorixUserDefaults 1\ni a=1",
+    };
+    for (const char* contents : damaged)
+    {
+        std::ofstream(path, std::ios::binary) << contents;
+        Warnings().clear();
+        SetLogCallback([](const std::string& message, const std::string&, int32_t type) {
+            if (type == kLogTypeWarning)
+                Warnings().push_back(message);
+        }, true);
+        UserDefaults defaults(path);
+        SetLogCallback(nullptr, false);
+        EXPECT_TRUE(defaults.AllKeys().empty()) << contents;
+        ASSERT_EQ(Warnings().size(), 1u) << contents;
+        EXPECT_NE(Warnings()[0].find(path), std::string::npos);
+    }
+    std::filesystem::remove(path);
+}
+} // namespace

@@ -1,0 +1,234 @@
+// The host's user defaults on a small text file: a header line, then one entry per line
+// "<kind> <escaped key>=<escaped value>" with the kind i (integer), f (float) or s (string).
+#include "PlatformDependent/iPhonePlayer/UserDefaults.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+constexpr const char* kHeader = "VorixUserDefaults 1";
+constexpr const char* kFolderName = "Fennoway";
+constexpr const char* kFileName = "defaults";
+
+bool NeedsEscape(unsigned char c)
+{
+    return c <= ' ' || c >= 0x7F || c == '%' || c == '=';
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool CreateFolders(const std::string& folder)
+{
+    if (folder.empty() || IsDirectoryCreated(folder))
+        return true;
+    if (!CreateFolders(FolderOf(folder)))
+        return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// The shortest text that reads back as the same float.
+std::string FloatText(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+} // namespace
+
+std::string EscapeUserDefaultsText(const std::string& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (!NeedsEscape(byte))
+        {
+            escaped.push_back(c);
+            continue;
+        }
+        escaped.push_back('%');
+        escaped.push_back(kHex[byte >> 4]);
+        escaped.push_back(kHex[byte & 0xF]);
+    }
+    return escaped;
+}
+
+std::optional<std::string> UnescapeUserDefaultsText(const std::string& text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+        {
+            plain.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = HexDigitValue(text[i + 1]);
+        const int low = HexDigitValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        plain.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return plain;
+}
+
+UserDefaults::UserDefaults(std::string filePath) : m_FilePath(std::move(filePath))
+{
+    Load();
+}
+
+void UserDefaults::SetInteger(const std::string& key, int32_t value)
+{
+    m_Values[key] = Value{Kind::Integer, std::to_string(value)};
+}
+
+void UserDefaults::SetFloat(const std::string& key, float value)
+{
+    m_Values[key] = Value{Kind::Float, FloatText(value)};
+}
+
+void UserDefaults::SetString(const std::string& key, const std::string& value)
+{
+    m_Values[key] = Value{Kind::String, value};
+}
+
+std::optional<std::string> UserDefaults::StringForKey(const std::string& key) const
+{
+    const auto found = m_Values.find(key);
+    if (found == m_Values.end())
+        return std::nullopt;
+    return found->second.text;
+}
+
+void UserDefaults::RemoveObjectForKey(const std::string& key)
+{
+    m_Values.erase(key);
+}
+
+std::vector<std::string> UserDefaults::AllKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(m_Values.size());
+    for (const auto& entry : m_Values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+bool UserDefaults::Synchronize()
+{
+    if (m_FilePath.empty())
+        return true;
+    if (!CreateFolders(FolderOf(m_FilePath)))
+    {
+        WarningString("The user defaults folder could not be created: " + FolderOf(m_FilePath));
+        return false;
+    }
+    const std::string contents = Serialize();
+    if (!WriteBytesToFile(contents.data(), static_cast<int64_t>(contents.size()), m_FilePath))
+    {
+        WarningString("The user defaults could not be written to " + m_FilePath);
+        return false;
+    }
+    return true;
+}
+
+std::string UserDefaults::StandardFilePath()
+{
+    std::string folder;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
+        folder = config;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        folder = std::string(home) + "/.config";
+    else
+        return std::string();
+    return folder + "/" + kFolderName + "/" + kFileName;
+}
+
+void UserDefaults::Load()
+{
+    if (m_FilePath.empty() || !IsRegularFile(m_FilePath))
+        return;
+    std::string contents;
+    if (!ReadStringFromFile(contents, m_FilePath) || !Parse(contents))
+    {
+        m_Values.clear();
+        WarningString("The user defaults file " + m_FilePath + " is damaged and was ignored");
+    }
+}
+
+bool UserDefaults::Parse(const std::string& contents)
+{
+    const std::string header = std::string(kHeader) + "\n";
+    if (contents.compare(0, header.size(), header) != 0)
+        return false;
+    size_t position = header.size();
+    while (position < contents.size())
+    {
+        const size_t end = contents.find('\n', position);
+        if (end == std::string::npos)
+            return false;
+        const std::string line = contents.substr(position, end - position);
+        position = end + 1;
+        const size_t equals = line.find('=');
+        if (line.size() < 2 || line[1] != ' ' || equals == std::string::npos)
+            return false;
+        const Kind kind = static_cast<Kind>(line[0]);
+        if (kind != Kind::Integer && kind != Kind::Float && kind != Kind::String)
+            return false;
+        const std::optional<std::string> key = UnescapeUserDefaultsText(line.substr(2, equals - 2));
+        const std::optional<std::string> value = UnescapeUserDefaultsText(line.substr(equals + 1));
+        if (!key || !value)
+            return false;
+        m_Values[*key] = Value{kind, *value};
+    }
+    return true;
+}
+
+std::string UserDefaults::Serialize() const
+{
+    std::string contents = std::string(kHeader) + "\n";
+    for (const auto& [key, value] : m_Values)
+    {
+        contents.push_back(static_cast<char>(value.kind));
+        contents.push_back(' ');
+        contents += EscapeUserDefaultsText(key);
+        contents.push_back('=');
+        contents += EscapeUserDefaultsText(value.text);
+        contents.push_back('\n');
+    }
+    return contents;
+}
+
+UserDefaults& GetStandardUserDefaults()
+{
+    static UserDefaults defaults(UserDefaults::StandardFilePath());
+    return defaults;
+}

@@ -1,0 +1,40 @@
+// What the animation library asks of the script runtime: calling an animation event's method
+// on one script component, and cutting a state's script wrapper loose. The script bridge
+// installs the hooks when the runtime starts, so animation works without depending on the
+// runtime library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Component;
+struct AnimationEvent;
+
+class AnimationScriptHooks
+{
+public:
+    virtual ~AnimationScriptHooks() = default;
+
+    // Calls the method named by the event's function name on the script component's instance,
+    // with no argument or the one argument its parameter type takes from the event (int and
+    // enum: intParameter; float: floatParameter; string: data; AnimationEvent: a script event
+    // that refers to the event for the call; an engine Object: objectReferenceParameter).
+    // A component without an instance or without the method is passed over silently; any other
+    // signature is reported with ReportAnimationEventSignatureError. Exceptions are logged and
+    // an enumerator result runs on as a coroutine of the component. event.stateSender holds
+    // the firing state for the duration of the call.
+    virtual void CallAnimationEvent(Component& scriptComponent, AnimationEvent& event) = 0;
+
+    // The state behind the handle's script wrapper is going away: the wrapper's state pointer
+    // becomes null (later script calls on it raise NullReferenceException) and the handle is freed.
+    virtual void ReleaseStateWrapper(uint32_t handle) = 0;
+};
+
+// Null while the managed runtime is not running.
+AnimationScriptHooks* GetAnimationScriptHooks();
+void SetAnimationScriptHooks(AnimationScriptHooks* hooks);
+
+// Logs the error of an event method whose signature cannot take an event, against the script
+// component with the instance ID.
+void ReportAnimationEventSignatureError(const std::string& methodName, const std::string& className,
+                                        int32_t scriptComponentInstanceID);

@@ -1,0 +1,2 @@
+// The audio behaviour base: its registry entry only.
+#include "Runtime/Audio/AudioBehaviour.h"

@@ -1,0 +1,23 @@
+// The physics classes with their class callbacks: the manager starts and stops the kit, the
+// components register their message handlers.
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+
+void RegisterDynamicsClasses()
+{
+    RegisterClassCallbacksOf<Rigidbody>(&Rigidbody::InitializeClass);
+    RegisterClassCallbacksOf<PhysicsManager>(&PhysicsManager::InitializePhysics, &PhysicsManager::CleanupPhysics);
+    RegisterClassCallbacksOf<Collider>(&Collider::InitializeClass);
+    RegisterClassCallbacksOf<BoxCollider>(&BoxCollider::InitializeClass);
+    RegisterClassCallbacksOf<PhysicMaterial>();
+    RegisterClassCallbacksOf<SphereCollider>(&SphereCollider::InitializeClass);
+    RegisterClassCallbacksOf<CapsuleCollider>(&CapsuleCollider::InitializeClass);
+}

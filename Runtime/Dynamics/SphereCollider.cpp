@@ -1,0 +1,127 @@
+// The sphere collider's kit radius, pose, reactions to radius and centre changes and its
+// continuous-collision skeleton.
+#include "Runtime/Dynamics/SphereCollider.h"
+
+#include "Platform/PhysicsKit/PhysicsSDK.h"
+#include "Platform/PhysicsKit/ShapeDesc.h"
+#include "Platform/PhysicsKit/SphereShape.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Graphics/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kMinimumSize = 0.00001f;
+}
+
+void SphereCollider::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(ClassID::SphereCollider, GetEngineMessages().transformChanged,
+                                       &ColliderTransformChangedHandler, IntParameter);
+}
+
+void SphereCollider::Reset()
+{
+    Collider::Reset();
+    m_Radius = 0.5f;
+    m_Center = Vector3f::zero;
+}
+
+// Without renderers or meshes there are no local bounds to fit: the defaults apply.
+void SphereCollider::ResetFromContext()
+{
+    Collider::ResetFromContext();
+    SetRadius(0.5f);
+    SetCenter(Vector3f::zero);
+}
+
+void SphereCollider::PostLoadAwake(AwakeFromLoadMode mode)
+{
+    if (GetShape() != nullptr)
+    {
+        SetRadius(m_Radius);
+        SetCenter(m_Center);
+    }
+    Collider::PostLoadAwake(mode);
+}
+
+float SphereCollider::GetGlobalRadius() const
+{
+    const Vector3f scale = Abs(GetTransform().GetWorldScaleLossy());
+    const float radius = std::fabs(std::max({scale.x, scale.y, scale.z}) * m_Radius);
+    return radius < kMinimumSize ? kMinimumSize : radius;
+}
+
+void SphereCollider::CreateShape()
+{
+    if (GetShape() != nullptr)
+        ReleaseShape();
+    PhysicsKit::SphereShapeDesc desc;
+    desc.radius = GetGlobalRadius();
+    CreateShapeFromDesc(desc, false);
+}
+
+void SphereCollider::UpdateShapeSize()
+{
+    GetShape()->isSphere()->setRadius(GetGlobalRadius());
+}
+
+bool SphereCollider::ComputeShapeToBodyMatrix(Transform& colliderTransform, Transform& bodyTransform,
+                                              Matrix4x4f& out)
+{
+    return ComputeShapeToBodyMatrixWithCenter(colliderTransform, bodyTransform, m_Center, out);
+}
+
+void SphereCollider::SetStaticPoseFromTransform()
+{
+    SetStaticPoseFromTransformWithCenter(m_Center);
+}
+
+void SphereCollider::SetRadius(float radius)
+{
+    if (radius != m_Radius)
+    {
+        m_Radius = radius;
+        SetDirty();
+    }
+    if (GetShape() == nullptr)
+        return;
+    UpdateShapeSize();
+    UpdateBodyMass();
+}
+
+void SphereCollider::SetCenter(const Vector3f& center)
+{
+    if (center != m_Center)
+    {
+        m_Center = center;
+        SetDirty();
+    }
+    if (GetShape() != nullptr)
+        TransformChanged(Transform::PositionChanged | Transform::RotationChanged | kOwnOffsetChanged);
+}
+
+PhysicsKit::CCDSkeleton* SphereCollider::CreateCCDSkeleton(float scale)
+{
+    if (GetPhysicsSDK() == nullptr)
+        return nullptr;
+    const float r = scale * m_Radius;
+    const Vector3f offsets[6] = {{0, -r, 0}, {-r, 0, 0}, {0, 0, -r}, {r, 0, 0}, {0, 0, r}, {0, r, 0}};
+    Vector3f points[6];
+    for (int i = 0; i < 6; ++i)
+        points[i] = offsets[i] + m_Center;
+    static constexpr uint32_t kTriangles[8][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1},
+                                                  {5, 2, 1}, {5, 3, 2}, {5, 4, 3}, {5, 1, 4}};
+    PhysicsKit::SimpleTriangleMesh mesh;
+    mesh.numVertices = 6;
+    mesh.numTriangles = 8;
+    mesh.points = points;
+    mesh.triangles = kTriangles;
+    return GetPhysicsSDK()->createCCDSkeleton(mesh);
+}
+
+VORIX_IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)

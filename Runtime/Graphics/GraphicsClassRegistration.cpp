@@ -1,0 +1,14 @@
+// The texture and font classes, entered after the engine core's.
+#include "Runtime/Graphics/GraphicsClassRegistration.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
+
+void RegisterGraphicsClasses()
+{
+    RegisterClassCallbacksOf<Texture>();
+    RegisterClassCallbacksOf<Texture2D>();
+    RegisterClassCallbacksOf<Font>();
+}

@@ -1,0 +1,64 @@
+// The fixed-function state block of a runtime pass: fog, lighting, material, colour, blending
+// with alpha test, depth and culling, its vertex channels, tags and GPU program sets.
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/ShaderColor.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/VertexChannelBindings.h"
+
+#include <string>
+
+class PropertySheet;
+class ProgramVariants;
+
+namespace Tessarine
+{
+class ShaderState
+{
+public:
+    enum ProgramType
+    {
+        kVertexProgram = 1,
+        kFragmentProgram = 2,
+        kProgramTypeCount = 3
+    };
+
+    // Fog mode -1 draws with the level's fog mode.
+    enum
+    {
+        kFogModeGlobal = -1
+    };
+
+    ShaderState();
+    ShaderState(const ShaderState&) = delete;
+    ShaderState& operator=(const ShaderState&) = delete;
+    // Releases the program sets.
+    virtual ~ShaderState();
+
+    // Hands the state to the device, values resolved against the sheet (else the global sheet).
+    void Apply(const PropertySheet* sheet) const;
+
+    std::string name;
+    const BlendState* blendState = nullptr;
+    const DepthState* depthState = nullptr;
+    const RasterState* rasterState = nullptr;
+    ShaderFloat alphaTestRef;
+    ShaderFloat shininess;
+    bool lighting = false;
+    bool alphaToMask = false;
+    ShaderColor color, diffuse, ambient, specular, emission;
+    bool separateSpecular = false;
+    ShaderFloat fogStart = ShaderFloat::Literal(0.0f);
+    ShaderFloat fogEnd = ShaderFloat::Literal(1.0f);
+    ShaderFloat fogDensity = ShaderFloat::Literal(1.0f);
+    ShaderColor fogColor = ShaderColor::Literal(0.0f, 0.0f, 0.0f, 0.0f);
+    int fogMode = kFogDisabled;
+    int colorMaterial = kColorMatDisabled;
+    VertexChannelBindings channels;
+    ShaderTagMap tags;
+    // Indexed by program type; each holds a reference.
+    ProgramVariants* programs[kProgramTypeCount] = {};
+    bool programFailed = false;
+};
+} // namespace Tessarine

@@ -1,0 +1,313 @@
+// Passes: the fixed-function state they apply (checked on the drawn pixels), the device
+// support test, light-mode tags and the vertex channels they need.
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GpuProgram.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PassDefaultFogMode.h"
+#include "Runtime/Shaders/ProgramVariants.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Tests/ShaderDrawFixture.h"
+
+#include <functional>
+#include <memory>
+
+using Tessarine::Pass;
+
+namespace
+{
+int Id(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+struct PassDeleter
+{
+    void operator()(Pass* pass) const { pass->Release(); }
+};
+using PassPtr = std::unique_ptr<Pass, PassDeleter>;
+
+class PassTest : public ShaderDrawTest
+{
+protected:
+    void TearDown() override
+    {
+        SetPassDefaultFogMode(0);
+        ShaderDrawTest::TearDown();
+    }
+
+    // A pass with the state objects a built pass always has: opaque, depth-tested, no culling.
+    PassPtr MakePass()
+    {
+        PassPtr pass(new Pass(Pass::kNormalPass));
+        pass->blendState = gfx->CreateBlendState(BlendStateDesc());
+        pass->depthState = gfx->CreateDepthState(DepthStateDesc());
+        RasterStateDesc noCulling;
+        noCulling.cullMode = kCullOff;
+        pass->rasterState = gfx->CreateRasterState(noCulling);
+        return pass;
+    }
+
+    const BlendState* Blend(BlendFactor src, BlendFactor dst, CompareFunction alphaTest = kFuncDisabled)
+    {
+        BlendStateDesc desc;
+        desc.srcBlend = desc.srcBlendAlpha = src;
+        desc.dstBlend = desc.dstBlendAlpha = dst;
+        desc.alphaTest = alphaTest;
+        return gfx->CreateBlendState(desc);
+    }
+
+    // Clears to dark blue, applies the pass and draws the quad in the vertex colour.
+    Pixel Draw(Pass& pass, const ColorRGBAf& vertexColor, const PropertySheet* sheet = nullptr)
+    {
+        ClearScreen(ColorRGBAf(0, 0, 0.5f, 1));
+        EXPECT_TRUE(pass.IsSupported(sheet));
+        pass.Apply(sheet);
+        DrawQuad(vertexColor);
+        return ReadPixelGL(32, 32);
+    }
+
+    PropertySheet sheet;
+};
+} // namespace
+
+TEST_F(PassTest, AppliedStateShowsInTheDrawnPixels)
+{
+    DepthStateDesc greater;
+    greater.depthFunc = kFuncGreater;
+    sheet.SetFloat(Id("_Cutoff"), 0.5f);
+    sheet.SetVectorComponents(Id("_Glow"), 0, 1, 0, 1);
+
+    const Pixel kBackground{0, 0, 128, 255};
+    const struct
+    {
+        const char* what;
+        std::function<void(Pass&)> setUp;
+        ColorRGBAf vertexColor;
+        Pixel expected;
+    } cases[] = {
+        {"plain", [](Pass&) {}, ColorRGBAf(1, 0, 0, 1), {255, 0, 0, 255}},
+        {"blend half over the background",
+         [&](Pass& p) { p.blendState = Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha); },
+         ColorRGBAf(1, 0, 0, 0.5f),
+         {128, 0, 64, 255}},
+        {"additive blend", [&](Pass& p) { p.blendState = Blend(kBlendOne, kBlendOne); }, ColorRGBAf(1, 0, 0, 1),
+         {255, 0, 128, 255}},
+        {"alpha test refuses alpha below the property",
+         [&](Pass& p) {
+             p.blendState = Blend(kBlendOne, kBlendZero, kFuncGreater);
+             p.alphaTestRef = ShaderFloat::Reference(Id("_Cutoff"));
+         },
+         ColorRGBAf(1, 0, 0, 0.25f),
+         kBackground},
+        {"alpha test passes alpha above the property",
+         [&](Pass& p) {
+             p.blendState = Blend(kBlendOne, kBlendZero, kFuncGreater);
+             p.alphaTestRef = ShaderFloat::Reference(Id("_Cutoff"));
+         },
+         ColorRGBAf(1, 0, 0, 0.75f),
+         {255, 0, 0, 255}},
+        {"depth test greater fails against the cleared depth",
+         [&](Pass& p) { p.depthState = gfx->CreateDepthState(greater); }, ColorRGBAf(1, 0, 0, 1), kBackground},
+        {"lighting without lights shows the emission from a property",
+         [](Pass& p) {
+             p.lighting = true;
+             p.emission = ShaderColor::Reference(Id("_Glow"));
+             p.ambient = p.diffuse = ShaderColor::Literal(0, 0, 0, 1);
+         },
+         ColorRGBAf(1, 0, 0, 1),
+         {0, 255, 0, 255}},
+        {"colour material takes the vertex colour as ambient",
+         [&](Pass& p) {
+             p.lighting = true;
+             p.colorMaterial = kColorMatAmbientAndDiffuse;
+             p.ambient = p.diffuse = ShaderColor::Literal(0, 0, 0, 1);
+             gfx->SetAmbient(ColorRGBAf(1, 1, 1, 1));
+         },
+         ColorRGBAf(1, 0, 0, 1),
+         {255, 0, 0, 255}},
+        {"linear fog ending before the quad paints the fog colour",
+         [](Pass& p) {
+             p.fogMode = kFogLinear;
+             p.fogStart = ShaderFloat::Literal(-1000.0f);
+             p.fogEnd = ShaderFloat::Literal(-999.0f);
+             p.fogColor = ShaderColor::Literal(1, 1, 0, 1);
+         },
+         ColorRGBAf(1, 0, 0, 1),
+         {255, 255, 0, 255}},
+        {"the level's fog mode is off until set",
+         [](Pass& p) {
+             p.fogMode = Tessarine::ShaderState::kFogModeGlobal;
+             p.fogStart = ShaderFloat::Literal(-1000.0f);
+             p.fogEnd = ShaderFloat::Literal(-999.0f);
+             p.fogColor = ShaderColor::Literal(1, 1, 0, 1);
+         },
+         ColorRGBAf(1, 0, 0, 1),
+         {255, 0, 0, 255}},
+    };
+    for (const auto& c : cases)
+    {
+        gfx->SetAmbient(ColorRGBAf(0, 0, 0, 1));
+        PassPtr pass = MakePass();
+        c.setUp(*pass);
+        EXPECT_TRUE(PixelNear(Draw(*pass, c.vertexColor, &sheet), c.expected, 10)) << c.what;
+    }
+
+    SetPassDefaultFogMode(kFogLinear);
+    PassPtr levelFog = MakePass();
+    cases[9].setUp(*levelFog);
+    EXPECT_TRUE(PixelNear(Draw(*levelFog, ColorRGBAf(1, 0, 0, 1)), Pixel{255, 255, 0, 255}, 10));
+}
+
+TEST_F(PassTest, FrontAndBackCullingHideOppositeFaces)
+{
+    RasterStateDesc front, back;
+    front.cullMode = kCullFront;
+    back.cullMode = kCullBack;
+    PassPtr cullFront = MakePass();
+    cullFront->rasterState = gfx->CreateRasterState(front);
+    PassPtr cullBack = MakePass();
+    cullBack->rasterState = gfx->CreateRasterState(back);
+    const bool frontDrawn = Draw(*cullFront, ColorRGBAf(1, 0, 0, 1)).r > 128;
+    const bool backDrawn = Draw(*cullBack, ColorRGBAf(1, 0, 0, 1)).r > 128;
+    EXPECT_NE(frontDrawn, backDrawn);
+}
+
+TEST_F(PassTest, PassesTheDeviceCannotBlendOrSampleAreUnsupported)
+{
+    GetGraphicsCaps().maxTexUnits = 2;
+    TexEnvDescription cube;
+    cube.declaredDimension = cube.dimension = kTexDimCube;
+    sheet.GetOrCreateTexEnvEntry(Id("_Cube")).env->InitFromProperty(cube);
+
+    const auto withBlend = [&](BlendFactor src, BlendFactor dst, BlendFactor srcA, BlendFactor dstA) {
+        BlendStateDesc desc;
+        desc.srcBlend = src;
+        desc.dstBlend = dst;
+        desc.srcBlendAlpha = srcA;
+        desc.dstBlendAlpha = dstA;
+        const BlendState* state = gfx->CreateBlendState(desc);
+        return [state](Pass& p) { p.blendState = state; };
+    };
+    const auto withStages = [](std::vector<const char*> names) {
+        return [names](Pass& p) {
+            for (const char* name : names)
+            {
+                ShaderTexEnv stage;
+                stage.textureNameId = Id(name);
+                p.textureStages.push_back(stage);
+            }
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(Pass&)> setUp;
+        bool supported;
+    } cases[] = {
+        {"One OneMinusConstantAlpha",
+         withBlend(kBlendOne, kBlendOneMinusConstantAlpha, kBlendOne, kBlendOneMinusConstantAlpha), false},
+        {"SrcAlpha OneMinusSrcAlpha",
+         withBlend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendSrcAlpha, kBlendOneMinusSrcAlpha), true},
+        {"DstColor Zero", withBlend(kBlendDstColor, kBlendZero, kBlendDstColor, kBlendZero), true},
+        {"separate alpha factors", withBlend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendOne), false},
+        {"cube map stage", withStages({"_Cube"}), false},
+        {"two stages", withStages({"_MainTex", "_Detail"}), true},
+        {"three stages on two units", withStages({"_A", "_B", "_C"}), false},
+        {"vertex program the device refused",
+         [](Pass& p) {
+             auto* variants = new ProgramVariants;
+             variants->Add(std::make_unique<GpuProgram>());
+             p.SetProgram(Pass::kVertexProgram, variants);
+             variants->Release();
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        PassPtr pass = MakePass();
+        c.setUp(*pass);
+        EXPECT_EQ(pass->IsSupported(&sheet), c.supported) << c.what;
+    }
+
+    PassPtr usePass(new Pass(Pass::kUsePass));
+    EXPECT_FALSE(usePass->IsSupported(&sheet));
+}
+
+TEST_F(PassTest, LightModeComesFromTheTagOrTheLighting)
+{
+    const int lightMode = ShaderTagToID("LIGHTMODE");
+    const int requireOptions = ShaderTagToID("REQUIREOPTIONS");
+    const struct
+    {
+        const char* what;
+        bool lighting;
+        const char* lightModeValue;
+        const char* options;
+        int expectedModeAndOptions;
+        bool logs;
+    } cases[] = {
+        {"lit without tag", true, nullptr, nullptr, kLightModeVertex << 16, false},
+        {"unlit without tag", false, nullptr, nullptr, kLightModeAlways << 16, false},
+        {"lower-case tag", true, "forwardbase", nullptr, kLightModeForwardBase << 16, false},
+        {"shadow caster", false, "ShadowCaster", nullptr, kLightModeShadowCaster << 16, false},
+        {"unknown tag", true, "Sideways", nullptr, kLightModeAlways << 16, true},
+        {"soft vegetation", false, "Vertex", "softvegetation", (kLightModeVertex << 16) | 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        errors.Clear();
+        PassPtr pass = MakePass();
+        pass->lighting = c.lighting;
+        if (c.lightModeValue != nullptr)
+            pass->tags[lightMode] = ShaderTagToID(c.lightModeValue);
+        if (c.options != nullptr)
+            pass->tags[requireOptions] = ShaderTagToID(c.options);
+        pass->ParseTags();
+        EXPECT_EQ(pass->GetLightModeAndOptions(), c.expectedModeAndOptions) << c.what;
+        EXPECT_EQ(errors.Contains("Invalid lightMode: Sideways"), c.logs) << c.what;
+    }
+}
+
+TEST_F(PassTest, ChannelsFollowBindingsLightingAndTexGen)
+{
+    enum
+    {
+        kVertex = 1,
+        kColor = 2,
+        kNormal = 3,
+        kTexCoord = 4,
+        kTexCoord0 = 5
+    };
+    ShaderTexEnv stage0, stage1;
+    stage0.textureNameId = Id("_MainTex");
+    stage1.textureNameId = Id("_Reflect");
+
+    // BindChannels that bind the generic texture coordinate spread it over the stages.
+    sheet.GetOrCreateTexEnvEntry(Id("_MainTex"));
+    sheet.GetOrCreateTexEnvEntry(Id("_Reflect"));
+    PassPtr bound = MakePass();
+    bound->textureStages = {stage0, stage1};
+    bound->channels.Bind(0, kVertex);
+    bound->channels.Bind(4, kTexCoord);
+    VertexChannelBindings accumulator;
+    bound->SetupChannels(accumulator, &sheet);
+    EXPECT_EQ(accumulator.slots[kTexCoord0], 4);
+    EXPECT_EQ(accumulator.slots[kTexCoord0 + 1], 4);
+    EXPECT_EQ(bound->channels.slots[kTexCoord], -1);
+
+    // Without BindChannels: vertex, normal for lighting and sphere maps, colour for colour material.
+    sheet.GetTexEnv(Id("_Reflect"))->SetTexGenMode(kTexGenSphereMap);
+    PassPtr lit = MakePass();
+    lit->textureStages = {stage0, stage1};
+    lit->colorMaterial = kColorMatEmission;
+    VertexChannelBindings defaults;
+    lit->SetupChannels(defaults, &sheet);
+    EXPECT_EQ(defaults.slots[kVertex], 0);
+    EXPECT_EQ(defaults.slots[kColor], 2);
+    EXPECT_EQ(defaults.slots[kNormal], 1);
+    EXPECT_EQ(defaults.slots[kTexCoord0], 3);
+    EXPECT_EQ(defaults.slots[kTexCoord0 + 1], -1);
+}

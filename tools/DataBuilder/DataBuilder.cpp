@@ -1,0 +1,141 @@
+// The data builder: scenes of game objects with transforms from a JSON description, written
+// with the engine's own writer.
+#include "tools/DataBuilder/DataBuilder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/DataFolderWriter/DataFolderWriter.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+using Json = nlohmann::json;
+
+// Scene 0 is the first level inside "mainData"; scene n > 0 is "level<n - 1>".
+std::string SceneFile(size_t scene)
+{
+    return scene == 0 ? DataFolderWriter::kMainData : FormatToString("level%d", static_cast<int>(scene - 1));
+}
+
+bool ReadVector(const Json& value, Vector3f& vector)
+{
+    if (!value.is_array() || value.size() != 3)
+        return false;
+    for (const Json& component : value)
+    {
+        if (!component.is_number())
+            return false;
+    }
+    vector = Vector3f(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    return true;
+}
+
+bool AddGameObject(DataFolderWriter& writer, const std::string& file, const Json& description, Transform* parent,
+                   std::string& error)
+{
+    if (!description.is_object() || !description.contains("name") || !description["name"].is_string())
+    {
+        error = "a game object needs a name";
+        return false;
+    }
+    const std::string name = description["name"].get<std::string>();
+    const bool active = description.value("active", true);
+    GameObject* gameObject = writer.AddGameObject(file, name, parent, active);
+    if (gameObject == nullptr)
+    {
+        error = "game object " + name + " could not be made";
+        return false;
+    }
+    Transform* transform = gameObject->QueryComponent<Transform>();
+    if (description.contains("position"))
+    {
+        Vector3f position;
+        if (!ReadVector(description["position"], position))
+        {
+            error = "the position of " + name + " is not three numbers";
+            return false;
+        }
+        transform->SetLocalPosition(position);
+    }
+    for (const Json& child : description.value("children", Json::array()))
+    {
+        if (!AddGameObject(writer, file, child, transform, error))
+            return false;
+    }
+    return true;
+}
+
+bool AddScenes(DataFolderWriter& writer, const Json& scenes, std::string& error)
+{
+    if (!scenes.is_array() || scenes.empty())
+    {
+        error = "the description needs at least one scene";
+        return false;
+    }
+    for (size_t scene = 0; scene < scenes.size(); ++scene)
+    {
+        const std::string file = SceneFile(scene);
+        writer.AddLevelManagers(file);
+        for (const Json& gameObject : scenes[scene].value("gameObjects", Json::array()))
+        {
+            if (!AddGameObject(writer, file, gameObject, nullptr, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool AddScriptManager(DataFolderWriter& writer, const Json& assemblies, std::string& error)
+{
+    std::vector<std::string> names;
+    for (const Json& name : assemblies)
+    {
+        if (!name.is_string())
+        {
+            error = "assembly names are strings";
+            return false;
+        }
+        names.push_back(name.get<std::string>());
+    }
+    MonoManager* manager =
+        writer.Create<MonoManager>(DataFolderWriter::kMainData, ManagerContext::kMonoManager + 1);
+    if (manager == nullptr)
+    {
+        error = "the script manager could not be made";
+        return false;
+    }
+    manager->SetAssemblyNames(std::move(names));
+    return true;
+}
+} // namespace
+
+bool BuildDataFolder(const std::string& descriptionText, const std::string& dataFolder, std::string& error)
+{
+    const Json description = Json::parse(descriptionText, nullptr, false);
+    if (description.is_discarded() || !description.is_object())
+    {
+        error = "the description is not a JSON object";
+        return false;
+    }
+    SetDataFolderPath(dataFolder);
+    PathNamePersistentManager persistentManager(2);
+    DataFolderWriter writer;
+    if (!AddScriptManager(writer, description.value("assemblies", Json::array()), error) ||
+        !AddScenes(writer, description.value("scenes", Json::array()), error))
+        return false;
+    writer.AddGlobalManagers();
+    if (!writer.Write())
+    {
+        error = "the data files could not be written to " + dataFolder;
+        return false;
+    }
+    return true;
+}

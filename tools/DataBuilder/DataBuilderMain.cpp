@@ -1,0 +1,38 @@
+// The data builder's command line: "VorixDataBuilder <description.json> <Data folder>".
+#include <filesystem>
+
+#include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "tools/DataBuilder/DataBuilder.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        PrintConsole("usage: VorixDataBuilder <description.json> <Data folder>\n");
+        return 2;
+    }
+    Thread::SetMainThreadID(Thread::GetCurrentThreadID());
+    RunStaticRegistrations();
+    InitializeEngine(&RegisterPlayerEngineClasses);
+
+    std::string text;
+    if (!ReadStringFromFile(text, argv[1]))
+    {
+        PrintConsole("The description %s cannot be read\n", argv[1]);
+        return 1;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(argv[2], ignored);
+    std::string error;
+    if (!BuildDataFolder(text, argv[2], error))
+    {
+        PrintConsole("The data folder could not be built: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
