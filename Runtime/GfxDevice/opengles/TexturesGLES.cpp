@@ -2,7 +2,7 @@
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/TextureCapsGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Graphics/ImageReference.h"
 #include "Runtime/Graphics/TextureDecompression.h"
@@ -19,6 +19,12 @@
 
 namespace
 {
+// Whether the device takes the texture format as it is.
+bool IsTextureFormatSupported(int format)
+{
+    return format > 0 && format < kTexFormatCount && GetGraphicsCaps().supportsTextureFormat[format];
+}
+
 struct FormatGLES
 {
     int internalFormat;
@@ -125,7 +131,7 @@ struct UploadPlan
 
 UploadPlan ChooseUploadFormat(TextureFormat format)
 {
-    if (FormatRow(format).internalFormat > 0 && IsTextureFormatSupportedGLES(format))
+    if (FormatRow(format).internalFormat > 0 && IsTextureFormatSupported(format))
         return {format, IsCompressedTextureFormat(format), false};
     const int fallback = FormatRow(format).fallback;
     return {fallback > 0 ? static_cast<TextureFormat>(fallback) : kTexFormatRGBA32, false,
@@ -242,7 +248,7 @@ void UploadTextureGLES(unsigned textureID, int dimension, const uint8_t* pixels,
     GetGfxDevice().SetTexture(0, textureID, kTexDim2D);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
-    const int maxSize = GetMaxTextureSizeGLES();
+    const int maxSize = GetGraphicsCaps().maxTextureSize;
     // Levels larger than the device takes are left out like the master limit's: the first
     // level uploaded is always GL level 0, so the texture stays complete.
     const int base = std::max(FirstLevelThatFits(width, height, mipCount, maxSize),

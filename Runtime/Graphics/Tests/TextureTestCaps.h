@@ -1,5 +1,5 @@
-// The device capabilities as the texture tests read and change them (the capabilities header
-// cannot be included beside the texture headers).
+// The device capabilities as the texture tests read and change them; each test gets the
+// context's own capabilities back when it ends.
 #pragma once
 
 namespace TextureTestCaps
