@@ -5,10 +5,12 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/PreloadManager.h"
 
 void RegisterGraphicsClasses()
 {
     RegisterClassCallbacksOf<Texture>();
     RegisterClassCallbacksOf<Texture2D>();
     RegisterClassCallbacksOf<Font>();
+    PreloadManager::SetQueuedTextureUpload(&Texture2D::UploadQueuedTextures);
 }

@@ -15,6 +15,14 @@
 
 namespace
 {
+using QueuedTextureUploadFunction = void (*)();
+
+QueuedTextureUploadFunction& QueuedTextureUpload()
+{
+    static QueuedTextureUploadFunction upload = nullptr;
+    return upload;
+}
+
 constexpr double kIdleSleepSeconds = 0.1;
 constexpr double kWaitForAllSleepSeconds = 0.02;
 constexpr double kStopSleepSeconds = 0.01;
@@ -173,8 +181,10 @@ void PreloadManager::UpdatePreloading()
         if (hasWork)
             StartLoadingThread();
     }
-    // Seam: the textures the loading thread queued from their thread-awake step are uploaded
-    // here (Texture2D::UploadQueuedTextures) once textures exist.
+    // The textures the loading thread queued from their thread-awake step are uploaded before
+    // their objects are integrated.
+    if (QueuedTextureUpload() != nullptr)
+        QueuedTextureUpload()();
     if (PersistentManager* persistent = GetPersistentManagerIfExists())
         persistent->IntegrateThreadLoadedObjects(GetIntegrationBudgetSeconds());
     // Only operations finished before this step's hand-off are reported now: one whose
@@ -183,6 +193,11 @@ void PreloadManager::UpdatePreloading()
     std::vector<PreloadManagerOperation*> finished = TakeFinishedOperations();
     IntegrateAwaitingOperation();
     ReportOperations(finished);
+}
+
+void PreloadManager::SetQueuedTextureUpload(void (*upload)())
+{
+    QueuedTextureUpload() = upload;
 }
 
 void PreloadManager::IntegrateAwaitingOperation()

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Tests/TextureTestFixture.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include <GLES/gl.h>
@@ -212,8 +213,9 @@ TEST_F(Texture2DTest, TexturesQueuedOnTheLoadingThreadUploadOnceOnTheMainThread)
     loader.join();
     EXPECT_FALSE(first->IsUploaded());
 
+    // The preload manager's frame step uploads them.
     ScopedTexImageRecording recording;
-    Texture2D::UploadQueuedTextures();
+    GetPreloadManager().Update();
     EXPECT_TRUE(first->IsUploaded());
     EXPECT_TRUE(second->IsUploaded());
     EXPECT_EQ(recording.Calls().size(), 2u);
