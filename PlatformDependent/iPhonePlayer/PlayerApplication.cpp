@@ -84,7 +84,14 @@ void DeliverTouch(TouchTracker& tracker, uint64_t finger, int32_t phase, float x
 {
     const HostTouch touch = tracker.Make(finger, phase, x, y, GetTimeSinceStartup());
     const std::vector<HostTouch> all = tracker.AllTouches(touch);
-    ForwardTouches(std::span<const HostTouch>(&touch, 1), all);
+    const std::span<const HostTouch> touches(&touch, 1);
+    switch (phase)
+    {
+    case HostTouch::kBegan: ForwardTouchesBegan(touches, all); break;
+    case HostTouch::kEnded: ForwardTouchesEnded(touches, all); break;
+    case HostTouch::kCancelled: ForwardTouchesCancelled(touches, all); break;
+    default: ForwardTouchesMoved(touches, all); break;
+    }
 }
 
 void DeliverScriptedEvent(AppController& controller, TouchTracker& tracker, const HostEvent& event)

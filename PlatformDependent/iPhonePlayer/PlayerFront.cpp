@@ -179,9 +179,25 @@ void HandleAcceleration(float x, float y, float z, double timestamp)
     CallPlayerHook(GetPlayerHooks().queueAccelerationEvent, x, y, z, timestamp);
 }
 
-void ForwardTouches(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
+// The view's four touch entries are the same: the phase is read from the touches themselves.
+void ForwardTouchesBegan(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
 {
     CallPlayerHook(GetPlayerHooks().processTouches, touches, allTouches);
+}
+
+void ForwardTouchesMoved(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
+{
+    ForwardTouchesBegan(touches, allTouches);
+}
+
+void ForwardTouchesEnded(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
+{
+    ForwardTouchesBegan(touches, allTouches);
+}
+
+void ForwardTouchesCancelled(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
+{
+    ForwardTouchesBegan(touches, allTouches);
 }
 
 void PlayerPause(bool paused)

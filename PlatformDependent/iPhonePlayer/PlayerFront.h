@@ -21,7 +21,11 @@ void PlayerRepaintFrame();
 // Ages the touch phases unless the player is paused.
 void AgeTouchesIfRunning();
 void HandleAcceleration(float x, float y, float z, double timestamp);
-void ForwardTouches(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches);
+// The view's touch events: each hands its touches and all of the event's touches to the input.
+void ForwardTouchesBegan(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches);
+void ForwardTouchesMoved(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches);
+void ForwardTouchesEnded(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches);
+void ForwardTouchesCancelled(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches);
 // Pauses or resumes the player and writes the preferences to disk.
 void PlayerPause(bool paused);
 void PlayerQuit();
