@@ -88,19 +88,11 @@ void BoxCollider::SetSize(const Vector3f& size)
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-    {
-        m_Center = center;
-        SetDirty();
-    }
-    if (GetShape() != nullptr)
-        TransformChanged(Transform::PositionChanged | Transform::RotationChanged | kOwnOffsetChanged);
+    ApplyCenter(m_Center, center);
 }
 
 PhysicsKit::CCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale)
 {
-    if (GetPhysicsSDK() == nullptr)
-        return nullptr;
     const Vector3f h = m_Size * (scale * 0.5f);
     const Vector3f corners[8] = {{h.x, -h.y, -h.z}, {h.x, -h.y, h.z},  {h.x, h.y, -h.z},  {h.x, h.y, h.z},
                                  {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}};
@@ -109,12 +101,7 @@ PhysicsKit::CCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale)
         points[i] = corners[i] + m_Center;
     static constexpr uint32_t kTriangles[12][3] = {{0, 1, 3}, {0, 3, 2}, {3, 7, 6}, {3, 6, 2}, {1, 5, 7}, {1, 7, 3},
                                                    {4, 6, 7}, {4, 7, 5}, {1, 0, 4}, {5, 1, 4}, {4, 0, 2}, {4, 2, 6}};
-    PhysicsKit::SimpleTriangleMesh mesh;
-    mesh.numVertices = 8;
-    mesh.numTriangles = 12;
-    mesh.points = points;
-    mesh.triangles = kTriangles;
-    return GetPhysicsSDK()->createCCDSkeleton(mesh);
+    return CreateSkeletonFromMesh(points, 8, kTriangles, 12);
 }
 
 VORIX_IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)

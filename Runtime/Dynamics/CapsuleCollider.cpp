@@ -161,19 +161,11 @@ void CapsuleCollider::SetDirection(int direction)
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-    {
-        m_Center = center;
-        SetDirty();
-    }
-    if (GetShape() != nullptr)
-        TransformChanged(Transform::PositionChanged | Transform::RotationChanged | kOwnOffsetChanged);
+    ApplyCenter(m_Center, center);
 }
 
 PhysicsKit::CCDSkeleton* CapsuleCollider::CreateCCDSkeleton(float scale)
 {
-    if (GetPhysicsSDK() == nullptr)
-        return nullptr;
     const float r = scale * m_Radius;
     const float h = scale * 0.5f * m_Height;
     const Vector3f local[10] = {{0, -r - h, 0}, {-r, -h, 0}, {0, -h, -r}, {r, -h, 0}, {0, -h, r},
@@ -185,12 +177,7 @@ PhysicsKit::CCDSkeleton* CapsuleCollider::CreateCCDSkeleton(float scale)
     static constexpr uint32_t kTriangles[16][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {1, 5, 6}, {1, 6, 2},
                                                    {2, 6, 7}, {2, 7, 3}, {3, 7, 8}, {3, 8, 4}, {4, 8, 5}, {4, 5, 1},
                                                    {9, 6, 5}, {9, 7, 6}, {9, 8, 7}, {9, 5, 8}};
-    PhysicsKit::SimpleTriangleMesh mesh;
-    mesh.numVertices = 10;
-    mesh.numTriangles = 16;
-    mesh.points = points;
-    mesh.triangles = kTriangles;
-    return GetPhysicsSDK()->createCCDSkeleton(mesh);
+    return CreateSkeletonFromMesh(points, 10, kTriangles, 16);
 }
 
 VORIX_IMPLEMENT_OBJECT_SERIALIZE(CapsuleCollider)

@@ -397,3 +397,27 @@ void Collider::TransformChanged(int32_t mask)
 }
 
 VORIX_IMPLEMENT_OBJECT_SERIALIZE(Collider)
+
+void Collider::ApplyCenter(Vector3f& field, const Vector3f& center)
+{
+    if (center != field)
+    {
+        field = center;
+        SetDirty();
+    }
+    if (GetShape() != nullptr)
+        TransformChanged(Transform::PositionChanged | Transform::RotationChanged | kOwnOffsetChanged);
+}
+
+PhysicsKit::CCDSkeleton* Collider::CreateSkeletonFromMesh(const Vector3f* points, uint32_t pointCount,
+                                                          const uint32_t (*triangles)[3], uint32_t triangleCount)
+{
+    if (GetPhysicsSDK() == nullptr)
+        return nullptr;
+    PhysicsKit::SimpleTriangleMesh mesh;
+    mesh.numVertices = pointCount;
+    mesh.numTriangles = triangleCount;
+    mesh.points = points;
+    mesh.triangles = triangles;
+    return GetPhysicsSDK()->createCCDSkeleton(mesh);
+}

@@ -78,6 +78,13 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 protected:
+    // Stores a new shape centre of a primitive collider (dirty when it changed) and moves the
+    // shape to it.
+    void ApplyCenter(Vector3f& field, const Vector3f& center);
+    // The continuous-collision skeleton of a closed triangle mesh around the shape; null
+    // without a physics kit.
+    static PhysicsKit::CCDSkeleton* CreateSkeletonFromMesh(const Vector3f* points, uint32_t pointCount,
+                                                           const uint32_t (*triangles)[3], uint32_t triangleCount);
     // Finishes a shape descriptor the concrete class filled and creates the shape.
     void CreateShapeFromDesc(PhysicsKit::ShapeDesc& desc, bool materialIndexSet);
     bool ComputeShapeToBodyMatrixWithCenter(Transform& colliderTransform, Transform& bodyTransform,

@@ -96,19 +96,11 @@ void SphereCollider::SetRadius(float radius)
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
-    if (center != m_Center)
-    {
-        m_Center = center;
-        SetDirty();
-    }
-    if (GetShape() != nullptr)
-        TransformChanged(Transform::PositionChanged | Transform::RotationChanged | kOwnOffsetChanged);
+    ApplyCenter(m_Center, center);
 }
 
 PhysicsKit::CCDSkeleton* SphereCollider::CreateCCDSkeleton(float scale)
 {
-    if (GetPhysicsSDK() == nullptr)
-        return nullptr;
     const float r = scale * m_Radius;
     const Vector3f offsets[6] = {{0, -r, 0}, {-r, 0, 0}, {0, 0, -r}, {r, 0, 0}, {0, 0, r}, {0, r, 0}};
     Vector3f points[6];
@@ -116,12 +108,7 @@ PhysicsKit::CCDSkeleton* SphereCollider::CreateCCDSkeleton(float scale)
         points[i] = offsets[i] + m_Center;
     static constexpr uint32_t kTriangles[8][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1},
                                                   {5, 2, 1}, {5, 3, 2}, {5, 4, 3}, {5, 1, 4}};
-    PhysicsKit::SimpleTriangleMesh mesh;
-    mesh.numVertices = 6;
-    mesh.numTriangles = 8;
-    mesh.points = points;
-    mesh.triangles = kTriangles;
-    return GetPhysicsSDK()->createCCDSkeleton(mesh);
+    return CreateSkeletonFromMesh(points, 6, kTriangles, 8);
 }
 
 VORIX_IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)
