@@ -27,12 +27,6 @@ namespace Boo.Lang.Runtime
             }
         }
 
-        public static bool IsExtensionType(Type type)
-        {
-            lock (s_ExtensionTypes)
-                return s_ExtensionTypes.Contains(type);
-        }
-
         // A target that is a Type calls its static methods. The first public method of the name
         // whose parameters accept the arguments is called; none raises MissingMethodException.
         public static object Invoke(object target, string name, object[] args)

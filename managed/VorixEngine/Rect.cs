@@ -96,9 +96,10 @@ namespace VorixEngine
             return point.x >= m_XMin && point.x < m_XMin + m_Width && point.y >= m_YMin && point.y < m_YMin + m_Height;
         }
 
+        // z is ignored.
         public bool Contains(Vector3 point)
         {
-            return point.x >= m_XMin && point.x < m_XMin + m_Width && point.y >= m_YMin && point.y < m_YMin + m_Height;
+            return Contains(new Vector2(point.x, point.y));
         }
 
         public override int GetHashCode()
