@@ -27,6 +27,7 @@ struct WWWScriptTest : ScriptSceneFixture
         });
         server.GetServer().Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
             received = request;
+            requestSeen = true;
             response.set_content("ok", "text/plain");
         });
         ASSERT_TRUE(server.Start());
@@ -55,6 +56,8 @@ struct WWWScriptTest : ScriptSceneFixture
 
     LoopbackServer server;
     std::atomic<bool> released{false};
+    // Set by the server thread once the whole request is copied.
+    std::atomic<bool> requestSeen{false};
     httplib::Request received;
     GameObject* gameObject = nullptr;
     MonoBehaviour* behaviour = nullptr;
@@ -83,7 +86,7 @@ TEST_F(WWWScriptTest, ACoroutineYieldingADownloadResumesWhenItIsDone)
 TEST_F(WWWScriptTest, APostSendsTheScriptsBodyAndHeaders)
 {
     EXPECT_EQ(CallWithURL("Post", server.Url("/echo")), server.Url("/echo"));
-    for (int i = 0; i < 1000 && received.method.empty(); ++i)
+    for (int i = 0; i < 1000 && !requestSeen; ++i)
         DownloadFrame();
     EXPECT_EQ(received.method, "POST");
     EXPECT_EQ(received.body, "fish");
