@@ -7,10 +7,12 @@
 #include <map>
 
 #include "Platform/AudioKit/System.h"
+#include "Platform/Host/HostRunLoop.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
 #include "PlatformDependent/iPhonePlayer/HostEventScript.h"
 #include "PlatformDependent/iPhonePlayer/PlayerFront.h"
 #include "Runtime/Input/FixedStepClock.h"
+#include "Runtime/Input/MonotonicClock.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -235,6 +237,7 @@ int RunPlayerApplication(const PlayerOptions& options)
         SetRealTimeClock(&fixedClock);
         controller.SetFrameClock(&fixedClock);
     }
+    MonotonicClock hostClock;
     TouchTracker touches;
     for (const HostEvent& event : script.TakeEventsUpTo(0))
         DeliverScriptedEvent(controller, touches, event);
@@ -249,6 +252,9 @@ int RunPlayerApplication(const PlayerOptions& options)
             if (!controller.IsTerminated())
                 DeliverScriptedEvent(controller, touches, event);
         }
+        // The host's delayed work and media notifications run on its own clock, also while the
+        // player is paused.
+        GetHostRunLoop().RunDue(hostClock.GetTimeSinceStartup());
         if (!controller.IsTerminated())
             controller.ServeFrameRequest(kEventPollSeconds);
     }

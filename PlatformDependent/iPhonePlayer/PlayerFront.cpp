@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Platform/Host/HeadlessSurface.h"
+#include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/WindowSurface.h"
+#include "PlatformDependent/iPhonePlayer/CancelMovieView.h"
 #include "PlatformDependent/iPhonePlayer/OnScreenKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ScriptMessageDelivery.h"
@@ -21,6 +23,8 @@
 #include "Runtime/Graphics/ImageReference.h"
 #include "Runtime/Graphics/PNGCodec.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerHooks.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -84,6 +88,10 @@ bool CreateMainWindow(int& width, int& height, int& api)
     height = front.surface->GetHeight();
     front.mainWindow = std::make_unique<HostView>();
     front.mainWindow->frame = HostRect{0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height)};
+    // The surface is the main window's OpenGL view; a window on a desktop opens URLs there.
+    GetHostDevice().hasOpenGLView = true;
+    GetHostDevice().opensURLsOnDesktop = front.settings.windowed;
+    GetHostDevice().keyWindow = front.mainWindow.get();
     glViewport(0, 0, width, height);
     api = kOpenGLES11;
     return true;
@@ -138,6 +146,10 @@ void InstallAnimationAndAudioHooks(PlayerHooks& hooks)
         if (AudioManager* audio = GetAudioManagerPtr())
             audio->FixedUpdate();
     };
+    hooks.reloadAudioSystem = [] {
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->ReloadAudioSystem();
+    };
     hooks.setAudioPause = [](bool paused) {
         if (AudioManager* audio = GetAudioManagerPtr())
             audio->SetPause(paused);
@@ -158,6 +170,7 @@ void InstallPlayerHooks()
     hooks.processTouches = &ProcessTouches;
     hooks.queueAccelerationEvent = &QueueAccelerationEvent;
     hooks.deliverScriptMessages = [] { DeliverScriptMessages(GetScriptMessageQueue()); };
+    hooks.captureScreenshotIfRequested = &CaptureScreenshotIfRequested;
     static PlayerQualitySettingsBackend qualityBackend;
     SetQualitySettingsBackend(&qualityBackend);
 }
@@ -192,6 +205,12 @@ void ForwardTouchesMoved(std::span<const HostTouch> touches, std::span<const Hos
 
 void ForwardTouchesEnded(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
 {
+    // A movie's cancel view covers the window and takes the touches that end.
+    if (CancelMovieView* cancel = CancelMovieView::GetShown())
+    {
+        cancel->TouchesEnded(static_cast<float>(GetRealTimeClock().GetTimeSinceStartup()));
+        return;
+    }
     ForwardTouchesBegan(touches, allTouches);
 }
 
@@ -239,7 +258,9 @@ void DestroyPlayerWindow()
     SetGfxDevice(nullptr);
     GetOnScreenKeyboard().SetMainWindow(nullptr);
     front.surface.reset();
+    GetHostDevice().keyWindow = nullptr;
     front.mainWindow.reset();
+    GetHostDevice().hasOpenGLView = false;
 }
 
 HostSurface* GetPlayerSurface()

@@ -1,6 +1,8 @@
 // The touch table, its per-frame ageing and the acceleration queue.
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
+#include "Platform/Host/HostDevice.h"
+#include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "Runtime/Misc/ScreenState.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -170,6 +172,7 @@ void ShutdownTouchInput()
 {
     ResetTouchSlots();
     ClearAccelerationEvents();
+    EndDeviceOrientationNotifications();
 }
 
 void ProcessTouches(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
@@ -218,6 +221,7 @@ void AgeTouchPhases()
         }
     }
     state.frameCounter = frame + 1;
+    UpdateMouseEmulationFromTouches();
 }
 
 uint32_t GetInputFrameCounter()
@@ -298,6 +302,34 @@ Vector3f GetAcceleration()
 
 void ResumeInput()
 {
+}
+
+int32_t GetDeviceOrientation()
+{
+    HostDevice& device = GetHostDevice();
+    if (!device.generatesOrientationNotifications)
+        device.generatesOrientationNotifications = true;
+    return device.orientation;
+}
+
+void EndDeviceOrientationNotifications()
+{
+    HostDevice& device = GetHostDevice();
+    if (device.generatesOrientationNotifications)
+        device.generatesOrientationNotifications = false;
+}
+
+void SetMultiTouchEnabled(bool enabled)
+{
+    HostDevice& device = GetHostDevice();
+    if (device.hasOpenGLView)
+        device.multipleTouchEnabled = enabled;
+}
+
+bool IsMultiTouchEnabled()
+{
+    const HostDevice& device = GetHostDevice();
+    return device.hasOpenGLView && device.multipleTouchEnabled;
 }
 
 Vector2f ViewPointToScreen(const Vector2f& point)

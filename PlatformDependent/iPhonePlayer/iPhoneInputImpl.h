@@ -74,6 +74,16 @@ Vector3f GetAcceleration();
 // well, lives with the level loading that calls it.)
 void ResumeInput();
 
+// The device's orientation (0 unknown, 1 portrait, 2 portrait upside down, 3 landscape left,
+// 4 landscape right, 5 face up, 6 face down); the first call starts the device's orientation
+// notifications, which shutdown ends.
+int32_t GetDeviceOrientation();
+void EndDeviceOrientationNotifications();
+// The OpenGL view's multiple-touch setting; without the view the setter does nothing and the
+// getter answers false.
+void SetMultiTouchEnabled(bool enabled);
+bool IsMultiTouchEnabled();
+
 // A view point already multiplied by the content scale, to screen pixels with the origin at
 // the bottom left, for the current screen orientation.
 Vector2f ViewPointToScreen(const Vector2f& point);

@@ -1,16 +1,24 @@
 // Internal calls of VorixEngine.Application: the player's levels and level loading, its
 // constants and version facts, the frame rate, the loading thread's priority, and the log
-// callback that forwards engine log lines to scripts.
+// callback that forwards engine log lines to scripts; quitting, screenshots, background running,
+// the data path, the player settings' web texts, URLs and the system language.
+#include "Platform/Host/HostDevice.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneDeviceInfo.h"
 #include "Runtime/Export/AsyncOperationBindings.h"
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Serialize/PathNameUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -214,4 +222,58 @@ void Application_CommitSuicide(int32_t mode)
     default:
         break;
     }
+}
+
+void Application_Quit()
+{
+    GetInputManager().SetShouldQuit(true);
+}
+
+void Application_CancelQuit()
+{
+    GetInputManager().SetShouldQuit(false);
+}
+
+void Application_CaptureScreenshot(MonoString* filename)
+{
+    CaptureScreenshot(ManagedStringToString(filename));
+}
+
+MonoBoolean Application_get_runInBackground()
+{
+    return GetRunInBackground();
+}
+
+void Application_set_runInBackground(MonoBoolean value)
+{
+    SetRunInBackground(value != 0);
+}
+
+// The bundle's path is asked for once and kept.
+MonoString* Application_get_dataPath()
+{
+    static const std::string dataPath = AppendPathName(GetApplicationBundlePath(), "Data");
+    return CreateManagedString(dataPath);
+}
+
+MonoString* Application_get_srcValue()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return CreateManagedString(settings != nullptr ? settings->GetSrcValue() : std::string());
+}
+
+MonoString* Application_get_absoluteURL()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return CreateManagedString(settings != nullptr ? settings->GetAbsoluteURL() : std::string());
+}
+
+void Application_OpenURL(MonoString* url)
+{
+    GetHostDevice().OpenURL(ManagedStringToString(url));
+}
+
+int32_t Application_get_systemLanguage()
+{
+    return GetSystemLanguage();
 }

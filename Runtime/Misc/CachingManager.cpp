@@ -30,17 +30,10 @@ CacheRootSetting& GetCacheRootSetting()
     return setting;
 }
 
+// The cache's own folder inside the application's Documents folder.
 std::string DefaultCacheRootFolder()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string folder;
-    if (dataHome != nullptr && dataHome[0] == '/')
-        folder = dataHome;
-    else if (const char* home = std::getenv("HOME"))
-        folder = AppendPathName(home, ".local/share");
-    else
-        folder = "/tmp";
-    return AppendPathName(folder, "Fennoway/Cache");
+    return AppendPathName(GetDocumentsDirectory(), "Cache");
 }
 
 int NowInSeconds()
@@ -51,17 +44,6 @@ int NowInSeconds()
 int ClampToInt(int64_t value)
 {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
-
-// Makes the folder and every missing folder above it.
-bool CreateFolderPath(const std::string& path)
-{
-    if (path.empty() || IsDirectoryCreated(path))
-        return !path.empty();
-    const std::string parent = DeleteLastPathNameComponent(path);
-    if (!parent.empty() && !CreateFolderPath(parent))
-        return false;
-    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
 // The bytes of every file under the folder; links are not followed.

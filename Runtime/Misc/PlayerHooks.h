@@ -8,6 +8,7 @@
 #include "Platform/Host/HostTouch.h"
 
 class GfxDevice;
+struct InputEvent;
 
 struct PlayerHooks
 {
@@ -28,6 +29,7 @@ struct PlayerHooks
     // The on-screen keyboard closes before a level switch.
     void (*hideKeyboardIfOpen)() = nullptr;
     // GUI.
+    void (*queueGUIEvent)(const InputEvent* event) = nullptr;
     void (*sendQueuedGUIEvents)() = nullptr;
     void (*repaintGUI)() = nullptr;
     // Audio and animation managers.
@@ -35,6 +37,8 @@ struct PlayerHooks
     void (*audioFixedUpdate)() = nullptr;
     void (*audioUpdate)() = nullptr;
     void (*animationUpdate)() = nullptr;
+    // Closes and initialises the audio system again (after a movie took the device's audio).
+    void (*reloadAudioSystem)() = nullptr;
     // Scene, renderers and cameras.
     void (*updateSceneNodes)(int16_t frameStamp) = nullptr;
     void (*garbageCollectRenderBuffers)() = nullptr;

@@ -1,6 +1,8 @@
 // The table of mirrored managed value types and its check against an assembly.
 #include "Runtime/Mono/ManagedValueTypeLayouts.h"
 
+#include "PlatformDependent/iPhonePlayer/LocationService.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Export/iPhoneKeyboardBindings.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
@@ -98,6 +100,44 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
           {"multiline", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, multiline)},
           {"secure", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, secure)},
           {"alert", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, alert)}}},
+        {"VorixEngine",
+         "Touch",
+         sizeof(Touch),
+         {{"m_FingerId", offsetof(Touch, fingerId)},
+          {"m_Position", offsetof(Touch, position)},
+          {"m_PositionDelta", offsetof(Touch, deltaPosition)},
+          {"m_TimeDelta", offsetof(Touch, deltaTime)},
+          {"m_TapCount", offsetof(Touch, tapCount)},
+          {"m_Phase", offsetof(Touch, phase)}}},
+        {"VorixEngine",
+         "AccelerationEvent",
+         sizeof(AccelerationEvent),
+         {{"m_Acceleration", offsetof(AccelerationEvent, acceleration)},
+          {"m_TimeDelta", offsetof(AccelerationEvent, deltaTime)}}},
+        {"VorixEngine",
+         "iPhoneTouch",
+         sizeof(Touch),
+         {{"m_FingerId", offsetof(Touch, fingerId)},
+          {"m_Position", offsetof(Touch, position)},
+          {"m_PositionDelta", offsetof(Touch, deltaPosition)},
+          {"m_TimeDelta", offsetof(Touch, deltaTime)},
+          {"m_TapCount", offsetof(Touch, tapCount)},
+          {"m_Phase", offsetof(Touch, phase)}}},
+        {"VorixEngine",
+         "iPhoneAccelerationEvent",
+         sizeof(AccelerationEvent),
+         {{"m_Acceleration", offsetof(AccelerationEvent, acceleration)},
+          {"m_TimeDelta", offsetof(AccelerationEvent, deltaTime)}}},
+        // Five floats, then the double on a 4-byte boundary, on both sides.
+        {"VorixEngine",
+         "LocationInfo",
+         sizeof(LocationInfo),
+         {{"m_Latitude", offsetof(LocationInfo, latitude)},
+          {"m_Longitude", offsetof(LocationInfo, longitude)},
+          {"m_Altitude", offsetof(LocationInfo, altitude)},
+          {"m_HorizontalAccuracy", offsetof(LocationInfo, horizontalAccuracy)},
+          {"m_VerticalAccuracy", offsetof(LocationInfo, verticalAccuracy)},
+          {"m_Timestamp", offsetof(LocationInfo, timestamp)}}},
     };
     return layouts;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -155,6 +156,30 @@ const std::string& GetApplicationBundlePath()
 {
     static const std::string path = FindExecutableFolder();
     return path;
+}
+
+bool CreateFolderPath(const std::string& path)
+{
+    if (path.empty() || IsDirectoryCreated(path))
+        return !path.empty();
+    const std::string parent = DeleteLastPathNameComponent(path);
+    if (!parent.empty() && !CreateFolderPath(parent))
+        return false;
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+std::string GetDocumentsDirectory()
+{
+    std::string folder;
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/')
+        folder = dataHome;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        folder = AppendPathName(home, ".local/share");
+    else
+        folder = "/tmp";
+    const std::string documents = AppendPathName(folder, "Fennoway/Documents");
+    CreateFolderPath(documents);
+    return documents;
 }
 
 bool IsRegularFile(const std::string& path)

@@ -14,10 +14,15 @@ void SetDataFolderPath(const std::string& path);
 const std::string& GetDataFolderPath();
 // The folder that holds the running player executable, found on first use and kept.
 const std::string& GetApplicationBundlePath();
+// The application's Documents folder, without a trailing separator: "Fennoway/Documents" in the
+// user's data folder ($XDG_DATA_HOME, else ~/.local/share). It is made on first use.
+std::string GetDocumentsDirectory();
 
 bool IsRegularFile(const std::string& path);
 // True only for an existing folder (links are followed); any other kind of entry gives false.
 bool IsDirectoryCreated(const std::string& path);
+// Makes the folder and every missing folder above it.
+bool CreateFolderPath(const std::string& path);
 // 0 when the file cannot be opened.
 int64_t GetFileLength(const std::string& path);
 // On failure the text is emptied.

@@ -18,6 +18,13 @@ namespace VorixEngine
         {
         }
 
+        // Asks the player to quit at the end of the frame; CancelQuit withdraws the request.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Quit();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CancelQuit();
+
         public static extern int loadedLevel { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         public static extern string loadedLevelName { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -93,6 +100,17 @@ namespace VorixEngine
 
         public static extern int platform { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        // The window is written as a PNG file of that name in the Documents folder at the end
+        // of the frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CaptureScreenshot(string filename);
+
+        public static extern bool runInBackground
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
         public static bool isPlayer
         {
             get { return !isEditor; }
@@ -101,6 +119,18 @@ namespace VorixEngine
         // The object survives level loads, as Object.DontDestroyOnLoad.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DontDestroyOnLoad(Object mono);
+
+        public static extern string dataPath { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static extern string srcValue { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static extern string absoluteURL { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // The older name of absoluteURL.
+        public static string absoluteURLLegacy
+        {
+            get { return absoluteURL; }
+        }
 
         // The text form of a value as a script argument of a hosting page.
         private static string ObjectToJSString(object o)
@@ -164,11 +194,16 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void CommitSuicide(int mode);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void OpenURL(string url);
+
         public static extern int targetFrameRate
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
+
+        public static extern int systemLanguage { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         public static void RegisterLogCallback(LogCallback handler)
         {

@@ -2,14 +2,18 @@
 // Application.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostDevice.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/WorldPlaying.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Mono/Tests/ScriptDataFolderFixture.h"
 #include "Runtime/Mono/Tests/ScriptSceneFixture.h"
 #include "Runtime/Serialize/DataFolderWriter/DataFolderWriter.h"
+#include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -165,6 +170,47 @@ TEST_F(ApplicationScriptTest, CommitSuicideLogsAFatalErrorOnlyForModeOne)
         CallApplication("CommitSuicide", &mode);
         EXPECT_EQ(log.Contains("Intentionally caused fatal error"), mode == 1) << mode;
     }
+}
+
+TEST_F(ApplicationScriptTest, QuitScreenshotURLAndTheSystemFactsReachTheirServices)
+{
+    // The Documents folder of this test, not the user's.
+    const std::string dataHome = ::testing::TempDir() + "vorix-application-data";
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    ManagerContext& context = GetManagerContext();
+    GameManager* savedInput = context.m_Managers[ManagerContext::kInputManager];
+    auto* input = static_cast<InputManager*>(Object::Produce(ClassID::InputManager, 0, nullptr, kCreateObjectDefault));
+    context.m_Managers[ManagerContext::kInputManager] = input;
+    MonoBoolean quit = 1;
+    Call("Quit", &quit);
+    EXPECT_TRUE(input->GetShouldQuit());
+    quit = 0;
+    Call("Quit", &quit);
+    EXPECT_FALSE(input->GetShouldQuit());
+    context.m_Managers[ManagerContext::kInputManager] = savedInput;
+    DestroyObjectNow(input);
+
+    // Without player settings nothing runs in the background and the web texts are empty.
+    EXPECT_EQ(Call("Services", CreateManagedStringFromCString("tank.png")), "False True [] [] [] 40");
+    EXPECT_EQ(GetHostDevice().lastOpenedURL, "http://example.invalid/tank");
+    EXPECT_EQ(GetPendingScreenshotPath(), GetDocumentsDirectory() + "/tank.png");
+
+    // A name that leaves the Documents folder is refused and the earlier request stays.
+    for (const char* name : {"../escape.png", "/tmp/escape.png", "shots/../../escape.png"})
+    {
+        ScopedLogCapture log;
+        Call("Services", CreateManagedStringFromCString(name));
+        EXPECT_TRUE(log.Contains(std::string("Screenshot file name '") + name +
+                                 "' must be a relative path inside the Documents folder"))
+            << name;
+        EXPECT_EQ(GetPendingScreenshotPath(), GetDocumentsDirectory() + "/tank.png") << name;
+    }
+    // Without a device the request is dropped with the capture error.
+    ScopedLogCapture log;
+    CaptureScreenshotIfRequested();
+    EXPECT_TRUE(log.Contains("Failed to capture screen shot"));
+    EXPECT_TRUE(GetPendingScreenshotPath().empty());
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(ApplicationScriptTest, DontDestroyOnLoadMarksTheObjectToSurvive)

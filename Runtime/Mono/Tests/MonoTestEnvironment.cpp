@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedModules.h"
@@ -42,6 +43,7 @@ const std::array<PInvokeSymbol, 1> kProbeSymbols = {{
 void RegisterBridgeTestClasses()
 {
     RunClassRegistration();
+    RegisterInputClasses();
     RegisterClassCallbacksOf<ProbeObject>();
 }
 

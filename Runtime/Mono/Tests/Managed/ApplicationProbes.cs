@@ -21,6 +21,26 @@ namespace VorixTests
                    Application.streamedBytes;
         }
 
+        public static string Quit(bool quit)
+        {
+            if (quit)
+                Application.Quit();
+            else
+                Application.CancelQuit();
+            return "";
+        }
+
+        // Background running, paths, the language, a URL and a screenshot.
+        public static string Services(string screenshot)
+        {
+            string text = Application.runInBackground + " " + Application.dataPath.EndsWith("/Data") + " [" +
+                          Application.srcValue + "] [" + Application.absoluteURL + "] [" +
+                          Application.absoluteURLLegacy + "] " + Application.systemLanguage;
+            Application.OpenURL("http://example.invalid/tank");
+            Application.CaptureScreenshot(screenshot);
+            return text;
+        }
+
         public static string Levels()
         {
             int count = Application.levelCount;
