@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GlobalGameManager.h"
@@ -18,6 +19,10 @@ public:
 
     // Fills the level file names and the numeric version; a build always has level 0.
     void PostLoadAwake(AwakeFromLoadMode mode) override;
+
+    // The scene paths of the build's levels, for the data builder; PostLoadAwake derives the
+    // level files.
+    void SetLevels(std::vector<std::string> levels) { m_Levels = std::move(levels); }
 
     // Empty for an index outside the levels.
     std::string GetLevelFileName(int index) const;

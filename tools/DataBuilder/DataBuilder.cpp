@@ -5,10 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/DataFolderWriter/DataFolderWriter.h"
 #include "Runtime/Serialize/FileUtilities.h"
@@ -80,9 +83,11 @@ bool AddScenes(DataFolderWriter& writer, const Json& scenes, std::string& error)
         error = "the description needs at least one scene";
         return false;
     }
+    std::vector<std::string> levels;
     for (size_t scene = 0; scene < scenes.size(); ++scene)
     {
         const std::string file = SceneFile(scene);
+        levels.push_back(scenes[scene].value("path", std::string()));
         writer.AddLevelManagers(file);
         for (const Json& gameObject : scenes[scene].value("gameObjects", Json::array()))
         {
@@ -90,6 +95,15 @@ bool AddScenes(DataFolderWriter& writer, const Json& scenes, std::string& error)
                 return false;
         }
     }
+    // The build settings list every scene, so each level loads by its index and its name.
+    auto* buildSettings =
+        writer.Create<BuildSettings>(DataFolderWriter::kMainData, ManagerContext::kBuildSettings + 1);
+    if (buildSettings == nullptr)
+    {
+        error = "the build settings could not be made";
+        return false;
+    }
+    buildSettings->SetLevels(std::move(levels));
     return true;
 }
 
