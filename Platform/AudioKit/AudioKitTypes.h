@@ -116,6 +116,58 @@ enum DelayType : int
     kDelayDSPClockStart = 1,
 };
 
+// The effect units of System::createDSPByType; each takes its own numbered parameters.
+enum DSPType : int
+{
+    // 0 cutoff Hz (10-22000), 1 resonance Q (1-10).
+    kDSPTypeLowPass = 3,
+    // 0 cutoff Hz (10-22000), 1 resonance Q (1-10).
+    kDSPTypeHighPass = 5,
+    // 0 delay ms (10-5000), 1 decay ratio, 2 channel count (unused), 3 dry mix, 4 wet mix.
+    kDSPTypeEcho = 6,
+    // 0 level (0-1).
+    kDSPTypeDistortion = 8,
+    // 0 dry mix, 1-3 the three wet taps, 4 delay ms (0.1-100), 5 rate Hz (0-20), 6 depth, 7 feedback.
+    kDSPTypeChorus = 12,
+    // 0 dry level, 1 room, 2 room HF, 3 room rolloff, 4 decay time, 5 decay HF ratio, 6 reflections
+    // level, 7 reflections delay, 8 reverb level, 9 reverb delay, 10 diffusion, 11 density,
+    // 12 HF reference, 13 room LF, 14 LF reference. Levels in millibels.
+    kDSPTypeSFXReverb = 18,
+};
+
+// The settings of a reverb: levels in millibels, times in seconds, references in Hz,
+// diffusion and density in percent.
+struct ReverbProperties
+{
+    int Instance = 0;
+    int Environment = -1;
+    float EnvSize = 7.5f;
+    float EnvDiffusion = 1.0f;
+    int Room = -10000;
+    int RoomHF = -10000;
+    int RoomLF = 0;
+    float DecayTime = 1.0f;
+    float DecayHFRatio = 1.0f;
+    float DecayLFRatio = 1.0f;
+    int Reflections = -2602;
+    float ReflectionsDelay = 0.007f;
+    float ReflectionsPan[3] = {0.0f, 0.0f, 0.0f};
+    int Reverb = 200;
+    float ReverbDelay = 0.011f;
+    float ReverbPan[3] = {0.0f, 0.0f, 0.0f};
+    float EchoTime = 0.25f;
+    float EchoDepth = 0.0f;
+    float ModulationTime = 0.25f;
+    float ModulationDepth = 0.0f;
+    float AirAbsorptionHF = -5.0f;
+    float HFReference = 5000.0f;
+    float LFReference = 250.0f;
+    float RoomRolloffFactor = 0.0f;
+    float Diffusion = 0.0f;
+    float Density = 0.0f;
+    unsigned int Flags = 0x33f;
+};
+
 // Channel indices of System::playSound.
 constexpr int kChannelFree = -1;
 constexpr int kChannelReuse = -2;

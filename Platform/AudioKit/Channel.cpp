@@ -214,6 +214,19 @@ Result Channel::getChannelGroup(ChannelGroup** group) const
     return WithVoice([&](ChannelVoice& v) { return Out(group, v.group); });
 }
 
+Result Channel::getWaveData(float* waveArray, int numValues, int channelOffset) const
+{
+    return WithVoice(
+        [&](ChannelVoice&) { return m_System->VoiceWaveData(m_Slot, waveArray, numValues, channelOffset); });
+}
+
+Result Channel::getSpectrum(float* spectrumArray, int numValues, int channelOffset, int windowType) const
+{
+    return WithVoice([&](ChannelVoice&) {
+        return m_System->VoiceSpectrum(m_Slot, spectrumArray, numValues, channelOffset, windowType);
+    });
+}
+
 Result Channel::setUserData(void* userData)
 {
     return WithVoice([&](ChannelVoice& v) {

@@ -49,6 +49,11 @@ public:
     Result setDelay(DelayType type, unsigned int clockHigh, unsigned int clockLow);
     Result setChannelGroup(ChannelGroup* group);
     Result getChannelGroup(ChannelGroup** group) const;
+    // The channel's latest numValues output frames on one side (0 left, 1 right), oldest
+    // first; the channel records its output from the first call on, so that call reads silence.
+    Result getWaveData(float* waveArray, int numValues, int channelOffset) const;
+    // The magnitudes of numValues bins over the latest 2 x numValues frames (see SpectrumAnalyzer).
+    Result getSpectrum(float* spectrumArray, int numValues, int channelOffset, int windowType) const;
     Result setUserData(void* userData);
     Result getUserData(void** userData) const;
 

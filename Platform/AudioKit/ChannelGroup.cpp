@@ -1,8 +1,10 @@
 // Channel groups: nesting and the settings their channels inherit.
 #include "Platform/AudioKit/ChannelGroup.h"
 
+#include "Platform/AudioKit/DSP.h"
 #include "Platform/AudioKit/System.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace AudioKit
@@ -25,7 +27,69 @@ Result ChannelGroup::addGroup(ChannelGroup* group)
             return kErrInvalidParam;
     }
     group->m_Parent = this;
+    m_System->MarkChainsChanged();
     return kOK;
+}
+
+Result ChannelGroup::addDSP(DSP* dsp, DSPConnection** connection)
+{
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_System->GetDSPMutex());
+    if (dsp->GetGroup() != nullptr)
+        dsp->GetGroup()->RemoveDSP(dsp);
+    if (m_Buffer.empty())
+        m_Buffer.assign(m_System->GetMixCapacityFrames() * 2, 0.0f);
+    m_DSPs.push_back(dsp);
+    dsp->SetGroup(this);
+    m_System->MarkChainsChanged();
+    if (connection != nullptr)
+        *connection = nullptr;
+    return kOK;
+}
+
+Result ChannelGroup::getNumDSPs(int* count) const
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_System->GetDSPMutex());
+    *count = static_cast<int>(m_DSPs.size());
+    return kOK;
+}
+
+Result ChannelGroup::getWaveData(float* waveArray, int numValues, int channelOffset) const
+{
+    if (this != m_System->GetMasterGroup())
+        return kErrUnsupported;
+    return m_System->OutputWaveData(waveArray, numValues, channelOffset);
+}
+
+Result ChannelGroup::getSpectrum(float* spectrumArray, int numValues, int channelOffset, int windowType) const
+{
+    if (this != m_System->GetMasterGroup())
+        return kErrUnsupported;
+    return m_System->OutputSpectrum(spectrumArray, numValues, channelOffset, windowType);
+}
+
+Result ChannelGroup::getDSP(int index, DSP** dsp) const
+{
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> lock(m_System->GetDSPMutex());
+    if (index < 0 || index >= static_cast<int>(m_DSPs.size()))
+        return kErrInvalidParam;
+    *dsp = m_DSPs[static_cast<size_t>(index)];
+    return kOK;
+}
+
+void ChannelGroup::RemoveDSP(DSP* dsp)
+{
+    const auto it = std::find(m_DSPs.begin(), m_DSPs.end(), dsp);
+    if (it == m_DSPs.end())
+        return;
+    m_DSPs.erase(it);
+    dsp->SetGroup(nullptr);
+    m_System->MarkChainsChanged();
 }
 
 Result ChannelGroup::setVolume(float volume)

@@ -3,11 +3,17 @@
 
 #include "Platform/AudioKit/AudioSession.h"
 #include "Platform/AudioKit/ChannelGroup.h"
+#include "Platform/AudioKit/DSP.h"
+#include "Platform/AudioKit/DSPProcessor.h"
 #include "Platform/AudioKit/OggDecoder.h"
 #include "Platform/AudioKit/PCMDecoder.h"
 #include "Platform/AudioKit/PacedOutput.h"
+#include "Platform/AudioKit/Reverb.h"
+#include "Platform/AudioKit/ReverbPresets.h"
 #include "Platform/AudioKit/SDLOutput.h"
+#include "Platform/AudioKit/SFXReverbProcessor.h"
 #include "Platform/AudioKit/Sound.h"
+#include "Platform/AudioKit/SpectrumAnalyzer.h"
 #include "Platform/AudioKit/UserStreamDecoder.h"
 
 #include <algorithm>
@@ -22,6 +28,8 @@ namespace
 constexpr int kMaxChannelSlots = 4095;
 constexpr unsigned int kMixCapacityFrames = 4096;
 constexpr int kDefaultPriority = 128;
+// The longest wave-data request.
+constexpr size_t kHistoryFrames = 16384;
 constexpr uint32_t kChannelModeBits = kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D;
 
 struct DefaultOutput
@@ -79,6 +87,61 @@ std::unique_ptr<SoundDecoder> CreateMemoryDecoder(const uint8_t* data, size_t si
         result = kErrFormat;
         return nullptr;
     }
+}
+int Depth(const ChannelGroup* group)
+{
+    int depth = 0;
+    ChannelGroup* parent = nullptr;
+    for (group->getParentGroup(&parent); parent != nullptr; parent->getParentGroup(&parent))
+        ++depth;
+    return depth;
+}
+
+// The records of the active reverbs weighted by their spheres at the listener; the OFF record
+// takes whatever weight is left below 1.
+ReverbProperties BlendReverbs(const std::vector<std::unique_ptr<Reverb>>& reverbs, const Vector& listener)
+{
+    float total = 0.0f;
+    for (const auto& reverb : reverbs)
+        total += reverb->IsActive() ? reverb->GetWeightAt(listener) : 0.0f;
+    const float norm = total > 1.0f ? 1.0f / total : 1.0f;
+    const ReverbProperties& off = GetReverbPreset(kReverbPresetOff);
+    const float offWeight = std::max(0.0f, 1.0f - total);
+    ReverbProperties blended = off;
+    float room = offWeight * off.Room, roomHF = offWeight * off.RoomHF, roomLF = offWeight * off.RoomLF;
+    float reflections = offWeight * off.Reflections, reverbLevel = offWeight * off.Reverb;
+    float* floats[] = {&blended.DecayTime,   &blended.DecayHFRatio,      &blended.ReflectionsDelay,
+                       &blended.ReverbDelay, &blended.HFReference,       &blended.LFReference,
+                       &blended.Diffusion,   &blended.RoomRolloffFactor, &blended.Density};
+    for (float* value : floats)
+        *value *= offWeight;
+    for (const auto& reverb : reverbs)
+    {
+        if (!reverb->IsActive())
+            continue;
+        const float w = reverb->GetWeightAt(listener) * norm;
+        const ReverbProperties& p = reverb->GetProperties();
+        room += w * p.Room;
+        roomHF += w * p.RoomHF;
+        roomLF += w * p.RoomLF;
+        reflections += w * p.Reflections;
+        reverbLevel += w * p.Reverb;
+        blended.DecayTime += w * p.DecayTime;
+        blended.DecayHFRatio += w * p.DecayHFRatio;
+        blended.ReflectionsDelay += w * p.ReflectionsDelay;
+        blended.ReverbDelay += w * p.ReverbDelay;
+        blended.HFReference += w * p.HFReference;
+        blended.LFReference += w * p.LFReference;
+        blended.Diffusion += w * p.Diffusion;
+        blended.RoomRolloffFactor += w * p.RoomRolloffFactor;
+        blended.Density += w * p.Density;
+    }
+    blended.Room = static_cast<int>(std::lround(room));
+    blended.RoomHF = static_cast<int>(std::lround(roomHF));
+    blended.RoomLF = static_cast<int>(std::lround(roomLF));
+    blended.Reflections = static_cast<int>(std::lround(reflections));
+    blended.Reverb = static_cast<int>(std::lround(reverbLevel));
+    return blended;
 }
 } // namespace
 
@@ -264,6 +327,13 @@ Result System::init(int maxChannels, unsigned int /*flags*/, void* extraDriverDa
         m_Voices.assign(static_cast<size_t>(std::min(maxChannels, kMaxChannelSlots)), ChannelVoice());
         m_MasterGroup.reset(new ChannelGroup(this, "master"));
         m_MixBuffer.assign(static_cast<size_t>(kMixCapacityFrames) * 2, 0.0f);
+        m_ReverbBuffer.assign(static_cast<size_t>(kMixCapacityFrames) * 2, 0.0f);
+        m_ReverbProcessor = std::make_unique<SFXReverbProcessor>(m_OutputRate);
+        m_OutputHistory.frames.assign(kHistoryFrames * 2, 0.0f);
+        m_OutputHistory.next = 0;
+        m_VoiceHistories.assign(m_Voices.size(), History());
+        m_Analyzer = std::make_unique<SpectrumAnalyzer>();
+        m_ChainsChanged = true;
         m_DSPClock = 0;
         m_Initialized = true;
     }
@@ -315,8 +385,13 @@ Result System::close()
             EndVoice(voice);
     }
     m_Sounds.clear();
+    m_DSPs.clear();
+    m_Reverbs.clear();
+    m_ChainOrder.clear();
     m_Groups.clear();
     m_MasterGroup.reset();
+    m_ReverbProcessor.reset();
+    m_VoiceHistories.clear();
     m_Voices.clear();
     m_Initialized = false;
     AudioSession::Get().SetActive(false);
@@ -470,6 +545,8 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel* c
     if (slot < 0)
         return kErrChannelAlloc;
     ChannelVoice& voice = m_Voices[slot];
+    History& history = m_VoiceHistories[static_cast<size_t>(slot)];
+    std::fill(history.frames.begin(), history.frames.end(), 0.0f);
     const uint32_t generation = voice.generation;
     voice = ChannelVoice();
     voice.generation = generation;
@@ -508,6 +585,8 @@ Result System::ReleaseSound(Sound* sound)
 Result System::ReleaseGroup(ChannelGroup* group)
 {
     std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    while (!group->m_DSPs.empty())
+        group->RemoveDSP(group->m_DSPs.back());
     if (group == m_MasterGroup.get())
     {
         group->m_Volume = 1.0f;
@@ -530,7 +609,126 @@ Result System::ReleaseGroup(ChannelGroup* group)
             other->m_Parent = m_MasterGroup.get();
     }
     m_Groups.erase(it);
+    m_ChainsChanged = true;
     return kOK;
+}
+
+Result System::createDSPByType(DSPType type, DSP** dsp)
+{
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    *dsp = nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (!m_Initialized)
+        return kErrInitialization;
+    std::unique_ptr<DSPProcessor> processor = CreateDSPProcessor(type, m_OutputRate);
+    if (processor == nullptr)
+        return kErrInvalidParam;
+    m_DSPs.emplace_back(new DSP(this, type, std::move(processor)));
+    *dsp = m_DSPs.back().get();
+    return kOK;
+}
+
+Result System::ReleaseDSP(DSP* dsp)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    const auto it = std::find_if(m_DSPs.begin(), m_DSPs.end(), [&](const auto& d) { return d.get() == dsp; });
+    if (it == m_DSPs.end())
+        return kErrInvalidHandle;
+    if (dsp->GetGroup() != nullptr)
+        dsp->GetGroup()->RemoveDSP(dsp);
+    m_DSPs.erase(it);
+    return kOK;
+}
+
+Result System::createReverb(Reverb** reverb)
+{
+    if (reverb == nullptr)
+        return kErrInvalidParam;
+    *reverb = nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    if (!m_Initialized)
+        return kErrInitialization;
+    m_Reverbs.emplace_back(new Reverb(this));
+    m_Reverbs.back()->m_Properties = GetReverbPreset(kReverbPresetOff);
+    *reverb = m_Reverbs.back().get();
+    return kOK;
+}
+
+Result System::ReleaseReverb(Reverb* reverb)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    const auto it = std::find_if(m_Reverbs.begin(), m_Reverbs.end(), [&](const auto& r) { return r.get() == reverb; });
+    if (it == m_Reverbs.end())
+        return kErrInvalidHandle;
+    m_Reverbs.erase(it);
+    return kOK;
+}
+
+void System::History::Record(float left, float right)
+{
+    frames[next * 2] = left;
+    frames[next * 2 + 1] = right;
+    next = (next + 1) % (frames.size() / 2);
+}
+
+bool System::History::Read(float* out, int count, int side) const
+{
+    const size_t size = frames.size() / 2;
+    if (out == nullptr || count <= 0 || static_cast<size_t>(count) > size || side < 0 || side > 1)
+        return false;
+    size_t position = (next + size - static_cast<size_t>(count)) % size;
+    for (int i = 0; i < count; ++i)
+    {
+        out[i] = frames[position * 2 + static_cast<size_t>(side)];
+        position = (position + 1) % size;
+    }
+    return true;
+}
+
+Result System::Spectrum(const History& history, float* out, int count, int side, int window)
+{
+    if (count <= 0 || count > 8192)
+        return kErrInvalidParam;
+    m_SpectrumScratch.resize(static_cast<size_t>(count) * 2);
+    if (!history.Read(m_SpectrumScratch.data(), count * 2, side))
+        return kErrInvalidParam;
+    return m_Analyzer->Analyze(m_SpectrumScratch.data(), count, window, out);
+}
+
+Result System::VoiceWaveData(int slot, float* out, int count, int side)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    History& history = m_VoiceHistories[static_cast<size_t>(slot)];
+    if (history.frames.empty())
+        history.frames.assign(kHistoryFrames * 2, 0.0f);
+    return history.Read(out, count, side) ? kOK : kErrInvalidParam;
+}
+
+Result System::VoiceSpectrum(int slot, float* out, int count, int side, int window)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    History& history = m_VoiceHistories[static_cast<size_t>(slot)];
+    if (history.frames.empty())
+        history.frames.assign(kHistoryFrames * 2, 0.0f);
+    return Spectrum(history, out, count, side, window);
+}
+
+Result System::OutputWaveData(float* out, int count, int side)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    return m_OutputHistory.Read(out, count, side) ? kOK : kErrInvalidParam;
+}
+
+Result System::OutputSpectrum(float* out, int count, int side, int window)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DSPMutex);
+    return Spectrum(m_OutputHistory, out, count, side, window);
+}
+
+unsigned int System::GetMixCapacityFrames()
+{
+    return kMixCapacityFrames;
 }
 
 Result System::lockDSP()
@@ -657,15 +855,72 @@ void System::MixBlock(float* out, unsigned int frames)
         return;
     }
     std::fill(m_MixBuffer.begin(), m_MixBuffer.begin() + frames * 2, 0.0f);
+    if (m_ChainsChanged)
+        UpdateChainOrder();
+    for (ChannelGroup* group : m_ChainOrder)
+        std::fill(group->m_Buffer.begin(), group->m_Buffer.begin() + frames * 2, 0.0f);
     const uint64_t blockStart = m_DSPClock;
     for (ChannelVoice& voice : m_Voices)
     {
         if (voice.active)
-            MixVoice(voice, frames, blockStart);
+            MixVoice(voice, TargetBuffer(voice.group), frames, blockStart);
     }
+    RunChains(frames);
+    ApplyReverbs(frames);
+    for (unsigned int i = 0; i < frames; ++i)
+        m_OutputHistory.Record(m_MixBuffer[i * 2], m_MixBuffer[i * 2 + 1]);
     m_DSPClock += frames;
     if (out != nullptr)
         std::copy(m_MixBuffer.begin(), m_MixBuffer.begin() + frames * 2, out);
+}
+
+float* System::TargetBuffer(ChannelGroup* group)
+{
+    for (ChannelGroup* g = group; g != nullptr; g = g->m_Parent)
+    {
+        if (g->HasChain())
+            return g->m_Buffer.data();
+    }
+    return m_MixBuffer.data();
+}
+
+void System::UpdateChainOrder()
+{
+    m_ChainsChanged = false;
+    m_ChainOrder.clear();
+    if (m_MasterGroup != nullptr && m_MasterGroup->HasChain())
+        m_ChainOrder.push_back(m_MasterGroup.get());
+    for (const auto& group : m_Groups)
+    {
+        if (group->HasChain())
+            m_ChainOrder.push_back(group.get());
+    }
+    std::stable_sort(m_ChainOrder.begin(), m_ChainOrder.end(),
+                     [](const ChannelGroup* a, const ChannelGroup* b) { return Depth(a) > Depth(b); });
+}
+
+void System::RunChains(unsigned int frames)
+{
+    for (ChannelGroup* group : m_ChainOrder)
+    {
+        float* buffer = group->m_Buffer.data();
+        for (DSP* dsp : group->m_DSPs)
+            dsp->Process(buffer, frames);
+        float* target = TargetBuffer(group->m_Parent);
+        for (unsigned int i = 0; i < frames * 2; ++i)
+            target[i] += buffer[i];
+    }
+}
+
+void System::ApplyReverbs(unsigned int frames)
+{
+    const bool anyActive = std::any_of(m_Reverbs.begin(), m_Reverbs.end(), [](const auto& r) { return r->IsActive(); });
+    if (!anyActive || m_ReverbProcessor == nullptr)
+        return;
+    m_ReverbProcessor->SetProperties(BlendReverbs(m_Reverbs, m_ListenerPosition));
+    m_ReverbProcessor->ProcessWet(m_MixBuffer.data(), m_ReverbBuffer.data(), frames);
+    for (unsigned int i = 0; i < frames * 2; ++i)
+        m_MixBuffer[i] += m_ReverbBuffer[i];
 }
 
 bool System::PrimeVoice(ChannelVoice& voice, bool loop)
@@ -732,7 +987,7 @@ void System::Compute3D(const ChannelVoice& voice, float& gain, float& pan)
     pan = voice.pan * (1.0f - level) + pan3D * level;
 }
 
-void System::MixVoice(ChannelVoice& voice, unsigned int frames, uint64_t blockStart)
+void System::MixVoice(ChannelVoice& voice, float* out, unsigned int frames, uint64_t blockStart)
 {
     if (voice.paused)
         return;
@@ -767,12 +1022,17 @@ void System::MixVoice(ChannelVoice& voice, unsigned int frames, uint64_t blockSt
     const float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
     const double step = std::max(0.0, static_cast<double>(voice.frequency) * groupPitch / m_OutputRate);
     const int second = voice.sound->GetChannelCount() > 1 ? 1 : 0;
-    float* out = m_MixBuffer.data();
+    History& history = m_VoiceHistories[static_cast<size_t>(&voice - m_Voices.data())];
+    const bool recording = !history.frames.empty();
     for (unsigned int i = first; i < frames; ++i)
     {
         const float frac = static_cast<float>(voice.frac);
-        out[i * 2] += (voice.a[0] + (voice.b[0] - voice.a[0]) * frac) * left;
-        out[i * 2 + 1] += (voice.a[second] + (voice.b[second] - voice.a[second]) * frac) * right;
+        const float l = (voice.a[0] + (voice.b[0] - voice.a[0]) * frac) * left;
+        const float r = (voice.a[second] + (voice.b[second] - voice.a[second]) * frac) * right;
+        out[i * 2] += l;
+        out[i * 2 + 1] += r;
+        if (recording)
+            history.Record(l, r);
         voice.frac += step;
         while (voice.frac >= 1.0)
         {

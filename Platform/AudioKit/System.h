@@ -1,5 +1,6 @@
 // The kit's system object: output and driver choice, the channel slots and channel groups,
-// sound creation, the software mixer with its DSP clock and lock, 3D listener and settings.
+// sound, DSP unit and 3D reverb creation, the software mixer with its DSP clock and lock, 3D
+// listener and settings.
 // The mixer runs on the output's thread (or in System::Mix for the manual output); every
 // call from outside takes the DSP lock, so settings never change in the middle of a block.
 #pragma once
@@ -19,7 +20,11 @@ namespace AudioKit
 
 class AudioOutput;
 class ChannelGroup;
+class DSP;
+class Reverb;
+class SFXReverbProcessor;
 class Sound;
+class SpectrumAnalyzer;
 
 // The output new systems start with, and the file the WAV writer writes. The host chooses
 // them: the audio device for a window, nothing or a file when headless, manual for tests.
@@ -67,6 +72,11 @@ public:
     // file callbacks, and unused with kModeOpenUser.
     Result createSound(const char* nameOrData, uint32_t mode, CreateSoundExInfo* exinfo, Sound** sound);
     Result playSound(int channelIndex, Sound* sound, bool paused, Channel* channel);
+    // A unit of the type with its default parameters, in no chain; kErrInvalidParam for a type
+    // the kit does not have.
+    Result createDSPByType(DSPType type, DSP** dsp);
+    // An inactive reverb with the OFF record.
+    Result createReverb(Reverb** reverb);
 
     Result lockDSP();
     Result unlockDSP();
@@ -90,6 +100,16 @@ public:
     void EndVoice(ChannelVoice& voice);
     Result ReleaseSound(Sound* sound);
     Result ReleaseGroup(ChannelGroup* group);
+    Result ReleaseDSP(DSP* dsp);
+    Result ReleaseReverb(Reverb* reverb);
+    // The order in which groups run their chains changes with chains and nesting.
+    void MarkChainsChanged() { m_ChainsChanged = true; }
+    static unsigned int GetMixCapacityFrames();
+    // The output analysis of channels and of the master group, under the DSP lock.
+    Result VoiceWaveData(int slot, float* out, int count, int side);
+    Result VoiceSpectrum(int slot, float* out, int count, int side, int window);
+    Result OutputWaveData(float* out, int count, int side);
+    Result OutputSpectrum(float* out, int count, int side, int window);
     ChannelGroup* GetMasterGroup() const { return m_MasterGroup.get(); }
     // Mixes frames (at most the mix buffer's size) into out, under the DSP lock.
     void MixBlock(float* out, unsigned int frames);
@@ -101,7 +121,22 @@ private:
 
     Result CreateDecoderSound(const char* nameOrData, uint32_t mode, const CreateSoundExInfo* exinfo, Sound& sound);
     int FindFreeSlot(int reuseSlot);
-    void MixVoice(ChannelVoice& voice, unsigned int frames, uint64_t blockStart);
+    void MixVoice(ChannelVoice& voice, float* out, unsigned int frames, uint64_t blockStart);
+    // The buffer a group's signal goes to: that of the nearest group from it upward that has a
+    // chain, else the output mix.
+    float* TargetBuffer(ChannelGroup* group);
+    void RunChains(unsigned int frames);
+    void UpdateChainOrder();
+    void ApplyReverbs(unsigned int frames);
+    // A recorded output: the ring of the latest frames and the next frame's place.
+    struct History
+    {
+        std::vector<float> frames;
+        size_t next = 0;
+        void Record(float left, float right);
+        bool Read(float* out, int count, int side) const;
+    };
+    Result Spectrum(const History& history, float* out, int count, int side, int window);
     void Compute3D(const ChannelVoice& voice, float& gain, float& pan);
     bool AdvanceVoice(ChannelVoice& voice, bool loop);
     bool PrimeVoice(ChannelVoice& voice, bool loop);
@@ -126,6 +161,19 @@ private:
     std::unique_ptr<ChannelGroup> m_MasterGroup;
     std::vector<std::unique_ptr<ChannelGroup>> m_Groups;
     std::vector<std::unique_ptr<Sound>> m_Sounds;
+    std::vector<std::unique_ptr<DSP>> m_DSPs;
+    std::vector<std::unique_ptr<Reverb>> m_Reverbs;
+    // The groups with chains, deepest first, so that a chain's output reaches its parent's
+    // chain in the same block.
+    std::vector<ChannelGroup*> m_ChainOrder;
+    bool m_ChainsChanged = true;
+    std::unique_ptr<SFXReverbProcessor> m_ReverbProcessor;
+    std::vector<float> m_ReverbBuffer;
+    History m_OutputHistory;
+    // Per channel slot, made on the first wave-data request for it.
+    std::vector<History> m_VoiceHistories;
+    std::unique_ptr<SpectrumAnalyzer> m_Analyzer;
+    std::vector<float> m_SpectrumScratch;
     // Mix scratch, sized at init; the mixer allocates nothing per block.
     std::vector<float> m_MixBuffer;
     uint64_t m_DSPClock = 0;

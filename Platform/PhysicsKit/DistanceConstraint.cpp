@@ -47,7 +47,7 @@ void DistanceConstraint::getInfo1(btConstraintInfo1* info)
 {
     btVector3 a, b;
     float distance;
-    info->m_numConstraintRows = Check(a, b, distance) == Violation::None ? 0 : 1;
+    info->m_numConstraintRows = IsSoft() || Check(a, b, distance) == Violation::None ? 0 : 1;
     info->nub = 6 - info->m_numConstraintRows;
 }
 
@@ -56,7 +56,7 @@ void DistanceConstraint::getInfo2(btConstraintInfo2* info)
     btVector3 pointA, pointB;
     float distance;
     const Violation violation = Check(pointA, pointB, distance);
-    if (violation == Violation::None)
+    if (violation == Violation::None || IsSoft())
         return;
     btVector3 direction = distance > 1e-6f ? (pointB - pointA) / distance : m_LastDirection;
     m_LastDirection = direction;
@@ -72,16 +72,7 @@ void DistanceConstraint::getInfo2(btConstraintInfo2* info)
         info->m_J2angularAxis[i] = angularB[i];
     }
     const float error = distance - (violation == Violation::AboveMax ? m_MaxDistance : m_MinDistance);
-    float erp = info->erp;
-    if (m_SpringEnabled && m_Spring > 0.0f)
-    {
-        // Implicit damped spring: erp = h k / (h k + c), cfm = 1 / (h (h k + c)).
-        const float h = 1.0f / info->fps;
-        const float denominator = h * m_Spring + m_Damper;
-        erp = h * m_Spring / denominator;
-        info->cfm[0] = 1.0f / (h * denominator);
-    }
-    info->m_constraintError[0] = -erp * info->fps * error;
+    info->m_constraintError[0] = -info->erp * info->fps * error;
     if (violation == Violation::AboveMax)
     {
         info->m_lowerLimit[0] = -SIMD_INFINITY;
@@ -92,6 +83,30 @@ void DistanceConstraint::getInfo2(btConstraintInfo2* info)
         info->m_lowerLimit[0] = 0.0f;
         info->m_upperLimit[0] = SIMD_INFINITY;
     }
+}
+
+// Force = -spring * (distance - nearest limit) - damper * (rate of change of the distance),
+// along the line between the anchors.
+void DistanceConstraint::ApplySpring(float dt)
+{
+    btVector3 pointA, pointB;
+    float distance;
+    const Violation violation = Check(pointA, pointB, distance);
+    if (violation == Violation::None || distance <= 1e-6f)
+        return;
+    const btVector3 direction = (pointB - pointA) / distance;
+    const btVector3 rA = pointA - m_rbA.getCenterOfMassPosition();
+    const btVector3 rB = pointB - m_rbB.getCenterOfMassPosition();
+    const float rate = direction.dot(m_rbB.getVelocityInLocalPoint(rB) - m_rbA.getVelocityInLocalPoint(rA));
+    const float error = distance - (violation == Violation::AboveMax ? m_MaxDistance : m_MinDistance);
+    const float force = -m_Spring * error - m_Damper * rate;
+    // A positive force pushes the anchors apart.
+    const btVector3 impulse = direction * (force * dt);
+    m_rbA.applyImpulse(-impulse, rA);
+    m_rbB.applyImpulse(impulse, rB);
+    for (btRigidBody* body : {&m_rbA, &m_rbB})
+        if (body->getInvMass() > 0.0f && !body->isActive())
+            body->activate();
 }
 
 } // namespace PhysicsKit

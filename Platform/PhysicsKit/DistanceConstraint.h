@@ -1,5 +1,6 @@
 // Kit-internal Bullet constraint that keeps two anchors between a minimum and a maximum
-// distance with one row along the line between them; soft (a damped spring) when asked.
+// distance with one row along the line between them. Soft when asked: then no row holds the
+// range and a damped spring force, applied before every substep, pulls the anchors back.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -16,6 +17,9 @@ public:
     void SetLimits(bool minEnabled, float minDistance, bool maxEnabled, float maxDistance);
     void SetSpring(bool enabled, float spring, float damper);
     const btVector3& GetPivotA() const { return m_PivotA; }
+    bool IsSoft() const { return m_SpringEnabled && m_Spring > 0.0f; }
+    // The spring's impulse over dt on both bodies while the distance is out of range.
+    void ApplySpring(float dt);
 
     void buildJacobian() override {}
     void getInfo1(btConstraintInfo1* info) override;

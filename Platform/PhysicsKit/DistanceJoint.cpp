@@ -31,4 +31,11 @@ std::unique_ptr<btTypedConstraint> DistanceJoint::CreateConstraint()
     return constraint;
 }
 
+void DistanceJoint::BeforeSubstep(float dt)
+{
+    auto* constraint = static_cast<DistanceConstraint*>(GetConstraint());
+    if (constraint != nullptr && getState() == kJointSimulating && dt > 0.0f && constraint->IsSoft())
+        constraint->ApplySpring(dt);
+}
+
 } // namespace PhysicsKit

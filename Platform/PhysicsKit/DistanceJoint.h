@@ -16,6 +16,8 @@ public:
     bool loadFromDesc(const DistanceJointDesc& desc);
     void saveToDesc(DistanceJointDesc& desc) const { desc = m_Desc; }
 
+    void BeforeSubstep(float dt) override;
+
 protected:
     std::unique_ptr<btTypedConstraint> CreateConstraint() override;
     JointDesc& Desc() override { return m_Desc; }

@@ -18,6 +18,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/ImageReference.h"
@@ -155,6 +156,23 @@ void InstallAnimationAndAudioHooks(PlayerHooks& hooks)
             audio->SetPause(paused);
     };
 }
+
+// The GUI manager's queue, event passes and repaint, while it exists.
+void InstallGUIHooks(PlayerHooks& hooks)
+{
+    hooks.queueGUIEvent = [](const InputEvent* event) {
+        if (GUIManager* gui = GetGUIManagerPtr())
+            gui->QueueEvent(*event);
+    };
+    hooks.sendQueuedGUIEvents = [] {
+        if (GUIManager* gui = GetGUIManagerPtr())
+            gui->SendQueuedEvents();
+    };
+    hooks.repaintGUI = [] {
+        if (GUIManager* gui = GetGUIManagerPtr())
+            gui->Repaint();
+    };
+}
 } // namespace
 
 void InstallPlayerHooks()
@@ -171,6 +189,7 @@ void InstallPlayerHooks()
     hooks.queueAccelerationEvent = &QueueAccelerationEvent;
     hooks.deliverScriptMessages = [] { DeliverScriptMessages(GetScriptMessageQueue()); };
     hooks.captureScreenshotIfRequested = &CaptureScreenshotIfRequested;
+    InstallGUIHooks(hooks);
     static PlayerQualitySettingsBackend qualityBackend;
     SetQualitySettingsBackend(&qualityBackend);
 }

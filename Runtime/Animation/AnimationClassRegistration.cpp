@@ -1,6 +1,7 @@
 // The animation library's class registration.
 #include "Runtime/Animation/AnimationClassRegistration.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -10,5 +11,6 @@ void RegisterAnimationClasses()
 {
     RegisterClassCallbacksOf<AnimationManager>();
     RegisterClassCallbacksOf<AnimationClip>();
+    RegisterClassCallbacksOf<Animation>();
     AnimationClip::SetClipChangedCallback(&AnimationState::OnClipChanged);
 }

@@ -8,15 +8,12 @@
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/ScriptReference.h"
 
-// The curve binding's key of a record; 0 until the binding computes it.
-using CurveKeyHash = uint32_t;
-
 struct QuaternionCurve
 {
     AnimationCurveQuat curve;
     std::string path;
-    // Computed and stored by the curve binding. Not serialized.
-    CurveKeyHash hash = 0;
+    // The curve binding's key hash; 0 until the binding computes it. Not serialized.
+    uint32_t hash = 0;
 
     static const char* GetTypeString() { return "QuaternionCurve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -30,7 +27,8 @@ struct Vector3Curve
 {
     AnimationCurveVec3 curve;
     std::string path;
-    CurveKeyHash hash = 0;
+    // The curve binding's key hash; 0 until the binding computes it. Not serialized.
+    uint32_t hash = 0;
 
     static const char* GetTypeString() { return "Vector3Curve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -50,7 +48,8 @@ struct FloatCurve
     int32_t classID = 0;
     // The script when the component is a script component; otherwise null.
     ScriptReference script;
-    CurveKeyHash hash = 0;
+    // The curve binding's key hash; 0 until the binding computes it. Not serialized.
+    uint32_t hash = 0;
 
     static const char* GetTypeString() { return "FloatCurve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

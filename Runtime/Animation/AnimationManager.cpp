@@ -1,6 +1,7 @@
 // The animation manager's update pass and the firing of animation events.
 #include "Runtime/Animation/AnimationManager.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationScriptHooks.h"
 #include "Runtime/BaseClasses/Component.h"

@@ -2,13 +2,18 @@
 // components that animate physics, once per fixed step; and the firing of animation events.
 #pragma once
 
-#include "Runtime/Animation/AnimationUpdatable.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/LinkedList.h"
 
+class Animation;
 class AnimationState;
 class Component;
 struct AnimationEvent;
+
+// The manager's lists hold the animation components through their own nodes.
+using AnimationUpdateList = ListHead<Animation>;
+using AnimationUpdateNode = ListNode<Animation>;
 
 class AnimationManager : public GlobalGameManager
 {

@@ -1,13 +1,17 @@
 // What the animation library asks of the script runtime: calling an animation event's method
-// on one script component, and cutting a state's script wrapper loose. The script bridge
+// on one script component, cutting a state's script wrapper loose, and finding the script
+// component and instance memory that animated script fields are bound into. The script bridge
 // installs the hooks when the runtime starts, so animation works without depending on the
 // runtime library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class Component;
+class GameObject;
+class Object;
 struct AnimationEvent;
 
 class AnimationScriptHooks
@@ -28,6 +32,14 @@ public:
     // The state behind the handle's script wrapper is going away: the wrapper's state pointer
     // becomes null (later script calls on it raise NullReferenceException) and the handle is freed.
     virtual void ReleaseStateWrapper(uint32_t handle) = 0;
+
+    // The first script component of the game object whose script is the script or derives
+    // from it; null when none.
+    virtual Component* FindScriptComponent(GameObject& gameObject, Object* script) = 0;
+    // The memory of the script component's managed instance; false when it has none. Animated
+    // script fields are written in place there, so the runtime must keep the instance where
+    // it is while bindings refer to it.
+    virtual bool GetScriptInstanceMemory(Component& scriptComponent, const void*& begin, size_t& size) = 0;
 };
 
 // Null while the managed runtime is not running.

@@ -87,6 +87,8 @@ public:
     // Leaves a running fade alone: it goes on from the new weight.
     void SetWeight(float weight) { m_Weight = weight; }
     float GetWrappedTime() const { return m_WrappedTime; }
+    // Sets the sampling time alone; the unwrapped time and the event position stay.
+    void SetWrappedTime(float time);
     double GetTime() const { return m_Time; }
     double GetLastUpdateTime() const { return m_LastUpdateTime; }
     int GetLayer() const { return m_Layer; }
@@ -136,7 +138,6 @@ private:
     float AdvancePingPong(double oldTime, Component& owner);
     // A handler reversed the speed at the event: the state turns there.
     void TurnAtEvent(const AnimationEvent& event, int firedIndex, int direction, Cycle cycle);
-    void SetWrappedTime(float time);
     float ClipLength() const { return m_ClipStop - m_ClipStart; }
     bool HasEvents() const { return (m_Flags & kClipHasEvents) != 0 && m_Clip != nullptr; }
     void SetFlag(uint8_t flag, bool set) { m_Flags = set ? (m_Flags | flag) : (m_Flags & ~flag); }

@@ -1,5 +1,6 @@
 // The registration of the audio classes with the class registry.
 #pragma once
 
-// Registers the audio manager, clip, behaviour base, source and listener; run after the core's.
+// Registers the audio manager, clip, behaviour base, source, listener, filters and reverb zone;
+// run after the core's.
 void RegisterAudioClasses();

@@ -1,10 +1,28 @@
 // The audio listener's list membership and its kit listener attributes.
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Platform/AudioKit/ChannelGroup.h"
+#include "Platform/AudioKit/DSP.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+
+namespace
+{
+void OnDidAddComponent(Object* receiver, int32_t, MessageData*)
+{
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
+}
+} // namespace
+
+void AudioListener::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(ClassID::AudioListener, GetEngineMessages().didAddComponent, &OnDidAddComponent,
+                                       ClassID::Component);
+}
 
 AudioListener::AudioListener(BaseAllocator* allocator, ObjectCreationMode mode)
     : AudioBehaviour(allocator, mode), m_Node(this)
@@ -22,6 +40,29 @@ void AudioListener::AddToManager()
         m_LastPosition = transform->GetPosition();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AddAudioListener(*this);
+    ApplyFilters();
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioKit::ChannelGroup* wetMix = manager != nullptr ? manager->GetWetMixGroup() : nullptr;
+    if (wetMix == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    ForEachAudioFilter(GetGameObject(), [&](AudioFilter& filter) {
+        if (AudioKit::DSP* dsp = filter.GetDSP())
+        {
+            dsp->remove();
+            wetMix->addDSP(dsp, nullptr);
+        }
+    });
+}
+
+void AudioListener::ReleaseFilterDSPs()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    ForEachAudioFilter(GetGameObject(), [](AudioFilter& filter) { filter.ReleaseDSP(); });
 }
 
 void AudioListener::RemoveFromManager()

@@ -1,6 +1,7 @@
 // The audio listener: places the kit's 3D listener at its game object every frame or fixed
-// step (position, velocity from its motion, orientation), and is the position sources measure
-// their distance curves from.
+// step (position, velocity from its motion, orientation), is the position sources measure
+// their distance curves from, and puts the filters of its game object on the wet mix group so
+// that they process every source that does not bypass effects.
 #pragma once
 
 #include "Runtime/Audio/AudioBehaviour.h"
@@ -25,6 +26,11 @@ public:
     void RemoveFromManager() override;
 
     void UpdateAttributes();
+    // Moves the unit of every filter on the game object onto the audio manager's wet mix group.
+    void ApplyFilters();
+    void ReleaseFilterDSPs();
+    // A filter added to the game object joins the chain at once.
+    static void InitializeClass();
 
     int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
     // 0 resolves the mode again at the next update.

@@ -8,7 +8,9 @@
 #include "Platform/AudioKit/System.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioClipStreaming.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -136,6 +138,7 @@ AudioManager::~AudioManager()
     m_PausedSources.Clear();
     m_Listeners.Clear();
     m_ScheduledSources.Clear();
+    m_ReverbZones.Clear();
 }
 
 bool AudioManager::CheckKitResult(int result)
@@ -248,6 +251,14 @@ void AudioManager::CloseFMOD()
         return;
     for (AudioSource* source : FindObjectsOf<AudioSource>())
         source->ReleaseKitObjects();
+    for (AudioListener* listener : FindObjectsOf<AudioListener>())
+        listener->ReleaseFilterDSPs();
+    // Filters on game objects without a source or listener hold units too; none may outlive
+    // the kit state it was made in.
+    for (AudioFilter* filter : FindObjectsOf<AudioFilter>())
+        filter->ReleaseDSP();
+    for (AudioReverbZone* zone : FindObjectsOf<AudioReverbZone>())
+        zone->ReleaseReverb();
     AudioKit::ChannelGroup** groups[] = {&m_ChannelGroupIgnoreVolume, &m_ChannelGroupDryMix, &m_ChannelGroupWetMix,
                                          &m_ChannelGroupMaster};
     for (AudioKit::ChannelGroup** group : groups)
@@ -267,6 +278,8 @@ void AudioManager::ReloadAudioSystem()
     InitFMOD();
     for (AudioClip* clip : FindObjectsOf<AudioClip>())
         clip->Reload();
+    ForEachInList(m_Listeners, [](AudioListener& listener) { listener.ApplyFilters(); });
+    ForEachInList(m_ReverbZones, [](AudioReverbZone& zone) { zone.CreateReverb(); });
 }
 
 void AudioManager::PostLoadAwake(AwakeFromLoadMode mode)
@@ -428,6 +441,16 @@ void AudioManager::RemoveAudioSource(AudioSource& source)
 {
     source.GetPlayNode().RemoveFromList();
     source.GetScheduleNode().RemoveFromList();
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone& zone)
+{
+    m_ReverbZones.PushBack(zone.GetZoneNode());
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone& zone)
+{
+    zone.GetZoneNode().RemoveFromList();
 }
 
 int AudioManager::ResolveVelocityUpdateMode(GameObject& gameObject)

@@ -22,6 +22,7 @@ class System;
 
 class AudioClip;
 class AudioListener;
+class AudioReverbZone;
 class AudioSource;
 class GameObject;
 class WWW;
@@ -50,7 +51,8 @@ public:
     bool InitOutput();
     // Releases everything created through the system, then closes it; the system object stays.
     void CloseFMOD();
-    // Close, initialise, reload every clip and re-attach what listeners hold.
+    // Close, initialise, reload every clip, re-attach the listeners' filters and re-create the
+    // reverbs of the zones in the list.
     void ReloadAudioSystem();
 
     // Once per frame: starts the scheduled sources in one mixer block, updates listeners and sources.
@@ -63,6 +65,7 @@ public:
     void SetSpeakerMode(int speakerMode);
     int GetSpeakerMode() const { return m_SpeakerMode; }
     int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
+    uint32_t GetDriverCaps() const { return m_DriverCaps; }
     void SetListenerVolume(float volume);
     float GetListenerVolume() const { return m_ListenerVolume; }
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
@@ -79,6 +82,8 @@ public:
     // in output samples.
     void ScheduleSource(AudioSource& source, uint64_t delay);
     void RemoveAudioSource(AudioSource& source);
+    void AddReverbZone(AudioReverbZone& zone);
+    void RemoveReverbZone(AudioReverbZone& zone);
     // Fixed when the game object or an ancestor has a rigid body, else dynamic.
     static int ResolveVelocityUpdateMode(GameObject& gameObject);
 
@@ -123,6 +128,7 @@ private:
     ListHead<AudioSource> m_PausedSources;
     ListHead<AudioListener> m_Listeners;
     ListHead<AudioSource> m_ScheduledSources;
+    ListHead<AudioReverbZone> m_ReverbZones;
     AudioKit::System* m_FMODSystem = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroupMaster = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroupIgnoreVolume = nullptr;

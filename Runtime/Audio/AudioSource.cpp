@@ -4,10 +4,14 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include "Platform/AudioKit/ChannelGroup.h"
+#include "Platform/AudioKit/DSP.h"
 #include "Platform/AudioKit/System.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -53,12 +57,23 @@ AudioKit::System* KitSystem()
     return manager != nullptr ? manager->GetFMODSystem() : nullptr;
 }
 
+void OnDidAddComponent(Object* receiver, int32_t, MessageData*)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
+
 float ClipFrequency(const PPtr<AudioClip>& reference)
 {
     AudioClip* clip = reference;
     return clip != nullptr ? static_cast<float>(clip->GetFrequency()) : 0.0f;
 }
 } // namespace
+
+void AudioSource::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(ClassID::AudioSource, GetEngineMessages().didAddComponent, &OnDidAddComponent,
+                                       ClassID::Component);
+}
 
 AudioSource::AudioSource(BaseAllocator* allocator, ObjectCreationMode mode)
     : AudioBehaviour(allocator, mode), m_PlayNode(this), m_ScheduleNode(this)
@@ -284,7 +299,22 @@ void AudioSource::Stop()
 void AudioSource::ReleaseKitObjects()
 {
     Stop();
+    if (GetGameObjectPtr() != nullptr)
+        ForEachAudioFilter(GetGameObject(), [](AudioFilter& filter) { filter.ReleaseDSP(); });
     ReleaseGroups();
+}
+
+void AudioSource::ApplyFilters()
+{
+    if (m_WetGroup == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    ForEachAudioFilter(GetGameObject(), [&](AudioFilter& filter) {
+        AudioKit::DSP* dsp = filter.GetDSP();
+        if (dsp == nullptr)
+            return;
+        AudioManager::CheckKitResult(dsp->remove());
+        AudioManager::CheckKitResult(m_WetGroup->addDSP(dsp, nullptr));
+    });
 }
 
 bool AudioSource::IsPlaying() const
@@ -316,6 +346,7 @@ void AudioSource::SetupChannelGroups(AudioKit::Channel* channel)
         AudioManager::CheckKitResult(system->createChannelGroup("Wet Group", &m_WetGroup));
         if (m_WetGroup != nullptr && manager->GetWetMixGroup() != nullptr)
             AudioManager::CheckKitResult(manager->GetWetMixGroup()->addGroup(m_WetGroup));
+        ApplyFilters();
     }
     if (channel == nullptr || channel->IsNull())
         return;
@@ -618,6 +649,8 @@ bool AudioSource::Update3DChannel(AudioKit::Channel& channel)
         channel.set3DPanLevel(EvaluateDistanceCurve(m_PanLevelCustomCurve, distance));
         if (GetAudioClip() != nullptr)
             channel.set3DSpread(EvaluateDistanceCurve(m_SpreadCustomCurve, distance) * 360.0f);
+        if (auto* lowPass = GetGameObject().QueryComponent<AudioLowPassFilter>())
+            lowPass->ApplyDistance(distance);
     }
     m_LastPosition = position;
     return true;

@@ -1,6 +1,7 @@
 // The audio source: plays a clip at its game object's position on one main kit channel and any
-// number of one-shot channels, through its own dry and wet channel groups, with its settings
-// mirrored onto every channel it owns and its channels placed in the kit's 3D world each update.
+// number of one-shot channels, through its own dry and wet channel groups (the wet one carrying
+// the units of the filters on its game object), with its settings mirrored onto every channel
+// it owns and its channels placed in the kit's 3D world each update.
 #pragma once
 
 #include "Platform/AudioKit/Channel.h"
@@ -73,8 +74,12 @@ public:
 
     void ApplyChannelSettings();
     void SetupChannelGroups(AudioKit::Channel* channel);
-    // Stops, releases the groups; the next Play creates everything again.
+    // Moves the unit of every filter on the game object onto the wet group (when there is one).
+    void ApplyFilters();
+    // Stops, releases the filters' units and the groups; the next Play creates everything again.
     void ReleaseKitObjects();
+    // A filter added to the game object joins the chain at once.
+    static void InitializeClass();
     void PlayOnAwakeCallback();
 
     // The 3D update of the channels (one-shots that ended are dropped).

@@ -5,11 +5,19 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 
 void RegisterDynamicsClasses()
 {
@@ -20,4 +28,12 @@ void RegisterDynamicsClasses()
     RegisterClassCallbacksOf<PhysicMaterial>();
     RegisterClassCallbacksOf<SphereCollider>(&SphereCollider::InitializeClass);
     RegisterClassCallbacksOf<CapsuleCollider>(&CapsuleCollider::InitializeClass);
+    RegisterClassCallbacksOf<RaycastCollider>(&RaycastCollider::InitializeClass);
+    RegisterClassCallbacksOf<ConstantForce>();
+    RegisterClassCallbacksOf<Joint>();
+    RegisterClassCallbacksOf<HingeJoint>();
+    RegisterClassCallbacksOf<FixedJoint>();
+    RegisterClassCallbacksOf<SpringJoint>();
+    RegisterClassCallbacksOf<CharacterJoint>();
+    RegisterClassCallbacksOf<ConfigurableJoint>();
 }

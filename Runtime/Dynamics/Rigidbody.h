@@ -59,6 +59,8 @@ public:
     void ReleaseActor();
     void UpdateMassDistribution();
     void OnTransformChanged(int32_t mask);
+    // Places the actor at the transform's pose (a kinematic body's target too).
+    void SetPoseFromTransform();
 
     PhysicsKit::Actor* GetActor() const { return m_Actor; }
     bool IsInMainScene() const { return m_InMainScene; }
@@ -142,7 +144,6 @@ public:
 private:
     void UpdateInterpolationRecord();
     void UpdateDepthBucket();
-    void SetPoseFromTransform();
     void SkipInterpolationThisFrame();
     void ApplyBodyFlag(uint32_t flag, bool raise);
     bool ReadBodyFlag(uint32_t flag) const;

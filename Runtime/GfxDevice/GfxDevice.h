@@ -13,6 +13,7 @@
 
 class DynamicVBO;
 class HostSurface;
+struct RenderTextureGLES;
 class VBO;
 struct GfxDeviceState;
 class VertexChannelBindings;
@@ -108,6 +109,11 @@ public:
     void SetTextureParams(unsigned textureID, TextureDimension dimension, TextureFilterMode filter,
                           TextureWrapMode wrap, int anisoLevel, bool hasMipMap);
     void SetTextureLodBias(int unit, float bias);
+    // Cube maps and 3D textures cannot live on this device: both only log that.
+    void UploadTextureCube(unsigned textureID, const uint8_t* pixels, int bytesPerFace, int size, int format,
+                           int mipCount);
+    void UploadTexture3D(unsigned textureID, const uint8_t* pixels, int width, int height, int depth, int format,
+                         int mipCount, bool force);
     void SetTextureMatrix(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
                           const Matrix4x4f& matrix);
     bool UnitHasTexGen(int unit) const;
@@ -115,8 +121,19 @@ public:
     // Loads the texture matrices (and the texgen emulation) of the enabled units; run before every draw.
     void ApplyTextureMatrices();
 
-    // Render targets.
+    // Render targets. Surfaces are created and destroyed through the device, which adds their
+    // bytes to (and takes them from) the render-texture memory counter.
     unsigned EnsureFramebuffer();
+    RenderTextureGLES* CreateRenderTextureColor(unsigned textureID, int width, int height, bool powerOfTwo,
+                                                bool cubeMap, bool mipMaps, int format, int& bytes);
+    RenderTextureGLES* CreateRenderTextureDepth(unsigned textureID, int width, int height, int depthFormat,
+                                                bool powerOfTwo, int& bytes);
+    void DestroyRenderTexture(RenderTextureGLES*& surface, int bytes);
+    // Both null: the screen. Returns whether the target changed.
+    bool SetActiveRenderTexture(RenderTextureGLES* color, RenderTextureGLES* depth, int face);
+    RenderTextureGLES* GetActiveRenderTexture() const;
+    RenderTextureGLES* GetActiveRenderDepthSurface() const;
+    void CopyScreenToRenderTexture(RenderTextureGLES* surface, int x, int y, int width, int height);
     // Reads RGBA bytes of the current target into buffer (width * height * 4 bytes); false,
     // with an error logged, when GL refuses the read.
     bool ReadPixels(int x, int y, int width, int height, void* buffer);

@@ -14,6 +14,8 @@ public:
         kStateLight = 4,
         kStateVBOUpload = 6,
         kStateVBOUploadBytes = 7,
+        // Render-target switches made by the render-surface code.
+        kStateRenderTarget = 8,
         kStateChangeCount = 10
     };
 

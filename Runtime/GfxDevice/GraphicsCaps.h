@@ -56,6 +56,8 @@ struct GraphicsCaps
     bool has3DTextures = false;
     int imageEffectsLevel = 1;
     bool hasRenderToTexture = true;
+    // Render textures whose sides are not powers of two.
+    bool hasNonPowerOfTwoRenderTextures = false;
     bool hasRenderToCubemap = false;
     bool hasNativeDepthTexture = false;
     bool hasNativeDepthTextureWithColor = false;

@@ -3,14 +3,18 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Misc/PreloadManager.h"
 
 void RegisterGraphicsClasses()
 {
     RegisterClassCallbacksOf<Texture>();
     RegisterClassCallbacksOf<Texture2D>();
+    RegisterClassCallbacksOf<Cubemap>();
+    RegisterClassCallbacksOf<Texture3D>();
     RegisterClassCallbacksOf<Font>();
     PreloadManager::SetQueuedTextureUpload(&Texture2D::UploadQueuedTextures);
 }

@@ -106,6 +106,10 @@ public:
     // Image imageIndex, level 0, of the texture's own pixels (null without pixels).
     uint8_t* GetRawImageData(int imageIndex = 0) const;
 
+protected:
+    // For the cube-map and 3D uploads, which go through their own device calls.
+    void MarkUploaded() { m_Uploaded = true; }
+
 private:
     struct FreeDeleter
     {

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
@@ -25,7 +26,10 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/ManagedRuntime.h"
+#include "Runtime/Network/NetworkClassRegistration.h"
 #include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PathNameUtility.h"
 #include "Runtime/Threads/Thread.h"
@@ -73,6 +77,8 @@ void RegisterPlayerEngineClasses()
     RegisterAnimationClasses();
     RegisterDynamicsClasses();
     RegisterAudioClasses();
+    RegisterShaderClasses();
+    RegisterNetworkClasses();
 }
 
 std::string PlayerStartEngineSteps(const std::string& bundlePath)
@@ -125,6 +131,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& 
         PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    GUIManager::Create();
     const std::string error = PreloadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -186,6 +193,9 @@ bool PlayerShutdown(bool cleanup, bool forced)
     if (cleanup)
     {
         CleanupEngineOnQuit();
+        // After the scene: nothing draws a GUI or holds a shader any more.
+        GUIManager::Destroy();
+        DestroyErrorShader();
         CleanupScriptingRuntime();
     }
     CallPlayerHook(GetPlayerHooks().shutdownTouchInput);

@@ -150,15 +150,26 @@ ScriptMapper* GetScriptMapperIfExists()
     return static_cast<ScriptMapper*>(LookupManagerFromContext(ManagerContext::kScriptMapper));
 }
 
+namespace
+{
+ShaderParsedFormFunction& ParsedFormFunction()
+{
+    static ShaderParsedFormFunction function = nullptr;
+    return function;
+}
+} // namespace
+
+void SetShaderParsedFormFunction(ShaderParsedFormFunction function)
+{
+    ParsedFormFunction() = function;
+}
+
 IntShader* FindShaderAndParse(const std::string& name, int32_t* outInstanceID)
 {
     Object* shader = GetScriptMapper().FindShader(name);
     if (outInstanceID != nullptr)
         *outInstanceID = shader != nullptr ? shader->GetInstanceID() : 0;
-    if (shader == nullptr)
+    if (shader == nullptr || ParsedFormFunction() == nullptr)
         return nullptr;
-    // The shader class answers here: when its text still waits to be parsed, Shader::Parse and
-    // then Shader::BuildDefaultProperties, and the shader's parsed form is returned. Until that
-    // class exists no shader holds a parsed form.
-    return nullptr;
+    return ParsedFormFunction()(*shader);
 }

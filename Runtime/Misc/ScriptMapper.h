@@ -80,6 +80,10 @@ ScriptMapper* GetScriptMapperIfExists();
 // The parsed form of the shader of the name, parsing its text first when that still waits;
 // the shader's instance ID goes to outInstanceID (0 when no shader has the name).
 IntShader* FindShaderAndParse(const std::string& name, int32_t* outInstanceID = nullptr);
+// The shader class answers for the parsed form of a shader object; until it is registered
+// FindShaderAndParse finds no parsed form.
+using ShaderParsedFormFunction = IntShader* (*)(Object& shader);
+void SetShaderParsedFormFunction(ShaderParsedFormFunction function);
 
 template <class TransferFunction> void ScriptMapper::NameToObjectMap::Transfer(TransferFunction& transfer)
 {

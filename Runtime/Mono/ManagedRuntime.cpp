@@ -8,6 +8,7 @@
 #include "Runtime/Export/InternalCallTable.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/MonoClassRegistration.h"
+#include "Runtime/Mono/MonoGUIScriptHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScriptComponentHooks.h"
 #include "Runtime/Mono/MonoWrapperHooks.h"
@@ -77,6 +78,7 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
         return 0;
     SetManagedWrapperHooks(&GetMonoWrapperHooks());
     SetScriptComponentHooks(&GetMonoScriptComponentHooks());
+    SetGUIScriptHooks(&GetMonoGUIScriptHooks());
     RegisterKeptInternalCalls();
     return 1;
 }
@@ -126,6 +128,7 @@ void CleanupScriptingRuntime()
     state.rootDomain = nullptr;
     GetEngineAssembly().Unbind();
     SetScriptComponentHooks(nullptr);
+    SetGUIScriptHooks(nullptr);
     SetManagedWrapperHooks(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "PlatformDependent/iPhonePlayer/LocationService.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Export/iPhoneKeyboardBindings.h"
+#include "Runtime/Export/PhysicsBindings.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -91,6 +92,24 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
          {{"name", offsetof(ManagedCacheIndex, name)},
           {"size", offsetof(ManagedCacheIndex, size)},
           {"expiryTime", offsetof(ManagedCacheIndex, expiryTime)}}},
+        // 44 bytes on the device; the collider reference makes it 48 here.
+        {"VorixEngine",
+         "RaycastHit",
+         sizeof(ManagedRaycastHit),
+         {{"m_Point", offsetof(ManagedRaycastHit, point)},
+          {"m_Normal", offsetof(ManagedRaycastHit, normal)},
+          {"m_FaceID", offsetof(ManagedRaycastHit, faceID)},
+          {"m_Distance", offsetof(ManagedRaycastHit, distance)},
+          {"m_UV", offsetof(ManagedRaycastHit, uv)},
+          {"m_Collider", offsetof(ManagedRaycastHit, collider)}}},
+        // 32 bytes on the device; the two collider references make it 40 here.
+        {"VorixEngine",
+         "ContactPoint",
+         sizeof(ManagedContactPoint),
+         {{"m_Point", offsetof(ManagedContactPoint, point)},
+          {"m_Normal", offsetof(ManagedContactPoint, normal)},
+          {"m_ThisCollider", offsetof(ManagedContactPoint, thisCollider)},
+          {"m_OtherCollider", offsetof(ManagedContactPoint, otherCollider)}}},
         // Five 32-bit values on both sides.
         {"VorixEngine",
          "iPhoneKeyboard_InternalConstructorHelperArguments",

@@ -8,11 +8,16 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/PhysicsReportRecords.h"
+#include "Runtime/Export/PhysicsBindings.h"
+#include "Runtime/Export/EventBindings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedWrappers.h"
+#include "Runtime/Mono/MonoGUIScriptHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFieldLayoutCache.h"
@@ -59,6 +64,15 @@ MonoType* FirstParameter(MonoMethod* method)
     return mono_signature_get_params(mono_method_signature(method), &iterator);
 }
 
+// The managed object of a message value that is no number: a collision record becomes a new
+// Collision as its receiver sees it, an engine object its wrapper.
+MonoObject* ManagedMessageObject(MessageData& data)
+{
+    if (data.parameterType == CollisionParameter)
+        return CreateManagedCollision(*static_cast<const ContactRecord*>(data.GetPointer()));
+    return GetOrCreateManagedWrapper(data.GetObject());
+}
+
 // A message value boxed for an object parameter, so the script sees the number, not its bits.
 MonoObject* BoxMessageValue(MessageData& data)
 {
@@ -77,7 +91,7 @@ MonoObject* BoxMessageValue(MessageData& data)
         return mono_value_box(mono_domain_get(), mono_get_single_class(), &value);
     }
     default:
-        return GetOrCreateManagedWrapper(data.GetObject());
+        return ManagedMessageObject(data);
     }
 }
 
@@ -94,7 +108,7 @@ int32_t ManagedContextID(const MonoInstanceTransferInfo& info)
 } // namespace
 
 MonoBehaviour::MonoBehaviour(BaseAllocator* allocator, ObjectCreationMode mode)
-    : Behaviour(allocator, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this)
+    : Behaviour(allocator, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this)
 {
 }
 
@@ -117,9 +131,11 @@ MonoBehaviour::~MonoBehaviour()
     StopAllCoroutines(*this);
     ReleaseScriptInstance();
     Object::UnlockRegistry();
+    m_GUIState.reset();
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
     m_Coroutines.Clear();
 }
 
@@ -268,6 +284,7 @@ void MonoBehaviour::ReleaseScriptInstance()
         SetManagedInstanceID(instance, 0);
         SetManagedWrapper(nullptr);
     }
+    ReleaseGUIState();
     m_ScriptClass = nullptr;
     m_Methods = nullptr;
     m_MethodInvokers = nullptr;
@@ -394,6 +411,9 @@ void MonoBehaviour::AddToManager()
     if (GetMethod(MonoScript::kLateUpdate) != nullptr)
         if (auto* manager = ManagerAt<LateBehaviourManager>(ManagerContext::kLateBehaviourManager))
             manager->AddBehaviour(m_LateUpdateNode, 0);
+    if (GetMethod(MonoScript::kGUI) != nullptr)
+        if (GUIManager* gui = GetGUIManagerPtr())
+            gui->AddGUIBehaviour(m_GUINode);
     if (GetMethod(MonoScript::kOnEnable) != nullptr)
     {
         CallAwake();
@@ -407,6 +427,7 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
     if (GetInstance() == nullptr || !IsInstanceAlive())
         return;
     if (m_DidAwake)
@@ -598,13 +619,101 @@ void MonoBehaviour::HandleScriptMessage(Object* receiver, int32_t messageID, Mes
         else if (mono_type_get_type(parameter) == MONO_TYPE_OBJECT)
             arguments[0] = BoxMessageValue(*data);
         else
-            arguments[0] = GetOrCreateManagedWrapper(data->GetObject());
+            arguments[0] = ManagedMessageObject(*data);
         result = mono_runtime_invoke(method, instance, arguments, &exception);
     }
     if (exception != nullptr)
         LogManagedException(exception, behaviour.GetInstanceID());
     else if (result != nullptr && behaviour.IsInstanceAlive())
         CreateCoroutine(behaviour, method, result);
+}
+
+void MonoBehaviour::ReleaseGUIState()
+{
+    if (m_GUIState != nullptr)
+        ReleaseGUIIDList(*m_GUIState);
+}
+
+MonoObject* MonoBehaviour::GetGUIIDList()
+{
+    MonoClass* idListClass = GetMonoManager().GetCommonClasses().idList;
+    if (idListClass == nullptr)
+        return nullptr;
+    if (m_GUIState == nullptr)
+    {
+        m_GUIState = std::make_unique<GUIIDListRecord>();
+        m_GUIState->m_ManagedHandle = CreateManagedObjectForNative(m_GUIState.get(), idListClass);
+        return m_GUIState->m_ManagedHandle != 0 ? mono_gchandle_get_target(m_GUIState->m_ManagedHandle) : nullptr;
+    }
+    MonoObject* list = m_GUIState->m_ManagedHandle != 0 ? mono_gchandle_get_target(m_GUIState->m_ManagedHandle) : nullptr;
+    void* record = nullptr;
+    if (list != nullptr)
+    {
+        void* iterator = nullptr;
+        if (MonoClassField* field = mono_class_get_fields(mono_object_get_class(list), &iterator))
+            mono_field_get_value(list, field, &record);
+    }
+    if (list != nullptr && record != nullptr)
+        return list;
+    ErrorString(FormatToString("GUI ID List is invalid. Recreating GUI ID List: %s class: %s", GetName(),
+                               m_ScriptClass != nullptr ? mono_class_get_name(m_ScriptClass) : ""),
+                GetInstanceID());
+    ReleaseGUIIDList(*m_GUIState);
+    m_GUIState->m_ManagedHandle = CreateManagedObjectForNative(m_GUIState.get(), idListClass);
+    return m_GUIState->m_ManagedHandle != 0 ? mono_gchandle_get_target(m_GUIState->m_ManagedHandle) : nullptr;
+}
+
+bool MonoBehaviour::DoGUI(const InputEvent& event, bool useLayout, bool layoutFlag, bool doWindows, int32_t skinMode)
+{
+    MonoMethod* onGUI = GetMethod(MonoScript::kGUI);
+    if (GetInstance() == nullptr || onGUI == nullptr)
+        return false;
+    CallMainAndStartOnce();
+    if (!IsInstanceAlive())
+        return false;
+    if (mono_signature_get_param_count(mono_method_signature(onGUI)) != 0)
+    {
+        ErrorString("Trying to call input method with no parameters but method requires parameters", GetInstanceID());
+        return false;
+    }
+    const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
+    MonoObject* idList = GetGUIIDList();
+    MonoObject* managedEvent = CreateManagedEvent(event);
+    if (managedEvent == nullptr)
+        return false;
+    // The event and the list stay reachable through these handles while scripts allocate.
+    const uint32_t eventHandle = mono_gchandle_new(managedEvent, 0);
+    if (common.beginGUI != nullptr)
+    {
+        int32_t skin = skinMode;
+        int32_t instanceID = GetInstanceID();
+        MonoBoolean layout = useLayout ? 1 : 0;
+        void* arguments[] = {managedEvent, &skin, &instanceID, &layout, idList};
+        CallStaticMethod(common.beginGUI, arguments);
+    }
+    MonoObject* exception = nullptr;
+    InvokeMethodNoArgsIgnoringResult(onGUI, GetMethodInvoker(MonoScript::kGUI), GetInstance(), &exception);
+    bool used = false;
+    if (exception != nullptr)
+    {
+        if (EndGUIFromException(exception))
+            used = GetManagedEventType(managedEvent) == kManagedEventUsed;
+        else
+            LogManagedException(exception, GetInstanceID());
+    }
+    else
+    {
+        if (common.endGUI != nullptr)
+        {
+            MonoBoolean doLayout = layoutFlag ? 1 : 0;
+            MonoBoolean windows = doWindows ? 1 : 0;
+            void* arguments[] = {&doLayout, &windows, idList};
+            CallStaticMethod(common.endGUI, arguments);
+        }
+        used = GetManagedEventType(managedEvent) == kManagedEventUsed;
+    }
+    mono_gchandle_free(eventHandle);
+    return used;
 }
 
 Component* QueryComponentOrScript(const GameObject& gameObject, int32_t classID, const MonoScript* script)

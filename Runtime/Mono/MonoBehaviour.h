@@ -4,16 +4,19 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/ManagedRecords.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/NativeCoroutine.h"
 
 class MonoScript;
+struct InputEvent;
 struct MonoInstanceTransferInfo;
 
 class MonoBehaviour : public Behaviour
@@ -66,6 +69,10 @@ public:
 
     ListHead<NativeCoroutine>& GetCoroutines() { return m_Coroutines; }
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    // One GUI pass of OnGUI over a managed copy of the event (the native event is not
+    // changed): BeginGUI, OnGUI, EndGUI. True when the pass used the event; false without an
+    // instance or OnGUI, and when OnGUI threw anything but the GUI's own exit (then logged).
+    bool DoGUI(const InputEvent& event, bool useLayout, bool layoutFlag, bool doWindows, int32_t skinMode);
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
     bool IsDestroying() const { return m_IsDestroying != 0; }
     // The index among the game object's components; -1 when not there.
@@ -92,6 +99,9 @@ private:
     static void MainAndStartCallback(Object* object, void* userData);
     static void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData* data);
     static bool CanHandleScriptMessage(Object* receiver, int32_t messageID, MessageData* data);
+    // The managed IDList of the GUI state, created on first use and recreated when lost.
+    MonoObject* GetGUIIDList();
+    void ReleaseGUIState();
 
     PPtr<MonoScript> m_Script;
     std::string m_Name;
@@ -104,6 +114,10 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    // Membership in the GUI manager's OnGUI list.
+    ListNode<Behaviour> m_GUINode;
+    // Null until the first OnGUI pass.
+    std::unique_ptr<GUIIDListRecord> m_GUIState;
     int32_t m_ScriptKind = -1;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;

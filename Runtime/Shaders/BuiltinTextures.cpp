@@ -3,7 +3,10 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
@@ -111,6 +114,20 @@ Texture2D* CreateBuiltinTexture(int width, int height, int format, BuiltinTextur
     return texture;
 }
 
+namespace
+{
+// A hidden one-texel texture of a derived class (all images grey), made like the 2D ones.
+template <class T> T* CreateGreyDefault(int imageCount)
+{
+    auto* texture = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, nullptr, kCreateObjectDefault));
+    texture->SetHideFlags(kBuiltinHideFlags);
+    texture->InitTexture(1, 1, kTexFormatRGBA32, 0, imageCount);
+    for (int image = 0; image < texture->GetImageCount(); ++image)
+        std::memset(texture->GetRawImageData(image), 128, 4);
+    return texture;
+}
+} // namespace
+
 void CreateBuiltinTextures()
 {
     BuiltinTextureSet& set = Builtins();
@@ -137,6 +154,19 @@ void CreateBuiltinTextures()
     SetDefaultTextureForDimension(kTexDimAny, default2D->GetTextureID());
     // 3D and cube-map defaults exist only where the device has those texture kinds; this
     // device has neither, so their entries stay 0.
+    if (GetGraphicsCaps().has3DTextures)
+    {
+        Texture3D* default3D = CreateGreyDefault<Texture3D>(1);
+        default3D->UpdateImageData();
+        SetDefaultTextureForDimension(kTexDim3D, default3D->GetTextureID());
+    }
+    if (GetGraphicsCaps().hasCubeMaps)
+    {
+        Cubemap* defaultCube = CreateGreyDefault<Cubemap>(Cubemap::kFaceCount);
+        defaultCube->SetWrapMode(kTexWrapClamp);
+        defaultCube->UpdateImageData();
+        SetDefaultTextureForDimension(kTexDimCube, defaultCube->GetTextureID());
+    }
 }
 
 Texture2D* GetWhiteTexture()

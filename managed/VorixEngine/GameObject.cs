@@ -38,6 +38,27 @@ namespace VorixEngine
             get;
         }
 
+        // The game object's rigid body, or null.
+        public extern Rigidbody rigidbody
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // The game object's first collider, or null.
+        public extern Collider collider
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // The game object's audio source, or null.
+        public extern AudioSource audio
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern bool active
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -2,6 +2,7 @@
 // loop, pause, delay, channel groups, stealing, stale handles and 3D rolloff shape them.
 #include "Platform/AudioKit/Tests/AudioKitTestFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace AudioKit;
@@ -268,4 +269,33 @@ TEST_F(AudioKitTest, CustomRolloffCallbackScalesThreeDChannels)
     out = Mix(4);
     EXPECT_NEAR(out[0], 0.0f, kTolerance);
     EXPECT_NEAR(out[1], 0.125f, kTolerance);
+}
+
+TEST_F(AudioKitTest, WaveDataAndSpectrumReadTheLatestOutput)
+{
+    // A sine of 64 frames' period lands in bin 32 of a 1024-value spectrum (a 2048-frame FFT).
+    const auto samples = MakeSineSamples(8192, 1, 64, 0.5f);
+    Channel channel = Play(CreateWAVSound(samples, 1));
+    std::vector<float> wave(256, -1.0f);
+    // The channel records from its first request on.
+    ASSERT_EQ(channel.getWaveData(wave.data(), 256, 0), kOK);
+    EXPECT_EQ(wave[255], 0.0f);
+    const auto out = Mix(4096);
+    ASSERT_EQ(channel.getWaveData(wave.data(), 256, 0), kOK);
+    EXPECT_NEAR(wave[255], out[4095 * 2], kTolerance);
+    ChannelGroup* master = nullptr;
+    m_System->getMasterChannelGroup(&master);
+    ASSERT_EQ(master->getWaveData(wave.data(), 256, 1), kOK);
+    EXPECT_NEAR(wave[0], out[(4096 - 256) * 2 + 1], kTolerance);
+    EXPECT_EQ(master->getWaveData(wave.data(), 20000, 0), kErrInvalidParam);
+
+    std::vector<float> spectrum(1024);
+    ASSERT_EQ(master->getSpectrum(spectrum.data(), 1024, 0, 0), kOK);
+    const auto peak = std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin();
+    EXPECT_EQ(peak, 32);
+    EXPECT_NEAR(spectrum[32], 0.5f, 0.05f);
+    EXPECT_EQ(master->getSpectrum(spectrum.data(), 1000, 0, 0), kErrInvalidParam);
+    ChannelGroup* other = nullptr;
+    m_System->createChannelGroup("other", &other);
+    EXPECT_EQ(other->getWaveData(wave.data(), 256, 0), kErrUnsupported);
 }

@@ -127,6 +127,26 @@ TEST_F(JointTest, DistanceJointKeepsTheBodyWithinItsMaximum)
     EXPECT_NEAR(Magnitude(body->getGlobalPosition()), 0.5f, 0.03f);
 }
 
+// With the spring the range is soft: the body is pulled back and settles in the range.
+TEST_F(JointTest, SoftDistanceJointSpringsTheBodyBackIntoRange)
+{
+    scene->setGravity({0.0f, 0.0f, 0.0f});
+    Actor* body = AddDynamicBox({3.0f, 0.0f, 0.0f}, {0.1f, 0.1f, 0.1f});
+    DistanceJointDesc desc;
+    FrameToWorld(desc, body, {3.0f, 0.0f, 0.0f});
+    desc.localAnchor[0] = {0.0f, 0.0f, 0.0f};
+    desc.minDistance = 0.5f;
+    desc.maxDistance = 0.5f;
+    desc.spring = {40.0f, 4.0f, 0.0f};
+    desc.flags = kDistanceMaxEnabled | kDistanceMinEnabled | kDistanceSpringEnabled;
+    ASSERT_NE(scene->createJoint(desc), nullptr);
+    Step(1);
+    EXPECT_LT(body->getLinearVelocity().x, 0.0f);
+    EXPECT_GT(Magnitude(body->getGlobalPosition()), 2.9f);
+    Step(300);
+    EXPECT_NEAR(Magnitude(body->getGlobalPosition()), 0.5f, 0.05f);
+}
+
 TEST_F(JointTest, LockedSixDofJointHoldsAndFreeOneLetsGo)
 {
     Actor* held = AddDynamicBox({0.0f, 2.0f, 0.0f}, {0.25f, 0.25f, 0.25f});

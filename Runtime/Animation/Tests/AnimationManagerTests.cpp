@@ -1,8 +1,10 @@
 // The animation manager's update passes over its two lists, and the firing of animation events
 // at the scripts of a game object.
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Tests/AnimationSceneFixture.h"
 #include "Runtime/Animation/Tests/AnimationTestClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -15,47 +17,47 @@
 
 namespace
 {
-// The time and animation managers in their slots, and game objects that are destroyed at the end.
-class AnimationManagerTest : public ::testing::Test
+// The animated scene, with script components that receive events and animation components that
+// play a looping one-second clip with an event at 0.1 s.
+class AnimationManagerTest : public AnimationSceneFixture
 {
 protected:
-    void SetUp() override
-    {
-        Install(ManagerContext::kTimeManager, ClassID::TimeManager);
-        Install(ManagerContext::kAnimationManager, ClassID::AnimationManager);
-    }
-    void TearDown() override
-    {
-        for (int32_t id : m_GameObjects)
-            DestroyObjectNow(InstanceIDToObject(id));
-        DestroyObjectNow(GetManagerFromContext(ManagerContext::kAnimationManager));
-        DestroyObjectNow(GetManagerFromContext(ManagerContext::kTimeManager));
-    }
-    void Install(int index, int32_t classID)
-    {
-        GetManagerContext().m_Managers[index] =
-            static_cast<GameManager*>(Object::Produce(classID, 0, nullptr, kCreateObjectDefault));
-    }
-
-    GameObject& NewGameObject()
-    {
-        GameObject* gameObject = CreateGameObject("Fish", {});
-        m_GameObjects.push_back(gameObject->GetInstanceID());
-        return *gameObject;
-    }
-    template <class T> T& Add(GameObject& gameObject)
-    {
-        return *static_cast<T*>(CreateAndAddComponent(gameObject, T::GetClassIDStatic(), nullptr, nullptr));
-    }
+    GameObject& NewGameObject() { return NewObject("Fish"); }
     TestScriptComponent& AddScript(GameObject& gameObject, const char* tag)
     {
         TestScriptComponent& script = Add<TestScriptComponent>(gameObject);
         script.tag = tag;
         return script;
     }
-    TestAnimatedComponent& NewAnimated() { return Add<TestAnimatedComponent>(NewGameObject()); }
 
-    std::vector<int32_t> m_GameObjects;
+    // A playing animation on a new game object with a script "tag"; its state's last update
+    // time tells when the manager updated it.
+    Animation& NewPlaying(const char* tag)
+    {
+        if (m_Clip == nullptr)
+        {
+            m_Clip = &NewClip("swim", kWrapModeLoop);
+            SetTransformCurve(*m_Clip, "", "m_LocalPosition.x", Line(0, 1));
+            AnimationEvent event;
+            event.time = 0.1f;
+            event.functionName = "Tick";
+            m_Clip->AddEvent(event);
+        }
+        GameObject& gameObject = NewGameObject();
+        AddScript(gameObject, tag);
+        Animation& animation = AddAnimation(gameObject, {m_Clip});
+        animation.Play("swim", Animation::kStopSameLayer);
+        return animation;
+    }
+    static double LastUpdate(Animation& animation) { return animation.GetStateAtIndex(0).GetLastUpdateTime(); }
+    static TestScriptComponent& ScriptOf(Animation& animation)
+    {
+        return *static_cast<TestScriptComponent*>(
+            animation.GetGameObject().FindComponentByClassID(ClassID::MonoBehaviour));
+    }
+
+private:
+    AnimationClip* m_Clip = nullptr;
 };
 
 std::vector<std::string> Receivers(const RecordingScriptHooks& hooks)
@@ -69,21 +71,20 @@ std::vector<std::string> Receivers(const RecordingScriptHooks& hooks)
 
 TEST_F(AnimationManagerTest, FrameAndFixedStepUpdateTheirOwnListsWithTheirTime)
 {
-    TestAnimatedComponent& frame = NewAnimated();
-    TestAnimatedComponent& physics = NewAnimated();
-    GetAnimationManager().GetFrameList().PushBack(frame.managerNode);
-    GetAnimationManager().GetPhysicsList().PushBack(physics.managerNode);
+    Animation& frame = NewPlaying("frame");
+    Animation& physics = NewPlaying("physics");
+    physics.SetAnimatePhysics(true);
 
     TimeManager& time = GetTimeManager();
     time.MoveFrameClockTo(2.5);
     GetAnimationManager().Update();
-    EXPECT_EQ(frame.updates, (std::vector<double>{2.5}));
-    EXPECT_TRUE(physics.updates.empty());
+    EXPECT_EQ(LastUpdate(frame), 2.5);
+    EXPECT_EQ(LastUpdate(physics), 0.0);
 
     ASSERT_TRUE(time.StepFixedTime());
     GetAnimationManager().Update();
-    EXPECT_EQ(physics.updates, (std::vector<double>{time.GetFixedTime()}));
-    EXPECT_EQ(frame.updates.size(), 1u);
+    EXPECT_EQ(LastUpdate(physics), time.GetFixedTime());
+    EXPECT_EQ(LastUpdate(frame), 2.5);
     while (time.StepFixedTime())
     {
     }
@@ -91,34 +92,35 @@ TEST_F(AnimationManagerTest, FrameAndFixedStepUpdateTheirOwnListsWithTheirTime)
 
 TEST_F(AnimationManagerTest, ComponentsMayLeaveAndJoinDuringThePass)
 {
-    TestAnimatedComponent& first = NewAnimated();
-    TestAnimatedComponent& second = NewAnimated();
-    TestAnimatedComponent& third = NewAnimated();
-    TestAnimatedComponent& late = NewAnimated();
+    RecordingScriptHooks hooks;
+    Animation& first = NewPlaying("first");
+    Animation& second = NewPlaying("second");
+    Animation& third = NewPlaying("third");
+    Animation& late = NewPlaying("late");
+    late.RemoveFromManager();
     AnimationUpdateList& list = GetAnimationManager().GetFrameList();
-    list.PushBack(first.managerNode);
-    list.PushBack(second.managerNode);
-    list.PushBack(third.managerNode);
+    ASSERT_EQ(list.Size(), 3u);
     // The first leaves during its own update and takes the third with it; the second brings
     // in a newcomer, which waits for the next pass.
-    first.onUpdate = [&](TestAnimatedComponent& self) {
-        self.managerNode.RemoveFromList();
-        third.managerNode.RemoveFromList();
+    ScriptOf(first).onEvent = [&](AnimationEvent&) {
+        first.RemoveFromManager();
+        third.RemoveFromManager();
     };
-    second.onUpdate = [&](TestAnimatedComponent&) { list.PushBack(late.managerNode); };
+    ScriptOf(second).onEvent = [&](AnimationEvent&) { late.AddToManager(); };
 
-    GetAnimationManager().Update();
-    EXPECT_EQ(first.updates.size(), 1u);
-    EXPECT_EQ(second.updates.size(), 1u);
-    EXPECT_TRUE(third.updates.empty());
-    EXPECT_TRUE(late.updates.empty());
+    Frame(0.2);
+    EXPECT_EQ(Receivers(hooks), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(LastUpdate(first), 0.2);
+    EXPECT_EQ(LastUpdate(second), 0.2);
+    EXPECT_EQ(LastUpdate(third), 0.0);
+    EXPECT_EQ(LastUpdate(late), 0.0);
     EXPECT_EQ(list.Size(), 2u);
 
-    second.onUpdate = nullptr;
-    GetAnimationManager().Update();
-    EXPECT_EQ(second.updates.size(), 2u);
-    EXPECT_EQ(late.updates.size(), 1u);
-    EXPECT_EQ(first.updates.size(), 1u);
+    ScriptOf(second).onEvent = nullptr;
+    Frame(0.3);
+    EXPECT_EQ(LastUpdate(second), 0.3);
+    EXPECT_EQ(LastUpdate(late), 0.3);
+    EXPECT_EQ(LastUpdate(first), 0.2);
 }
 
 TEST_F(AnimationManagerTest, EventsReachEveryScriptInComponentOrderWithTheStateLinked)
@@ -126,7 +128,7 @@ TEST_F(AnimationManagerTest, EventsReachEveryScriptInComponentOrderWithTheStateL
     RecordingScriptHooks hooks;
     GameObject& fish = NewGameObject();
     TestScriptComponent& a = AddScript(fish, "a");
-    TestAnimatedComponent& animation = Add<TestAnimatedComponent>(fish);
+    TestOwnerComponent& animation = Add<TestOwnerComponent>(fish);
     AddScript(fish, "b");
     AnimationState state;
     AnimationEvent event;
@@ -154,7 +156,7 @@ TEST_F(AnimationManagerTest, AScriptThatDestroysItsGameObjectEndsTheFiring)
     GameObject& fish = NewGameObject();
     TestScriptComponent& a = AddScript(fish, "a");
     AddScript(fish, "b");
-    TestAnimatedComponent& animation = Add<TestAnimatedComponent>(fish);
+    TestOwnerComponent& animation = Add<TestOwnerComponent>(fish);
     a.onEvent = [&](AnimationEvent&) { DestroyObjectNow(&fish); };
     AnimationEvent event;
     EXPECT_TRUE(FireAnimationEvent(event, nullptr, animation));

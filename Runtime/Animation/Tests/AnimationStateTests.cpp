@@ -35,8 +35,8 @@ protected:
         m_GameObject = CreateGameObject("Fish", {});
         m_Script = static_cast<TestScriptComponent*>(
             CreateAndAddComponent(*m_GameObject, ClassID::MonoBehaviour, nullptr, nullptr));
-        m_Owner = static_cast<TestAnimatedComponent*>(
-            CreateAndAddComponent(*m_GameObject, AnimationTestClassID::Animated, nullptr, nullptr));
+        m_Owner = static_cast<TestOwnerComponent*>(
+            CreateAndAddComponent(*m_GameObject, AnimationTestClassID::Owner, nullptr, nullptr));
     }
     void TearDown() override
     {
@@ -89,7 +89,7 @@ protected:
     AnimationClip* m_Clip = nullptr;
     GameObject* m_GameObject = nullptr;
     TestScriptComponent* m_Script = nullptr;
-    TestAnimatedComponent* m_Owner = nullptr;
+    TestOwnerComponent* m_Owner = nullptr;
     AnimationState m_State;
     double m_Now = 0.0;
 };

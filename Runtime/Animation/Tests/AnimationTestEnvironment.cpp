@@ -15,7 +15,9 @@ void RegisterAnimationTestClasses()
     RegisterAllClasses();
     RegisterAnimationClasses();
     RegisterClassCallbacksOf<TestScriptComponent>();
-    RegisterClassCallbacksOf<TestAnimatedComponent>();
+    RegisterClassCallbacksOf<TestOwnerComponent>();
+    RegisterClassCallbacksOf<TestFieldComponent>();
+    RegisterClassCallbacksOf<TestRenderer>();
 }
 
 class AnimationTestEnvironment : public ::testing::Environment

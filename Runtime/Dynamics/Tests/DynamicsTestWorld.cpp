@@ -27,6 +27,8 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData* data)
         message.collider = static_cast<Collider*>(data->GetObject());
     else if (data->parameterType == CollisionParameter)
         message.collision = *static_cast<ContactRecord*>(data->GetPointer());
+    else if (data->parameterType == FloatParameter)
+        message.impulse = data->GetFloat();
     listener.received.push_back(message);
     listener.destructionRefusedInHandler = IsImmediateDestructionDisabled();
 }
@@ -57,6 +59,8 @@ void TestContactListener::InitializeClass()
          {&messages.collisionEnter, &messages.collisionStay, &messages.collisionExit})
         GameObject::RegisterMessageHandler(DynamicsTestClassID::ContactListener, *message, &RecordMessage,
                                            CollisionParameter);
+    GameObject::RegisterMessageHandler(DynamicsTestClassID::ContactListener, messages.jointBreak, &RecordMessage,
+                                       FloatParameter);
 }
 
 std::vector<std::string> TestContactListener::Names() const

@@ -27,13 +27,14 @@ enum : int32_t
 };
 }
 
-// One received message: its name, the collider that came with a trigger message, or a copy
-// of the collision record with its receiver side.
+// One received message: its name, the collider that came with a trigger message, a copy of
+// the collision record with its receiver side, or the breaking impulse of a joint break.
 struct ReceivedMessage
 {
     std::string name;
     Collider* collider = nullptr;
     ContactRecord collision;
+    float impulse = 0.0f;
 };
 
 class TestContactListener : public Component
@@ -43,7 +44,7 @@ class TestContactListener : public Component
 public:
     TestContactListener(BaseAllocator* allocator, ObjectCreationMode mode) : Component(allocator, mode) {}
 
-    // Class init: handlers for the trigger and collision messages.
+    // Class init: handlers for the trigger, collision and joint-break messages.
     static void InitializeClass();
     uint32_t GetSupportedMessages() override { return supported; }
 

@@ -21,6 +21,7 @@
 
 class Component;
 struct CompressedMesh;
+struct MeshCombineItem;
 class MessageIdentifier;
 class VBO;
 
@@ -164,6 +165,8 @@ public:
 private:
     friend void CompressMesh(CompressedMesh& out, const Mesh& mesh, int level);
     friend void DecompressMesh(const CompressedMesh& record, Mesh& mesh);
+    friend void CombineMeshes(const std::vector<MeshCombineItem>& items, Mesh& out, bool mergeSubMeshes,
+                              bool useMatrices);
 
     template <class TransferFunction> void TransferRawChannels(TransferFunction& transfer, std::vector<uint8_t>& indices,
                                                                std::vector<Vector3f>& vertices,

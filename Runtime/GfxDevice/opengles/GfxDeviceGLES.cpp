@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceState.h"
+#include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/gl.h>
@@ -111,6 +112,7 @@ GfxDevice::GfxDevice(HostSurface& surface) : m_Surface(surface)
     m_Stats.ClearRenderTextureBytes();
     PrintConsole("Creating OpenGLES1.x graphics device\n");
     m_State = std::make_unique<GfxDeviceState>();
+    ResetRenderTargetGLES();
     InvalidateState();
     m_Stats.ResetFrame();
 }
@@ -192,14 +194,15 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
     glMatrixMode(GL_PROJECTION);
     if (!state.invertProjectionMatrix)
     {
-        // Only the screen is a target on this device so far; the screen's orientation turns
-        // what GL sees, never the stored matrix.
+        // The screen's orientation turns what GL sees, never the stored matrix; a render
+        // texture is drawn unturned.
+        const bool toScreen = GetActiveRenderTextureColor() == nullptr && GetActiveRenderTextureDepth() == nullptr;
         float angle = 0.0f;
-        if (m_ScreenOrientation == 4)
+        if (toScreen && m_ScreenOrientation == 4)
             angle = 90.0f;
-        else if (m_ScreenOrientation == 3)
+        else if (toScreen && m_ScreenOrientation == 3)
             angle = -90.0f;
-        else if (m_ScreenOrientation == 2)
+        else if (toScreen && m_ScreenOrientation == 2)
             angle = 180.0f;
         if (angle == 0.0f)
         {
@@ -302,7 +305,7 @@ void GfxDevice::SetScissorRect(int x, int y, int width, int height)
 // device the screen is the only target so far.
 bool GfxDevice::ColorWritesAllowed() const
 {
-    return true;
+    return IsActiveRenderTargetColor();
 }
 
 void GfxDevice::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
@@ -818,6 +821,16 @@ void GfxDevice::DeleteTexture(unsigned textureID)
     }
 }
 
+void GfxDevice::UploadTextureCube(unsigned, const uint8_t*, int, int, int, int)
+{
+    ErrorString("Cube textures are not supported by OpenGLES!");
+}
+
+void GfxDevice::UploadTexture3D(unsigned, const uint8_t*, int, int, int, int, int, bool)
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
 bool GfxDevice::IsTexture(unsigned textureID) const
 {
     return glIsTexture(textureID) == GL_TRUE;
@@ -983,6 +996,63 @@ unsigned GfxDevice::EnsureFramebuffer()
     if (state.framebuffer == 0 && GetGraphicsCaps().hasRenderToTexture && ext.hasFramebufferObject)
         ext.glGenFramebuffersOES(1, &state.framebuffer);
     return state.framebuffer;
+}
+
+RenderTextureGLES* GfxDevice::CreateRenderTextureColor(unsigned textureID, int width, int height, bool powerOfTwo,
+                                                       bool cubeMap, bool mipMaps, int format, int& bytes)
+{
+    EnsureFramebuffer();
+    RenderTextureGLES* surface =
+        CreateRenderTextureColorGLES(textureID, width, height, powerOfTwo, cubeMap, mipMaps, format, bytes);
+    if (surface != nullptr)
+        m_Stats.AddRenderTextureBytes(bytes);
+    return surface;
+}
+
+RenderTextureGLES* GfxDevice::CreateRenderTextureDepth(unsigned textureID, int width, int height, int depthFormat,
+                                                       bool powerOfTwo, int& bytes)
+{
+    EnsureFramebuffer();
+    RenderTextureGLES* surface = CreateRenderTextureDepthGLES(textureID, width, height, depthFormat, powerOfTwo, bytes);
+    if (surface != nullptr)
+        m_Stats.AddRenderTextureBytes(bytes);
+    return surface;
+}
+
+void GfxDevice::DestroyRenderTexture(RenderTextureGLES*& surface, int bytes)
+{
+    if (surface == nullptr)
+        return;
+    DestroyRenderTextureGLES(&surface);
+    m_Stats.AddRenderTextureBytes(-bytes);
+    InvalidateState();
+}
+
+bool GfxDevice::SetActiveRenderTexture(RenderTextureGLES* color, RenderTextureGLES* depth, int face)
+{
+    const bool changed = SetRenderTargetGLES(color, depth, face, EnsureFramebuffer());
+    // The colour mask depends on whether the target holds colour.
+    if (changed)
+        m_State->currentBlend = nullptr;
+    for (AppliedKey& key : m_AppliedLights)
+        key.Clear();
+    return changed;
+}
+
+RenderTextureGLES* GfxDevice::GetActiveRenderTexture() const
+{
+    return GetActiveRenderTextureColor();
+}
+
+RenderTextureGLES* GfxDevice::GetActiveRenderDepthSurface() const
+{
+    return GetActiveRenderTextureDepth();
+}
+
+void GfxDevice::CopyScreenToRenderTexture(RenderTextureGLES* surface, int x, int y, int width, int height)
+{
+    EnsureFramebuffer();
+    CopyScreenToRenderTextureGLES(surface, x, y, width, height);
 }
 
 bool GfxDevice::ReadPixels(int x, int y, int width, int height, void* buffer)

@@ -107,6 +107,7 @@ void InitGLESCaps(GraphicsCaps& caps)
     caps.hasAnisoFilter = Listed(caps, "GL_EXT_texture_filter_anisotropic");
     caps.hasMipLevelBias = Listed(caps, "GL_EXT_texture_lod_bias");
     caps.hasRenderToTexture = Listed(caps, "GL_OES_framebuffer_object");
+    caps.hasNonPowerOfTwoRenderTextures = Listed(caps, "GL_OES_texture_npot");
     caps.hasMultiSample = Listed(caps, "GL_APPLE_framebuffer_multisample");
     InitLimits(caps);
     InitTextureFormats(caps);

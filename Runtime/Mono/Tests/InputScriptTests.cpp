@@ -109,9 +109,13 @@ TEST_F(InputScriptTest, TouchesAndSamplesReachScriptsFieldByField)
     EXPECT_EQ(Call("Touches"), "2: 0,14,463,4,3,2,Moved 1,30,440,0,0,2,Stationary mouse 7.5,8.25,0 | "
                                "Index out of bounds.");
 
+    // A sample of the previous frame gives the first one of this frame its delta time; the
+    // frame's queue holds only its own samples.
+    QueueAccelerationEvent(1.0f, 1.0f, 1.0f, 1.75);
+    AgeTouchPhases();
     QueueAccelerationEvent(0.5f, -1.0f, 0.25f, 2.0);
     QueueAccelerationEvent(0.0f, -0.5f, 1.0f, 2.25);
-    EXPECT_EQ(Call("Acceleration"), "2: 0.5,-1,0.25,0 0,-0.5,1,0.25 now 0,-0.5,1 | Index out of bounds.");
+    EXPECT_EQ(Call("Acceleration"), "2: 0.5,-1,0.25,0.25 0,-0.5,1,0.25 now 0,-0.5,1 | Index out of bounds.");
 }
 
 TEST_F(InputScriptTest, MultipleTouchNeedsTheOpenGLViewAndOrientationStartsNotifications)

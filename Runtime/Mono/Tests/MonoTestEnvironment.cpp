@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/EngineAssembly.h"
@@ -44,6 +46,8 @@ void RegisterBridgeTestClasses()
 {
     RunClassRegistration();
     RegisterInputClasses();
+    RegisterDynamicsClasses();
+    RegisterAudioClasses();
     RegisterClassCallbacksOf<ProbeObject>();
 }
 

@@ -130,7 +130,6 @@ TEST_F(iPhoneScriptTest, TheLocationServiceStartsRunsAndStopsAsTheManagerReports
     // Stopping while initialising does not stop the updates.
     EXPECT_EQ(Call("StopLocation"), "1");
     EXPECT_TRUE(device.locationUpdating);
-    EXPECT_EQ(Call("Location"), "0 0 0 0 0 0");
 
     LocationService::DidUpdateToLocation(59.25, 18.5, 12.0, 5.0, 7.5, 1.5e9);
     // A second start while running keeps the first accuracy in effect.

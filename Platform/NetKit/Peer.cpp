@@ -1,0 +1,688 @@
+// The ENet backing of the kit's peer. ENet channel 0 carries the kit's own handshake; the
+// application's ordering channel c travels on ENet channel c + 1. A connection counts as
+// established only after the handshake: the connecting side sends its GUID and password,
+// the accepting side checks the password and its free incoming slots and answers with its
+// GUID and the address it sees. Messages of systems that have not completed it are dropped.
+#include "Platform/NetKit/Peer.h"
+
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/MessageIdentifiers.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+namespace NetKit
+{
+namespace
+{
+// Control messages on ENet channel 0.
+enum ControlMessage : uint8_t
+{
+    kControlWelcome = 1,
+    kControlHello = 2,
+    kControlAccept = 3,
+};
+
+// Why a connection was closed, carried by ENet's disconnect data. 0 means the connection timed out.
+enum DisconnectReason : uint32_t
+{
+    kReasonLost = 0,
+    kReasonClosed = 1,
+    kReasonNoFreeIncoming = 2,
+    kReasonInvalidPassword = 3,
+};
+
+// Unconnected datagrams: a 6-byte mark that no ENet protocol header starts with (peer ID
+// 0xFFF with every flag set), then the kind, the reply condition and the 8-byte send time.
+constexpr uint8_t kUnconnectedMark[6] = {0xFF, 0xFF, 'V', 'X', 'N', 'K'};
+constexpr uint8_t kUnconnectedPing = 1;
+constexpr uint8_t kUnconnectedPingOpenConnections = 2;
+constexpr uint8_t kUnconnectedPong = 3;
+constexpr size_t kUnconnectedLength = sizeof(kUnconnectedMark) + 1 + 8;
+
+// The peer whose host is being serviced on this thread; the intercept hook has no user data.
+thread_local Peer* t_ServicedPeer = nullptr;
+
+constexpr uint32_t kControlChannel = 0;
+constexpr uint32_t kChannelCount = Peer::kOrderingChannels + 1;
+
+// ENet is started once per process and stopped at exit.
+bool InitializeENet()
+{
+    static const bool initialized = [] {
+        if (enet_initialize() != 0)
+            return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return initialized;
+}
+
+void DestroyHost(_ENetHost* host)
+{
+    if (host != nullptr)
+        enet_host_destroy(host);
+}
+
+enet_uint32 PacketFlags(PacketReliability reliability)
+{
+    switch (reliability)
+    {
+    case kUnreliable:
+        return ENET_PACKET_FLAG_UNSEQUENCED;
+    case kUnreliableSequenced:
+        return 0;
+    default:
+        return ENET_PACKET_FLAG_RELIABLE;
+    }
+}
+
+// Ids below the application's range are the kit's own notices, which a peer may not forge;
+// RPCs and the timestamp prefix are the exceptions, and the id after a timestamp obeys the same rule.
+bool IsApplicationMessage(const uint8_t* data, size_t length)
+{
+    constexpr size_t kTimestampLength = 9;
+    const uint8_t id = data[0] == kIDTimestamp && length > kTimestampLength ? data[kTimestampLength] : data[0];
+    return id >= kFirstUserMessage || id == kIDRPC || (id == kIDTimestamp && length <= kTimestampLength);
+}
+
+uint64_t RandomGUID()
+{
+    std::random_device device;
+    std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device() ^ Peer::GetTime());
+    uint64_t value = generator();
+    return value == NetGUID::kUnassigned ? 1 : value;
+}
+} // namespace
+
+enum class ConnectionState
+{
+    kConnecting,   // outgoing: ENet connecting, or hello sent and waiting for the answer
+    kAwaitingHello, // incoming: ENet connected, waiting for the hello
+    kConnected,
+    kClosing,      // closed by this side: its disconnect event is not reported
+};
+
+struct Peer::Connection
+{
+    ENetPeer* enetPeer = nullptr;
+    ConnectionState state = ConnectionState::kConnecting;
+    bool incoming = false;
+    std::string password;
+    NetGUID guid;
+    bool helloSent = false;
+    // Set on secured connections: every message is sealed.
+    std::unique_ptr<SessionCipher> cipher;
+};
+
+Peer::Peer() : m_Host(nullptr, &DestroyHost) {}
+
+Peer::~Peer()
+{
+    Shutdown(0);
+    DisableSecurity();
+}
+
+StartupResult Peer::Startup(uint32_t maxConnections, int, const SocketDescriptor& socket, int)
+{
+    if (IsActive())
+        return StartupResult::kAlreadyStarted;
+    if (maxConnections == 0 || maxConnections > ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return StartupResult::kInvalidParameter;
+    if (!InitializeENet())
+        return StartupResult::kSocketFailed;
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = socket.port;
+    m_Host.reset(enet_host_create(&address, maxConnections, kChannelCount, 0, 0));
+    if (m_Host == nullptr)
+        return StartupResult::kSocketFailed;
+    m_Host->intercept = &Peer::Intercept;
+    m_MyGUID.g = RandomGUID();
+    m_ExternalID = SystemAddress();
+    return StartupResult::kStarted;
+}
+
+void Peer::Shutdown(uint32_t blockDurationMs, uint8_t, PacketPriority)
+{
+    if (!IsActive())
+        return;
+    for (const std::unique_ptr<Connection>& connection : m_Connections)
+    {
+        if (blockDurationMs == 0)
+            enet_peer_disconnect_now(connection->enetPeer, kReasonClosed);
+        else
+            enet_peer_disconnect(connection->enetPeer, kReasonClosed);
+        connection->state = ConnectionState::kClosing;
+    }
+    // Wait for the acknowledgements of the notices; everything else that arrives is dropped.
+    const uint64_t deadline = GetTime() + blockDurationMs;
+    ENetEvent event;
+    while (blockDurationMs > 0 && !m_Connections.empty() && GetTime() < deadline)
+    {
+        if (enet_host_service(m_Host.get(), &event, 1) <= 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            std::erase_if(m_Connections, [&](const auto& c) { return c->enetPeer == event.peer; });
+    }
+    m_Connections.clear();
+    m_Queue.clear();
+    m_Host.reset();
+    m_MyGUID = NetGUID();
+    m_ExternalID = SystemAddress();
+}
+
+uint32_t Peer::NumberOfConnections() const
+{
+    return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
+        return c->state == ConnectionState::kConnected;
+    }));
+}
+
+uint32_t Peer::CountIncoming() const
+{
+    return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
+        return c->incoming && c->state != ConnectionState::kClosing;
+    }));
+}
+
+bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, int passwordLength, uint32_t,
+                   uint32_t attempts, uint32_t intervalMs, uint32_t)
+{
+    if (!IsActive() || host == nullptr)
+        return false;
+    ENetAddress address{};
+    if (enet_address_set_host(&address, host) != 0)
+        return false;
+    address.port = remotePort;
+    ENetPeer* enetPeer = enet_host_connect(m_Host.get(), &address, kChannelCount, 0);
+    if (enetPeer == nullptr)
+        return false;
+    // The attempt gives up after as long as its attempts take.
+    const uint32_t limit = std::max<uint32_t>(1000, attempts * intervalMs);
+    enet_peer_timeout(enetPeer, 0, limit, limit);
+    auto connection = std::make_unique<Connection>();
+    connection->enetPeer = enetPeer;
+    if (password != nullptr && passwordLength > 0)
+        connection->password.assign(password, std::min<size_t>(passwordLength, kMaxPasswordLength));
+    enetPeer->data = connection.get();
+    m_Connections.push_back(std::move(connection));
+    enet_host_flush(m_Host.get());
+    return true;
+}
+
+void Peer::CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification, uint8_t, PacketPriority)
+{
+    Connection* connection = FindConnection(target);
+    if (connection == nullptr)
+        return;
+    if (sendDisconnectionNotification)
+    {
+        enet_peer_disconnect(connection->enetPeer, kReasonClosed);
+        connection->state = ConnectionState::kClosing;
+        enet_host_flush(m_Host.get());
+        return;
+    }
+    enet_peer_reset(connection->enetPeer);
+    std::erase_if(m_Connections, [&](const auto& c) { return c.get() == connection; });
+}
+
+bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
+                uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
+{
+    return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, orderingChannel, target,
+                broadcast);
+}
+
+bool Peer::Send(const uint8_t* data, size_t length, PacketPriority, PacketReliability reliability,
+                uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
+{
+    if (!IsActive() || data == nullptr || length == 0)
+        return false;
+    const uint8_t channel = static_cast<uint8_t>(1 + std::min<uint32_t>(orderingChannel, kOrderingChannels - 1));
+    bool sent = false;
+    for (const std::unique_ptr<Connection>& connection : m_Connections)
+    {
+        if (connection->state != ConnectionState::kConnected)
+            continue;
+        const bool isTarget = AddressOf(connection->enetPeer) == target;
+        if (broadcast == isTarget)
+            continue;
+        const uint8_t* bytes = data;
+        size_t size = length;
+        if (connection->cipher != nullptr)
+        {
+            connection->cipher->Seal(data, length, m_CipherScratch);
+            bytes = m_CipherScratch.data();
+            size = m_CipherScratch.size();
+        }
+        ENetPacket* packet = enet_packet_create(bytes, size, PacketFlags(reliability));
+        if (packet == nullptr)
+            continue;
+        if (enet_peer_send(connection->enetPeer, channel, packet) != 0)
+        {
+            enet_packet_destroy(packet);
+            continue;
+        }
+        sent = true;
+    }
+    if (sent)
+        enet_host_flush(m_Host.get());
+    return sent;
+}
+
+std::unique_ptr<Packet> Peer::Receive()
+{
+    if (IsActive())
+        Service();
+    if (m_Queue.empty())
+        return nullptr;
+    std::unique_ptr<Packet> packet = std::move(m_Queue.front());
+    m_Queue.pop_front();
+    return packet;
+}
+
+void Peer::Service()
+{
+    Peer* const outer = t_ServicedPeer;
+    t_ServicedPeer = this;
+    ENetEvent event;
+    while (m_Host != nullptr && enet_host_service(m_Host.get(), &event, 0) > 0)
+    {
+        switch (event.type)
+        {
+        case ENET_EVENT_TYPE_CONNECT:
+            OnConnect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            OnDisconnect(event.peer, event.data);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            OnReceive(event.peer, event.channelID, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        default:
+            break;
+        }
+    }
+    t_ServicedPeer = outer;
+}
+
+bool Peer::Ping(const char* host, uint16_t remotePort, bool onlyReplyOnAcceptingConnections, uint32_t)
+{
+    if (!IsActive() || host == nullptr)
+        return false;
+    ENetAddress address{};
+    if (enet_address_set_host(&address, host) != 0)
+        return false;
+    address.port = remotePort;
+    uint8_t datagram[kUnconnectedLength];
+    std::memcpy(datagram, kUnconnectedMark, sizeof(kUnconnectedMark));
+    datagram[sizeof(kUnconnectedMark)] =
+        onlyReplyOnAcceptingConnections ? kUnconnectedPingOpenConnections : kUnconnectedPing;
+    const uint64_t now = GetTime();
+    std::memcpy(datagram + sizeof(kUnconnectedMark) + 1, &now, 8);
+    ENetBuffer buffer{datagram, sizeof(datagram)};
+    return enet_socket_send(m_Host->socket, &address, &buffer, 1) >= 0;
+}
+
+int Peer::Intercept(ENetHost* host, ENetEvent*)
+{
+    if (t_ServicedPeer == nullptr || t_ServicedPeer->m_Host.get() != host)
+        return 0;
+    return t_ServicedPeer->OnUnconnectedDatagram(host->receivedAddress.host, host->receivedAddress.port,
+                                                 host->receivedData, host->receivedDataLength)
+               ? 1
+               : 0;
+}
+
+bool Peer::OnUnconnectedDatagram(uint32_t address, uint16_t port, const uint8_t* data, size_t length)
+{
+    if (length != kUnconnectedLength || std::memcmp(data, kUnconnectedMark, sizeof(kUnconnectedMark)) != 0)
+        return false;
+    const uint8_t kind = data[sizeof(kUnconnectedMark)];
+    const uint8_t* time = data + sizeof(kUnconnectedMark) + 1;
+    if (kind == kUnconnectedPong)
+    {
+        auto packet = std::make_unique<Packet>();
+        packet->systemAddress = SystemAddress(address, port);
+        packet->data.assign(1, kIDPong);
+        packet->data.insert(packet->data.end(), time, time + 8);
+        m_Queue.push_back(std::move(packet));
+        return true;
+    }
+    if (kind == kUnconnectedPingOpenConnections && CountIncoming() >= m_MaximumIncoming)
+        return true;
+    if (kind != kUnconnectedPing && kind != kUnconnectedPingOpenConnections)
+        return true;
+    uint8_t reply[kUnconnectedLength];
+    std::memcpy(reply, data, kUnconnectedLength);
+    reply[sizeof(kUnconnectedMark)] = kUnconnectedPong;
+    ENetAddress target{address, port};
+    ENetBuffer buffer{reply, sizeof(reply)};
+    enet_socket_send(m_Host->socket, &target, &buffer, 1);
+    return true;
+}
+
+void Peer::OnConnect(ENetPeer* enetPeer)
+{
+    if (enetPeer->data != nullptr)
+    {
+        // Our own attempt reached the other side, which speaks first.
+        enet_peer_timeout(enetPeer, 0, 0, 0);
+        return;
+    }
+    if (CountIncoming() >= m_MaximumIncoming)
+    {
+        enet_peer_disconnect(enetPeer, kReasonNoFreeIncoming);
+        return;
+    }
+    auto connection = std::make_unique<Connection>();
+    connection->enetPeer = enetPeer;
+    connection->incoming = true;
+    connection->state = ConnectionState::kAwaitingHello;
+    enetPeer->data = connection.get();
+    m_Connections.push_back(std::move(connection));
+    // The welcome says whether the connection is secured and, if so, carries our public key.
+    BitStream welcome;
+    welcome.Write(static_cast<uint8_t>(kControlWelcome));
+    welcome.Write(static_cast<uint8_t>(m_SecurityEnabled ? 1 : 0));
+    if (m_SecurityEnabled)
+        welcome.WriteBytes(m_PublicKey.data(), m_PublicKey.size());
+    SendControl(enetPeer, welcome);
+}
+
+void Peer::OnDisconnect(ENetPeer* enetPeer, uint32_t reason)
+{
+    if (enetPeer->data == nullptr)
+        return;
+    Connection& connection = ConnectionOf(enetPeer);
+    if (connection.state == ConnectionState::kConnected)
+        QueueNotice(reason == kReasonClosed ? kIDDisconnectionNotification : kIDConnectionLost, connection);
+    else if (connection.state == ConnectionState::kConnecting)
+    {
+        const uint8_t id = reason == kReasonNoFreeIncoming    ? kIDNoFreeIncomingConnections
+                           : reason == kReasonInvalidPassword ? kIDInvalidPassword
+                                                              : kIDConnectionAttemptFailed;
+        QueueNotice(id, connection);
+    }
+    enetPeer->data = nullptr;
+    std::erase_if(m_Connections, [&](const auto& c) { return c.get() == &connection; });
+}
+
+void Peer::OnReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* data, size_t length)
+{
+    if (enetPeer->data == nullptr || length == 0)
+        return;
+    Connection& connection = ConnectionOf(enetPeer);
+    if (channel == kControlChannel)
+    {
+        if (data[0] == kControlWelcome && !connection.incoming && connection.state == ConnectionState::kConnecting)
+            OnWelcome(connection, data, length);
+        else if (data[0] == kControlHello && connection.state == ConnectionState::kAwaitingHello)
+            OnHello(connection, data, length);
+        else if (data[0] == kControlAccept && connection.helloSent && connection.state == ConnectionState::kConnecting)
+            OnAccept(connection, data, length);
+        return;
+    }
+    if (connection.state != ConnectionState::kConnected)
+        return;
+    if (connection.cipher != nullptr)
+    {
+        if (!connection.cipher->Open(data, length, m_CipherScratch) || m_CipherScratch.empty())
+        {
+            QueueNotice(kIDModifiedPacket, connection);
+            return;
+        }
+        data = m_CipherScratch.data();
+        length = m_CipherScratch.size();
+    }
+    if (!IsApplicationMessage(data, length))
+        return;
+    auto packet = std::make_unique<Packet>();
+    packet->systemAddress = AddressOf(enetPeer);
+    packet->guid = connection.guid;
+    packet->data.assign(data, data + length);
+    m_Queue.push_back(std::move(packet));
+}
+
+void Peer::OnWelcome(Connection& connection, const uint8_t* data, size_t length)
+{
+    BitStream welcome(data, length);
+    uint8_t id = 0;
+    uint8_t securedByte = 0;
+    SessionCipher::Key serverKey{};
+    const bool header = welcome.Read(id) && welcome.Read(securedByte);
+    const bool secured = securedByte != 0;
+    if (!header ||
+        (secured && !welcome.ReadBytes(serverKey.data(), serverKey.size())) || connection.helloSent)
+        return;
+    BitStream body;
+    body.Write(m_MyGUID.g);
+    body.Write(static_cast<uint8_t>(connection.password.size()));
+    body.WriteBytes(connection.password.data(), connection.password.size());
+    BitStream hello;
+    hello.Write(static_cast<uint8_t>(kControlHello));
+    hello.Write(static_cast<uint8_t>(secured ? 1 : 0));
+    if (secured)
+    {
+        // A fresh key pair per connection; the password travels sealed.
+        SessionCipher::Key publicKey{}, secretKey{};
+        SessionCipher::MakeKeyPair(publicKey, secretKey);
+        auto cipher = std::make_unique<SessionCipher>();
+        const bool started = cipher->StartAsClient(publicKey, secretKey, serverKey);
+        SessionCipher::Wipe(secretKey);
+        if (!started)
+            return;
+        cipher->Seal(body.GetData(), body.GetNumberOfBytesUsed(), m_CipherScratch);
+        hello.WriteBytes(publicKey.data(), publicKey.size());
+        hello.WriteBytes(m_CipherScratch.data(), m_CipherScratch.size());
+        connection.cipher = std::move(cipher);
+    }
+    else
+        hello.WriteBytes(body.GetData(), body.GetNumberOfBytesUsed());
+    connection.helloSent = true;
+    SendControl(connection.enetPeer, hello);
+}
+
+void Peer::Refuse(Connection& connection, uint32_t reason)
+{
+    enet_peer_disconnect(connection.enetPeer, reason);
+    connection.state = ConnectionState::kClosing;
+}
+
+void Peer::OnHello(Connection& connection, const uint8_t* data, size_t length)
+{
+    BitStream hello(data, length);
+    uint8_t id = 0;
+    uint8_t securedByte = 0;
+    if (!hello.Read(id) || !hello.Read(securedByte) || (securedByte != 0) != m_SecurityEnabled)
+        return Refuse(connection, kReasonLost);
+    const bool secured = securedByte != 0;
+    const size_t bodyOffset = hello.GetReadOffset() / 8;
+    BitStream body(data + bodyOffset, length - bodyOffset);
+    if (secured)
+    {
+        SessionCipher::Key clientKey{};
+        auto cipher = std::make_unique<SessionCipher>();
+        if (!hello.ReadBytes(clientKey.data(), clientKey.size()) ||
+            !cipher->StartAsServer(m_PublicKey, m_SecretKey, clientKey))
+            return Refuse(connection, kReasonLost);
+        const size_t sealedOffset = bodyOffset + clientKey.size();
+        if (!cipher->Open(data + sealedOffset, length - sealedOffset, m_CipherScratch))
+            return Refuse(connection, kReasonLost);
+        body.SetData(m_CipherScratch.data(), m_CipherScratch.size());
+        connection.cipher = std::move(cipher);
+    }
+    uint64_t guid = 0;
+    uint8_t passwordLength = 0;
+    std::string password;
+    bool ok = body.Read(guid) && body.Read(passwordLength);
+    if (ok)
+    {
+        password.resize(passwordLength);
+        ok = body.ReadBytes(password.data(), passwordLength);
+    }
+    if (!ok)
+        return Refuse(connection, kReasonLost);
+    if (password != m_IncomingPassword)
+        return Refuse(connection, kReasonInvalidPassword);
+    connection.guid.g = guid;
+    connection.state = ConnectionState::kConnected;
+    const SystemAddress seen = AddressOf(connection.enetPeer);
+    BitStream accept;
+    accept.Write(static_cast<uint8_t>(kControlAccept));
+    accept.Write(m_MyGUID.g);
+    accept.WriteBytes(&seen.binaryAddress, 4);
+    accept.Write(seen.port);
+    SendControl(connection.enetPeer, accept);
+    QueueNotice(kIDNewIncomingConnection, connection);
+}
+
+void Peer::OnAccept(Connection& connection, const uint8_t* data, size_t length)
+{
+    BitStream accept(data, length);
+    uint8_t id = 0;
+    uint64_t guid = 0;
+    SystemAddress seen;
+    if (!accept.Read(id) || !accept.Read(guid) || !accept.ReadBytes(&seen.binaryAddress, 4) || !accept.Read(seen.port))
+        return;
+    connection.guid.g = guid;
+    connection.state = ConnectionState::kConnected;
+    if (m_ExternalID.IsUnassigned())
+        m_ExternalID = seen;
+    QueueNotice(kIDConnectionRequestAccepted, connection);
+}
+
+void Peer::QueueNotice(uint8_t id, const Connection& connection)
+{
+    auto packet = std::make_unique<Packet>();
+    packet->systemAddress = AddressOf(connection.enetPeer);
+    packet->guid = connection.guid;
+    packet->data.assign(1, id);
+    m_Queue.push_back(std::move(packet));
+}
+
+bool Peer::SendControl(ENetPeer* enetPeer, const BitStream& stream)
+{
+    ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet == nullptr)
+        return false;
+    if (enet_peer_send(enetPeer, kControlChannel, packet) != 0)
+    {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    enet_host_flush(m_Host.get());
+    return true;
+}
+
+Peer::Connection* Peer::FindConnection(const SystemAddress& address) const
+{
+    for (const std::unique_ptr<Connection>& connection : m_Connections)
+        if (connection->state != ConnectionState::kClosing && AddressOf(connection->enetPeer) == address)
+            return connection.get();
+    return nullptr;
+}
+
+Peer::Connection& Peer::ConnectionOf(ENetPeer* enetPeer)
+{
+    return *static_cast<Connection*>(enetPeer->data);
+}
+
+SystemAddress Peer::AddressOf(ENetPeer* enetPeer) const
+{
+    SystemAddress address(enetPeer->address.host, enetPeer->address.port);
+    address.systemIndex = static_cast<uint16_t>(enetPeer - m_Host->peers);
+    return address;
+}
+
+void Peer::SetIncomingPassword(const char* password, int length)
+{
+    if (password == nullptr || length <= 0)
+    {
+        m_IncomingPassword.clear();
+        return;
+    }
+    m_IncomingPassword.assign(password, std::min<size_t>(length, kMaxPasswordLength));
+}
+
+void Peer::GetIncomingPassword(char* output, int* length) const
+{
+    if (length == nullptr)
+        return;
+    if (output == nullptr)
+    {
+        *length = static_cast<int>(m_IncomingPassword.size());
+        return;
+    }
+    const int count = std::min(*length, static_cast<int>(m_IncomingPassword.size()));
+    std::memcpy(output, m_IncomingPassword.data(), std::max(count, 0));
+    *length = count;
+}
+
+bool Peer::InitializeSecurity()
+{
+    if (IsActive() || !SessionCipher::Initialize())
+        return false;
+    SessionCipher::MakeKeyPair(m_PublicKey, m_SecretKey);
+    m_SecurityEnabled = true;
+    return true;
+}
+
+void Peer::DisableSecurity()
+{
+    m_SecurityEnabled = false;
+    SessionCipher::Wipe(m_PublicKey);
+    SessionCipher::Wipe(m_SecretKey);
+}
+
+int Peer::GetLastPing(const SystemAddress& target) const
+{
+    const Connection* connection = FindConnection(target);
+    if (connection == nullptr || connection->state != ConnectionState::kConnected)
+        return -1;
+    return static_cast<int>(connection->enetPeer->lastRoundTripTime);
+}
+
+int Peer::GetAveragePing(const SystemAddress& target) const
+{
+    return GetLastPing(target);
+}
+
+SystemAddress Peer::GetInternalID() const
+{
+    if (!IsActive())
+        return SystemAddress();
+    ENetAddress bound{};
+    enet_socket_get_address(m_Host->socket, &bound);
+    SystemAddress address(bound.host, bound.port);
+    if (bound.host == ENET_HOST_ANY)
+        address.SetBinaryAddress("127.0.0.1");
+    address.systemIndex = 0;
+    return address;
+}
+
+SystemAddress Peer::GetExternalID(const SystemAddress&) const
+{
+    return m_ExternalID;
+}
+
+NetGUID Peer::GetGuidFromSystemAddress(const SystemAddress& address) const
+{
+    const Connection* connection = FindConnection(address);
+    return connection != nullptr ? connection->guid : NetGUID();
+}
+
+uint64_t Peer::GetTime()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+} // namespace NetKit

@@ -1,0 +1,154 @@
+// The kit's peer over ENet: starts a UDP host, connects to or accepts other peers behind a
+// password handshake (secured when the accepting side asks for it), sends messages with priority, reliability and ordering channel, and
+// hands received messages and connection notices out as packets. The host is serviced on
+// the calling thread whenever packets are taken, so every call comes from one thread.
+#pragma once
+
+#include "Platform/NetKit/NetGUID.h"
+#include "Platform/NetKit/Packet.h"
+#include "Platform/NetKit/PacketPriority.h"
+#include "Platform/NetKit/SessionCipher.h"
+#include "Platform/NetKit/SystemAddress.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _ENetEvent;
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace NetKit
+{
+class BitStream;
+
+// Where the peer listens: a port (0 picks a free one) on any local address.
+struct SocketDescriptor
+{
+    uint16_t port = 0;
+};
+
+enum class StartupResult
+{
+    kStarted,
+    kAlreadyStarted,
+    kInvalidParameter,
+    kSocketFailed,
+};
+
+class Peer
+{
+public:
+    static constexpr uint32_t kOrderingChannels = 32;
+    static constexpr size_t kMaxPasswordLength = 255;
+
+    Peer();
+    ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    // threadSleepMs and threadPriority are accepted for the callers' shape: servicing runs on
+    // the calling thread.
+    StartupResult Startup(uint32_t maxConnections, int threadSleepMs, const SocketDescriptor& socket,
+                          int threadPriority);
+    bool IsActive() const { return m_Host != nullptr; }
+    // Tells every connected system and waits up to blockDurationMs for them to hear it; then
+    // drops every connection and queued packet and closes the socket.
+    void Shutdown(uint32_t blockDurationMs, uint8_t orderingChannel = 0, PacketPriority priority = kLowPriority);
+
+    void SetMaximumIncomingConnections(uint32_t count) { m_MaximumIncoming = count; }
+    uint32_t GetMaximumIncomingConnections() const { return m_MaximumIncoming; }
+    // Connected systems, both directions.
+    uint32_t NumberOfConnections() const;
+
+    // Starts a connection attempt; false when the peer is not active, the host cannot be
+    // parsed or resolved, or no connection slot is free. The result arrives as a packet.
+    bool Connect(const char* host, uint16_t remotePort, const char* password, int passwordLength,
+                 uint32_t socketIndex = 0, uint32_t sendConnectionAttemptCount = 12,
+                 uint32_t timeBetweenSendConnectionAttemptsMs = 500, uint32_t timeoutTimeMs = 0);
+    // With a notification the other side gets a disconnection notice; without, it later loses
+    // the connection. This side gets no notice either way.
+    void CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification, uint8_t orderingChannel = 0,
+                         PacketPriority priority = kLowPriority);
+
+    // To the target, or with broadcast to every connected system except the target. False
+    // when nothing could be queued.
+    bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
+              uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
+    bool Send(const uint8_t* data, size_t length, PacketPriority priority, PacketReliability reliability,
+              uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
+
+    // The next packet, or null. Services the host first.
+    std::unique_ptr<Packet> Receive();
+    void DeallocatePacket(std::unique_ptr<Packet>& packet) { packet.reset(); }
+
+    // At most kMaxPasswordLength bytes are kept; an empty password clears it.
+    void SetIncomingPassword(const char* password, int length);
+    // With output null only the length is reported.
+    void GetIncomingPassword(char* output, int* length) const;
+
+    // Connections this peer accepts from now on are secured: the handshake exchanges keys and
+    // every message is sealed; a changed message arrives as a modified-packet notice. Peers
+    // that connect follow the accepting side. False while the peer is active.
+    bool InitializeSecurity();
+    void DisableSecurity();
+    bool IsSecurityEnabled() const { return m_SecurityEnabled; }
+
+    // Sends an unconnected ping; the answer arrives as a pong packet (its id, then the 8-byte
+    // send time). With onlyReplyOnAcceptingConnections the other side answers only while it
+    // has a free incoming slot. False when the peer is not active or the host is unknown.
+    bool Ping(const char* host, uint16_t remotePort, bool onlyReplyOnAcceptingConnections, uint32_t socketIndex = 0);
+
+    // The last measured round trip to the system in milliseconds; -1 when it is not connected.
+    int GetLastPing(const SystemAddress& target) const;
+    int GetAveragePing(const SystemAddress& target) const;
+    void SetOccasionalPing(bool enabled) { m_OccasionalPing = enabled; }
+
+    // The address this peer is bound to (loopback when bound to any address); unassigned when inactive.
+    SystemAddress GetInternalID() const;
+    // This peer as the first system it connected to reported seeing it; unassigned before that.
+    SystemAddress GetExternalID(const SystemAddress& target) const;
+    NetGUID GetMyGUID() const { return m_MyGUID; }
+    NetGUID GetGuidFromSystemAddress(const SystemAddress& address) const;
+    // The kit's clock: monotonic milliseconds.
+    static uint64_t GetTime();
+
+private:
+    struct Connection;
+    using HostPointer = std::unique_ptr<_ENetHost, void (*)(_ENetHost*)>;
+
+    void Service();
+    // Unconnected pings and pongs, taken out of ENet's receive path.
+    static int Intercept(_ENetHost* host, _ENetEvent* event);
+    bool OnUnconnectedDatagram(uint32_t address, uint16_t port, const uint8_t* data, size_t length);
+    void OnConnect(_ENetPeer* enetPeer);
+    void OnDisconnect(_ENetPeer* enetPeer, uint32_t reason);
+    void OnReceive(_ENetPeer* enetPeer, uint8_t channel, const uint8_t* data, size_t length);
+    void OnWelcome(Connection& connection, const uint8_t* data, size_t length);
+    void OnHello(Connection& connection, const uint8_t* data, size_t length);
+    void Refuse(Connection& connection, uint32_t reason);
+    void OnAccept(Connection& connection, const uint8_t* data, size_t length);
+    void QueueNotice(uint8_t id, const Connection& connection);
+    bool SendControl(_ENetPeer* enetPeer, const BitStream& stream);
+    uint32_t CountIncoming() const;
+    Connection* FindConnection(const SystemAddress& address) const;
+    Connection& ConnectionOf(_ENetPeer* enetPeer);
+    SystemAddress AddressOf(_ENetPeer* enetPeer) const;
+
+    HostPointer m_Host;
+    std::vector<std::unique_ptr<Connection>> m_Connections;
+    std::deque<std::unique_ptr<Packet>> m_Queue;
+    std::string m_IncomingPassword;
+    SystemAddress m_ExternalID;
+    NetGUID m_MyGUID;
+    uint32_t m_MaximumIncoming = 0;
+    bool m_OccasionalPing = false;
+    bool m_SecurityEnabled = false;
+    SessionCipher::Key m_PublicKey{};
+    SessionCipher::Key m_SecretKey{};
+    // Sealed or opened message bytes, reused for every message.
+    std::vector<uint8_t> m_CipherScratch;
+};
+} // namespace NetKit

@@ -1,0 +1,66 @@
+// Key exchange and authenticated encryption of secured connections over libsodium.
+#include "Platform/NetKit/SessionCipher.h"
+
+#include <sodium.h>
+
+namespace NetKit
+{
+bool SessionCipher::Initialize()
+{
+    static const bool initialized = sodium_init() >= 0;
+    return initialized;
+}
+
+void SessionCipher::MakeKeyPair(Key& publicKey, Key& secretKey)
+{
+    crypto_kx_keypair(publicKey.data(), secretKey.data());
+}
+
+void SessionCipher::Wipe(Key& key)
+{
+    sodium_memzero(key.data(), key.size());
+}
+
+SessionCipher::~SessionCipher()
+{
+    Wipe(m_Receive);
+    Wipe(m_Transmit);
+}
+
+bool SessionCipher::StartAsServer(const Key& publicKey, const Key& secretKey, const Key& clientPublicKey)
+{
+    return crypto_kx_server_session_keys(m_Receive.data(), m_Transmit.data(), publicKey.data(), secretKey.data(),
+                                         clientPublicKey.data()) == 0;
+}
+
+bool SessionCipher::StartAsClient(const Key& publicKey, const Key& secretKey, const Key& serverPublicKey)
+{
+    return crypto_kx_client_session_keys(m_Receive.data(), m_Transmit.data(), publicKey.data(), secretKey.data(),
+                                         serverPublicKey.data()) == 0;
+}
+
+void SessionCipher::Seal(const uint8_t* data, size_t length, std::vector<uint8_t>& sealed) const
+{
+    constexpr size_t nonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+    sealed.resize(length + kOverhead);
+    randombytes_buf(sealed.data(), nonceBytes);
+    unsigned long long written = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + nonceBytes, &written, data, length, nullptr, 0, nullptr,
+                                               sealed.data(), m_Transmit.data());
+    sealed.resize(nonceBytes + static_cast<size_t>(written));
+}
+
+bool SessionCipher::Open(const uint8_t* data, size_t length, std::vector<uint8_t>& opened) const
+{
+    constexpr size_t nonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+    if (length < kOverhead)
+        return false;
+    opened.resize(length - kOverhead);
+    unsigned long long read = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(opened.data(), &read, nullptr, data + nonceBytes,
+                                                   length - nonceBytes, nullptr, 0, data, m_Receive.data()) != 0)
+        return false;
+    opened.resize(static_cast<size_t>(read));
+    return true;
+}
+} // namespace NetKit

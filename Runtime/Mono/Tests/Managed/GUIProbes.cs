@@ -1,0 +1,114 @@
+// Scripts with OnGUI for the GUI dispatch tests: they note the current event of every pass,
+// use or throw on the events they are told to, and describe key-string events.
+using System;
+using VorixEngine;
+
+namespace VorixTests
+{
+    public class GUIJournalProbe : MonoBehaviour
+    {
+        public string label = "gui";
+        public EventType usesType = EventType.Ignore;
+        public EventType throwsOn = EventType.Ignore;
+
+        public void Setup(string newLabel, int uses, int throws, bool layout)
+        {
+            label = newLabel;
+            usesType = (EventType)uses;
+            throwsOn = (EventType)throws;
+            useGUILayout = layout;
+        }
+
+        void OnGUI()
+        {
+            Event e = Event.active;
+            Journal.Add(label + " " + GUIProbes.Describe(e));
+            if (e.type == throwsOn)
+                throw new InvalidOperationException("gui failed");
+            if (e.type == usesType)
+                e.MarkUsed();
+        }
+    }
+
+    public class GUIParameterProbe : MonoBehaviour
+    {
+        void OnGUI(int unexpected)
+        {
+            Journal.Add("called");
+        }
+    }
+
+    public static class GUIProbes
+    {
+        public static string Describe(Event e)
+        {
+            if (e == null)
+                return "<none>";
+            string text = e.type.ToString();
+            if (e.IsKeyEvent)
+                text += " " + e.keyCode + " " + (int)e.character + " " + e.modifiers;
+            else if (e.IsPointerEvent || e.type == EventType.Repaint)
+                text += " " + e.mousePosition.x + "," + e.mousePosition.y + " " + e.button + " " + e.clickCount +
+                        " " + e.modifiers;
+            if (e.commandName.Length != 0)
+                text += " '" + e.commandName + "'";
+            return text;
+        }
+
+        // "type keyCode character modifiers" of the key event a key string makes.
+        public static string KeyString(string key)
+        {
+            Event e = Event.FromKeyString(key);
+            return e.type + " " + (int)e.keyCode + " " + (int)e.character + " " + (int)e.modifiers;
+        }
+
+        public static string ActiveOutsideAPass()
+        {
+            return Describe(Event.active);
+        }
+
+        // Equal key events hash alike whatever their characters; mouse events compare positions;
+        // other kinds are never equal but to themselves.
+        public static string Equality()
+        {
+            Event a = Event.FromKeyString("#x");
+            Event b = Event.FromKeyString("#x");
+            b.character = 'q';
+            Event other = Event.FromKeyString("#y");
+            Event down = new Event();
+            down.type = EventType.MouseDown;
+            down.mousePosition = new Vector2(1, 2);
+            Event same = new Event(down);
+            Event moved = new Event(down);
+            moved.mousePosition = new Vector2(1, 3);
+            Event repaint = new Event();
+            repaint.type = EventType.Repaint;
+            return a.Equals(b) + " " + (a.GetHashCode() == b.GetHashCode()) + " " + a.Equals(other) + " " +
+                   down.Equals(same) + " " + down.Equals(moved) + " " + a.Equals(null) + " " + a.Equals("x") + " " +
+                   repaint.Equals(new Event(repaint));
+        }
+
+        // Command names are native copies: a copied event keeps its own after the original changes.
+        public static string CommandNames()
+        {
+            Event e = new Event();
+            string before = "[" + e.commandName + "]";
+            e.commandName = "Copy";
+            e.commandName = "Päste";
+            Event copy = new Event(e);
+            e.commandName = null;
+            return before + " [" + e.commandName + "] [" + copy.commandName + "] " + copy.shift;
+        }
+
+        public static string Modifiers()
+        {
+            Event e = new Event();
+            e.shift = true;
+            e.command = true;
+            e.capsLock = true;
+            e.command = false;
+            return (int)e.modifiers + " " + e.shift + " " + e.command + " " + e.functionKey + " " +
+                   Event.FromKeyString("up").functionKey;
+        }
+    }
+}

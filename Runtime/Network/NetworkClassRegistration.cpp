@@ -1,0 +1,10 @@
+// The networking classes with their class callbacks.
+#include "Runtime/Network/NetworkClassRegistration.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Network/NetworkManager.h"
+
+void RegisterNetworkClasses()
+{
+    RegisterClassCallbacksOf<NetworkManager>();
+}

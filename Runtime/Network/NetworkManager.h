@@ -1,0 +1,198 @@
+// The network manager: the global manager that runs a multiplayer game on the networking
+// kit. It owns the kit peer, starts servers and connects clients, keeps the player table
+// and the view-ID batches, drains the peer once per frame and dispatches every packet by
+// its message id, and sends the network script messages to all game objects.
+#pragma once
+
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/Packet.h"
+#include "Platform/NetKit/SystemAddress.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/GUID.h"
+#include "Runtime/Network/PlayerEntry.h"
+#include "Runtime/Network/ViewIDAllocator.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MessageIdentifier;
+
+namespace NetKit
+{
+class Peer;
+}
+
+class NetworkManager : public GlobalGameManager
+{
+    VORIX_OBJECT_CLASS(NetworkManager, GlobalGameManager)
+
+public:
+    static constexpr int kViewIDBatchSize = 50;
+    // Seconds that a connect to a host list waits for the first pong.
+    static constexpr int kPingConnectTimeout = 5;
+
+    NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode);
+    ~NetworkManager() override;
+
+    void PostLoadAwake(AwakeFromLoadMode mode) override;
+    bool SkipsReferenceScan() const override { return true; }
+    // Only at application quit (the input manager's quit flag set).
+    void ClearRuntimeState() override;
+    void NetworkStep() override { ProcessPackets(); }
+
+    // Starting and ending; results are connection errors, 0 on success.
+    int InitializeServer(int connections, int listenPort, bool useNat);
+    int Connect(const std::string& host, int remotePort, int listenPort, const std::string& password);
+    int Connect(const std::vector<std::string>& hosts, int remotePort, int listenPort, const std::string& password);
+    void Disconnect(int timeoutMs, bool resetPeer);
+    void CloseConnection(int playerID, bool sendDisconnectionNotification);
+    // Secures the connections of the next server; refused while the peer is active.
+    void InitializeSecurity();
+    void SetIncomingPassword(const std::string& password);
+    std::string GetIncomingPassword() const;
+    void SetMaxConnections(int count);
+    int GetMaxConnections() const { return m_MaxConnections; }
+
+    // State and settings.
+    int GetPeerType() const { return m_PeerType; }
+    bool IsServer() const { return m_PeerType == 1; }
+    bool IsClient() const { return m_PeerType == 2; }
+    int GetPlayerID() const { return m_PlayerID; }
+    std::vector<int> GetConnections() const;
+    int GetPlayerCount() const { return static_cast<int>(m_Players.size()); }
+    const std::vector<PlayerEntry>& GetPlayers() const { return m_Players; }
+    bool IsPasswordProtected() const;
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+    void SetMinimumAllocatableViewIDs(int minimum);
+    double GetTime() const;
+    void SetSendingEnabled(int group, bool enabled);
+    void SetSendingEnabled(int playerID, int group, bool enabled);
+    void SetReceivingEnabled(int playerID, int group, bool enabled);
+    uint32_t GetSendingEnabledGroups() const { return m_SendingEnabledGroups; }
+    int GetLastPing(int playerID) const;
+    int GetAveragePing(int playerID) const { return GetLastPing(playerID); }
+
+    // Player queries by player ID.
+    NetKit::SystemAddress GetPlayerAddress(int playerID) const;
+    std::string GetIPAddress(int playerID) const;
+    int GetPort(int playerID) const;
+    std::string GetGUID(int playerID) const;
+    std::string GetLocalGUID() const;
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
+    int GetLocalPort() const;
+    int FindPlayerID(const NetKit::SystemAddress& address) const;
+    bool IsReceivingEnabled(const NetKit::SystemAddress& address, int group) const;
+    bool IsSendingEnabled(const NetKit::SystemAddress& address, int group) const;
+
+    // View IDs.
+    NetworkViewID AllocateViewID();
+    ViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
+    int FindOwner(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id); }
+    bool IsViewIDMine(const NetworkViewID& id) const { return FindOwner(id) == m_PlayerID; }
+
+    // The per-frame packet loop.
+    void ProcessPackets();
+
+    // Sends the message with an int argument to every active game object.
+    void SendToAll(const MessageIdentifier& message, int argument);
+    void SendToAll(const MessageIdentifier& message);
+
+    // Log lines by debug level: errors always, informational above 0, full above 1.
+    void NetworkError(int32_t contextInstanceID, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    void NetworkInfo(int32_t contextInstanceID, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    void NetworkLog(int32_t contextInstanceID, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+
+    NetKit::Peer& GetPeer() { return *m_Peer; }
+    NetKit::BitStream& GetBitStream() { return m_BitStream; }
+
+    using AssetToPrefab = std::map<GUID, PPtr<GameObject>>;
+    AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
+    const std::map<int32_t, GUID>& GetPrefabToAsset() const { return m_PrefabToAsset; }
+
+    VORIX_DECLARE_OBJECT_SERIALIZE()
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+private:
+    // A few handlers end the frame's packet loop; the other packets wait for the next frame.
+    enum class DispatchResult
+    {
+        kContinue,
+        kEndFrameLoop,
+    };
+
+    int StartPeer(uint32_t maxConnections, int listenPort);
+    int ConnectDirect(const std::string& host, int remotePort, const std::string& password);
+    // Finds the id byte (after the kit's timestamp prefix when there is one) and dispatches.
+    DispatchResult DispatchPacket();
+    DispatchResult Dispatch(uint8_t id);
+    void ClientConnectionAccepted();
+    void RegisterClient();
+    void ReceiveClientInitReply();
+    void RemovePlayer(const NetKit::SystemAddress& address);
+    void HandleDisconnectionNotice(uint8_t id);
+    void HandlePong();
+    void HandleNewIncomingConnection();
+    void FailConnect(const char* message, int error);
+    void ReceiveStateUpdate(const NetKit::SystemAddress& sender);
+    void SendStates();
+    // Takes the lowest free init index.
+    int AllocateInitIndex();
+    void ReleaseInitIndex(int index);
+    PlayerEntry* FindPlayer(int playerID);
+    const PlayerEntry* FindPlayer(int playerID) const;
+    const PlayerEntry* FindPlayer(const NetKit::SystemAddress& address) const;
+    bool Send(const NetKit::SystemAddress& target);
+    // Loads m_Packet into m_BitStream and skips the id byte.
+    void LoadPacketPastID();
+
+    bool m_MessageQueueRunning = true;
+    float m_Sendrate = 15.0f;
+    double m_LastSendTime = -1.0;
+    int m_PeerType = 0;
+    int m_PlayerID = -1;
+    int m_HighestPlayerID = 0;
+    int m_MinimumAllocatableViewIDs = 100;
+    std::unique_ptr<NetKit::Peer> m_Peer;
+    std::unique_ptr<NetKit::Packet> m_Packet;
+    int m_LevelPrefix = 0;
+    NetKit::BitStream m_BitStream;
+    NetKit::SystemAddress m_ServerAddress;
+    std::string m_ServerPassword;
+    std::vector<PlayerEntry> m_Players;
+    int m_DebugLevel = 0;
+    ViewIDAllocator m_ViewIDAllocator;
+    uint32_t m_SendingEnabledGroups = 0;
+    bool m_UseNat = false;
+    bool m_PingConnectPending = false;
+    // Monotonic seconds.
+    double m_PingConnectStart = 0.0;
+    std::vector<bool> m_UsedInitIndices;
+    int m_MaxConnections = 0;
+    AssetToPrefab m_AssetToPrefab;
+    std::map<int32_t, GUID> m_PrefabToAsset;
+};
+
+// The network manager of the manager context; the slot is not checked.
+NetworkManager& GetNetworkManager();
+NetworkManager* GetNetworkManagerIfExists();
+
+template <class TransferFunction> inline void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab", 1);
+}

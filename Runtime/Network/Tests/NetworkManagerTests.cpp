@@ -1,0 +1,388 @@
+// A server and clients in one process over loopback: the handshake and the player tables,
+// the script messages in order, leaving and disconnecting, refused connections, and
+// malformed packets from a peer that talks to the manager directly through the kit.
+#include "Platform/NetKit/MessageIdentifiers.h"
+#include "Platform/NetKit/Peer.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/NetworkEnums.h"
+#include "Runtime/Network/Tests/NetworkTestWorld.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using NetworkManagerTests = NetworkTestWorld;
+using Messages = std::vector<std::string>;
+
+namespace
+{
+void ConnectClient(NetworkManager& client, uint16_t port, const std::string& password = std::string())
+{
+    ASSERT_EQ(client.Connect("127.0.0.1", port, 0, password), 0);
+}
+} // namespace
+
+TEST_F(NetworkManagerTests, ClientsJoinLeaveAndTheServerShutsDown)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    const uint16_t port = StartServer(server, 4);
+    EXPECT_TRUE(server.IsServer());
+    EXPECT_EQ(server.GetPlayerID(), 0);
+    EXPECT_EQ(TakeMessages(), Messages{"OnServerInitialized:0"});
+
+    ConnectClient(client, port);
+    // Until the reply arrives the client is neither connected nor numbered.
+    EXPECT_EQ(client.GetPeerType(), 0);
+    EXPECT_EQ(client.GetPlayerID(), -1);
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
+    EXPECT_EQ(TakeMessages(), (Messages{"OnPlayerConnected:1", "OnConnectedToServer"}));
+    EXPECT_EQ(client.GetPlayerID(), 1);
+    EXPECT_EQ(server.GetConnections(), std::vector<int>{1});
+    EXPECT_EQ(client.GetConnections(), std::vector<int>{0});
+    EXPECT_EQ(server.GetGUID(1), client.GetLocalGUID());
+    EXPECT_EQ(server.GetPort(1), client.GetLocalPort());
+    EXPECT_EQ(server.GetIPAddress(1), "127.0.0.1");
+    EXPECT_EQ(server.GetIPAddress(7), "");
+    EXPECT_EQ(client.GetPort(0), port);
+    EXPECT_EQ(client.GetExternalPort(), client.GetLocalPort());
+
+    // The welcome message carried two batches: the client owns IDs 50 to 149.
+    const NetworkViewID clientID = client.AllocateViewID();
+    EXPECT_EQ(clientID, NetworkViewID::Allocated(50));
+    EXPECT_EQ(server.FindOwner(clientID), 1);
+    EXPECT_TRUE(client.IsViewIDMine(clientID));
+    EXPECT_EQ(server.AllocateViewID(), NetworkViewID::Allocated(1));
+    EXPECT_FALSE(client.IsViewIDMine(NetworkViewID::Allocated(1)));
+
+    NetworkManager& second = MakeManager();
+    ConnectClient(second, port);
+    ASSERT_TRUE(PumpUntil([&] { return second.IsClient(); }));
+    EXPECT_EQ(second.GetPlayerID(), 2);
+    TakeMessages();
+
+    // The first client leaves; a newcomer gets a new ID but the leaver's init index.
+    client.Disconnect(200, true);
+    EXPECT_EQ(TakeMessages(), Messages{"OnDisconnectedFromServer:19"});
+    EXPECT_EQ(client.GetPeerType(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+    EXPECT_EQ(TakeMessages(), Messages{"OnPlayerDisconnected:1"});
+    NetworkManager& third = MakeManager();
+    ConnectClient(third, port);
+    ASSERT_TRUE(PumpUntil([&] { return third.IsClient(); }));
+    EXPECT_EQ(third.GetPlayerID(), 3);
+    EXPECT_EQ(server.GetConnections(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(server.GetPlayers()[1].initIndex, 0);
+    TakeMessages();
+
+    // A disconnected peer sends nothing; a server that stops tells both clients.
+    client.Disconnect(0, true);
+    EXPECT_TRUE(TakeMessages().empty());
+    server.Disconnect(200, true);
+    EXPECT_EQ(TakeMessages(), Messages{"OnDisconnectedFromServer:19"});
+    ASSERT_TRUE(PumpUntil([&] { return !second.IsClient() && !third.IsClient(); }));
+    EXPECT_EQ(TakeMessages(), (Messages{"OnDisconnectedFromServer:19", "OnDisconnectedFromServer:19"}));
+    EXPECT_TRUE(second.GetConnections().empty());
+}
+
+TEST_F(NetworkManagerTests, RefusedConnectionsReportTheirError)
+{
+    struct Case
+    {
+        const char* name;
+        int connections;
+        const char* serverPassword;
+        const char* clientPassword;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"wrong password", 4, "reef", "rock", "OnFailedToConnect:23"},
+        {"missing password", 4, "reef", "", "OnFailedToConnect:23"},
+        {"too many players", 0, "", "", "OnFailedToConnect:18"},
+    };
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TestLogRecorder log;
+        const uint16_t port = StartServer(server, test.connections);
+        server.SetIncomingPassword(test.serverPassword);
+        EXPECT_EQ(server.IsPasswordProtected(), test.serverPassword[0] != '\0');
+        TakeMessages();
+        ConnectClient(client, port, test.clientPassword);
+        ASSERT_TRUE(PumpUntil([&] { return !listener->received.empty(); }));
+        EXPECT_EQ(TakeMessages(), Messages{test.expected});
+        EXPECT_EQ(server.GetPlayerCount(), 0);
+        EXPECT_FALSE(client.IsClient());
+        server.Disconnect(0, true);
+        TakeMessages();
+    }
+
+    // With the right password the same server accepts.
+    const uint16_t port = StartServer(server, 4);
+    server.SetIncomingPassword("reef");
+    ConnectClient(client, port, "reef");
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
+}
+
+// Security and the password set before a server starts stay in force; a client's connect resets both.
+TEST_F(NetworkManagerTests, SecuredServerKeepsItsSettingsThroughTheStart)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    server.InitializeSecurity();
+    server.SetIncomingPassword("coral");
+    const uint16_t port = StartServer(server, 2);
+    EXPECT_TRUE(server.GetPeer().IsSecurityEnabled());
+    EXPECT_EQ(server.GetIncomingPassword(), "coral");
+    TestLogRecorder log;
+    server.InitializeSecurity();
+    EXPECT_EQ(log.CountContaining("You may not be connected when initializing security layer."), 1u);
+
+    client.InitializeSecurity();
+    client.SetIncomingPassword("kelp");
+    ConnectClient(client, port, "coral");
+    EXPECT_FALSE(client.GetPeer().IsSecurityEnabled());
+    EXPECT_FALSE(client.IsPasswordProtected());
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
+    EXPECT_EQ(server.GetConnections(), std::vector<int>{1});
+}
+
+TEST_F(NetworkManagerTests, StartAndConnectFailuresReturnTheirCodes)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& other = MakeManager();
+    const uint16_t port = StartServer(server, 2);
+    TestLogRecorder log;
+    // The port is taken.
+    EXPECT_EQ(other.InitializeServer(2, port, false), -2);
+    EXPECT_EQ(log.CountContaining("Is the listen port already in use?"), 1u);
+    EXPECT_EQ(other.Connect(std::vector<std::string>{}, port, 0, ""), -4);
+    EXPECT_EQ(other.Connect("127.0.0.1", 70000, 0, ""), -3);
+    // A list of empty hosts does nothing.
+    EXPECT_EQ(other.Connect(std::vector<std::string>{"", ""}, port, 0, ""), 0);
+}
+
+TEST_F(NetworkManagerTests, HostListConnectsToTheFirstThatAnswers)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    const uint16_t port = StartServer(server, 2);
+    ASSERT_EQ(client.Connect(std::vector<std::string>{"127.0.0.1", "127.0.0.1"}, port, 0, ""), 0);
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
+    EXPECT_EQ(server.GetPlayerCount(), 1);
+}
+
+TEST_F(NetworkManagerTests, SendingAndReceivingGroupsPerPlayer)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    ConnectClient(client, StartServer(server, 2));
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
+    const NetKit::SystemAddress address = server.GetPlayerAddress(1);
+    server.SetSendingEnabled(1, 3, false);
+    server.SetReceivingEnabled(1, 4, false);
+    EXPECT_FALSE(server.IsSendingEnabled(address, 3));
+    EXPECT_TRUE(server.IsSendingEnabled(address, 4));
+    EXPECT_FALSE(server.IsReceivingEnabled(address, 4));
+    EXPECT_FALSE(server.IsReceivingEnabled(address, 32));
+    server.SetSendingEnabled(40, false);
+    EXPECT_EQ(server.GetSendingEnabledGroups(), ~0u);
+    server.SetSendingEnabled(5, false);
+    EXPECT_EQ(server.GetSendingEnabledGroups(), ~(1u << 5));
+    TestLogRecorder log;
+    server.SetSendingEnabled(9, 1, true);
+    EXPECT_EQ(log.CountContaining("SetSendingEnabled failed because the player is not connected."), 1u);
+    EXPECT_GE(server.GetLastPing(1), 0);
+    EXPECT_EQ(server.GetLastPing(9), -1);
+}
+
+// A raw kit peer sends crafted messages to a server manager; none may crash it or change
+// its player table, and the server still registers a proper client afterwards.
+TEST_F(NetworkManagerTests, MalformedPacketsToTheServerAreDropped)
+{
+    NetworkManager& server = MakeManager();
+    const uint16_t port = StartServer(server, 4);
+    NetKit::Peer raw;
+    ASSERT_EQ(raw.Startup(2, 1, NetKit::SocketDescriptor{}, 0), NetKit::StartupResult::kStarted);
+    ASSERT_TRUE(raw.Connect("127.0.0.1", port, nullptr, 0));
+    bool accepted = false;
+    ASSERT_TRUE(PumpUntil([&] {
+        while (std::unique_ptr<NetKit::Packet> packet = raw.Receive())
+            accepted = accepted || packet->data[0] == NetKit::kIDConnectionRequestAccepted;
+        return accepted;
+    }));
+    const NetKit::SystemAddress serverAddress(0x0100007F, port);
+
+    const std::vector<std::vector<uint8_t>> packets = {
+        {kClientInitRequest},                    // no protocol version
+        {kClientInitRequest, 0, 0},              // truncated version
+        {NetKit::kIDTimestamp, 1, 2, 3, 4, 5, 6, 7, 8}, // timestamp without id
+        {NetKit::kIDTimestamp, 1, 2},            // short timestamp
+        {kStateUpdate},                          // no view ID
+        {kStateUpdate, 0x40},                    // view ID cut short
+        {NetKit::kIDTimestamp, 0, 0, 0, 0, 0, 0, 0, 1, kStateUpdateInitial, 0x80, 0x00}, // long form cut short
+        {kClientInitReply, 0, 0, 0, 1},          // a reply sent to a server
+        {NetKit::kIDConnectionRequestAccepted},  // kit notices forged by a peer: the kit drops them
+        {NetKit::kIDTimestamp, 0, 0, 0, 0, 0, 0, 0, 1, NetKit::kIDDisconnectionNotification},
+        {250, 1, 2, 3},                          // unknown id
+    };
+    TestLogRecorder log;
+    for (const std::vector<uint8_t>& packet : packets)
+        ASSERT_TRUE(raw.Send(packet.data(), packet.size(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                             serverAddress, false));
+    ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("Unhandled message 250") == 1; }));
+    EXPECT_EQ(server.GetPlayerCount(), 0);
+    EXPECT_EQ(log.CountContaining("Unhandled message 27 from"), 2u);
+    EXPECT_EQ(log.CountContaining("Truncated client init request"), 2u);
+    EXPECT_EQ(log.CountContaining("Truncated state update"), 3u);
+    EXPECT_EQ(log.CountContaining("Unexpected initialization message"), 1u);
+
+    // A proper request registers the raw peer once; a repeat is ignored.
+    const std::vector<uint8_t> request = {kClientInitRequest, 0, 0, 0, 1};
+    for (int i = 0; i < 2; ++i)
+        raw.Send(request.data(), request.size(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0, serverAddress,
+                 false);
+    ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("Unexpected client init request") == 1; }));
+    EXPECT_EQ(server.GetConnections(), std::vector<int>{1});
+}
+
+// A raw kit peer plays the server and answers a client manager with broken handshake replies;
+// the client stays unconnected until a sound reply arrives.
+TEST_F(NetworkManagerTests, MalformedHandshakeRepliesLeaveTheClientUnconnected)
+{
+    NetKit::Peer raw;
+    ASSERT_EQ(raw.Startup(4, 1, NetKit::SocketDescriptor{}, 0), NetKit::StartupResult::kStarted);
+    raw.SetMaximumIncomingConnections(2);
+    NetworkManager& client = MakeManager();
+    ConnectClient(client, raw.GetInternalID().port);
+    NetKit::SystemAddress clientAddress;
+    ASSERT_TRUE(PumpUntil([&] {
+        while (std::unique_ptr<NetKit::Packet> packet = raw.Receive())
+            if (packet->data[0] == kClientInitRequest)
+                clientAddress = packet->systemAddress;
+        return !clientAddress.IsUnassigned();
+    }));
+
+    auto reply = [](std::initializer_list<int32_t> fields) {
+        NetKit::BitStream stream;
+        stream.Write(static_cast<uint8_t>(kClientInitReply));
+        for (int32_t field : fields)
+            stream.Write(field);
+        return stream;
+    };
+    const NetKit::BitStream broken[] = {
+        reply({1, 0, 5}),                       // header cut short
+        reply({1, 0, 5, 0, 1, 0}),              // batch size 0
+        reply({1, 0, 5, 50, -1}),               // negative batch count
+        reply({1, 0, 5, 50, 0x7FFFFFFF, 1, 2}), // more batches than the message holds
+    };
+    TestLogRecorder log;
+    for (const NetKit::BitStream& stream : broken)
+        raw.Send(stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, clientAddress, false);
+    ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("Malformed initialization message") == 4; }));
+    EXPECT_EQ(client.GetPeerType(), 0);
+    EXPECT_EQ(client.GetPlayerID(), -1);
+
+    // Batch indices whose IDs the packed form cannot carry are skipped; the others are used.
+    raw.Send(reply({1, 0, 5, 50, 3, -4, 20000000, 7}), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+             clientAddress, false);
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
+    EXPECT_EQ(client.GetPlayerID(), 5);
+    EXPECT_EQ(log.CountContaining("Invalid view id batch"), 2u);
+    EXPECT_EQ(client.AllocateViewID(), NetworkViewID::Allocated(350));
+}
+
+TEST_F(NetworkManagerTests, MessageQueuePausedTakesNoPackets)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    const uint16_t port = StartServer(server, 2);
+    server.SetMessageQueueRunning(false);
+    ConnectClient(client, port);
+    PumpUntil([] { return false; }, 0.3);
+    EXPECT_EQ(server.GetPlayerCount(), 0);
+    server.SetMessageQueueRunning(true);
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
+}
+
+// Nobody listens on the port: the kit gives up after its attempts (about 6 s).
+TEST_F(NetworkManagerTests, ConnectionAttemptToNobodyFails)
+{
+    NetKit::Peer placeholder;
+    ASSERT_EQ(placeholder.Startup(1, 1, NetKit::SocketDescriptor{}, 0), NetKit::StartupResult::kStarted);
+    const uint16_t port = placeholder.GetInternalID().port;
+    placeholder.Shutdown(0);
+    NetworkManager& client = MakeManager();
+    ConnectClient(client, port);
+    ASSERT_TRUE(PumpUntil([&] { return !listener->received.empty(); }, 10.0));
+    EXPECT_EQ(TakeMessages(), Messages{"OnFailedToConnect:15"});
+    EXPECT_EQ(client.GetPeerType(), 0);
+}
+
+// The serialized fields, and the prefab table: ordered by GUID word by word, a repeated GUID
+// keeps its first prefab, and the reverse table is built on load.
+TEST_F(NetworkManagerTests, FieldsAndPrefabTableRoundTrip)
+{
+    NetworkManager& source = MakeManager();
+    source.SetDebugLevel(2);
+    source.SetSendRate(30.0f);
+    source.GetAssetToPrefab()[GUID{{1, 0, 0, 0}}] = PPtr<GameObject>::FromInstanceID(10);
+    source.GetAssetToPrefab()[GUID{{0, 5, 0, 0}}] = PPtr<GameObject>::FromInstanceID(20);
+    std::vector<uint8_t> bytes;
+    WriteObjectToBuffer(source, bytes, 0);
+    ASSERT_GE(bytes.size(), 12u);
+    int32_t debugLevel = 0, count = 0;
+    uint32_t firstWord = 0;
+    std::memcpy(&debugLevel, bytes.data(), 4);
+    std::memcpy(&count, bytes.data() + 8, 4);
+    std::memcpy(&firstWord, bytes.data() + 12, 4);
+    EXPECT_EQ(debugLevel, 2);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(firstWord, 0u); // {0, 5, 0, 0} sorts first
+
+    NetworkManager& copy = MakeManager();
+    ReadObjectFromBuffer(copy, bytes, 0);
+    copy.PostLoadAwake(kAwakeDefault);
+    EXPECT_EQ(copy.GetDebugLevel(), 2);
+    EXPECT_EQ(copy.GetSendRate(), 30.0f);
+    ASSERT_EQ(copy.GetAssetToPrefab().size(), 2u);
+    EXPECT_EQ(copy.GetAssetToPrefab().at(GUID{{0, 5, 0, 0}}).GetInstanceID(), 20);
+    ASSERT_EQ(copy.GetPrefabToAsset().size(), 2u);
+    EXPECT_EQ(copy.GetPrefabToAsset().at(10), (GUID{{1, 0, 0, 0}}));
+
+    // Give the second pair the first one's GUID.
+    const size_t pairSize = (bytes.size() - 12) / 2;
+    std::memcpy(bytes.data() + 12 + pairSize, bytes.data() + 12, 16);
+    ReadObjectFromBuffer(copy, bytes, 0);
+    ASSERT_EQ(copy.GetAssetToPrefab().size(), 1u);
+    EXPECT_EQ(copy.GetAssetToPrefab().begin()->second.GetInstanceID(), 20);
+}
+
+// The quit hook ends the game only when the application really quits.
+TEST_F(NetworkManagerTests, ClearRuntimeStateOnlyAtQuit)
+{
+    auto* input = static_cast<InputManager*>(Object::Produce(ClassID::InputManager, 0, nullptr, kCreateObjectDefault));
+    ASSERT_NE(input, nullptr);
+    GameManager*& slot = GetManagerContext().m_Managers[ManagerContext::kInputManager];
+    GameManager* const previous = slot;
+    slot = input;
+    NetworkManager& server = MakeManager();
+    StartServer(server, 2);
+    server.SetMinimumAllocatableViewIDs(300);
+
+    input->SetShouldQuit(false);
+    server.ClearRuntimeState();
+    EXPECT_TRUE(server.IsServer());
+    input->SetShouldQuit(true);
+    server.ClearRuntimeState();
+    EXPECT_EQ(server.GetPeerType(), 0);
+    EXPECT_EQ(server.GetMinimumAllocatableViewIDs(), 100);
+
+    slot = previous;
+    DestroyObjectNow(input);
+}

@@ -1,0 +1,33 @@
+// A collider that is a line segment hanging from its centre along the game object's negative
+// Y axis for its length, in the game object's space.
+using System.Runtime.CompilerServices;
+
+namespace VorixEngine
+{
+    public class RaycastCollider : Collider
+    {
+        public RaycastCollider()
+        {
+        }
+
+        public Vector3 center
+        {
+            get { Vector3 value; INTERNAL_get_center(out value); return value; }
+            set { INTERNAL_set_center(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_get_center(out Vector3 value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_center(ref Vector3 value);
+
+        public extern float length
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+    }
+}
