@@ -20,6 +20,32 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
+namespace
+{
+// The touch and acceleration records, each mirrored by two managed value types.
+ManagedValueTypeLayout TouchLayout(const char* className)
+{
+    return {"VorixEngine",
+            className,
+            sizeof(Touch),
+            {{"m_FingerId", offsetof(Touch, fingerId)},
+             {"m_Position", offsetof(Touch, position)},
+             {"m_PositionDelta", offsetof(Touch, deltaPosition)},
+             {"m_TimeDelta", offsetof(Touch, deltaTime)},
+             {"m_TapCount", offsetof(Touch, tapCount)},
+             {"m_Phase", offsetof(Touch, phase)}}};
+}
+
+ManagedValueTypeLayout AccelerationEventLayout(const char* className)
+{
+    return {"VorixEngine",
+            className,
+            sizeof(AccelerationEvent),
+            {{"m_Acceleration", offsetof(AccelerationEvent, acceleration)},
+             {"m_TimeDelta", offsetof(AccelerationEvent, deltaTime)}}};
+}
+} // namespace
+
 const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
 {
     static const std::vector<ManagedValueTypeLayout> layouts = {
@@ -119,34 +145,11 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
           {"multiline", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, multiline)},
           {"secure", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, secure)},
           {"alert", offsetof(iPhoneKeyboard_InternalConstructorHelperArguments, alert)}}},
-        {"VorixEngine",
-         "Touch",
-         sizeof(Touch),
-         {{"m_FingerId", offsetof(Touch, fingerId)},
-          {"m_Position", offsetof(Touch, position)},
-          {"m_PositionDelta", offsetof(Touch, deltaPosition)},
-          {"m_TimeDelta", offsetof(Touch, deltaTime)},
-          {"m_TapCount", offsetof(Touch, tapCount)},
-          {"m_Phase", offsetof(Touch, phase)}}},
-        {"VorixEngine",
-         "AccelerationEvent",
-         sizeof(AccelerationEvent),
-         {{"m_Acceleration", offsetof(AccelerationEvent, acceleration)},
-          {"m_TimeDelta", offsetof(AccelerationEvent, deltaTime)}}},
-        {"VorixEngine",
-         "iPhoneTouch",
-         sizeof(Touch),
-         {{"m_FingerId", offsetof(Touch, fingerId)},
-          {"m_Position", offsetof(Touch, position)},
-          {"m_PositionDelta", offsetof(Touch, deltaPosition)},
-          {"m_TimeDelta", offsetof(Touch, deltaTime)},
-          {"m_TapCount", offsetof(Touch, tapCount)},
-          {"m_Phase", offsetof(Touch, phase)}}},
-        {"VorixEngine",
-         "iPhoneAccelerationEvent",
-         sizeof(AccelerationEvent),
-         {{"m_Acceleration", offsetof(AccelerationEvent, acceleration)},
-          {"m_TimeDelta", offsetof(AccelerationEvent, deltaTime)}}},
+        TouchLayout("Touch"),
+        AccelerationEventLayout("AccelerationEvent"),
+        // The iPhone input class's records have the same payloads.
+        TouchLayout("iPhoneTouch"),
+        AccelerationEventLayout("iPhoneAccelerationEvent"),
         // Five floats, then the double on a 4-byte boundary, on both sides.
         {"VorixEngine",
          "LocationInfo",

@@ -113,6 +113,11 @@ template <class T> void DeltaBitPacker::SerializeValue(T& value)
         return;
     }
     const T old = ReadOld<T>();
+    SerializeAgainstOld(value, old, !m_IsReading && value != old);
+}
+
+template <class T> void DeltaBitPacker::SerializeAgainstOld(T& value, const T& old, bool changed)
+{
     if (m_IsReading)
     {
         if (ReadChangedBit())
@@ -122,7 +127,7 @@ template <class T> void DeltaBitPacker::SerializeValue(T& value)
         AppendNew(value);
         return;
     }
-    if (value != old)
+    if (changed)
     {
         m_Stream.Write1();
         WriteRaw(value);
@@ -178,26 +183,8 @@ void DeltaBitPacker::SerializeFloat(float& value, float threshold)
         return;
     }
     const float old = ReadOld<float>();
-    if (m_IsReading)
-    {
-        if (ReadChangedBit())
-            m_ReadOK = ReadRaw(value) && m_ReadOK;
-        else
-            value = old;
-        AppendNew(value);
-        return;
-    }
     // Unchanged floats keep the value last sent, so drift is measured against what the peer holds.
-    if (std::fabs(value - old) < threshold)
-    {
-        m_Stream.Write0();
-        AppendNew(old);
-        return;
-    }
-    m_Stream.Write1();
-    WriteRaw(value);
-    AppendNew(value);
-    m_HasChanged = true;
+    SerializeAgainstOld(value, old, !m_IsReading && !(std::fabs(value - old) < threshold));
 }
 
 void DeltaBitPacker::SerializeVector3(float (&value)[3], float threshold)

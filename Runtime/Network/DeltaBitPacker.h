@@ -56,6 +56,9 @@ private:
     template <class T> bool ReadRaw(T& value);
     // The changed bit on reading; a missing bit clears m_ReadOK and counts as unchanged.
     bool ReadChangedBit();
+    // Reads the changed bit and the value, or writes them when changed, against the value last
+    // sent; the new value becomes the last one either way.
+    template <class T> void SerializeAgainstOld(T& value, const T& old, bool changed);
 
     // Integers and characters with and without the delta.
     template <class T> void SerializeValue(T& value);

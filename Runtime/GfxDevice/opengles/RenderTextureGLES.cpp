@@ -82,6 +82,18 @@ void DetachAll(const GLESExtensions& ext)
     ext.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
     ext.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0);
 }
+
+// A surface record for the texture with its size; the caller fills in the rest.
+std::unique_ptr<RenderTextureGLES> NewSurface(unsigned textureID, int width, int height, bool powerOfTwo, int format)
+{
+    auto surface = std::make_unique<RenderTextureGLES>();
+    surface->textureID = textureID;
+    surface->width = width;
+    surface->height = height;
+    surface->powerOfTwo = powerOfTwo;
+    surface->format = format;
+    return surface;
+}
 } // namespace
 
 RenderTextureGLES* CreateRenderTextureColorGLES(unsigned textureID, int width, int height, bool powerOfTwo,
@@ -94,13 +106,8 @@ RenderTextureGLES* CreateRenderTextureColorGLES(unsigned textureID, int width, i
     if (format < 0 || format >= kRenderTextureFormatCount || !caps.supportsRenderTextureFormat[format])
         return nullptr;
 
-    auto surface = std::make_unique<RenderTextureGLES>();
-    surface->textureID = textureID;
-    surface->width = width;
-    surface->height = height;
-    surface->powerOfTwo = powerOfTwo;
+    std::unique_ptr<RenderTextureGLES> surface = NewSurface(textureID, width, height, powerOfTwo, format);
     surface->color = true;
-    surface->format = format;
     surface->mipMaps = mipMaps && caps.hasMipmappedRenderTextures && Extensions().glGenerateMipmapOES != nullptr;
     if (IsDepthOnlyRenderTextureFormat(format))
         return surface.release();
@@ -127,12 +134,7 @@ RenderTextureGLES* CreateRenderTextureDepthGLES(unsigned textureID, int width, i
     if (!HasFramebufferObjects() || !SizeSupported(powerOfTwo))
         return nullptr;
 
-    auto surface = std::make_unique<RenderTextureGLES>();
-    surface->textureID = textureID;
-    surface->width = width;
-    surface->height = height;
-    surface->powerOfTwo = powerOfTwo;
-    surface->format = depthFormat;
+    std::unique_ptr<RenderTextureGLES> surface = NewSurface(textureID, width, height, powerOfTwo, depthFormat);
     if (textureID != 0)
     {
         // A depth texture (only requested where the device reports native depth textures).
