@@ -1,14 +1,17 @@
 // Internal calls of VorixEngine.WWW: the managed object holds one reference on its native
 // download in its first field, cleared when it is disposed.
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Export/WWWCached.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleUtility.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Mono/ManagedExceptions.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/PathNameUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -186,6 +189,47 @@ MonoArray* WWW_get_bytes(MonoObject* self)
     if (!download.HasDownloadedData())
         return CreateManagedArrayFromBuffer(nullptr, 0, mono_get_byte_class());
     return CreateManagedArrayFromBuffer(download.GetData(), download.GetSize(), mono_get_byte_class());
+}
+
+// A new run-time clip with its defaults.
+AudioClip* NewAudioClip()
+{
+    auto* clip = static_cast<AudioClip*>(Object::Produce(ClassID::AudioClip, 0, nullptr, kCreateObjectDefault));
+    if (clip != nullptr)
+        clip->Reset();
+    return clip;
+}
+
+MonoObject* WWW_get_audioClip(MonoObject* self)
+{
+    WWW& download = DownloadOf(self);
+    if (RefusesDataAccess(download))
+        return nullptr;
+    AudioClip* clip = NewAudioClip();
+    if (clip == nullptr)
+        return nullptr;
+    clip->SetDownload(&download, false);
+    return GetOrCreateManagedWrapper(clip);
+}
+
+MonoObject* WWW_get_oggVorbis(MonoObject* self)
+{
+    WWW& download = DownloadOf(self);
+    if (RefusesDataAccess(download) || !download.HasDownloadedData())
+        return nullptr;
+    AudioClip* clip = NewAudioClip();
+    if (clip == nullptr)
+        return nullptr;
+    clip->SetName(GetLastPathNameComponent(download.GetURL()).c_str());
+    // Kept as the compressed data and decoded while playing (sound type 14, format 2).
+    if (!clip->InitFromMemory(download.GetData(), download.GetSize(), false, false, true, false, 14, 2))
+    {
+        DestroyObjectNow(clip);
+        return nullptr;
+    }
+    // The clip outlives level loads while the world plays.
+    DontDestroyOnLoadIfPlaying(clip);
+    return GetOrCreateManagedWrapper(clip);
 }
 
 MonoString* WWW_get_responseHeadersString(MonoObject* self)

@@ -185,6 +185,21 @@ namespace VorixEngine
             get;
         }
 
+        // A clip that plays the download as it arrives.
+        public extern AudioClip audioClip
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // A clip of the downloaded Ogg Vorbis data; null before the data is there or when it is
+        // not Ogg Vorbis.
+        public extern AudioClip oggVorbis
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void LoadVorixWeb();
     }

@@ -2,9 +2,15 @@
 // of a script's body and headers; reads after disposal.
 #include <gtest/gtest.h>
 
+#include "Platform/AudioKit/System.h"
+#include "Platform/AudioKit/Tests/AudioKitTestData.h"
 #include "Platform/Host/Tests/LoopbackServer.h"
 #include "Platform/Host/URLConnection.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
+#include "Runtime/Export/ScriptObjectConversion.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Mono/Tests/ScriptSceneFixture.h"
@@ -12,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -24,6 +31,12 @@ struct WWWScriptTest : ScriptSceneFixture
             while (!released)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             response.set_content("guppy", "text/plain");
+        });
+        server.GetServer().Get("/fish.ogg", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(ogg.begin(), ogg.end()), "audio/ogg");
+        });
+        server.GetServer().Get("/noise.ogg", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("not a sound at all", "audio/ogg");
         });
         server.GetServer().Post("/echo", [this](const httplib::Request& request, httplib::Response& response) {
             received = request;
@@ -54,7 +67,18 @@ struct WWWScriptTest : ScriptSceneFixture
         Frame();
     }
 
+    // Download objects made as a script's constructor makes them, finished before they return.
+    MonoObject* FinishedDownload(const std::string& url)
+    {
+        MonoObject* managed = mono_object_new(mono_domain_get(), GetMonoManagerPtr()->GetCommonClasses().www);
+        WWW_InitWWW(managed, CreateManagedStringFromCString(url.c_str()), nullptr, nullptr);
+        for (int i = 0; i < 1000 && !WWW_get_isDone(managed); ++i)
+            DownloadFrame();
+        return managed;
+    }
+
     LoopbackServer server;
+    std::vector<uint8_t> ogg;
     std::atomic<bool> released{false};
     // Set by the server thread once the whole request is copied.
     std::atomic<bool> requestSeen{false};
@@ -93,6 +117,39 @@ TEST_F(WWWScriptTest, APostSendsTheScriptsBodyAndHeaders)
     EXPECT_EQ(received.get_header_value("X-Tank"), "reef");
     EXPECT_EQ(ManagedStringToString(reinterpret_cast<MonoString*>(CallOnScript(*behaviour, "DisposeAndRead"))),
               "WWW request was cancelled|WWW class has already been disposed.");
+}
+
+TEST_F(WWWScriptTest, DownloadedOggVorbisBecomesAClipAndOtherDataNone)
+{
+    std::vector<float> samples(22050);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.25f * static_cast<float>(i % 100) / 100.0f;
+    ogg = EncodeOggVorbis(samples, 1, 22050);
+    // Clips make their sounds through the audio manager's kit system.
+    AudioKit::SetDefaultOutput(AudioKit::kOutputNoSoundManual);
+    auto* audio = static_cast<AudioManager*>(Object::Produce(ClassID::AudioManager, 0, nullptr, kCreateObjectDefault));
+    ASSERT_NE(audio, nullptr);
+    GetManagerContext().m_Managers[ManagerContext::kAudioManager] = audio;
+    audio->PostLoadAwake(kAwakeDefault);
+
+    MonoObject* fish = FinishedDownload(server.Url("/fish.ogg"));
+    auto* clip = ScriptObjectTo<AudioClip>(WWW_get_oggVorbis(fish));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetName(), std::string("fish.ogg"));
+    EXPECT_EQ(clip->GetFrequency(), 22050);
+    EXPECT_EQ(clip->GetSampleCount(), 22050u);
+    // The streaming clip keeps the download.
+    AudioClip* streaming = ScriptObjectTo<AudioClip>(WWW_get_audioClip(fish));
+    EXPECT_NE(streaming, nullptr);
+
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(WWW_get_oggVorbis(FinishedDownload(server.Url("/noise.ogg"))), nullptr);
+    }
+    DestroyObjectNow(streaming);
+    DestroyObjectNow(clip);
+    GetManagerContext().m_Managers[ManagerContext::kAudioManager] = nullptr;
+    DestroyObjectNow(audio);
 }
 
 TEST_F(WWWScriptTest, HeaderStringsAreReadAsPairs)
