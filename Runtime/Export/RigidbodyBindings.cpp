@@ -1,8 +1,10 @@
 // Internal calls of VorixEngine.Rigidbody: settings, pose and velocities of the body, forces
-// and torques, sleeping and the sweeps of its colliders; and the rigidbody getters of
-// VorixEngine.GameObject and VorixEngine.Component.
+// and torques, sleeping and the sweeps of its colliders; those of VorixEngine.ConstantForce,
+// which write its fields for the next fixed step; and the rigidbody and constant-force getters
+// of VorixEngine.GameObject and VorixEngine.Component.
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Export/PhysicsBindings.h"
@@ -37,6 +39,16 @@ MonoObject* GameObject_get_rigidbody(MonoObject* self)
 MonoObject* Component_get_rigidbody(MonoObject* self)
 {
     return ComponentWrapper(OwnerOf(self), ClassID::Rigidbody);
+}
+
+MonoObject* GameObject_get_constantForce(MonoObject* self)
+{
+    return ComponentWrapper(*ScriptObjectTo<GameObject>(self), ClassID::ConstantForce);
+}
+
+MonoObject* Component_get_constantForce(MonoObject* self)
+{
+    return ComponentWrapper(OwnerOf(self), ClassID::ConstantForce);
 }
 
 MonoObject* GameObject_get_collider(MonoObject* self)
@@ -365,4 +377,44 @@ MonoArray* Rigidbody_INTERNAL_CALL_SweepTestAll(MonoObject* self, const Vector3f
     if (!NormalizeCastDirection(*direction, unit))
         return CreateManagedHitArray({});
     return CreateManagedHitArray(body.SweepTestAll(unit, distance));
+}
+
+void ConstantForce_INTERNAL_get_force(MonoObject* self, Vector3f* value)
+{
+    *value = ScriptObjectTo<ConstantForce>(self)->GetForce();
+}
+
+void ConstantForce_INTERNAL_set_force(MonoObject* self, const Vector3f* value)
+{
+    ScriptObjectTo<ConstantForce>(self)->SetForce(*value);
+}
+
+void ConstantForce_INTERNAL_get_relativeForce(MonoObject* self, Vector3f* value)
+{
+    *value = ScriptObjectTo<ConstantForce>(self)->GetRelativeForce();
+}
+
+void ConstantForce_INTERNAL_set_relativeForce(MonoObject* self, const Vector3f* value)
+{
+    ScriptObjectTo<ConstantForce>(self)->SetRelativeForce(*value);
+}
+
+void ConstantForce_INTERNAL_get_torque(MonoObject* self, Vector3f* value)
+{
+    *value = ScriptObjectTo<ConstantForce>(self)->GetTorque();
+}
+
+void ConstantForce_INTERNAL_set_torque(MonoObject* self, const Vector3f* value)
+{
+    ScriptObjectTo<ConstantForce>(self)->SetTorque(*value);
+}
+
+void ConstantForce_INTERNAL_get_relativeTorque(MonoObject* self, Vector3f* value)
+{
+    *value = ScriptObjectTo<ConstantForce>(self)->GetRelativeTorque();
+}
+
+void ConstantForce_INTERNAL_set_relativeTorque(MonoObject* self, const Vector3f* value)
+{
+    ScriptObjectTo<ConstantForce>(self)->SetRelativeTorque(*value);
 }

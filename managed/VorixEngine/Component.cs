@@ -23,6 +23,13 @@ namespace VorixEngine
             get;
         }
 
+        // The game object's constant force, or null.
+        public extern ConstantForce constantForce
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // The game object's first collider, or null.
         public extern Collider collider
         {

@@ -143,6 +143,19 @@ namespace VorixTests
                 Check(falling.collider is BoxCollider && body.collider == falling.collider, "collider getters");
                 Check(falling.collider.attachedRigidbody == body, "attached rigidbody");
 
+                Check(falling.constantForce == null, "no constant force");
+                ConstantForce push = (ConstantForce)falling.AddComponent(typeof(ConstantForce));
+                Check(falling.constantForce == push && body.constantForce == push, "constant force getters");
+                push.force = new Vector3(1f, 2f, 3f);
+                push.relativeForce = new Vector3(4f, 5f, 6f);
+                push.torque = new Vector3(0f, 1f, 0f);
+                push.relativeTorque = new Vector3(0f, 0f, 2f);
+                // Read back before any fixed step applied them.
+                Check(push.force == new Vector3(1f, 2f, 3f) && push.relativeForce == new Vector3(4f, 5f, 6f) &&
+                      push.torque == new Vector3(0f, 1f, 0f) && push.relativeTorque == new Vector3(0f, 0f, 2f),
+                      "constant force fields");
+                VorixEngine.Object.DestroyImmediate(push);
+
                 body.mass = 2f;
                 Check(Near(body.mass, 2f), "mass");
                 body.drag = 0.5f;
