@@ -74,15 +74,12 @@ int FloatCount(MonoArray* array)
 
 MonoObject* GameObject_get_audio(MonoObject* self)
 {
-    return GetOrCreateManagedWrapper(ScriptObjectTo<GameObject>(self)->FindComponentByClassID(ClassID::AudioSource));
+    return ComponentOfClassWrapper(*ScriptObjectTo<GameObject>(self), ClassID::AudioSource);
 }
 
 MonoObject* Component_get_audio(MonoObject* self)
 {
-    GameObject* gameObject = ScriptObjectTo<Component>(self)->GetGameObjectPtr();
-    if (gameObject == nullptr)
-        RaiseVorixException("The component is not attached to any game object!");
-    return GetOrCreateManagedWrapper(gameObject->FindComponentByClassID(ClassID::AudioSource));
+    return ComponentOfClassWrapper(ScriptComponentGameObject(self), ClassID::AudioSource);
 }
 
 // AudioSource

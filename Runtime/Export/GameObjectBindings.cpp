@@ -16,14 +16,6 @@
 
 namespace
 {
-GameObject& ComponentGameObject(MonoObject* self)
-{
-    GameObject* gameObject = ScriptObjectTo<Component>(self)->GetGameObjectPtr();
-    if (gameObject == nullptr)
-        RaiseVorixException("The component is not attached to any game object!");
-    return *gameObject;
-}
-
 uint32_t TagFromScript(MonoString* name)
 {
     const std::string text = ManagedStringToString(name);
@@ -58,7 +50,7 @@ void SetActive(GameObject& gameObject, bool active)
 
 MonoObject* TransformOf(GameObject& gameObject)
 {
-    return GetOrCreateManagedWrapper(gameObject.FindComponentByClassID(ClassID::Transform));
+    return ComponentOfClassWrapper(gameObject, ClassID::Transform);
 }
 } // namespace
 
@@ -188,7 +180,7 @@ MonoArray* GameObject_FindGameObjectsWithTag(MonoString* tag)
 
 MonoObject* Component_get_transform(MonoObject* self)
 {
-    return TransformOf(ComponentGameObject(self));
+    return TransformOf(ScriptComponentGameObject(self));
 }
 
 MonoObject* Component_get_gameObject(MonoObject* self)
@@ -203,39 +195,39 @@ MonoBoolean Component_get_active(MonoObject* self)
 
 void Component_set_active(MonoObject* self, MonoBoolean value)
 {
-    SetActive(ComponentGameObject(self), value);
+    SetActive(ScriptComponentGameObject(self), value);
 }
 
 MonoString* Component_get_tag(MonoObject* self)
 {
-    return GetTag(ComponentGameObject(self));
+    return GetTag(ScriptComponentGameObject(self));
 }
 
 void Component_set_tag(MonoObject* self, MonoString* value)
 {
-    GameObject& gameObject = ComponentGameObject(self);
+    GameObject& gameObject = ScriptComponentGameObject(self);
     gameObject.SetTag(TagFromScript(value));
 }
 
 MonoBoolean Component_CompareTag(MonoObject* self, MonoString* tag)
 {
-    GameObject& gameObject = ComponentGameObject(self);
+    GameObject& gameObject = ScriptComponentGameObject(self);
     return TagFromScript(tag) == gameObject.GetTag();
 }
 
 MonoObject* Component_GetComponent(MonoObject* self, MonoReflectionType* type)
 {
-    return GetComponentOfManagedType(ComponentGameObject(self), type);
+    return GetComponentOfManagedType(ScriptComponentGameObject(self), type);
 }
 
 MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
 {
-    return GetComponentsOfManagedType(ComponentGameObject(self), type, false);
+    return GetComponentsOfManagedType(ScriptComponentGameObject(self), type, false);
 }
 
 MonoArray* Component_GetComponentsWithCorrectReturnType(MonoObject* self, MonoReflectionType* type)
 {
-    return GetComponentsOfManagedType(ComponentGameObject(self), type, true);
+    return GetComponentsOfManagedType(ScriptComponentGameObject(self), type, true);
 }
 
 // Messages by method name. The options value only tells the managed side whether a receiver
@@ -259,17 +251,17 @@ MonoBoolean GameObject_BroadcastMessage(MonoObject* self, MonoString* methodName
 
 MonoBoolean Component_SendMessage(MonoObject* self, MonoString* methodName, MonoObject* value, int32_t /*options*/)
 {
-    return SendMessageFromScript(ComponentGameObject(self), methodName, value);
+    return SendMessageFromScript(ScriptComponentGameObject(self), methodName, value);
 }
 
 MonoBoolean Component_SendMessageUpwards(MonoObject* self, MonoString* methodName, MonoObject* value,
                                          int32_t /*options*/)
 {
-    return SendMessageUpwardsFromScript(ComponentGameObject(self), methodName, value);
+    return SendMessageUpwardsFromScript(ScriptComponentGameObject(self), methodName, value);
 }
 
 MonoBoolean Component_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* value,
                                        int32_t /*options*/)
 {
-    return BroadcastMessageFromScript(ComponentGameObject(self), methodName, value);
+    return BroadcastMessageFromScript(ScriptComponentGameObject(self), methodName, value);
 }

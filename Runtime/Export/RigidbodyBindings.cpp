@@ -16,49 +16,36 @@ Rigidbody& Body(MonoObject* self)
 {
     return *ScriptObjectTo<Rigidbody>(self);
 }
-
-GameObject& OwnerOf(MonoObject* component)
-{
-    GameObject* gameObject = ScriptObjectTo<Component>(component)->GetGameObjectPtr();
-    if (gameObject == nullptr)
-        RaiseVorixException("The component is not attached to any game object!");
-    return *gameObject;
-}
-
-MonoObject* ComponentWrapper(GameObject& gameObject, int32_t classID)
-{
-    return GetOrCreateManagedWrapper(gameObject.FindComponentByClassID(classID));
-}
 } // namespace
 
 MonoObject* GameObject_get_rigidbody(MonoObject* self)
 {
-    return ComponentWrapper(*ScriptObjectTo<GameObject>(self), ClassID::Rigidbody);
+    return ComponentOfClassWrapper(*ScriptObjectTo<GameObject>(self), ClassID::Rigidbody);
 }
 
 MonoObject* Component_get_rigidbody(MonoObject* self)
 {
-    return ComponentWrapper(OwnerOf(self), ClassID::Rigidbody);
+    return ComponentOfClassWrapper(ScriptComponentGameObject(self), ClassID::Rigidbody);
 }
 
 MonoObject* GameObject_get_constantForce(MonoObject* self)
 {
-    return ComponentWrapper(*ScriptObjectTo<GameObject>(self), ClassID::ConstantForce);
+    return ComponentOfClassWrapper(*ScriptObjectTo<GameObject>(self), ClassID::ConstantForce);
 }
 
 MonoObject* Component_get_constantForce(MonoObject* self)
 {
-    return ComponentWrapper(OwnerOf(self), ClassID::ConstantForce);
+    return ComponentOfClassWrapper(ScriptComponentGameObject(self), ClassID::ConstantForce);
 }
 
 MonoObject* GameObject_get_collider(MonoObject* self)
 {
-    return ComponentWrapper(*ScriptObjectTo<GameObject>(self), ClassID::Collider);
+    return ComponentOfClassWrapper(*ScriptObjectTo<GameObject>(self), ClassID::Collider);
 }
 
 MonoObject* Component_get_collider(MonoObject* self)
 {
-    return ComponentWrapper(OwnerOf(self), ClassID::Collider);
+    return ComponentOfClassWrapper(ScriptComponentGameObject(self), ClassID::Collider);
 }
 
 void Rigidbody_INTERNAL_get_velocity(MonoObject* self, Vector3f* value)

@@ -1,6 +1,8 @@
 // Resolving managed engine objects to native ones.
 #include "Runtime/Export/ScriptObjectConversion.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+
 Object* ScriptObjectToObjectOrNull(MonoObject* managed)
 {
     if (managed == nullptr)
@@ -19,4 +21,17 @@ int32_t ScriptObjectToInstanceID(MonoObject* managed)
 bool IsScriptObjectAlive(MonoObject* managed)
 {
     return ScriptObjectToObjectOrNull(managed) != nullptr;
+}
+
+GameObject& ScriptComponentGameObject(MonoObject* component)
+{
+    GameObject* gameObject = ScriptObjectTo<Component>(component)->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        RaiseVorixException("The component is not attached to any game object!");
+    return *gameObject;
+}
+
+MonoObject* ComponentOfClassWrapper(GameObject& gameObject, int32_t classID)
+{
+    return GetOrCreateManagedWrapper(gameObject.FindComponentByClassID(classID));
 }

@@ -25,6 +25,13 @@ template <class T> T* ScriptObjectTo(MonoObject* managed)
     return static_cast<T*>(native);
 }
 
+class GameObject;
+
+// The game object of a script's component; a component without one raises VorixException.
+GameObject& ScriptComponentGameObject(MonoObject* component);
+// The wrapper of the game object's first component of the class (or derived), or null.
+MonoObject* ComponentOfClassWrapper(GameObject& gameObject, int32_t classID);
+
 // For parameters that may be null: an object of another class counts as null.
 template <class T> T* ScriptObjectToOrNull(MonoObject* managed)
 {
