@@ -27,6 +27,8 @@ public:
         m_ReadOffset = 0;
     }
     void ResetReadPointer() { m_ReadOffset = 0; }
+    // Moves the read position, at most to the end of what was written.
+    void SetReadOffset(uint32_t offset) { m_ReadOffset = offset < m_WriteOffset ? offset : m_WriteOffset; }
     // Replaces the content with a copy of the bytes and rewinds the read position.
     void SetData(const uint8_t* data, size_t length);
 

@@ -240,6 +240,16 @@ bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliabil
                 broadcast);
 }
 
+bool Peer::RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
+               uint8_t orderingChannel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp)
+{
+    if (m_RPCScratch == nullptr)
+        m_RPCScratch = std::make_unique<BitStream>();
+    if (!RPCMap::Encode(name, arguments, timestamp, *m_RPCScratch))
+        return false;
+    return Send(*m_RPCScratch, priority, reliability, orderingChannel, target, broadcast);
+}
+
 bool Peer::Send(const uint8_t* data, size_t length, PacketPriority, PacketReliability reliability,
                 uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
 {

@@ -7,6 +7,7 @@
 #include "Platform/NetKit/NetGUID.h"
 #include "Platform/NetKit/Packet.h"
 #include "Platform/NetKit/PacketPriority.h"
+#include "Platform/NetKit/RPCMap.h"
 #include "Platform/NetKit/SessionCipher.h"
 #include "Platform/NetKit/SystemAddress.h"
 
@@ -80,6 +81,22 @@ public:
     bool Send(const uint8_t* data, size_t length, PacketPriority priority, PacketReliability reliability,
               uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
 
+    // Remote procedure calls by name. Registrations outlive Shutdown. A call is sent like
+    // Send, with the kit time as timestamp prefix when one is given; the receiver gets it as a
+    // packet with the RPC id and runs it with HandleRPCPacket (null on success, else what was wrong).
+    bool RegisterAsRemoteProcedureCall(const char* name, RPCFunction function, void* userData = nullptr)
+    {
+        return m_RPCs.Register(name, function, userData);
+    }
+    void UnregisterAsRemoteProcedureCall(const char* name) { m_RPCs.Unregister(name); }
+    bool IsRemoteProcedureCallRegistered(const char* name) const { return m_RPCs.IsRegistered(name); }
+    bool RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
+             uint8_t orderingChannel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp);
+    const char* HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender)
+    {
+        return m_RPCs.Dispatch(data, length, sender, *this);
+    }
+
     // The next packet, or null. Services the host first.
     std::unique_ptr<Packet> Receive();
     void DeallocatePacket(std::unique_ptr<Packet>& packet) { packet.reset(); }
@@ -148,6 +165,9 @@ private:
     bool m_SecurityEnabled = false;
     SessionCipher::Key m_PublicKey{};
     SessionCipher::Key m_SecretKey{};
+    RPCMap m_RPCs;
+    // The packet of the call being sent, reused for every call.
+    std::unique_ptr<BitStream> m_RPCScratch;
     // Sealed or opened message bytes, reused for every message.
     std::vector<uint8_t> m_CipherScratch;
 };

@@ -64,6 +64,11 @@ PhysicsSDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserOut
     return LiveSDK();
 }
 
+PhysicsSDK* GetLivePhysicsSDK()
+{
+    return LiveSDK();
+}
+
 PhysicsSDK::PhysicsSDK(UserAllocator* allocator, UserOutputStream* outputStream)
     : m_Allocator(allocator), m_OutputStream(outputStream)
 {

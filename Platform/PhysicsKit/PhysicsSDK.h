@@ -98,5 +98,7 @@ private:
 // The allocator (may be null) serves Bullet's allocations while the SDK lives; the output
 // stream (may be null) receives every error of the kit.
 PhysicsSDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserOutputStream* outputStream);
+// The one live SDK, null while none exists.
+PhysicsSDK* GetLivePhysicsSDK();
 
 } // namespace PhysicsKit

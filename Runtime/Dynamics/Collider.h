@@ -91,6 +91,9 @@ protected:
                                             const Vector3f& center, Matrix4x4f& out);
     void SetStaticPoseFromTransformWithCenter(const Vector3f& center);
     Transform& GetTransform() const;
+    // For a shape that another kit object owns (a character controller's actor): the base
+    // neither creates nor releases it.
+    void SetExternallyOwnedShape(PhysicsKit::Shape* shape) { m_Shape = shape; }
     Rigidbody* FindAttachedRigidbody() const;
     // out = the body's world-to-local matrix (no scale) times the shape's world pose; false
     // (with the message) when the result is not finite.

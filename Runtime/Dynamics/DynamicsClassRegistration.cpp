@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
@@ -12,12 +13,14 @@
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 
 void RegisterDynamicsClasses()
 {
@@ -29,6 +32,9 @@ void RegisterDynamicsClasses()
     RegisterClassCallbacksOf<SphereCollider>(&SphereCollider::InitializeClass);
     RegisterClassCallbacksOf<CapsuleCollider>(&CapsuleCollider::InitializeClass);
     RegisterClassCallbacksOf<RaycastCollider>(&RaycastCollider::InitializeClass);
+    RegisterClassCallbacksOf<MeshCollider>(&MeshCollider::InitializeClass);
+    RegisterClassCallbacksOf<CharacterController>(&CharacterController::InitializeClass);
+    RegisterClassCallbacksOf<WheelCollider>(&WheelCollider::InitializeClass);
     RegisterClassCallbacksOf<ConstantForce>();
     RegisterClassCallbacksOf<Joint>();
     RegisterClassCallbacksOf<HingeJoint>();

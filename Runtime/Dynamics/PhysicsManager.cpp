@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/BrokenJointMessage.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/CollideShapesReport.h"
 #include "Runtime/Dynamics/ContactMessage.h"
@@ -157,6 +158,7 @@ void PhysicsManager::InitializePhysics()
     // Cooking is part of the kit's SDK object: there is no separate cooking library to start.
     handles.sdk->setParameter(PhysicsKit::kParamImprovedSpringSolver, 0.0f);
     CreateScenes();
+    CreateControllerManager();
 }
 
 void PhysicsManager::CreateScenes()
@@ -201,6 +203,7 @@ void PhysicsManager::CleanupPhysics()
     }
     if (PhysicsManager* manager = GetPhysicsManagerIfExists())
         manager->ReleaseReports();
+    ReleaseControllerManager();
     if (handles.mainScene != nullptr)
         handles.sdk->releaseScene(*handles.mainScene);
     if (handles.parkingScene != nullptr)
@@ -208,6 +211,11 @@ void PhysicsManager::CleanupPhysics()
     handles.mainScene = nullptr;
     handles.parkingScene = nullptr;
     handles.sdk.reset();
+}
+
+void PhysicsManager::SyncCharacterControllers()
+{
+    CharacterController::SyncControllers();
 }
 
 PhysicsManager::PhysicsManager(BaseAllocator* allocator, ObjectCreationMode mode)

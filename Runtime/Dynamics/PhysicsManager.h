@@ -58,7 +58,7 @@ public:
     bool RaycastAny(const Ray& ray, float distance, int layerMask) override;
     void ZeroTimeStep() override { SimulateZeroStep(); }
 
-    void SyncCharacterControllers() {}
+    void SyncCharacterControllers();
     void ResetInterpolatedPoses();
     void StepSimulation();
     void InterpolateBodies();

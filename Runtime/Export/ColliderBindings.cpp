@@ -1,10 +1,12 @@
 // Internal calls of VorixEngine.Collider, BoxCollider, SphereCollider, CapsuleCollider,
-// RaycastCollider and PhysicMaterial: collider settings, the collider's own material copy, bounds, the ray cast
-// against one collider, and physic materials made by scripts.
+// MeshCollider, RaycastCollider, PhysicMaterial and RaycastHit: collider settings, the collider's
+// own material copy, bounds, the ray cast against one collider, physic materials made by
+// scripts and the texture coordinate of a hit on a mesh collider.
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -163,6 +165,43 @@ int32_t CapsuleCollider_get_direction(MonoObject* self)
 void CapsuleCollider_set_direction(MonoObject* self, int32_t value)
 {
     ScriptObjectTo<CapsuleCollider>(self)->SetDirection(value);
+}
+
+MonoObject* MeshCollider_get_sharedMesh(MonoObject* self)
+{
+    return GetOrCreateManagedWrapper(ScriptObjectTo<MeshCollider>(self)->GetSharedMesh());
+}
+
+void MeshCollider_set_sharedMesh(MonoObject* self, MonoObject* value)
+{
+    ScriptObjectTo<MeshCollider>(self)->SetSharedMesh(ScriptObjectToInstanceID(value));
+}
+
+MonoBoolean MeshCollider_get_convex(MonoObject* self)
+{
+    return ScriptObjectTo<MeshCollider>(self)->GetConvex();
+}
+
+void MeshCollider_set_convex(MonoObject* self, MonoBoolean value)
+{
+    ScriptObjectTo<MeshCollider>(self)->SetConvex(value != 0);
+}
+
+MonoBoolean MeshCollider_get_smoothSphereCollisions(MonoObject* self)
+{
+    return ScriptObjectTo<MeshCollider>(self)->GetSmoothSphereCollisions();
+}
+
+void MeshCollider_set_smoothSphereCollisions(MonoObject* self, MonoBoolean value)
+{
+    ScriptObjectTo<MeshCollider>(self)->SetSmoothSphereCollisions(value != 0);
+}
+
+// Never raises: a null, destroyed or other object gives (0, 0); the point is not needed.
+Vector2f RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(MonoObject* collider, const Vector2f* uv,
+                                                           const Vector3f* /*point*/, int32_t face, int32_t channel)
+{
+    return MeshCollider::CalculateRaycastTexCoord(ScriptObjectToOrNull<Collider>(collider), *uv, face, channel);
 }
 
 void RaycastCollider_INTERNAL_get_center(MonoObject* self, Vector3f* value)

@@ -145,6 +145,26 @@ int32_t GetManagedEventType(MonoObject* event)
     return fields != nullptr ? fields->type : -1;
 }
 
+bool ReadManagedEventPointer(MonoObject* event, InputEvent& to)
+{
+    const ManagedEventFields* fields = EventFields(event);
+    if (fields == nullptr)
+        return false;
+    to.type = fields->type;
+    to.mousePosition = fields->mousePosition;
+    to.delta = fields->delta;
+    return true;
+}
+
+void WriteManagedEventPointer(MonoObject* event, const InputEvent& from)
+{
+    if (ManagedEventFields* fields = EventFields(event))
+    {
+        fields->mousePosition = from.mousePosition;
+        fields->delta = from.delta;
+    }
+}
+
 void Event_CopyInternal(MonoObject* from, MonoObject* to)
 {
     const ManagedEventFields* source = EventFields(from);

@@ -15,3 +15,8 @@ constexpr int32_t kManagedEventUsed = 12;
 MonoObject* CreateManagedEvent(const InputEvent& event);
 // The raw type of a managed Event; -1 for null or an object of another class.
 int32_t GetManagedEventType(MonoObject* event);
+// The type, mouse position and delta of a managed Event into the native record (the fields the
+// clip stack works on); false, and nothing read, for null or an object of another class.
+bool ReadManagedEventPointer(MonoObject* event, InputEvent& to);
+// Writes the mouse position and delta back; nothing for null or an object of another class.
+void WriteManagedEventPointer(MonoObject* event, const InputEvent& from);

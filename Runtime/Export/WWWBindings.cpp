@@ -2,8 +2,13 @@
 // download in its first field, cleared when it is disposed.
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
+#include "Runtime/Export/ScriptObjectConversion.h"
+#include "Runtime/Export/TextureBindings.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Export/WWWCached.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DDecodeTarget.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleUtility.h"
 #include "Runtime/Misc/Player.h"
@@ -230,6 +235,48 @@ MonoObject* WWW_get_oggVorbis(MonoObject* self)
     // The clip outlives level loads while the world plays.
     DontDestroyOnLoadIfPlaying(clip);
     return GetOrCreateManagedWrapper(clip);
+}
+
+namespace
+{
+// Decodes the downloaded image into the texture; without permission from the server's
+// cross-domain policy scripts may then read neither the texture's pixels nor the screen.
+void LoadDownloadIntoTexture(WWW& download, Texture2D& texture, bool compress)
+{
+    const bool hasData = download.HasDownloadedData();
+    Texture2DDecodeTarget target(texture);
+    LoadImageIntoTexture(target, hasData ? download.GetData() : nullptr, hasData ? download.GetSize() : 0, compress);
+    if (!download.HasCrossDomainPolicy())
+    {
+        texture.SetReadAllowed(false);
+        SetScriptScreenReadAllowed(false);
+    }
+}
+} // namespace
+
+MonoObject* WWW_get_texture(MonoObject* self)
+{
+    WWW& download = DownloadOf(self);
+    if (RefusesDataAccess(download))
+        return nullptr;
+    auto* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D, 0, nullptr, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->PostLoadAwake(kAwakeCreatedFromCode);
+    LoadDownloadIntoTexture(download, *texture, false);
+    return GetOrCreateManagedWrapper(texture);
+}
+
+void WWW_LoadImageIntoTexture(MonoObject* self, MonoObject* texture)
+{
+    WWW& download = DownloadOf(self);
+    Texture2D& target = *ScriptObjectTo<Texture2D>(texture);
+    if (RefusesDataAccess(download) || !download.HasDownloadedData())
+        return;
+    const int format = target.GetTextureFormat();
+    LoadDownloadIntoTexture(download, target,
+                            format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5);
 }
 
 MonoString* WWW_get_responseHeadersString(MonoObject* self)

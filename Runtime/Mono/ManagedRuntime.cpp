@@ -10,6 +10,8 @@
 #include "Runtime/Mono/MonoClassRegistration.h"
 #include "Runtime/Mono/MonoGUIScriptHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoNetworkScriptHooks.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptComponentHooks.h"
 #include "Runtime/Mono/MonoWrapperHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -79,6 +81,8 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     SetManagedWrapperHooks(&GetMonoWrapperHooks());
     SetScriptComponentHooks(&GetMonoScriptComponentHooks());
     SetGUIScriptHooks(&GetMonoGUIScriptHooks());
+    SetNetworkScriptHooks(&GetMonoNetworkScriptHooks());
+    SetRPCRegistrationHook(&RegisterScriptRPCName);
     RegisterKeptInternalCalls();
     return 1;
 }
@@ -129,6 +133,8 @@ void CleanupScriptingRuntime()
     GetEngineAssembly().Unbind();
     SetScriptComponentHooks(nullptr);
     SetGUIScriptHooks(nullptr);
+    SetNetworkScriptHooks(nullptr);
+    SetRPCRegistrationHook(nullptr);
     SetManagedWrapperHooks(nullptr);
 }
 

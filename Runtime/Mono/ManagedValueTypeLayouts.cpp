@@ -17,6 +17,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Mono/ManagedCacheIndex.h"
 #include "Runtime/Mono/ManagedReferenceData.h"
+#include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -150,6 +151,19 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
         // The iPhone input class's records have the same payloads.
         TouchLayout("iPhoneTouch"),
         AccelerationEventLayout("iPhoneAccelerationEvent"),
+        // The networking records: three 32-bit values, and a double, a player and a view ID.
+        {"VorixEngine",
+         "NetworkViewID",
+         sizeof(NetworkViewID),
+         {{"m_LevelPrefix", offsetof(NetworkViewID, m_LevelPrefix)},
+          {"m_ID", offsetof(NetworkViewID, m_ID)},
+          {"m_Type", offsetof(NetworkViewID, m_Type)}}},
+        {"VorixEngine",
+         "NetworkMessageInfo",
+         sizeof(NetworkMessageInfo),
+         {{"m_TimeStamp", offsetof(NetworkMessageInfo, timestamp)},
+          {"m_Sender", offsetof(NetworkMessageInfo, sender)},
+          {"m_ViewID", offsetof(NetworkMessageInfo, viewID)}}},
         // Five floats, then the double on a 4-byte boundary, on both sides.
         {"VorixEngine",
          "LocationInfo",

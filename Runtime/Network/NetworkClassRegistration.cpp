@@ -3,8 +3,10 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 
 void RegisterNetworkClasses()
 {
     RegisterClassCallbacksOf<NetworkManager>();
+    RegisterClassCallbacksOf<NetworkView>();
 }

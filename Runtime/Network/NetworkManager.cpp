@@ -10,12 +10,18 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CloneObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/NetworkEnums.h"
+#include "Runtime/Network/NetworkScriptHooks.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 #include <chrono>
 #include <cstdarg>
+#include <cstring>
 
 namespace
 {
@@ -52,6 +58,13 @@ bool HasGroupBit(uint32_t mask, int group)
 NetworkManager::NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode)
     : GlobalGameManager(allocator, mode), m_Peer(std::make_unique<NetKit::Peer>())
 {
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &RPCNetworkInstantiate, this);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &RPCReceiveViewIDBatch, this);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", &RPCRequestViewIDBatch, this);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", &RPCNetworkDestroy, this);
+    // Script methods marked as RPC before this manager existed.
+    for (const std::string& name : GetScriptRPCNames())
+        RegisterScriptRPC(name.c_str());
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
@@ -237,6 +250,16 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetPeer)
     m_LastSendTime = -1.0;
     m_PingConnectPending = false;
     m_UsedInitIndices.clear();
+    m_RPCBuffer.clear();
+    for (ListNode<NetworkView>& node : m_AllViews)
+        node.GetData()->ClearConnectionState();
+}
+
+void NetworkManager::RegisterScriptRPC(const char* name)
+{
+    // Internal names belong to the manager's own procedures.
+    if (name != nullptr && std::strncmp(name, "__RPC", 5) != 0)
+        m_Peer->RegisterAsRemoteProcedureCall(name, &NetworkView::ReceiveRPC, this);
 }
 
 void NetworkManager::CloseConnection(int playerID, bool sendDisconnectionNotification)
@@ -473,11 +496,14 @@ NetworkViewID NetworkManager::AllocateViewID()
         for (int i = 0; i < batches; ++i)
             m_ViewIDAllocator.AddServerBatch(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
     }
-    else if (batches > 0)
+    else if (batches > 0 && IsClient())
     {
-        // The request travels as a remote procedure call, which this peer cannot send yet.
         m_ViewIDAllocator.AddPendingBatches(batches);
-        NetworkError(0, "Failed to request view id batch");
+        for (int i = 0; i < batches; ++i)
+        {
+            if (!SendInternalRPC("__RPCRequestViewIDBatch", nullptr, m_ServerAddress))
+                ErrorString("Failed to request view id batch");
+        }
     }
     const NetworkViewID id = m_ViewIDAllocator.AllocateViewID();
     if (id.IsUnassigned())
@@ -540,7 +566,23 @@ void NetworkManager::SendStates()
     // A send rate of 0 makes the interval infinite: nothing is sent.
     if (m_Players.empty() || !(m_LastSendTime + 1.0 / m_Sendrate < now))
         return;
-    // Synchronised views send their state here once network views exist.
+    const NetKit::SystemAddress own = m_Peer->GetInternalID();
+    // A view may leave the list while it sends (a script's serialization destroying it): walk
+    // instance IDs, in a buffer kept from the previous send.
+    std::vector<int32_t>& ids = m_SendScratch;
+    ids.clear();
+    for (ListNode<NetworkView>& node : m_SyncedViews)
+        ids.push_back(node.GetData()->GetInstanceID());
+    for (const int32_t id : ids)
+    {
+        auto* view = dynamic_pptr_cast<NetworkView*>(InstanceIDToObject(id));
+        if (view == nullptr || !view->GetManagerNode().IsInList() || !HasGroupBit(m_SendingEnabledGroups, view->GetGroup()))
+            continue;
+        if (IsServer())
+            view->SendStateUpdates(view->GetOwnerAddress(), true);
+        else if (IsClient() && view->GetOwnerAddress() == own)
+            view->SendStateUpdates(m_ServerAddress, false);
+    }
     m_LastSendTime = now;
 }
 
@@ -620,6 +662,14 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
     case kClientInitRequest:
         RegisterClient();
         break;
+    case NetKit::kIDRPC:
+        if (const char* error = m_Peer->HandleRPCPacket(m_Packet->data.data(), m_Packet->GetLength(),
+                                                        m_Packet->systemAddress))
+            NetworkError(0, "%s", error);
+        break;
+    case kRemoveRPCs:
+        ReceiveRemoveRPCs();
+        break;
     default:
         NetworkError(0, "Unhandled message %d from %s", m_Packet->data[0], sender.c_str());
         break;
@@ -676,7 +726,9 @@ void NetworkManager::RegisterClient()
 
     PlayerEntry player;
     player.playerID = ++m_HighestPlayerID;
+    const int initIndexCount = GetInitIndexCount();
     player.initIndex = AllocateInitIndex();
+    PrepareViewsForNewPlayer(player.initIndex, player.initIndex < initIndexCount);
     player.address = sender;
     player.guid = m_Packet->guid.ToString();
     m_Players.push_back(player);
@@ -697,6 +749,7 @@ void NetworkManager::RegisterClient()
         NetworkInfo(0, "Sent initalization to player %d", player.playerID);
     else
         ErrorString("Failed to send initialization message to new client");
+    SendRPCBuffer(player);
     SendToAll(GetEngineMessages().playerConnected, player.playerID);
 }
 
@@ -800,10 +853,656 @@ void NetworkManager::ReceiveStateUpdate(const NetKit::SystemAddress& sender)
         return;
     }
     const int senderPlayerID = FindPlayerID(sender);
-    NetworkLog(0, "State update %d from player %d at %f", id, senderPlayerID, timestamp);
-    // Views are looked up here by their ID; none is loaded on this peer.
-    NetworkError(0, "Received state update for view id' %s' but the NetworkView doesn't exist",
-                 viewID.ToString().c_str());
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr)
+    {
+        NetworkError(0, "Received state update for view id' %s' but the NetworkView doesn't exist",
+                     viewID.ToString().c_str());
+        return;
+    }
+    if (!IsReceivingEnabled(sender, view->GetGroup()))
+    {
+        NetworkInfo(view->GetInstanceID(),
+                    "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                    viewID.ToString().c_str(), view->GetGroup());
+        return;
+    }
+    if (IsClient())
+    {
+        if (view->HasOwnerAddress())
+        {
+            NetworkError(view->GetInstanceID(),
+                         "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (sender != m_ServerAddress)
+        {
+            NetworkError(view->GetInstanceID(),
+                         "State update was received from someone else than the server. Packet was ignored. Sender "
+                         "was %s",
+                         sender.ToString().c_str());
+            return;
+        }
+    }
+    // A server takes the state of a view only from the player that owns it.
+    if (IsServer() && view->GetOwnerAddress() != sender)
+    {
+        NetworkError(view->GetInstanceID(), "State update for view '%s' from %s, which does not own it, was ignored.",
+                     viewID.ToString().c_str(), sender.ToString().c_str());
+        return;
+    }
+    NetworkMessageInfo info;
+    info.timestamp = timestamp;
+    info.sender = senderPlayerID;
+    info.viewID = viewID;
+    view->UnpackState(m_BitStream, info, id);
+}
+
+// Network views ---------------------------------------------------------------------------
+
+std::vector<NetworkView*> NetworkManager::CollectManagedViews()
+{
+    std::vector<NetworkView*> views;
+    for (ListNode<NetworkView>& node : m_SyncedViews)
+        views.push_back(node.GetData());
+    for (ListNode<NetworkView>& node : m_UnsyncedViews)
+        views.push_back(node.GetData());
+    return views;
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id)
+{
+    for (ListHead<NetworkView>* list : {&m_SyncedViews, &m_UnsyncedViews})
+    {
+        for (ListNode<NetworkView>& node : *list)
+        {
+            if (node.GetData()->GetViewID() == id)
+                return node.GetData();
+        }
+    }
+    ErrorString(FormatToString("View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str()));
+    return nullptr;
+}
+
+NetworkViewID NetworkManager::AllocateSceneViewID()
+{
+    uint32_t highest = 0;
+    for (ListNode<NetworkView>& node : m_AllViews)
+    {
+        const NetworkViewID& id = node.GetData()->GetViewID();
+        if (id.IsScene() && id.m_ID > highest)
+            highest = id.m_ID;
+    }
+    return NetworkViewID::Scene(highest + 1, 0);
+}
+
+NetworkViewID NetworkManager::ValidateSceneViewID(NetworkView* view, const NetworkViewID& id)
+{
+    bool valid = id.IsScene() && id.m_ID != 0;
+    for (ListHead<NetworkView>* list : {&m_SyncedViews, &m_UnsyncedViews})
+    {
+        for (ListNode<NetworkView>& node : *list)
+        {
+            if (valid && node.GetData() != view && node.GetData()->GetViewID() == id)
+                valid = false;
+        }
+    }
+    if (valid)
+        return id;
+    LogString(FormatToString("Fixing invalid scene view ID %s", id.ToString().c_str()));
+    return AllocateSceneViewID();
+}
+
+void NetworkManager::PrepareViewsForNewPlayer(int initIndex, bool reused)
+{
+    for (ListNode<NetworkView>& node : m_AllViews)
+    {
+        node.GetData()->SetScopeBit(initIndex, true);
+        if (reused)
+            node.GetData()->SetInitialStateSent(initIndex, false);
+    }
+}
+
+// Remote procedure calls ------------------------------------------------------------------
+
+bool NetworkManager::SendInternalRPC(const char* name, const NetKit::BitStream* stream,
+                                     const NetKit::SystemAddress& target)
+{
+    return m_Peer->RPC(name, stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target, false, nullptr);
+}
+
+void NetworkManager::SendRPC(const char* name, int mode, const NetKit::BitStream& stream, const NetworkViewID& viewID,
+                             uint32_t group)
+{
+    const uint64_t now = NetKit::Peer::GetTime();
+    if (IsClient())
+    {
+        if (!m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, m_ServerAddress, false,
+                         &now))
+            NetworkError(0, "Couldn't send RPC function '%s' to server\n", name);
+        return;
+    }
+    if (!IsServer())
+        return;
+    BroadcastRPC(name, stream, NetKit::kHighPriority, NetKit::kUnassignedSystemAddress, &now, group);
+    NetworkInfo(0, "Sent RPC call '%s' to all connected clients\n", name);
+    if ((mode & 4) != 0)
+        AddRPCToBuffer(name, m_PlayerID, viewID, group, stream);
+}
+
+void NetworkManager::SendRPCToPlayer(const char* name, const PlayerEntry& target, const NetKit::BitStream& stream,
+                                     uint32_t group)
+{
+    if (!IsSendingEnabled(target.address, static_cast<int>(group)))
+        return;
+    const uint64_t now = NetKit::Peer::GetTime();
+    if (!m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target.address, false, &now))
+        NetworkError(0, "Couldn't send RPC function '%s'\n", name);
+}
+
+int NetworkManager::BroadcastRPC(const char* name, const NetKit::BitStream& stream, int priority,
+                                 const NetKit::SystemAddress& except, const uint64_t* timestamp, uint32_t group)
+{
+    int count = 0;
+    // The table is copied: a failed send never runs scripts, but the entries must stay put.
+    const std::vector<PlayerEntry> players = m_Players;
+    for (const PlayerEntry& player : players)
+    {
+        ++count;
+        if (player.address == except || !HasGroupBit(player.sendingEnabledGroups, static_cast<int>(group)) ||
+            player.disconnecting)
+            continue;
+        if (!m_Peer->RPC(name, &stream, static_cast<NetKit::PacketPriority>(priority), NetKit::kReliableOrdered, 0,
+                         player.address, false, timestamp))
+            NetworkError(0, "Couldn't send RPC function '%s'\n", name);
+    }
+    return count;
+}
+
+void NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group,
+                              uint64_t timestamp, const NetKit::SystemAddress& sender, const NetKit::BitStream& stream)
+{
+    if (!IsServer())
+        return;
+    NetworkLog(0, "Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, sender.ToString().c_str());
+    const int audience = mode & 3;
+    if (audience == 1 || audience == 2)
+        BroadcastRPC(name, stream, NetKit::kHighPriority, sender, &timestamp, group);
+    if ((mode & 4) != 0)
+        AddRPCToBuffer(name, FindPlayerID(sender), viewID, group, stream);
+}
+
+void NetworkManager::RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID)
+{
+    const PlayerEntry* target = FindPlayer(targetPlayerID);
+    if (target == nullptr)
+    {
+        NetworkError(0, "Couldn't relay RPC call '%s' because the player %d is not connected", name, targetPlayerID);
+        return;
+    }
+    const uint64_t now = NetKit::Peer::GetTime();
+    if (!m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target->address, false, &now))
+        NetworkError(0, "Couldn't relay RPC call '%s'", name);
+}
+
+void NetworkManager::AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group,
+                                    const NetKit::BitStream& stream)
+{
+    BufferedRPC call;
+    call.name = name;
+    call.viewID = viewID;
+    call.sender = sender;
+    call.group = group;
+    call.stream = std::make_unique<NetKit::BitStream>(stream.GetData(), stream.GetNumberOfBytesUsed());
+    m_RPCBuffer.push_back(std::move(call));
+    NetworkInfo(0, "Added RPC '%s' to buffer.", name);
+}
+
+void NetworkManager::SendRPCBuffer(const PlayerEntry& newPlayer)
+{
+    const uint64_t now = NetKit::Peer::GetTime();
+    for (const BufferedRPC& call : m_RPCBuffer)
+    {
+        if (!m_Peer->RPC(call.name.c_str(), call.stream.get(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                         newPlayer.address, false, &now))
+            ErrorString("Couldn't send buffered RPCs to client");
+    }
+}
+
+void NetworkManager::RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (IsClient())
+    {
+        m_BitStream.Reset();
+        m_BitStream.Write(static_cast<uint8_t>(kRemoveRPCs));
+        m_BitStream.Write(static_cast<int32_t>(playerID));
+        viewID.Write(m_BitStream);
+        m_BitStream.Write(groupMask);
+        if (Send(m_ServerAddress))
+            NetworkInfo(0, "Sent remove RPCs player command to server");
+        else
+            NetworkError(0, "Failed to send remove RPCs command to network");
+        return;
+    }
+    int removed = 0;
+    for (auto it = m_RPCBuffer.begin(); it != m_RPCBuffer.end();)
+    {
+        const bool groupMatches = it->group < 32 && (groupMask & (1u << it->group)) != 0;
+        const bool viewMatches = viewID.IsUnassigned() || it->viewID == viewID;
+        const bool senderMatches = playerID == -1 || it->sender == playerID;
+        if (!groupMatches || !viewMatches || !senderMatches)
+        {
+            ++it;
+            continue;
+        }
+        NetworkInfo(0, "RPC %s with %s, player ID %d and group %u, removed from RPC buffer.", it->name.c_str(),
+                    it->viewID.ToString().c_str(), it->sender, it->group);
+        it = m_RPCBuffer.erase(it);
+        ++removed;
+    }
+    NetworkInfo(0, "%d RPC function were removed with RemoveRPC", removed);
+}
+
+void NetworkManager::ReceiveRemoveRPCs()
+{
+    // Only a server keeps a buffer, and only its players may ask it to remove calls.
+    const NetKit::SystemAddress sender = m_Packet->systemAddress;
+    if (!IsServer() || FindPlayer(sender) == nullptr)
+    {
+        NetworkError(0, "Unexpected remove RPCs command from %s ignored", sender.ToString().c_str());
+        return;
+    }
+    LoadPacketPastID();
+    int32_t playerID = 0;
+    NetworkViewID viewID;
+    uint32_t groupMask = 0;
+    if (!m_BitStream.Read(playerID) || !viewID.Read(m_BitStream) || !m_BitStream.Read(groupMask))
+    {
+        NetworkError(0, "Truncated remove RPCs command from %s ignored", sender.ToString().c_str());
+        return;
+    }
+    RemoveRPCs(playerID, viewID, groupMask);
+}
+
+// Network instantiation -------------------------------------------------------------------
+
+namespace
+{
+constexpr uint8_t kGameObjectComponentIndex = 255;
+constexpr int kModeAllBuffered = 6;
+
+// The network views of the hierarchy in the order both sides walk it: the game object's
+// components in list order, then each child depth first.
+void CollectViews(Transform& transform, std::vector<NetworkView*>& views)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (auto* view = dynamic_pptr_cast<NetworkView*>(gameObject.GetComponentPtrAtIndex(i)))
+            views.push_back(view);
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectViews(transform.GetChild(i), views);
+}
+
+void CollectScripts(Transform& transform, std::vector<int32_t>& scripts)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->IsDerivedFrom(ClassID::MonoBehaviour))
+            scripts.push_back(component->GetInstanceID());
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectScripts(transform.GetChild(i), scripts);
+}
+
+Transform* RootTransformOf(Object& object)
+{
+    GameObject* gameObject = dynamic_pptr_cast<GameObject*>(&object);
+    if (gameObject == nullptr)
+        if (auto* component = dynamic_pptr_cast<Component*>(&object))
+            gameObject = component->GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+}
+
+// Each packed view ID takes at least 16 bits: a count beyond the stream is refused before
+// anything is cloned or passed on.
+bool ViewIDCountFits(int32_t count, const NetKit::BitStream& stream)
+{
+    return count >= 0 && static_cast<uint64_t>(count) * 16 <= stream.GetNumberOfUnreadBits();
+}
+
+// The fixed fields of an instantiation stream: group, GUID, component index, position,
+// rotation and the view-ID count, which must fit what is left.
+bool IsWellFormedInstantiation(NetKit::BitStream& stream)
+{
+    constexpr uint32_t kFixedBits = 32 + 4 * 32 + 8 + 3 * 32 + 4 * 32;
+    if (!stream.IgnoreBits(kFixedBits))
+        return false;
+    int32_t count = 0;
+    return stream.Read(count) && ViewIDCountFits(count, stream);
+}
+
+void SerializeVector(DeltaBitPacker& packer, Vector3f& value)
+{
+    float v[3] = {value.x, value.y, value.z};
+    packer.SerializeVector3(v, 0.0f);
+    value = Vector3f(v[0], v[1], v[2]);
+}
+
+void SerializeRotation(DeltaBitPacker& packer, Quaternionf& value)
+{
+    float q[4] = {value.x, value.y, value.z, value.w};
+    packer.SerializeQuaternion(q, 0.0f);
+    value = Quaternionf(q[0], q[1], q[2], q[3]);
+}
+} // namespace
+
+Object* NetworkManager::Instantiate(Object* prefab, const Vector3f& position, const Quaternionf& rotation, int group)
+{
+    if (m_PeerType == kDisconnected)
+    {
+        NetworkError(0, "Failed Network.Instantiate because we are not connected.");
+        return nullptr;
+    }
+    GameObject* gameObject = dynamic_pptr_cast<GameObject*>(prefab);
+    auto* component = dynamic_pptr_cast<Component*>(prefab);
+    if (gameObject == nullptr && component != nullptr)
+        gameObject = component->GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        NetworkError(0, "The prefab '%s' reference must be a component or game object.",
+                     prefab != nullptr ? prefab->GetName() : "");
+        return nullptr;
+    }
+    const auto asset = m_PrefabToAsset.find(gameObject->GetInstanceID());
+    if (asset == m_PrefabToAsset.end())
+    {
+        NetworkError(0, "The object %s must be a prefab in the project view.", gameObject->GetName());
+        return nullptr;
+    }
+    const int componentIndex = component != nullptr ? gameObject->GetComponentIndex(component) : kGameObjectComponentIndex;
+    std::vector<NetworkView*> views;
+    if (Transform* root = gameObject->QueryComponent<Transform>())
+        CollectViews(*root, views);
+
+    NetKit::BitStream stream;
+    DeltaBitPacker packer(stream, false);
+    int32_t groupValue = group;
+    packer.SerializeInt(groupValue);
+    GUID guid = asset->second;
+    for (uint32_t& word : guid.data)
+    {
+        int32_t value = static_cast<int32_t>(word);
+        packer.SerializeInt(value);
+    }
+    char index = static_cast<char>(componentIndex);
+    packer.SerializeChar(index);
+    Vector3f placedPosition = position;
+    Quaternionf placedRotation = rotation;
+    SerializeVector(packer, placedPosition);
+    SerializeRotation(packer, placedRotation);
+    int32_t count = static_cast<int32_t>(views.size());
+    packer.SerializeInt(count);
+    for (size_t i = 0; i < views.size(); ++i)
+    {
+        NetworkViewID id = AllocateViewID();
+        packer.SerializeViewID(id);
+    }
+    SendRPC("__RPCNetworkInstantiate", kModeAllBuffered, stream, NetworkViewID(), static_cast<uint32_t>(group));
+    stream.ResetReadPointer();
+    return InstantiateFromStream(stream, m_Peer->GetInternalID(), NetKit::Peer::GetTime());
+}
+
+Object* NetworkManager::InstantiateFromStream(NetKit::BitStream& stream, const NetKit::SystemAddress& sender,
+                                              uint64_t timestamp)
+{
+    DeltaBitPacker packer(stream, true);
+    int32_t group = 0;
+    packer.SerializeInt(group);
+    GUID guid;
+    for (uint32_t& word : guid.data)
+    {
+        int32_t value = 0;
+        packer.SerializeInt(value);
+        word = static_cast<uint32_t>(value);
+    }
+    char index = 0;
+    packer.SerializeChar(index);
+    Vector3f position;
+    Quaternionf rotation;
+    SerializeVector(packer, position);
+    SerializeRotation(packer, rotation);
+    int32_t count = 0;
+    packer.SerializeInt(count);
+    if (!packer.ReadOK() || !ViewIDCountFits(count, stream))
+    {
+        NetworkError(0, "Malformed Network.Instantiate from %s ignored", sender.ToString().c_str());
+        return nullptr;
+    }
+    const auto asset = m_AssetToPrefab.find(guid);
+    if (asset == m_AssetToPrefab.end())
+    {
+        NetworkError(0, "Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
+                        "project");
+        return nullptr;
+    }
+    GameObject* prefab = asset->second;
+    if (prefab == nullptr)
+    {
+        NetworkError(0, "Network.Instantiate sent component but found asset is not a prefab.");
+        return nullptr;
+    }
+    Object* source = prefab;
+    const uint8_t componentIndex = static_cast<uint8_t>(index);
+    if (componentIndex != kGameObjectComponentIndex)
+    {
+        if (componentIndex >= prefab->GetComponentCount())
+        {
+            NetworkError(0, "Network.Instantiate component index is out of bounds.");
+            return nullptr;
+        }
+        source = prefab->GetComponentPtrAtIndex(componentIndex);
+    }
+    if (source == nullptr)
+        return nullptr;
+    CloneTable clones;
+    Object* clone = InstantiateObject(*source, position, rotation, clones);
+    Transform* root = clone != nullptr ? RootTransformOf(*clone) : nullptr;
+    if (root == nullptr)
+        return clone;
+    const int32_t cloneID = clone->GetInstanceID();
+    std::vector<NetworkView*> views;
+    CollectViews(*root, views);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        NetworkViewID id;
+        packer.SerializeViewID(id);
+        if (static_cast<size_t>(i) < views.size())
+            views[static_cast<size_t>(i)]->SetViewID(id);
+    }
+    if (static_cast<size_t>(count) != views.size())
+        NetworkError(0, "Network.Instantiate received non-matching number of view id's as contained in prefab");
+    AwakeClonedObjects(clones);
+
+    // Scripts may destroy what they are given: walk by instance ID.
+    clone = InstanceIDToObject(cloneID);
+    root = clone != nullptr ? RootTransformOf(*clone) : nullptr;
+    std::vector<int32_t> scripts;
+    if (root != nullptr)
+        CollectScripts(*root, scripts);
+    NetworkMessageInfo info;
+    info.timestamp = static_cast<double>(timestamp) / 1000.0;
+    info.sender = FindPlayerID(sender);
+    NetworkScriptHooks* hooks = GetNetworkScriptHooks();
+    for (const int32_t id : scripts)
+    {
+        if (auto* script = dynamic_pptr_cast<Component*>(InstanceIDToObject(id)); script != nullptr && hooks != nullptr)
+            hooks->NetworkInstantiate(*script, info);
+    }
+    return InstanceIDToObject(cloneID);
+}
+
+void NetworkManager::RPCNetworkInstantiate(NetKit::RPCParameters* parameters)
+{
+    auto& manager = *static_cast<NetworkManager*>(parameters->userData);
+    NetKit::BitStream stream(parameters->input, (parameters->numberOfBitsOfData + 7) / 8);
+    int32_t group = 0;
+    // A stream that cannot be read is neither run nor passed on to the other players.
+    const bool wellFormed = IsWellFormedInstantiation(stream);
+    stream.ResetReadPointer();
+    if (!wellFormed || !stream.Read(group))
+    {
+        manager.NetworkError(0, "Malformed Network.Instantiate from %s ignored", parameters->sender.ToString().c_str());
+        return;
+    }
+    if (!manager.IsReceivingEnabled(parameters->sender, group))
+    {
+        manager.NetworkInfo(0, "Network.Instantiate was ignored since the group of the network view is disabled.");
+        return;
+    }
+    stream.ResetReadPointer();
+    manager.InstantiateFromStream(stream, parameters->sender, parameters->remoteTimestamp);
+    stream.ResetReadPointer();
+    manager.RelayRPC("__RPCNetworkInstantiate", kModeAllBuffered, NetworkViewID(), static_cast<uint32_t>(group),
+                     parameters->remoteTimestamp, parameters->sender, stream);
+}
+
+void NetworkManager::DestroyViewObject(NetworkView& view)
+{
+    GameObject* gameObject = view.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    // As a script's Destroy without delay: the behaviours stop first, then the object goes at once.
+    std::vector<Behaviour*> behaviours;
+    auto collect = [&behaviours](GameObject& owner) {
+        for (int i = 0; i < owner.GetComponentCount(); ++i)
+            if (auto* behaviour = dynamic_pptr_cast<Behaviour*>(owner.GetComponentPtrAtIndex(i)))
+                behaviours.push_back(behaviour);
+    };
+    collect(*gameObject);
+    if (Transform* transform = gameObject->QueryComponent<Transform>())
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+            collect(transform->GetChild(i).GetGameObject());
+    const int32_t id = gameObject->GetInstanceID();
+    for (Behaviour* behaviour : behaviours)
+        behaviour->SetEnabled(false);
+    DestroyObjectNow(InstanceIDToObject(id));
+}
+
+void NetworkManager::Destroy(const NetworkViewID& viewID)
+{
+    NetworkInfo(0, "Destroying object with view ID '%s'", viewID.ToString().c_str());
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr)
+    {
+        ErrorString("Couldn't destroy object because the associate network view was not found");
+        return;
+    }
+    const uint32_t group = static_cast<uint32_t>(view->GetGroup());
+    DestroyViewObject(*view);
+    NetKit::BitStream stream;
+    viewID.Write(stream);
+    if (IsClient())
+    {
+        if (const PlayerEntry* server = FindPlayer(0))
+            SendRPCToPlayer("__RPCNetworkDestroy", *server, stream, group);
+        return;
+    }
+    BroadcastRPC("__RPCNetworkDestroy", stream, NetKit::kHighPriority, NetKit::kUnassignedSystemAddress, nullptr, group);
+}
+
+void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters* parameters)
+{
+    auto& manager = *static_cast<NetworkManager*>(parameters->userData);
+    NetKit::BitStream stream(parameters->input, (parameters->numberOfBitsOfData + 7) / 8);
+    NetworkViewID viewID;
+    if (!viewID.Read(stream))
+    {
+        manager.NetworkError(0, "Malformed Network.Destroy from %s ignored", parameters->sender.ToString().c_str());
+        return;
+    }
+    manager.NetworkLog(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
+    // A client destroys only views it holds of others' and a server only views of the sender's
+    // or its own objects; a peer may not remove another player's objects.
+    uint32_t group = 0;
+    NetworkView* view = manager.ViewIDToNetworkView(viewID);
+    if (view != nullptr && manager.IsServer() &&
+        manager.FindOwner(viewID) != manager.FindPlayerID(parameters->sender))
+    {
+        manager.NetworkError(view->GetInstanceID(), "Network.Destroy of view '%s' from %s, which does not own it, was ignored.",
+                             viewID.ToString().c_str(), parameters->sender.ToString().c_str());
+        return;
+    }
+    if (view != nullptr)
+    {
+        group = static_cast<uint32_t>(view->GetGroup());
+        manager.DestroyViewObject(*view);
+    }
+    else
+        manager.NetworkError(0, "Couldn't perform remote Network.Destroy because the network view '%s' could not be "
+                                "located.",
+                             viewID.ToString().c_str());
+    if (!manager.IsServer())
+        return;
+    stream.ResetReadPointer();
+    manager.BroadcastRPC("__RPCNetworkDestroy", stream, NetKit::kHighPriority, parameters->sender, nullptr, group);
+}
+
+void NetworkManager::DestroyPlayerObjects(int playerID)
+{
+    if (IsClient() && playerID != m_PlayerID)
+    {
+        NetworkError(0, "A client can only destroy his own player objects, %d is a remote player", playerID);
+        return;
+    }
+    NetworkInfo(0, "Destroying objects belonging to player %d", playerID);
+    std::vector<int32_t> ids;
+    for (NetworkView* view : CollectManagedViews())
+        ids.push_back(view->GetInstanceID());
+    int destroyed = 0;
+    for (const int32_t id : ids)
+    {
+        auto* view = dynamic_pptr_cast<NetworkView*>(InstanceIDToObject(id));
+        if (view == nullptr || !view->GetManagerNode().IsInList() || FindOwner(view->GetViewID()) != playerID)
+            continue;
+        Destroy(view->GetViewID());
+        ++destroyed;
+    }
+    if (destroyed == 0)
+        LogString(FormatToString("No objects for the given player ID were deleted %d", playerID));
+}
+
+void NetworkManager::RPCRequestViewIDBatch(NetKit::RPCParameters* parameters)
+{
+    auto& manager = *static_cast<NetworkManager*>(parameters->userData);
+    const int player = manager.FindPlayerID(parameters->sender);
+    if (!manager.IsServer() || player == -1)
+    {
+        manager.NetworkError(0, "Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    NetKit::BitStream stream;
+    stream.Write(static_cast<int32_t>(manager.m_ViewIDAllocator.AllocateBatch(player)));
+    if (!manager.SendInternalRPC("__RPCReceiveViewIDBatch", &stream, parameters->sender))
+        manager.NetworkError(0, "Failed to send RPC batch to client!");
+}
+
+void NetworkManager::RPCReceiveViewIDBatch(NetKit::RPCParameters* parameters)
+{
+    auto& manager = *static_cast<NetworkManager*>(parameters->userData);
+    NetKit::BitStream stream(parameters->input, (parameters->numberOfBitsOfData + 7) / 8);
+    int32_t batch = 0;
+    // Only the server hands out batches, and only batches this client asked for.
+    if (!stream.Read(batch) || parameters->sender != manager.m_ServerAddress ||
+        manager.m_ViewIDAllocator.GetPendingBatches() <= 0 || !manager.m_ViewIDAllocator.FeedBatch(batch))
+    {
+        manager.NetworkError(0, "Failed receiving RPC batch index");
+        return;
+    }
+    manager.m_ViewIDAllocator.ReceivedPendingBatch();
 }
 
 NetworkManager& GetNetworkManager()

@@ -10,23 +10,30 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/BufferedRPC.h"
 #include "Runtime/Network/GUID.h"
 #include "Runtime/Network/PlayerEntry.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class MessageIdentifier;
+class NetworkView;
+struct Quaternionf;
+struct Vector3f;
 
 namespace NetKit
 {
 class Peer;
-}
+struct RPCParameters;
+} // namespace NetKit
 
 class NetworkManager : public GlobalGameManager
 {
@@ -67,6 +74,7 @@ public:
     std::vector<int> GetConnections() const;
     int GetPlayerCount() const { return static_cast<int>(m_Players.size()); }
     const std::vector<PlayerEntry>& GetPlayers() const { return m_Players; }
+    const PlayerEntry* GetPlayerEntry(int playerID) const { return FindPlayer(playerID); }
     bool IsPasswordProtected() const;
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
@@ -102,6 +110,44 @@ public:
     ViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
     int FindOwner(const NetworkViewID& id) const { return m_ViewIDAllocator.FindOwner(id); }
     bool IsViewIDMine(const NetworkViewID& id) const { return FindOwner(id) == m_PlayerID; }
+    bool IsViewIDOwner(const NetworkViewID& id, int playerID) const { return FindOwner(id) == playerID; }
+    NetworkViewID AllocateSceneViewID();
+    NetworkViewID ValidateSceneViewID(NetworkView* view, const NetworkViewID& id);
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    // The init indices handed out so far (used or free again).
+    int GetInitIndexCount() const { return static_cast<int>(m_UsedInitIndices.size()); }
+
+    // Network views: the lists and the lookup by view ID.
+    void AddSyncedView(ListNode<NetworkView>& node) { m_SyncedViews.PushBack(node); }
+    void AddUnsyncedView(ListNode<NetworkView>& node) { m_UnsyncedViews.PushBack(node); }
+    void AddToAllViews(ListNode<NetworkView>& node) { m_AllViews.PushBack(node); }
+    // Only views in the manager (active and enabled) are found; a miss is logged.
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& id);
+
+    // Remote procedure calls: sending by mode, relaying, the buffer.
+    void SendRPC(const char* name, int mode, const NetKit::BitStream& stream, const NetworkViewID& viewID,
+                 uint32_t group);
+    void SendRPCToPlayer(const char* name, const PlayerEntry& target, const NetKit::BitStream& stream, uint32_t group);
+    // The number of players looked at; without a timestamp the call carries none.
+    int BroadcastRPC(const char* name, const NetKit::BitStream& stream, int priority,
+                     const NetKit::SystemAddress& except, const uint64_t* timestamp, uint32_t group);
+    void RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t timestamp,
+                  const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
+    void RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID);
+    void AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group,
+                        const NetKit::BitStream& stream);
+    void SendRPCBuffer(const PlayerEntry& newPlayer);
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::list<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // Makes a script method name a remote procedure of this manager's peer.
+    void RegisterScriptRPC(const char* name);
+
+    // Network instantiation and destruction.
+    Object* Instantiate(Object* prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    Object* InstantiateFromStream(NetKit::BitStream& stream, const NetKit::SystemAddress& sender, uint64_t timestamp);
+    void Destroy(const NetworkViewID& viewID);
+    void DestroyPlayerObjects(int playerID);
 
     // The per-frame packet loop.
     void ProcessPackets();
@@ -148,6 +194,18 @@ private:
     void FailConnect(const char* message, int error);
     void ReceiveStateUpdate(const NetKit::SystemAddress& sender);
     void SendStates();
+    void ReceiveRemoveRPCs();
+    // Every view in the manager, synced ones first.
+    std::vector<NetworkView*> CollectManagedViews();
+    // A new player's index is in scope of every view and, when reused, owed an initial state.
+    void PrepareViewsForNewPlayer(int initIndex, bool reused);
+    bool SendInternalRPC(const char* name, const NetKit::BitStream* stream, const NetKit::SystemAddress& target);
+    void DestroyViewObject(NetworkView& view);
+    // The internal remote procedures; the manager is the procedures' user data.
+    static void RPCNetworkInstantiate(NetKit::RPCParameters* parameters);
+    static void RPCReceiveViewIDBatch(NetKit::RPCParameters* parameters);
+    static void RPCRequestViewIDBatch(NetKit::RPCParameters* parameters);
+    static void RPCNetworkDestroy(NetKit::RPCParameters* parameters);
     // Takes the lowest free init index.
     int AllocateInitIndex();
     void ReleaseInitIndex(int index);
@@ -171,7 +229,13 @@ private:
     NetKit::BitStream m_BitStream;
     NetKit::SystemAddress m_ServerAddress;
     std::string m_ServerPassword;
+    std::list<BufferedRPC> m_RPCBuffer;
+    ListHead<NetworkView> m_SyncedViews;
+    ListHead<NetworkView> m_UnsyncedViews;
+    ListHead<NetworkView> m_AllViews;
     std::vector<PlayerEntry> m_Players;
+    // The synced views of one state send, reused.
+    std::vector<int32_t> m_SendScratch;
     int m_DebugLevel = 0;
     ViewIDAllocator m_ViewIDAllocator;
     uint32_t m_SendingEnabledGroups = 0;

@@ -59,6 +59,13 @@ namespace VorixEngine
             get;
         }
 
+        // The game object's hinge joint, or null.
+        public extern HingeJoint hingeJoint
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // The game object's audio source, or null.
         public extern AudioSource audio
         {

@@ -1,5 +1,6 @@
 // The result of a ray cast or sweep: impact point and normal, hit triangle, distance, the
 // barycentric weights of the impact and the collider hit. Native queries fill it field by field.
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VorixEngine
@@ -28,6 +29,22 @@ namespace VorixEngine
 
         public int triangleIndex { get { return m_FaceID; } }
 
+        // The texture coordinates at the impact on a mesh collider; (0, 0) on other colliders.
+        public Vector2 textureCoord
+        {
+            get { return CalculateRaycastTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 0); }
+        }
+
+        public Vector2 textureCoord2
+        {
+            get { return CalculateRaycastTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1); }
+        }
+
+        public Vector2 legacyTextureCoord2
+        {
+            get { return CalculateRaycastTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1); }
+        }
+
         public Collider collider { get { return m_Collider; } }
 
         public Rigidbody rigidbody
@@ -48,5 +65,14 @@ namespace VorixEngine
                 return null;
             }
         }
+
+        private static Vector2 CalculateRaycastTexCoord(Collider col, Vector2 uv, Vector3 point, int face, int index)
+        {
+            return INTERNAL_CALL_CalculateRaycastTexCoord(col, ref uv, ref point, face, index);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Vector2 INTERNAL_CALL_CalculateRaycastTexCoord(Collider col, ref Vector2 uv,
+                                                                             ref Vector3 point, int face, int index);
     }
 }

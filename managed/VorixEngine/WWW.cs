@@ -192,6 +192,17 @@ namespace VorixEngine
             get;
         }
 
+        // A new texture decoded from the downloaded image (a placeholder when it is no image).
+        public extern Texture2D texture
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Decodes the downloaded image into an existing texture; nothing before the data is there.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void LoadImageIntoTexture(Texture2D tex);
+
         // A clip of the downloaded Ogg Vorbis data; null before the data is there or when it is
         // not Ogg Vorbis.
         public extern AudioClip oggVorbis

@@ -8,8 +8,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -29,6 +31,14 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData* data)
         message.collision = *static_cast<ContactRecord*>(data->GetPointer());
     else if (data->parameterType == FloatParameter)
         message.impulse = data->GetFloat();
+    else if (data->parameterType == ControllerHitParameter)
+    {
+        auto& hit = *static_cast<ControllerColliderHitRecord*>(data->GetPointer());
+        hit.push = listener.pushOnControllerHit;
+        message.controllerHit = hit;
+        if (listener.releaseControllerOnHit)
+            static_cast<Collider*>(hit.controller)->ReleaseShape();
+    }
     listener.received.push_back(message);
     listener.destructionRefusedInHandler = IsImmediateDestructionDisabled();
 }
@@ -61,6 +71,8 @@ void TestContactListener::InitializeClass()
                                            CollisionParameter);
     GameObject::RegisterMessageHandler(DynamicsTestClassID::ContactListener, messages.jointBreak, &RecordMessage,
                                        FloatParameter);
+    GameObject::RegisterMessageHandler(DynamicsTestClassID::ContactListener, messages.controllerColliderHit,
+                                       &RecordMessage, ControllerHitParameter);
 }
 
 std::vector<std::string> TestContactListener::Names() const
@@ -74,6 +86,7 @@ std::vector<std::string> TestContactListener::Names() const
 void RegisterDynamicsTestClasses()
 {
     RegisterAllClasses();
+    RegisterMeshClasses();
     RegisterDynamicsClasses();
     RegisterClassCallbacksOf<TestContactListener>(&TestContactListener::InitializeClass);
 }

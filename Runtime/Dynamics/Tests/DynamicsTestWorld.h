@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/ControllerHitReport.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsReportRecords.h"
 #include "Runtime/Math/Vector3.h"
@@ -28,13 +29,15 @@ enum : int32_t
 }
 
 // One received message: its name, the collider that came with a trigger message, a copy of
-// the collision record with its receiver side, or the breaking impulse of a joint break.
+// the collision record with its receiver side, the breaking impulse of a joint break, or a
+// copy of a character controller's hit.
 struct ReceivedMessage
 {
     std::string name;
     Collider* collider = nullptr;
     ContactRecord collision;
     float impulse = 0.0f;
+    ControllerColliderHitRecord controllerHit;
 };
 
 class TestContactListener : public Component
@@ -53,6 +56,10 @@ public:
     std::vector<ReceivedMessage> received;
     // Whether immediate destruction was refused while the last message was handled.
     bool destructionRefusedInHandler = false;
+    // The answer given to character controller hits: push the touched body; and whether the
+    // hit makes the controller release its kit controller at once.
+    bool pushOnControllerHit = false;
+    bool releaseControllerOnHit = false;
 
     std::vector<std::string> Names() const;
 };

@@ -23,6 +23,8 @@
 namespace
 {
 const char* const kTrianglesOutOfBounds = "Failed getting triangles. Submesh index is out of bounds.";
+// The awake-mode bit that the integration of an object read on the loading thread adds.
+constexpr int32_t kAwakeIntegratedFromThread = kAwakeLoadedThreaded & ~kAwakeLoadedFromDisk;
 
 // The channel setters' common part: a wrong count is refused with the channel's message.
 template <class T>
@@ -102,9 +104,19 @@ Mesh::~Mesh()
 void Mesh::PostLoadAwake(AwakeFromLoadMode mode)
 {
     Super::PostLoadAwake(mode);
+    if ((mode & kAwakeIntegratedFromThread) != 0)
+        m_CollisionData.CreatePreparedMeshes();
+    if ((mode & kAwakeLoadedFromDisk) == 0)
+        m_CollisionData.SetDirty();
     ClearSkinCaches();
     uint32_t missing = 0;
     GetSharedVBO(GetAvailableChannels(), missing);
+}
+
+void Mesh::ThreadAwake()
+{
+    Super::ThreadAwake();
+    m_CollisionData.PrepareSharedMeshes(*this, m_MeshUsageFlags);
 }
 
 // Channels.
@@ -136,6 +148,7 @@ bool Mesh::SetVertices(const Vector3f* positions, size_t count)
     {
         std::copy(positions, positions + count, m_Vertices.begin());
     }
+    m_CollisionData.SetDirty();
     SetChannelsDirty(true, indicesChanged);
     return true;
 }
@@ -378,6 +391,7 @@ void Mesh::Clear()
     m_Skin.clear();
     m_CollisionTriangles.clear();
     m_CollisionVertexCount = 0;
+    m_CollisionData.SetDirty();
     SetChannelsDirty(true, true);
 }
 
@@ -738,6 +752,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix, Mesh& d
     destination.m_LocalAABB = source.m_LocalAABB;
     destination.m_CollisionVertexCount = source.m_CollisionVertexCount;
     destination.m_CollisionTriangles = source.m_CollisionTriangles;
+    destination.m_CollisionData.SetDirty();
     destination.SetChannelsDirty(true, true);
 }
 
@@ -777,6 +792,8 @@ void Mesh::RebuildCollisionTriangles()
     for (uint32_t index : m_CollisionTriangles)
         largest = std::max(largest, index);
     m_CollisionVertexCount = m_CollisionTriangles.empty() ? 0 : static_cast<int32_t>(largest) + 1;
+    if (m_CollisionData.IsSharedSlotInUse())
+        m_CollisionData.SetDirty();
 }
 
 // The serialized form.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Filters/Mesh/MeshCollisionData.h"
 #include "Runtime/Filters/Mesh/MeshIntermediateUser.h"
 #include "Runtime/Filters/Mesh/MeshTypes.h"
 #include "Runtime/GfxDevice/VertexStreamLayout.h"
@@ -52,7 +53,11 @@ public:
     // Tells the users and intermediate renderers, drops the vertex buffer and unlinks both lists.
     ~Mesh() override;
 
+    // A mode with kAwakeLoadedThreaded's second bit creates the kit meshes the loading thread
+    // cooked; a mode without the loaded-from-disk bit marks the collision data dirty.
     void PostLoadAwake(AwakeFromLoadMode mode) override;
+    // Loading thread: cooks the shared collision meshes that "m_MeshUsageFlags" asks for.
+    void ThreadAwake() override;
     // Nothing a mesh references needs a visit when unused assets are searched.
     bool SkipsReferenceScan() const override { return true; }
 
@@ -145,6 +150,28 @@ public:
     const std::vector<uint32_t>& GetCollisionTriangles() const { return m_CollisionTriangles; }
     int32_t GetCollisionVertexCount() const { return m_CollisionVertexCount; }
 
+    // Kit meshes of the collision triangles for mesh colliders (MeshCollisionData). The Create
+    // forms cook a copy the caller owns, scaled by the matrix when transformType says so; the
+    // shared ones are unscaled, made on first request and owned by the mesh.
+    bool CookCollisionMesh(bool convex, const Matrix4x4f& matrix, uint32_t transformType,
+                           PhysicsKit::ByteStream& stream) const
+    {
+        return MeshCollisionData::Cook(*this, convex, matrix, transformType, stream);
+    }
+    PhysicsKit::ConvexMesh* CreateConvexCollisionMesh(const Matrix4x4f& matrix, uint32_t transformType) const
+    {
+        return MeshCollisionData::CreateConvexMesh(*this, matrix, transformType);
+    }
+    PhysicsKit::TriangleMesh* CreateTriangleCollisionMesh(const Matrix4x4f& matrix, uint32_t transformType) const
+    {
+        return MeshCollisionData::CreateTriangleMesh(*this, matrix, transformType);
+    }
+    PhysicsKit::ConvexMesh* GetSharedConvexMesh() { return m_CollisionData.GetSharedConvexMesh(*this); }
+    PhysicsKit::TriangleMesh* GetSharedTriangleMesh() { return m_CollisionData.GetSharedTriangleMesh(*this); }
+    // The geometry changed after loading or after a shared kit mesh was made: colliders cook
+    // their own copies, the shared ones are not rebuilt.
+    bool IsCollisionDirty() const { return m_CollisionData.IsDirty(); }
+
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
@@ -209,6 +236,7 @@ private:
     std::vector<uint32_t> m_CollisionTriangles;
 
     // Run-time state.
+    MeshCollisionData m_CollisionData;
     ListHead<Component> m_Users;
     ListHead<MeshIntermediateUser> m_IntermediateUsers;
     int32_t m_Owner = 0;

@@ -1,12 +1,14 @@
-// Runs the engine's start-up once before any GUI test, with the tests' stand-in script
-// component registered, and implements the recording hooks.
+// Runs the engine's start-up once before any GUI test, with the texture and shader classes and
+// the tests' stand-in script component registered, and implements the recording hooks.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/Tests/GUITestClasses.h"
+#include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 
 bool RecordingGUIHooks::GetUseGUILayout(Behaviour& behaviour)
 {
@@ -50,6 +52,8 @@ void RegisterGUITestClasses()
 {
     RegisterAllClasses();
     RegisterInputClasses();
+    RegisterGraphicsClasses();
+    RegisterShaderClasses();
     RegisterClassCallbacksOf<GUITestBehaviour>();
 }
 

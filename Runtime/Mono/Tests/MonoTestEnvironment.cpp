@@ -13,6 +13,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Graphics/RenderTextureClassRegistration.h"
+#include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/EngineAssembly.h"
@@ -22,6 +25,7 @@
 #include "Runtime/Mono/Tests/ProbeBindings.h"
 #include "Runtime/Mono/Tests/ProbeObject.h"
 #include "Runtime/Mono/Tests/TestInternalCalls.h"
+#include "Runtime/Network/NetworkClassRegistration.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -46,8 +50,12 @@ void RegisterBridgeTestClasses()
 {
     RunClassRegistration();
     RegisterInputClasses();
+    RegisterMeshClasses();
     RegisterDynamicsClasses();
     RegisterAudioClasses();
+    RegisterNetworkClasses();
+    RegisterGraphicsClasses();
+    RegisterRenderTextureClasses();
     RegisterClassCallbacksOf<ProbeObject>();
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
@@ -64,6 +65,9 @@ void RegisterNetworkTestClasses()
 
 void NetworkTestWorld::SetUp()
 {
+    m_ContextManager = GetManagerContext().m_Managers[ManagerContext::kNetworkManager];
+    m_WasPlaying = IsWorldPlaying();
+    SetWorldPlaying(true);
     GameObject* gameObject = CreateGameObject("Listener", {});
     m_ListenerObject = gameObject->GetInstanceID();
     listener = static_cast<TestNetworkListener*>(
@@ -73,10 +77,15 @@ void NetworkTestWorld::SetUp()
 
 void NetworkTestWorld::TearDown()
 {
+    DestroyObjectNow(InstanceIDToObject(m_ListenerObject));
+    for (int32_t id : m_Objects)
+        DestroyObjectNow(InstanceIDToObject(id));
+    m_Objects.clear();
+    GetManagerContext().m_Managers[ManagerContext::kNetworkManager] = m_ContextManager;
     for (NetworkManager* manager : m_Managers)
         DestroyObjectNow(manager);
     m_Managers.clear();
-    DestroyObjectNow(InstanceIDToObject(m_ListenerObject));
+    SetWorldPlaying(m_WasPlaying);
 }
 
 NetworkManager& NetworkTestWorld::MakeManager()
@@ -87,6 +96,26 @@ NetworkManager& NetworkTestWorld::MakeManager()
     return *manager;
 }
 
+void NetworkTestWorld::Use(NetworkManager& manager)
+{
+    GetManagerContext().m_Managers[ManagerContext::kNetworkManager] = &manager;
+}
+
+GameObject& NetworkTestWorld::MakeObject(NetworkManager& side, const char* name, bool withView)
+{
+    Use(side);
+    GameObject* gameObject = withView ? CreateGameObject(name, {"Transform", "NetworkView"})
+                                      : CreateGameObject(name, {"Transform"});
+    m_Objects.push_back(gameObject->GetInstanceID());
+    return *gameObject;
+}
+
+void NetworkTestWorld::Track(Object* object)
+{
+    if (object != nullptr)
+        m_Objects.push_back(object->GetInstanceID());
+}
+
 bool NetworkTestWorld::PumpUntil(const std::function<bool()>& condition, double seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -95,7 +124,10 @@ bool NetworkTestWorld::PumpUntil(const std::function<bool()>& condition, double 
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         for (NetworkManager* manager : m_Managers)
+        {
+            Use(*manager);
             manager->ProcessPackets();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;

@@ -1,5 +1,6 @@
 // Scripts with OnGUI for the GUI dispatch tests: they note the current event of every pass,
-// use or throw on the events they are told to, and describe key-string events.
+// use or throw on the events they are told to, and describe key-string events; and the clip
+// stack driven through its managed face.
 using System;
 using VorixEngine;
 
@@ -109,6 +110,68 @@ namespace VorixTests
             e.command = false;
             return (int)e.modifiers + " " + e.shift + " " + e.command + " " + e.functionKey + " " +
                    Event.FromKeyString("up").functionKey;
+        }
+    }
+    public static class GUIClipProbes
+    {
+        static string V(Vector2 v)
+        {
+            return v.x + "," + v.y;
+        }
+
+        static string R(Rect r)
+        {
+            return r.x + "," + r.y + "," + r.width + "," + r.height;
+        }
+
+        static Event PointerEvent(float x, float y)
+        {
+            Event e = new Event();
+            e.type = EventType.MouseMove;
+            e.mousePosition = new Vector2(x, y);
+            return e;
+        }
+
+        // Nested clips of a pass whose pointer is at (15, 25), through the short and full pushes.
+        public static string NestedClips()
+        {
+            Event saved = Event.active;
+            Event e = PointerEvent(15, 25);
+            Event.active = e;
+            int type = (int)EventType.MouseMove;
+            string result = "";
+            GUIClip.Begin(e, type);
+            result += R(GUIClip.topmostRect);
+            GUIClip.Push(new Rect(10, 10, 100, 50));
+            result += "|" + R(GUIClip.topmostRect) + " " + V(e.mousePosition) + " " + GUIClip.enabled;
+            GUIClip.Push(new Rect(-20, 0, 100, 50), new Vector2(0, 0));
+            result += "|" + R(GUIClip.topmostRect) + " " + V(GUIClip.Unclip(new Vector2(20, 0))) + " " +
+                      V(GUIClip.Clip(new Vector2(10, 10))) + " " + R(GUIClip.visibleRect);
+            GUIClip.Pop();
+            GUIClip.Push(e, type, new Rect(0, 0, 50, 20), new Vector2(-5, -7), new Vector2(0, 0), false);
+            result += "|" + R(GUIClip.Unclip(new Rect(5, 7, 3, 4))) + " " + R(GUIClip.Clip(new Rect(10, 10, 3, 4)));
+            GUIClip.Pop();
+            GUIClip.Pop();
+            GUIClip.End(type);
+            result += "|" + R(GUIClip.topmostRect) + " " + V(GUIClip.Clip(new Vector2(3, 4)));
+            Event.active = saved;
+            return result;
+        }
+
+        // The GUI matrix and the absolute mouse position carried into the event.
+        public static string MatrixAndMouse()
+        {
+            Event e = PointerEvent(40, 20);
+            int type = (int)EventType.MouseMove;
+            GUIClip.Begin(e, type);
+            GUIClip.SetMatrix(e, type, Matrix4x4.Scale(new Vector3(2, 2, 1)));
+            string result = GUIClip.GetMatrix().m00 + " " + V(e.mousePosition) + " " + V(GUIClip.absoluteMousePosition);
+            GUIClip.absoluteMousePosition = new Vector2(10, 30);
+            GUIClip.Reapply(e, type);
+            result += " " + V(e.mousePosition);
+            GUIClip.EndThroughException();
+            result += " " + R(GUIClip.topmostRect);
+            return result;
         }
     }
 }

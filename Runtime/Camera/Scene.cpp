@@ -1,0 +1,307 @@
+// The level's scene: node membership, the per-camera walks over the static, dynamic and
+// one-frame renderers, the start-of-frame slot release and the visibility cells.
+#include "Runtime/Camera/Scene.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/SceneSlot.h"
+#include "Runtime/Math/Intersection.h"
+#include "Runtime/Math/Plane.h"
+
+#include <memory>
+
+namespace
+{
+// Visible-object buffers below this many bytes live on the stack.
+constexpr size_t kStackBufferBytes = 2000;
+constexpr int kStackBufferCount = static_cast<int>(kStackBufferBytes / sizeof(int));
+} // namespace
+
+namespace Vorix
+{
+struct Scene::CullContext
+{
+    CullCallback callback;
+    void* userData;
+    Plane* planes;
+    uint32_t cullingMask;
+    const float* layerFarDistances;
+    int cell;
+    int frameCount;
+};
+
+Scene::Scene(BaseAllocator* allocator, ObjectCreationMode mode) : LevelGameManager(allocator, mode)
+{
+}
+
+Scene::~Scene()
+{
+    ClearIntermediateRenderers();
+    ClearVisibilityCells();
+    // Renderers that outlive the level keep no slot of it and no link into its lists.
+    while (ListNode<SceneNode>* link = m_DynamicNodes.Front())
+    {
+        if (SceneNode* node = link->GetData())
+            DetachNode(*node);
+        else
+            link->RemoveFromList();
+    }
+}
+
+void Scene::PostLoadAwake(AwakeFromLoadMode mode)
+{
+    LevelGameManager::PostLoadAwake(mode);
+    ClearVisibilityCells();
+    if (m_PVSData.empty())
+        return;
+    auto runtime = std::make_unique<PVSRuntime>();
+    // Data that does not decode is treated as no visibility data.
+    if (!runtime->Load(m_PVSData))
+        return;
+    m_PVSRuntime = std::move(runtime);
+    m_StaticAssignmentPending = true;
+}
+
+void Scene::AddRenderer(BaseRenderer& renderer)
+{
+    SceneNode& node = renderer.GetSceneNode();
+    // A slot left from a scene that is gone is dropped quietly.
+    if (node.slot != nullptr)
+    {
+        node.slot->flags |= SceneSlot::kReleasedWithoutCallback;
+        Culler::ReleaseSlot(node);
+    }
+    renderer.GetWorldAABB(node.worldAABB);
+    node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
+    node.staticIndex = -1;
+    m_DynamicNodes.PushBack(node.listLink);
+}
+
+void Scene::DetachNode(SceneNode& node)
+{
+    if (node.slot != nullptr)
+    {
+        node.slot->flags |= SceneSlot::kReleasedWithoutCallback;
+        Culler::ReleaseSlot(node);
+    }
+    node.listLink.RemoveFromList();
+}
+
+void Scene::RemoveRenderer(BaseRenderer& renderer)
+{
+    SceneNode& node = renderer.GetSceneNode();
+    DetachNode(node);
+    if (node.staticIndex == -1)
+        return;
+    const size_t index = static_cast<size_t>(node.staticIndex);
+    if (index < m_StaticNodes.size() && m_StaticNodes[index] == &node)
+        m_StaticNodes[index] = nullptr;
+    node.staticIndex = -1;
+}
+
+void Scene::MarkRendererBoundsDirty(SceneNode& node)
+{
+    node.renderer->GetWorldAABB(node.worldAABB);
+    if (node.slot != nullptr)
+        node.slot->flags |= SceneSlot::kTransformInfoStale;
+}
+
+void Scene::RefreshRendererNode(SceneNode& node)
+{
+    node.layer = node.renderer->GetLayer();
+}
+
+bool Scene::PassesLayerAndFrustum(const SceneNode& node, const CullContext& context)
+{
+    if (node.layer < 0 || node.layer >= kLayerCount || (context.cullingMask & (1u << node.layer)) == 0)
+        return false;
+    context.planes[5].d = context.layerFarDistances[node.layer];
+    return IntersectAABBPlanes(node.worldAABB, context.planes);
+}
+
+// A cursor element after the current node keeps the walk valid when a callback (a script's
+// "OnBecameVisible") takes nodes out of the list or adds new ones.
+void Scene::WalkList(ListHead<SceneNode>& list, const CullContext& context)
+{
+    ListNode<SceneNode> cursor(nullptr);
+    ListHead<SceneNode>::Iterator it = list.begin();
+    while (it != list.end())
+    {
+        SceneNode* node = it->GetData();
+        // Another walk's cursor.
+        if (node == nullptr || !PassesLayerAndFrustum(*node, context))
+        {
+            ++it;
+            continue;
+        }
+        if (m_PVSRuntime != nullptr && context.cell != -1 &&
+            !m_PVSRuntime->IsBoxVisible(context.cell, node->worldAABB.GetMin(), node->worldAABB.GetMax()))
+        {
+            ++it;
+            continue;
+        }
+        list.InsertBefore(ListHead<SceneNode>::Iterator(node->listLink.GetNext()), cursor);
+        context.callback(context.userData, *node, context.planes, context.frameCount, Culler::kSceneRenderer);
+        if (!cursor.IsInList())
+            return;
+        it = ListHead<SceneNode>::Iterator(cursor.GetNext());
+        cursor.RemoveFromList();
+    }
+}
+
+void Scene::WalkCells(int cell, const CullContext& context)
+{
+    const int count = m_PVSRuntime->GetVisibleCount(cell);
+    if (count <= 0)
+        return;
+    int stackBuffer[kStackBufferCount];
+    std::unique_ptr<int[]> heapBuffer;
+    int* visible = stackBuffer;
+    if (count > kStackBufferCount)
+    {
+        heapBuffer = std::make_unique<int[]>(static_cast<size_t>(count));
+        visible = heapBuffer.get();
+    }
+    m_PVSRuntime->GetVisibleObjects(cell, visible);
+    for (int i = 0; i < count; ++i)
+    {
+        // The table is read afresh each time: callbacks may remove renderers from it.
+        const size_t index = static_cast<uint32_t>(visible[i]);
+        if (index >= m_StaticNodes.size() || m_StaticNodes[index] == nullptr)
+            continue;
+        SceneNode& node = *m_StaticNodes[index];
+        if (PassesLayerAndFrustum(node, context))
+            context.callback(context.userData, node, context.planes, context.frameCount, Culler::kSceneRenderer);
+    }
+}
+
+void Scene::WalkIntermediates(const IntermediateRendererList& renderers, const CullContext& context)
+{
+    for (BaseRenderer* renderer : renderers)
+    {
+        if (renderer == nullptr)
+            continue;
+        SceneNode& node = renderer->GetSceneNode();
+        if (!PassesLayerAndFrustum(node, context))
+            continue;
+        if (m_PVSRuntime != nullptr && context.cell != -1 &&
+            !m_PVSRuntime->IsBoxVisible(context.cell, node.worldAABB.GetMin(), node.worldAABB.GetMax()))
+            continue;
+        context.callback(context.userData, node, context.planes, context.frameCount, Culler::kIntermediateRenderer);
+    }
+}
+
+void Scene::Cull(const Vector3f& cameraPosition, CullCallback callback, void* userData, Plane* planes,
+                 uint32_t cullingMask, const float layerFarDistances[kLayerCount],
+                 const IntermediateRendererList* cameraIntermediates, bool useVisibilityCells, int frameCount)
+{
+    ++m_CullDepth;
+    if (m_StaticAssignmentPending)
+    {
+        m_StaticAssignmentPending = false;
+        AssignStaticRenderers();
+    }
+    const float farDistance = planes[5].d;
+    const int cell = m_PVSRuntime != nullptr && useVisibilityCells ? m_PVSRuntime->FindCell(cameraPosition) : -1;
+    const CullContext context{callback, userData, planes, cullingMask, layerFarDistances, cell, frameCount};
+    if (cell != -1)
+        WalkCells(cell, context);
+    else
+        WalkList(m_StaticNodeList, context);
+    WalkList(m_DynamicNodes, context);
+    WalkIntermediates(m_IntermediateRenderers, context);
+    if (cameraIntermediates != nullptr)
+        WalkIntermediates(*cameraIntermediates, context);
+    planes[5].d = farDistance;
+    --m_CullDepth;
+}
+
+// Each node is taken off the front and linked back at the end before its slot is released,
+// so callbacks that move or remove nodes do not disturb the walk.
+template <class Predicate> void Scene::ReleaseSlotsWhere(Predicate predicate)
+{
+    for (ListHead<SceneNode>* list : {&m_StaticNodeList, &m_DynamicNodes})
+    {
+        const size_t count = list->Size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            ListNode<SceneNode>* link = list->Front();
+            if (link == nullptr)
+                break;
+            list->PushBack(*link);
+            // Null data marks the cursor of a walk in progress.
+            SceneNode* node = link->GetData();
+            if (node != nullptr && node->slot != nullptr && predicate(*node->slot))
+                Culler::ReleaseSlot(*node);
+        }
+    }
+}
+
+void Scene::UpdateNodesForFrame(int frameCount)
+{
+    const uint16_t stamp = static_cast<uint16_t>(frameCount);
+    ReleaseSlotsWhere([stamp](const SceneSlot& slot) { return slot.frameStamp != stamp; });
+}
+
+void Scene::ReleaseAllSlots()
+{
+    ReleaseSlotsWhere([](const SceneSlot&) { return true; });
+}
+
+void Scene::ClearIntermediateRenderers()
+{
+    // Each one-frame renderer returns its storage through its own deleting destructor.
+    IntermediateRendererList renderers;
+    renderers.swap(m_IntermediateRenderers);
+    for (BaseRenderer* renderer : renderers)
+        delete renderer;
+    renderers.clear();
+    // Keep the grown storage for the next frame unless a destructor queued new renderers.
+    if (m_IntermediateRenderers.empty())
+        m_IntermediateRenderers.swap(renderers);
+}
+
+void Scene::ClearVisibilityCells()
+{
+    m_PVSRuntime.reset();
+    for (ListNode<SceneNode>& link : m_StaticNodeList)
+    {
+        if (SceneNode* node = link.GetData())
+            node->staticIndex = -1;
+    }
+    m_DynamicNodes.AppendAll(m_StaticNodeList);
+    m_StaticNodes.clear();
+}
+
+void Scene::AssignStaticRenderers()
+{
+    m_StaticNodes.assign(m_PVSObjectsArray.size(), nullptr);
+    for (size_t i = 0; i < m_PVSObjectsArray.size(); ++i)
+    {
+        Renderer* renderer = dynamic_pptr_cast<Renderer*>(InstanceIDToObject(m_PVSObjectsArray[i].GetInstanceID()));
+        if (renderer == nullptr)
+            continue;
+        SceneNode& node = renderer->GetSceneNode();
+        // A renderer listed twice keeps its first index, so removal clears its only entry.
+        if (!node.IsInScene() || node.staticIndex != -1)
+            continue;
+        m_StaticNodeList.PushBack(node.listLink);
+        node.staticIndex = static_cast<int>(i);
+        m_StaticNodes[i] = &node;
+    }
+}
+
+VORIX_IMPLEMENT_OBJECT_SERIALIZE(Scene)
+} // namespace Vorix
+
+Vorix::Scene* GetScenePtr()
+{
+    return static_cast<Vorix::Scene*>(GetManagerFromContext(ManagerContext::kScene));
+}
+
+Vorix::Scene& GetScene()
+{
+    return *GetScenePtr();
+}

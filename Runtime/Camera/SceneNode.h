@@ -1,0 +1,30 @@
+// The part of every renderer that the level's scene links into its node lists: world bounds,
+// layer, the culler's slot while visible, and the static (visibility-cell) index.
+#pragma once
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+class BaseRenderer;
+struct SceneSlot;
+
+struct SceneNode
+{
+    explicit SceneNode(BaseRenderer* owner) : renderer(owner), listLink(this) {}
+    SceneNode(const SceneNode&) = delete;
+    SceneNode& operator=(const SceneNode&) = delete;
+
+    // Linked into one of the scene's node lists.
+    bool IsInScene() const { return listLink.IsInList(); }
+
+    // World-space box last read from the renderer's GetWorldAABB.
+    AABB worldAABB;
+    // Null while the renderer is not visible to any camera this frame.
+    SceneSlot* slot = nullptr;
+    BaseRenderer* renderer;
+    // The game-object layer, cached from the renderer's GetLayer.
+    int layer = 0;
+    ListNode<SceneNode> listLink;
+    // Index in the scene's static node table; -1 for a dynamic node.
+    int staticIndex = -1;
+};

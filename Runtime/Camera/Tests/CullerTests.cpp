@@ -1,0 +1,287 @@
+// The culler: the visible set from frustum, culling mask and per-layer distances, the
+// visibility callbacks once per change, "OnWillRenderObject" per camera, recursion and
+// flush rules, renderers leaving during a cull, and one-frame renderers.
+#include "Runtime/Camera/SceneSlot.h"
+#include "Runtime/Camera/Tests/RenderTestScene.h"
+#include "Runtime/Graphics/Transform.h"
+
+#include <algorithm>
+
+namespace
+{
+class CullerTest : public RenderTestScene
+{
+protected:
+    std::vector<std::string> VisibleNames(const TestCamera& camera)
+    {
+        std::vector<std::string> names;
+        for (BaseRenderer* renderer : VisibleRenderers(camera))
+            names.push_back(renderer != nullptr ? Renderer::FromBaseRenderer(renderer)->GetName() : "(null)");
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(CullerTest, FrustumMaskAndLayerDistancesGiveTheVisibleSet)
+{
+    // The camera at the origin looks down -z with a 60 degree field of view and far 1000.
+    MakeRendererObject("ahead", Vector3f(0, 0, -10));
+    MakeRendererObject("behind", Vector3f(0, 0, 10));
+    MakeRendererObject("aside", Vector3f(50, 0, -10));
+    MakeRendererObject("beyondFar", Vector3f(0, 0, -1200));
+    MakeRendererObject("maskedOut", Vector3f(0, 0, -10), 4);
+    MakeRendererObject("nearOnShortLayer", Vector3f(0, 0, -10), 3);
+    MakeRendererObject("farOnShortLayer", Vector3f(0, 0, -30), 3);
+    MakeRendererObject("farOnOtherLayer", Vector3f(0, 0, -30), 2);
+    TestCamera camera;
+    camera.cullingMask = ~(1u << 4);
+    camera.SetLayerCullDistance(3, 20.0f);
+    BeginFrame();
+    Cull(camera);
+    EXPECT_EQ(VisibleNames(camera), (std::vector<std::string>{"ahead", "farOnOtherLayer", "nearOnShortLayer"}));
+}
+
+TEST_F(CullerTest, VisibilityMessagesComeOncePerChange)
+{
+    GameObject& object = MakeRendererObject("a", Vector3f(0, 0, -10));
+    VisibilityListener& listener = AddListener(object);
+    TestCamera first;
+    TestCamera second;
+
+    // Frame n: two cameras see it; one slot, one message, both lists hold the slot.
+    BeginFrame();
+    Cull(first);
+    Cull(second);
+    EXPECT_EQ(listener.received, std::vector<std::string>{"OnBecameVisible"});
+    EXPECT_EQ(Culler::GetLiveSlotCount(), 1);
+    ASSERT_EQ(first.visible.size(), 1u);
+    EXPECT_EQ(first.visible, second.visible);
+
+    // Frame n + 1: out of view; the slot stamped in frame n survives this frame's start.
+    BeginFrame();
+    object.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+    Cull(first);
+    EXPECT_TRUE(first.visible.empty());
+    EXPECT_EQ(listener.Count("OnBecameInvisible"), 0);
+
+    // Frame n + 2 starts by releasing it.
+    BeginFrame();
+    EXPECT_EQ(listener.received, (std::vector<std::string>{"OnBecameVisible", "OnBecameInvisible"}));
+    BeginFrame();
+    EXPECT_EQ(listener.Count("OnBecameInvisible"), 1);
+}
+
+TEST_F(CullerTest, WillRenderObjectReachesEachCameraAfterItsWalk)
+{
+    GameObject& watcher = MakeRendererObject("watcher", Vector3f(0, 0, -10));
+    MakeRendererObject("other", Vector3f(1, 0, -10));
+    VisibilityListener& listener = AddListener(watcher, kSupportsWillRenderObject);
+    TestCamera first;
+    TestCamera second;
+    std::vector<size_t> visibleAtMessage;
+    listener.onMessage = [&](const std::string& name) {
+        if (name == "OnWillRenderObject")
+            visibleAtMessage.push_back(first.visible.size());
+    };
+    BeginFrame();
+    Cull(first);
+    Cull(second);
+    EXPECT_EQ(listener.Count("OnWillRenderObject"), 2);
+    // The first camera's list was complete when its message came.
+    ASSERT_FALSE(visibleAtMessage.empty());
+    EXPECT_EQ(visibleAtMessage[0], 2u);
+}
+
+TEST_F(CullerTest, EmptyCullingMaskVisitsNothing)
+{
+    GameObject& object = MakeRendererObject("a", Vector3f(0, 0, -10));
+    VisibilityListener& listener = AddListener(object, kSupportsWillRenderObject);
+    TestCamera camera;
+    camera.cullingMask = 0;
+    BeginFrame();
+    Cull(camera);
+    EXPECT_TRUE(camera.visible.empty());
+    EXPECT_TRUE(listener.received.empty());
+    EXPECT_EQ(Culler::GetRendersInProgress(), 0);
+}
+
+TEST_F(CullerTest, RecursiveCullOfTheSameCameraIsRefused)
+{
+    GameObject& object = MakeRendererObject("a", Vector3f(0, 0, -10));
+    VisibilityListener& listener = AddListener(object, kSupportsWillRenderObject);
+    TestCamera camera;
+    TestCamera other;
+    int rendersInRecursiveCall = -1;
+    listener.onMessage = [&](const std::string& name) {
+        if (name != "OnWillRenderObject" || rendersInRecursiveCall != -1)
+            return;
+        const int before = Culler::GetRendersInProgress();
+        camera.culler.Cull(camera.position, camera.worldToClip, camera.cullingMask, camera.layerFarPlaneOffsets,
+                           nullptr, camera.visible, true, frameCount);
+        rendersInRecursiveCall = Culler::GetRendersInProgress() - before;
+        // Another camera may cull from inside.
+        Cull(other);
+    };
+    RenderLogCapture log;
+    BeginFrame();
+    Cull(camera);
+    EXPECT_EQ(log.Count("Recursive culling with the same camera is not possible"), 1);
+    EXPECT_EQ(rendersInRecursiveCall, 0);
+    EXPECT_EQ(camera.visible.size(), 1u);
+    EXPECT_EQ(other.visible.size(), 1u);
+    EXPECT_EQ(Culler::GetRendersInProgress(), 0);
+}
+
+TEST_F(CullerTest, FlushMakesEveryRendererInvisibleOnce)
+{
+    GameObject& a = MakeRendererObject("a", Vector3f(0, 0, -10));
+    GameObject& b = MakeRendererObject("b", Vector3f(1, 0, -10));
+    AddListener(a);
+    AddListener(b);
+    TestCamera camera;
+    BeginFrame();
+    Cull(camera);
+    RenderLogCapture log;
+    Culler::Flush();
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(camera.visible.empty());
+    EXPECT_EQ(Culler::GetLiveSlotCount(), 0);
+    EXPECT_EQ(ListenerOf(a).Count("OnBecameInvisible"), 1);
+    EXPECT_EQ(ListenerOf(b).Count("OnBecameInvisible"), 1);
+}
+
+TEST_F(CullerTest, FlushingWhileRenderingIsReported)
+{
+    MakeRendererObject("a", Vector3f(0, 0, -10));
+    TestCamera camera;
+    BeginFrame();
+    Cull(camera);
+    RenderLogCapture log;
+    SetCullerRenderingActive(true);
+    camera.culler.FlushCamera();
+    SetCullerRenderingActive(false);
+    EXPECT_EQ(log.Count("Flushing Culler but we havent completed rendering"), 1);
+    EXPECT_TRUE(camera.visible.empty());
+}
+
+// A handler that destroys another renderer during the cull leaves no stale entry behind.
+TEST_F(CullerTest, RendererLeavingDuringTheCullIsDroppedFromTheLists)
+{
+    GameObject& a = MakeRendererObject("a", Vector3f(0, 0, -10));
+    GameObject& b = MakeRendererObject("b", Vector3f(1, 0, -10));
+    // Whichever hears "OnWillRenderObject" first destroys the other.
+    for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}})
+    {
+        GameObject* victim = other;
+        AddListener(*self, kSupportsWillRenderObject).onMessage = [victim](const std::string& name) {
+            if (name == "OnWillRenderObject" && victim->FindComponentByClassID(RenderTestClassID::TestRenderer))
+                DestroyComponent(RendererOf(*victim));
+        };
+    }
+    TestCamera camera;
+    BeginFrame();
+    Cull(camera);
+    EXPECT_EQ(ListenerOf(a).Count("OnWillRenderObject") + ListenerOf(b).Count("OnWillRenderObject"), 1);
+    const std::vector<std::string> names = VisibleNames(camera);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "(null)");
+    EXPECT_EQ(Culler::GetLiveSlotCount(), 1);
+}
+
+// A handler of "OnBecameVisible" that takes renderers out of the scene during the walk.
+TEST_F(CullerTest, RenderersLeavingDuringTheWalkAreSkippedSafely)
+{
+    // The scene list holds the renderers in the reverse order of their creation here.
+    GameObject& third = MakeRendererObject("third", Vector3f(2, 0, -10));
+    GameObject& second = MakeRendererObject("second", Vector3f(1, 0, -10));
+    GameObject& first = MakeRendererObject("first", Vector3f(0, 0, -10));
+    AddListener(first).onMessage = [&](const std::string& name) {
+        if (name == "OnBecameVisible")
+        {
+            RendererOf(first).SetEnabled(false);
+            RendererOf(second).SetEnabled(false);
+        }
+    };
+    TestCamera camera;
+    BeginFrame();
+    Cull(camera);
+    EXPECT_EQ(VisibleNames(camera), std::vector<std::string>{"third"});
+    EXPECT_TRUE(RendererOf(third).IsVisible());
+    EXPECT_FALSE(RendererOf(second).IsVisible());
+}
+
+// A one-frame renderer: its own slot, no callbacks, deleted by the scene at the end of frame.
+class OneFrameRenderer : public BaseRenderer
+{
+public:
+    OneFrameRenderer(const Vector3f& position, int layer, int& deletions)
+        : BaseRenderer(kRendererIntermediate), m_Deletions(deletions)
+    {
+        m_Slot.worldMatrix.SetTranslateMatrix(position);
+        m_Slot.node = &m_SceneNode;
+        m_Slot.transformType = 1;
+        m_SceneNode.slot = &m_Slot;
+        m_SceneNode.layer = layer;
+        m_SceneNode.worldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
+    }
+    ~OneFrameRenderer() override
+    {
+        // The slot is the renderer's own: the culler never releases it.
+        m_SceneNode.slot = nullptr;
+        ++m_Deletions;
+    }
+
+    void Render(int, const VertexChannelBindings*) override {}
+    void GetWorldPositionAndRotation(Vector3f& position, Quaternionf& rotation) override
+    {
+        position = m_Slot.worldMatrix.GetPosition();
+        rotation = Quaternionf::identity();
+    }
+    void GetWorldMatrices(Matrix4x4f& world, Matrix4x4f& worldToLocal) override
+    {
+        world = m_Slot.worldMatrix;
+        InvertMatrix4x4(world, worldToLocal);
+    }
+    void GetWorldMatrix(Matrix4x4f& world) override { world = m_Slot.worldMatrix; }
+    void GetWorldAABB(AABB& box) override { box = m_SceneNode.worldAABB; }
+    void GetLocalAABB(AABB& box) override { box = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)); }
+    void UpdateTransformInfo(SceneSlot&, uint32_t) override {}
+    int GetLayer() override { return m_SceneNode.layer; }
+    int GetMaterialCount() override { return 1; }
+    PPtr<Vorix::Material> GetMaterial(int) override { return PPtr<Vorix::Material>(); }
+
+private:
+    SceneSlot m_Slot;
+    int& m_Deletions;
+};
+
+TEST_F(CullerTest, OneFrameRenderersUseTheirOwnSlots)
+{
+    int deletions = 0;
+    auto* shared = new OneFrameRenderer(Vector3f(0, 0, -10), 0, deletions);
+    auto* ownMasked = new OneFrameRenderer(Vector3f(0, 0, -10), 4, deletions);
+    auto* own = new OneFrameRenderer(Vector3f(0, 0, -20), 0, deletions);
+    scene->GetIntermediateRenderers().push_back(shared);
+    IntermediateRendererList cameraList{ownMasked, own};
+    TestCamera camera;
+    camera.cullingMask = ~(1u << 4);
+    camera.intermediates = &cameraList;
+    TestCamera other;
+    BeginFrame();
+    Cull(camera);
+    Cull(other);
+    EXPECT_EQ(VisibleRenderers(camera), (std::vector<BaseRenderer*>{shared, own}));
+    EXPECT_EQ(VisibleRenderers(other), std::vector<BaseRenderer*>{shared});
+    EXPECT_EQ(Culler::GetLiveSlotCount(), 0);
+
+    camera.cullingMask = 0;
+    Cull(camera);
+    EXPECT_TRUE(camera.visible.empty());
+
+    scene->ClearIntermediateRenderers();
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(scene->GetIntermediateRenderers().empty());
+    for (BaseRenderer* renderer : cameraList)
+        delete renderer;
+}
+} // namespace

@@ -1,0 +1,62 @@
+// The joint and wheel-collider API from scripts: every joint class's settings read back, the
+// connected body and break limits, the wheel's settings and kit-only values, and its ground
+// contact after the world has stepped.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+
+namespace
+{
+class JointScriptTests : public ScriptSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptSceneFixture::SetUp();
+        ASSERT_NE(GetPhysicsSDK(), nullptr);
+        GetTimeManager().SetFixedDeltaTime(0.02f);
+        physics =
+            static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
+        ASSERT_NE(physics, nullptr);
+        physics->Reset();
+        GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = physics;
+        physics->PostLoadAwake(kAwakeDefault);
+    }
+
+    void TearDown() override
+    {
+        if (physics != nullptr)
+        {
+            physics->RecreateSceneIfEmpty();
+            GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = nullptr;
+            DestroyObjectNow(physics);
+        }
+        ScriptSceneFixture::TearDown();
+    }
+
+    PhysicsManager* physics = nullptr;
+};
+} // namespace
+
+// Each probe builds its own objects from script and returns the checks that failed.
+TEST_F(JointScriptTests, SettingsReadBackFromScripts)
+{
+    for (const char* probe : {"Hinge", "OtherJoints", "WheelSettings"})
+    {
+        ScopedLogCapture quiet;
+        EXPECT_EQ(CallProbeClassString("JointProbes", probe, nullptr, 0), "") << probe;
+    }
+}
+
+TEST_F(JointScriptTests, WheelGroundHitReachesTheScript)
+{
+    ScopedLogCapture quiet;
+    ASSERT_EQ(CallProbeClassString("JointProbes", "WheelOnGroundSetUp", nullptr, 0), "");
+    for (int step = 0; step < 100; ++step)
+        physics->StepSimulation();
+    EXPECT_EQ(CallProbeClassString("JointProbes", "WheelOnGroundCheck", nullptr, 0), "");
+}

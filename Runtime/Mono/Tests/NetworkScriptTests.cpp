@@ -1,0 +1,310 @@
+// Remote procedure calls and script state between network managers over loopback, with real
+// scripts: typed arguments reach the method on the other peers by mode, buffered calls reach
+// a late joiner, a targeted call is relayed between clients, a script's OnSerializeNetworkView
+// synchronises its fields, and calls that do not match the declaration are refused on either side.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/Peer.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
+#include "Runtime/Input/WorldPlaying.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+
+namespace
+{
+enum Mode : int32_t
+{
+    kServer = 0,
+    kOthers = 1,
+    kAll = 2,
+    kAllBuffered = 6,
+};
+
+// One peer: its manager and its copy of the shared object.
+struct Peer
+{
+    NetworkManager* manager = nullptr;
+    GameObject* object = nullptr;
+    MonoBehaviour* script = nullptr;
+};
+
+class NetworkScriptTests : public ScriptSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptSceneFixture::SetUp();
+        m_WasPlaying = IsWorldPlaying();
+        SetWorldPlaying(true);
+        // Tests hold references to peers while more join.
+        peers.reserve(4);
+        m_ContextManager = GetManagerContext().m_Managers[ManagerContext::kNetworkManager];
+    }
+
+    void TearDown() override
+    {
+        for (Peer& peer : peers)
+            if (peer.object != nullptr)
+                DestroyGameObject(peer.object);
+        GetManagerContext().m_Managers[ManagerContext::kNetworkManager] = m_ContextManager;
+        for (Peer& peer : peers)
+            DestroyObjectNow(peer.manager);
+        SetWorldPlaying(m_WasPlaying);
+        ScriptSceneFixture::TearDown();
+    }
+
+    void Use(Peer& peer) { GetManagerContext().m_Managers[ManagerContext::kNetworkManager] = peer.manager; }
+
+    // A server and the clients, each with the object: a network view of one ID and the script.
+    void StartGame(int clients, const char* scriptClass = "RPCProbe")
+    {
+        peers.resize(static_cast<size_t>(clients) + 1);
+        for (Peer& peer : peers)
+        {
+            peer.manager = static_cast<NetworkManager*>(
+                Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
+            peer.manager->SetSendRate(1000.0f);
+        }
+        Use(peers[0]);
+        ASSERT_EQ(peers[0].manager->InitializeServer(4, 0, false), 0);
+        const int port = peers[0].manager->GetLocalPort();
+        for (size_t i = 1; i < peers.size(); ++i)
+            Join(peers[i], port);
+        Use(peers[0]);
+        viewID = peers[0].manager->AllocateViewID();
+        for (Peer& peer : peers)
+            AddObject(peer, scriptClass);
+    }
+
+    void Join(Peer& peer, int port)
+    {
+        if (peer.manager == nullptr)
+            peer.manager =
+                static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
+        Use(peer);
+        ASSERT_EQ(peer.manager->Connect("127.0.0.1", port, 0, ""), 0);
+        ASSERT_TRUE(PumpUntil([&] { return peer.manager->IsClient(); }));
+    }
+
+    void AddObject(Peer& peer, const char* scriptClass)
+    {
+        Use(peer);
+        peer.object = MakeGameObject("Tank");
+        std::string error;
+        ASSERT_NE(AddComponentFromName(*peer.object, "NetworkView", &error), nullptr) << error;
+        peer.script = AddScript(*peer.object, scriptClass);
+        peer.object->QueryComponent<NetworkView>()->SetViewID(viewID);
+    }
+
+    bool PumpUntil(const std::function<bool()>& condition, double seconds = 3.0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            // The scene's clock is fixed: step it so that state goes out at the send rate.
+            clock.AdvanceBy(0.01);
+            for (Peer& peer : peers)
+            {
+                if (peer.manager == nullptr)
+                    continue;
+                Use(peer);
+                peer.manager->ProcessPackets();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void PumpFor(double seconds)
+    {
+        PumpUntil([] { return false; }, seconds);
+    }
+
+    std::string Received(Peer& peer) { return CallStringOnScript(*peer.script, "Received"); }
+
+    void Call(Peer& peer, const char* method, std::vector<int32_t> values)
+    {
+        Use(peer);
+        std::vector<void*> arguments;
+        for (int32_t& value : values)
+            arguments.push_back(&value);
+        CallOnScript(*peer.script, method, arguments.data(), static_cast<int>(arguments.size()));
+    }
+
+    std::vector<Peer> peers;
+    NetworkViewID viewID;
+
+private:
+    GameManager* m_ContextManager = nullptr;
+    bool m_WasPlaying = false;
+};
+} // namespace
+
+TEST_F(NetworkScriptTests, TypedArgumentsReachTheOtherPeersByMode)
+{
+    StartGame(2);
+    Peer& server = peers[0];
+    Peer& first = peers[1];
+    Peer& second = peers[2];
+
+    // Others from a client: the server runs it and passes it to the other client only.
+    Call(first, "SendEverything", {kOthers});
+    const std::string expected = "Everything:7,2.5,coral,1/2/3,1,True,True,from ";
+    std::string serverSeen, secondSeen;
+    ASSERT_TRUE(PumpUntil([&] {
+        serverSeen += Received(server);
+        secondSeen += Received(second);
+        return !serverSeen.empty() && !secondSeen.empty();
+    }));
+    EXPECT_EQ(serverSeen, expected + "1;");
+    // Passed on by the server, the call comes from the server's connection.
+    EXPECT_EQ(secondSeen, expected + "0;");
+    EXPECT_EQ(Received(first), "");
+
+    // Server mode runs on the server alone; All from the server runs at home first (sender
+    // -1: the own address is not a player) and then everywhere.
+    Call(second, "SendPing", {kServer, 3});
+    ASSERT_TRUE(PumpUntil([&] { return Received(server) == "Ping:3,from 2;"; }));
+    Call(server, "SendPing", {kAll, 4});
+    EXPECT_EQ(Received(server), "Ping:4,from -1;");
+    std::string firstSeen;
+    secondSeen.clear();
+    ASSERT_TRUE(PumpUntil([&] {
+        firstSeen += Received(first);
+        secondSeen += Received(second);
+        return !firstSeen.empty() && !secondSeen.empty();
+    }));
+    EXPECT_EQ(firstSeen, "Ping:4,from 0;");
+    EXPECT_EQ(secondSeen, "Ping:4,from 0;");
+
+    // A call to one player: from the first client to the second through the server.
+    Call(first, "SendPingTo", {2, 5});
+    ASSERT_TRUE(PumpUntil([&] { return Received(second) == "Ping:5,from 0;"; }));
+    EXPECT_EQ(Received(server), "");
+
+    // A byte array of length 0 travels too.
+    Call(server, "SendBytes", {0});
+    ASSERT_TRUE(PumpUntil([&] { return Received(first) == "Bytes:0;"; }));
+}
+
+TEST_F(NetworkScriptTests, BufferedCallsReachALateJoiner)
+{
+    StartGame(0);
+    Peer& server = peers[0];
+    Call(server, "SendPing", {kAllBuffered, 1});
+    Call(server, "SendPing", {kAllBuffered, 2});
+    Call(server, "SendPing", {kAll, 3});
+    EXPECT_EQ(Received(server), "Ping:1,from -1;Ping:2,from -1;Ping:3,from -1;");
+    ASSERT_EQ(server.manager->GetRPCBuffer().size(), 2u);
+
+    // The buffer goes out with the welcome: a player whose view does not exist yet drops the
+    // calls with their error.
+    peers.emplace_back();
+    {
+        TestLogRecorder log;
+        Join(peers[1], server.manager->GetLocalPort());
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("because the networkView") == 2; }));
+    }
+    AddObject(peers[1], "RPCProbe");
+    EXPECT_EQ(Received(peers[1]), "");
+    // A player whose view exists when it joins gets them in order.
+    peers.emplace_back();
+    Peer& late = peers[2];
+    late.manager =
+        static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
+    AddObject(late, "RPCProbe");
+    Use(late);
+    ASSERT_EQ(late.manager->Connect("127.0.0.1", server.manager->GetLocalPort(), 0, ""), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Received(late) == "Ping:1,from 0;Ping:2,from 0;"; }));
+}
+
+TEST_F(NetworkScriptTests, ScriptStateFollowsItsOwner)
+{
+    StartGame(1, "StateProbe");
+    Peer& server = peers[0];
+    Peer& client = peers[1];
+    for (Peer& peer : peers)
+    {
+        Use(peer);
+        NetworkView* view = peer.object->QueryComponent<NetworkView>();
+        view->SetObserved(peer.script);
+    }
+    Call(server, "Set", {12});
+    ASSERT_TRUE(PumpUntil([&] { return CallStringOnScript(*client.script, "State") == "12,12,hp12,True"; }));
+    Call(server, "Set", {0});
+    ASSERT_TRUE(PumpUntil([&] { return CallStringOnScript(*client.script, "State") == "0,0,hp0,False"; }));
+}
+
+TEST_F(NetworkScriptTests, CallsThatDoNotMatchTheDeclarationAreRefused)
+{
+    StartGame(1);
+    Peer& server = peers[0];
+    Peer& client = peers[1];
+    {
+        TestLogRecorder log;
+        Call(client, "SendMistakes", {});
+        EXPECT_EQ(log.CountContaining("parameter 1 didn't match the RPC declaration"), 1u);
+        EXPECT_EQ(log.CountContaining("doesn't match the rpc declaration. Expected 2 but got 0"), 1u);
+        EXPECT_EQ(log.CountContaining("parameter 0 didn't match the RPC declaration. Expected 'System.Int32' but got "
+                                      "'System.String'"),
+                  1u);
+        EXPECT_EQ(log.CountContaining("does not have the RPC attribute"), 1u);
+        EXPECT_EQ(log.CountContaining("RPC call failed because the function 'Missing' does not exist"), 1u);
+    }
+
+    // The peer's stream is checked on arrival: too short for the declaration, for a view that
+    // does not exist, and a relay request sent to a client.
+    auto header = [](const NetworkViewID& id, int mode) {
+        NetKit::BitStream stream;
+        id.Write(stream);
+        const uint8_t bits = static_cast<uint8_t>(mode);
+        stream.WriteBits(&bits, 3);
+        return stream;
+    };
+    NetKit::BitStream shortPing = header(viewID, kServer);
+    shortPing.Write(static_cast<uint8_t>(1));
+    NetKit::BitStream unknownView = header(NetworkViewID::Allocated(4000), kServer);
+    unknownView.Write(static_cast<int32_t>(1));
+    NetKit::BitStream relay = header(viewID, 3);
+    relay.Write1();
+    relay.Write(static_cast<int32_t>(1));
+    NetKit::BitStream hugeArray = header(viewID, kServer);
+    hugeArray.Write(static_cast<int32_t>(1 << 30));
+    struct Case
+    {
+        Peer* from;
+        Peer* to;
+        const char* name;
+        NetKit::BitStream* stream;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&client, &server, "Ping", &shortPing, "parameters didn't match the function declaration. 'Ping' of 'RPCProbe'"},
+        {&client, &server, "Ping", &unknownView, "because the networkView 'AllocatedID: 4000' doesn't exist"},
+        {&server, &client, "Ping", &relay, "Refused relayed RPC 'Ping'"},
+        {&client, &server, "Bytes", &hugeArray, "parameters didn't match the function declaration. 'Bytes'"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.expected);
+        TestLogRecorder log;
+        const NetKit::SystemAddress target =
+            test.to == &server ? client.manager->GetPlayerAddress(0) : server.manager->GetPlayerAddress(1);
+        ASSERT_TRUE(test.from->manager->GetPeer().RPC(test.name, test.stream, NetKit::kHighPriority,
+                                                      NetKit::kReliableOrdered, 0, target, false, nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining(test.expected) == 1; }));
+        EXPECT_EQ(Received(*test.to), "");
+    }
+}
