@@ -8,18 +8,6 @@
 
 namespace
 {
-MonoClassField* FirstField(MonoObject* managed)
-{
-    void* iterator = nullptr;
-    return mono_class_get_fields(mono_object_get_class(managed), &iterator);
-}
-
-void SetRecordField(MonoObject* managed, void* record)
-{
-    if (MonoClassField* field = FirstField(managed))
-        std::memcpy(reinterpret_cast<char*>(managed) + mono_field_get_offset(field), &record, sizeof(record));
-}
-
 MonoMethod* OneParameterConstructor(MonoClass* klass)
 {
     void* iterator = nullptr;
@@ -33,21 +21,47 @@ MonoMethod* OneParameterConstructor(MonoClass* klass)
 }
 } // namespace
 
+void* GetManagedRecordField(MonoObject* managed)
+{
+    void* record = nullptr;
+    std::memcpy(&record, reinterpret_cast<char*>(managed) + sizeof(MonoObject), sizeof(record));
+    return record;
+}
+
+void SetManagedRecordField(MonoObject* managed, void* record)
+{
+    std::memcpy(reinterpret_cast<char*>(managed) + sizeof(MonoObject), &record, sizeof(record));
+}
+
 MonoObject* GetOrCreateTrackedManagedObject(TrackedManagedRecord& record, MonoClass* klass)
 {
-    if (record.m_ManagedHandle != 0)
+    return GetOrCreateTrackedManagedObject(record.m_ManagedHandle, &record, klass);
+}
+
+MonoObject* GetOrCreateTrackedManagedObject(uint32_t& handle, void* record, MonoClass* klass)
+{
+    if (handle != 0)
     {
-        if (MonoObject* existing = mono_gchandle_get_target(record.m_ManagedHandle))
+        if (MonoObject* existing = mono_gchandle_get_target(handle))
             return existing;
-        mono_gchandle_free(record.m_ManagedHandle);
-        record.m_ManagedHandle = 0;
+        mono_gchandle_free(handle);
+        handle = 0;
     }
     MonoObject* managed = NewObjectOfClass(klass);
     if (managed == nullptr)
         return nullptr;
-    SetRecordField(managed, &record);
-    record.m_ManagedHandle = mono_gchandle_new(managed, 1);
+    SetManagedRecordField(managed, record);
+    handle = mono_gchandle_new(managed, 1);
     return managed;
+}
+
+void ReleaseTrackedManagedObject(uint32_t handle)
+{
+    if (handle == 0)
+        return;
+    if (MonoObject* managed = mono_gchandle_get_target(handle))
+        SetManagedRecordField(managed, nullptr);
+    mono_gchandle_free(handle);
 }
 
 uint32_t CreateManagedObjectForNative(void* record, MonoClass* klass)
@@ -66,10 +80,6 @@ uint32_t CreateManagedObjectForNative(void* record, MonoClass* klass)
 
 void ReleaseGUIIDList(GUIIDListRecord& record)
 {
-    if (record.m_ManagedHandle == 0)
-        return;
-    if (MonoObject* managed = mono_gchandle_get_target(record.m_ManagedHandle))
-        SetRecordField(managed, nullptr);
-    mono_gchandle_free(record.m_ManagedHandle);
+    ReleaseTrackedManagedObject(record.m_ManagedHandle);
     record.m_ManagedHandle = 0;
 }

@@ -20,9 +20,18 @@ struct GUIIDListRecord
     uint32_t m_ManagedHandle = 0;
 };
 
+// The first field of a native-handle object: the address of its record. The field follows the
+// object header directly, also in classes that inherit it (the state handles).
+void* GetManagedRecordField(MonoObject* managed);
+void SetManagedRecordField(MonoObject* managed, void* record);
+
 // The handle's target when there is one; else a new object of the class holding the
 // record's address, kept by a pinned handle stored in the record.
 MonoObject* GetOrCreateTrackedManagedObject(TrackedManagedRecord& record, MonoClass* klass);
+// The same for a record that keeps the handle in a field of its own.
+MonoObject* GetOrCreateTrackedManagedObject(uint32_t& handle, void* record, MonoClass* klass);
+// Clears the record field of the handle's target, then frees the handle.
+void ReleaseTrackedManagedObject(uint32_t handle);
 // A new object of the class built by its one-parameter constructor with the record's
 // address (an exception is logged); answers a strong handle to it, 0 on failure.
 uint32_t CreateManagedObjectForNative(void* record, MonoClass* klass);

@@ -8,6 +8,7 @@
 #include "Runtime/Export/InternalCallTable.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/MonoClassRegistration.h"
+#include "Runtime/Mono/MonoAnimationScriptHooks.h"
 #include "Runtime/Mono/MonoGUIScriptHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoNetworkScriptHooks.h"
@@ -83,6 +84,7 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     SetGUIScriptHooks(&GetMonoGUIScriptHooks());
     SetNetworkScriptHooks(&GetMonoNetworkScriptHooks());
     SetRPCRegistrationHook(&RegisterScriptRPCName);
+    SetAnimationScriptHooks(&GetMonoAnimationScriptHooks());
     RegisterKeptInternalCalls();
     return 1;
 }
@@ -135,6 +137,7 @@ void CleanupScriptingRuntime()
     SetGUIScriptHooks(nullptr);
     SetNetworkScriptHooks(nullptr);
     SetRPCRegistrationHook(nullptr);
+    SetAnimationScriptHooks(nullptr);
     SetManagedWrapperHooks(nullptr);
 }
 

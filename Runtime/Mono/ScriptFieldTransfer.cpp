@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/Mono/ManagedCalls.h"
@@ -174,10 +175,16 @@ template <class TF> void ScriptFieldTransfer<TF>::TransferValueField(const Scrip
 }
 
 // The managed struct's bytes are the engine value's: copied out, transferred, copied back.
+// A type tree records the field's own address instead, which animation binds to and writes.
 template <class TF>
 template <class T>
 void ScriptFieldTransfer<TF>::TransferInPlace(const ScriptFieldEntry& entry, uint8_t* address)
 {
+    if constexpr (std::is_same_v<TF, TypeTreeTransfer>)
+    {
+        m_Transfer.Transfer(*reinterpret_cast<T*>(address), entry.name, entry.metaFlags);
+        return;
+    }
     T value;
     std::memcpy(&value, address, sizeof(T));
     m_Transfer.Transfer(value, entry.name, entry.metaFlags);
@@ -187,6 +194,12 @@ void ScriptFieldTransfer<TF>::TransferInPlace(const ScriptFieldEntry& entry, uin
 
 template <class TF> void ScriptFieldTransfer<TF>::TransferByteInPlace(const ScriptFieldEntry& entry, uint8_t* address)
 {
+    if constexpr (std::is_same_v<TF, TypeTreeTransfer>)
+    {
+        m_Transfer.TransferUInt8(*address, entry.name, entry.metaFlags);
+        m_Transfer.Align();
+        return;
+    }
     uint8_t value = *address;
     m_Transfer.TransferUInt8(value, entry.name, entry.metaFlags);
     m_Transfer.Align();

@@ -44,6 +44,13 @@ namespace VorixEngine
             get;
         }
 
+        // The game object's animation component, or null.
+        public extern Animation animation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // The game object's audio source, or null.
         public extern AudioSource audio
         {

@@ -66,6 +66,13 @@ namespace VorixEngine
             get;
         }
 
+        // The game object's animation component, or null.
+        public extern Animation animation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // The game object's audio source, or null.
         public extern AudioSource audio
         {
@@ -156,6 +163,17 @@ namespace VorixEngine
         {
             return AddComponent(typeof(T)) as T;
         }
+
+        // Applies the clip at the time to this game object's hierarchy, once.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip animation, float time);
+
+        // No longer supported: use the animation component.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void PlayAnimation(AnimationClip animation);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopAnimation();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject Find(string name);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
@@ -56,6 +57,7 @@ void RegisterBridgeTestClasses()
     RegisterNetworkClasses();
     RegisterGraphicsClasses();
     RegisterRenderTextureClasses();
+    RegisterAnimationClasses();
     RegisterClassCallbacksOf<ProbeObject>();
 }
 
