@@ -71,6 +71,7 @@ NetworkManager::NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode
 
 NetworkManager::~NetworkManager()
 {
+    m_Pings.Shutdown();
     m_Packet.reset();
     m_Peer->Shutdown(0);
 }
@@ -531,6 +532,7 @@ void NetworkManager::LoadPacketPastID()
 
 void NetworkManager::ProcessPackets()
 {
+    m_Pings.Update();
     m_Packet.reset();
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();

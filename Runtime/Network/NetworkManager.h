@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Network/BufferedRPC.h"
 #include "Runtime/Network/GUID.h"
+#include "Runtime/Network/PingQueue.h"
 #include "Runtime/Network/PlayerEntry.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -52,6 +53,9 @@ public:
     // Only at application quit (the input manager's quit flag set).
     void ClearRuntimeState() override;
     void NetworkStep() override { ProcessPackets(); }
+    // Runs the script's ping on the ping worker, now or after the pings before it.
+    void QueuePing(PingTime& record) { m_Pings.QueuePing(record); }
+    PingQueue& GetPingQueue() { return m_Pings; }
 
     // Starting and ending; results are connection errors, 0 on success.
     int InitializeServer(int connections, int listenPort, bool useNat);
@@ -247,6 +251,7 @@ private:
     int m_MaxConnections = 0;
     AssetToPrefab m_AssetToPrefab;
     std::map<int32_t, GUID> m_PrefabToAsset;
+    PingQueue m_Pings;
 };
 
 // The network manager of the manager context; the slot is not checked.

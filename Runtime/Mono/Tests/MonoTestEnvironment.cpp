@@ -24,6 +24,7 @@
 #include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/ProbeBindings.h"
+#include "Runtime/Network/NetworkClassRegistration.h"
 #include "Runtime/Mono/Tests/ProbeObject.h"
 #include "Runtime/Mono/Tests/TestInternalCalls.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
@@ -58,6 +59,7 @@ void RegisterBridgeTestClasses()
     RegisterGraphicsClasses();
     RegisterRenderTextureClasses();
     RegisterAnimationClasses();
+    RegisterNetworkClasses();
     RegisterClassCallbacksOf<ProbeObject>();
 }
 

@@ -1,0 +1,39 @@
+// The network manager's pings: one worker thread runs them one at a time; pings asked for while
+// it runs wait in a queue and start on a later frame.
+#pragma once
+
+#include <deque>
+
+#include "Runtime/Threads/Thread.h"
+
+class PingTime;
+
+class PingQueue
+{
+public:
+    PingQueue() = default;
+    ~PingQueue();
+    PingQueue(const PingQueue&) = delete;
+    PingQueue& operator=(const PingQueue&) = delete;
+
+    // Starts the ping at once when no ping runs, else queues it. The queue keeps the record alive
+    // until the worker is done with it.
+    void QueuePing(PingTime& record);
+    // Once per frame: when the worker is idle, starts the next queued ping.
+    void Update();
+    // Waits for a running ping and forgets the queued ones.
+    void Shutdown();
+
+    bool IsPingRunning() const { return m_PingThread.IsRunning(); }
+    size_t GetPendingCount() const { return m_PendingPings.size(); }
+
+private:
+    void Start(PingTime& record);
+    void ReleaseFinished();
+    static void* PingThreadEntry(void* record);
+
+    std::deque<PingTime*> m_PendingPings;
+    // The record the worker has, or had last; released once the worker is idle.
+    PingTime* m_Current = nullptr;
+    Thread m_PingThread;
+};
