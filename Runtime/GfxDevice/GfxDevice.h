@@ -30,6 +30,22 @@ enum
     kGfxRendererOpenGLES = 7
 };
 
+// Texture-environment vectors of shader properties: each entry receives the scale and offset
+// of the texture bound to its property when a pass sets up its texture stages. The device starts
+// with an empty table.
+struct TexEnvVectorEntry
+{
+    int propertyID = -1;
+    float value[4] = {};
+};
+
+struct TexEnvVectorTable
+{
+    static constexpr int kCapacity = 8;
+    TexEnvVectorEntry entries[kCapacity];
+    int count = 0;
+};
+
 class GfxDevice
 {
 public:
@@ -97,6 +113,11 @@ public:
     uint32_t& GetUnitColorCombiner(int unit);
     uint32_t& GetUnitAlphaCombiner(int unit);
     AppliedCombiners& GetAppliedCombiners() { return m_AppliedCombiners; }
+
+    TexEnvVectorTable& GetTexEnvVectorTable() { return m_TexEnvVectors; }
+    // Every entry of the property among the table's first count entries receives the value;
+    // property -1 changes nothing.
+    static void SetTexEnvVectorProperty(TexEnvVectorTable& table, int propertyID, const float (&value)[4]);
 
     // Textures (only 2D textures exist on this device; dimensions are accepted and ignored).
     // May be called from the loading thread.
@@ -192,6 +213,7 @@ private:
     AppliedKey m_AppliedTexEnv[kMaxSupportedTextureUnits];
     AppliedKey m_AppliedLights[kMaxSupportedVertexLights];
     AppliedCombiners m_AppliedCombiners;
+    TexEnvVectorTable m_TexEnvVectors;
     GfxDeviceStats m_Stats;
     int m_ScreenOrientation = 1;
 };

@@ -139,7 +139,13 @@ void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, c
             break;
         }
         const ShaderTexEnv& stage = combiners->stages[unit];
-        stage.GetTexEnv(sheet).ApplyToUnit(unit, stage.textureNameId, sheet);
+        TexEnv& env = stage.GetTexEnv(sheet);
+        env.ApplyToUnit(unit, stage.textureNameId, sheet);
+        const Vector2f scale = env.GetScale();
+        const Vector2f uvScale = env.GetUVScale();
+        const Vector2f offset = env.GetOffset();
+        const float scaleOffset[4] = {scale.x * uvScale.x, scale.y * uvScale.y, offset.x, offset.y};
+        GfxDevice::SetTexEnvVectorProperty(device.GetTexEnvVectorTable(), stage.textureNameId, scaleOffset);
         if (stage.hasConstantColor)
         {
             const ColorRGBAf color = stage.constantColor.Resolve(sheet);

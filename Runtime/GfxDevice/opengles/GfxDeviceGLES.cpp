@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
@@ -1124,4 +1125,16 @@ bool IsGfxDevice()
 void SetGfxDevice(std::unique_ptr<GfxDevice> device)
 {
     GlobalDevice() = std::move(device);
+}
+
+void GfxDevice::SetTexEnvVectorProperty(TexEnvVectorTable& table, int propertyID, const float (&value)[4])
+{
+    if (propertyID == -1)
+        return;
+    for (int i = 0; i < table.count && i < TexEnvVectorTable::kCapacity; ++i)
+    {
+        TexEnvVectorEntry& entry = table.entries[i];
+        if (entry.propertyID == propertyID)
+            std::copy(value, value + 4, entry.value);
+    }
 }

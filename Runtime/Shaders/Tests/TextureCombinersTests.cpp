@@ -232,3 +232,39 @@ TEST_F(TextureCombinersTest, CombinedQuadHasTheExpectedPixels)
         EXPECT_TRUE(PixelNear(ReadPixelGL(32, 32), c.expected, 10)) << c.what;
     }
 }
+
+TEST_F(TextureCombinersTest, StagesHandTheirScaleAndOffsetToTheDevicesVectorTable)
+{
+    Bind("_MainTex", MakeTexture({255, 255, 255, 255}));
+    sheet.SetTextureScale(Id("_MainTex"), 2.0f, 3.0f);
+    sheet.SetTextureOffset(Id("_MainTex"), 0.25f, 0.5f);
+    const std::vector<ShaderTexEnv> stages = {Stage("_MainTex", kTextureTimesPrimary)};
+    ASSERT_NE(Create(stages), nullptr);
+
+    // Two entries of the property and one of another, plus one past the count.
+    TexEnvVectorTable& table = gfx->GetTexEnvVectorTable();
+    table.entries[0].propertyID = Id("_MainTex");
+    table.entries[1].propertyID = Id("_Other");
+    table.entries[2].propertyID = Id("_MainTex");
+    table.entries[3].propertyID = Id("_MainTex");
+    table.count = 3;
+    SetTextureCombiners(*gfx, combiners, &sheet);
+
+    const float expected[4] = {2.0f, 3.0f, 0.25f, 0.5f};
+    for (int i : {0, 2})
+    {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(table.entries[i].value[c], expected[c]) << i << " " << c;
+    }
+    for (int i : {1, 3})
+    {
+        for (float component : table.entries[i].value)
+            EXPECT_EQ(component, 0.0f) << i;
+    }
+    // Property -1 changes nothing.
+    const float other[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+    table.entries[1].propertyID = -1;
+    GfxDevice::SetTexEnvVectorProperty(table, -1, other);
+    EXPECT_EQ(table.entries[1].value[0], 0.0f);
+    table.count = 0;
+}
