@@ -69,6 +69,23 @@ void LogSystemError(const char* text)
     ErrorString(std::string(text) + ": " + std::strerror(errno));
 }
 
+int OpenICMPSocket()
+{
+    const int datagram = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+    if (datagram >= 0 || (errno != EACCES && errno != EPERM))
+        return datagram;
+    return socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+}
+
+bool CanOpenICMPSocket()
+{
+    const int descriptor = OpenICMPSocket();
+    if (descriptor < 0)
+        return false;
+    close(descriptor);
+    return true;
+}
+
 uint16_t InternetChecksum(const uint8_t* bytes, size_t size)
 {
     uint32_t sum = 0;

@@ -29,5 +29,12 @@ bool IsPublicIPv4(uint32_t address);
 // True when an interface that is up has a public IPv4 address.
 bool HavePublicAddress();
 
+// A socket for ICMP echoes, or -1. Datagram ICMP sockets need no privilege on the device; a
+// desktop host may allow them to no group, and then a raw ICMP socket serves when the process
+// may open one.
+int OpenICMPSocket();
+// Whether the process can open an ICMP socket at all.
+bool CanOpenICMPSocket();
+
 // Logs the text with the system's description of errno appended.
 void LogSystemError(const char* text);

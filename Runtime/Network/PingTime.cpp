@@ -63,16 +63,6 @@ namespace
 {
 constexpr size_t kEchoSize = 64;
 
-// An ICMP socket for the ping. Datagram ICMP sockets need no privilege on the device; a desktop
-// host may allow them to no group, and then a raw ICMP socket serves when the process may open one.
-int OpenICMPSocket()
-{
-    const int datagram = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
-    if (datagram >= 0 || (errno != EACCES && errno != EPERM))
-        return datagram;
-    return socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
-}
-
 class ScopedSocket
 {
 public:

@@ -22,21 +22,6 @@ uint32_t Address(const char* text)
     return ntohl(address.s_addr);
 }
 
-// Whether this host lets the process open an ICMP socket of either kind.
-bool CanOpenICMPSocket()
-{
-    for (int type : {SOCK_DGRAM, SOCK_RAW})
-    {
-        const int descriptor = socket(AF_INET, type, IPPROTO_ICMP);
-        if (descriptor >= 0)
-        {
-            close(descriptor);
-            return true;
-        }
-    }
-    return false;
-}
-
 void WaitWhileRunning(PingQueue& queue)
 {
     for (int i = 0; i < 300 && queue.IsPingRunning(); ++i)
