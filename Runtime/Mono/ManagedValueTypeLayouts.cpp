@@ -4,7 +4,9 @@
 #include "PlatformDependent/iPhonePlayer/LocationService.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Export/iPhoneKeyboardBindings.h"
+#include "Runtime/Export/MeshBindings.h"
 #include "Runtime/Export/PhysicsBindings.h"
+#include "Runtime/Filters/Mesh/MeshTypes.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -137,6 +139,20 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
           {"m_Normal", offsetof(ManagedContactPoint, normal)},
           {"m_ThisCollider", offsetof(ManagedContactPoint, thisCollider)},
           {"m_OtherCollider", offsetof(ManagedContactPoint, otherCollider)}}},
+        // 72 bytes on the device; the mesh reference makes it 80 here.
+        {"VorixEngine",
+         "CombineInstance",
+         sizeof(ManagedCombineInstance),
+         {{"m_Mesh", offsetof(ManagedCombineInstance, mesh)},
+          {"m_SubMeshIndex", offsetof(ManagedCombineInstance, subMeshIndex)},
+          {"m_Transform", offsetof(ManagedCombineInstance, transform)}}},
+        {"VorixEngine",
+         "BoneWeight",
+         sizeof(BoneInfluence),
+         {{"m_Weight0", offsetof(BoneInfluence, weight)},
+          {"m_Weight3", offsetof(BoneInfluence, weight) + 3 * sizeof(float)},
+          {"m_BoneIndex0", offsetof(BoneInfluence, boneIndex)},
+          {"m_BoneIndex3", offsetof(BoneInfluence, boneIndex) + 3 * sizeof(int32_t)}}},
         // Five 32-bit values on both sides.
         {"VorixEngine",
          "iPhoneKeyboard_InternalConstructorHelperArguments",
