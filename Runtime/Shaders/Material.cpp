@@ -143,15 +143,12 @@ std::string Material::GetTag(const std::string& tagName, bool firstSubShaderOnly
     return value != -1 ? ShaderTagIDToName(value) : defaultValue;
 }
 
-void Material::SetPass(int passIndex)
+const VertexChannelBindings* Material::SetPass(int passIndex)
 {
     if (Shader* shader = DereferenceShader())
-    {
-        shader->SetPass(0, passIndex, &GetProperties());
-        return;
-    }
+        return shader->SetPass(0, passIndex, &GetProperties());
     const Shader* fallback = Shader::GetDefault();
-    fallback->SetPass(0, passIndex, fallback->GetParsedForm()->GetPropertySheet());
+    return fallback->SetPass(0, passIndex, fallback->GetParsedForm()->GetPropertySheet());
 }
 
 void Material::SetPassWithShader(int passIndex, Shader& shader, int subShaderIndex)

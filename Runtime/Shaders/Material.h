@@ -17,6 +17,7 @@
 #include <string>
 
 class PropertySheet;
+class VertexChannelBindings;
 class Texture;
 
 namespace Vorix
@@ -57,7 +58,8 @@ public:
     void SetRenderQueueWord(int32_t word) { m_RenderQueue = word; }
     std::string GetTag(const std::string& tagName, bool firstSubShaderOnly, const std::string& defaultValue) const;
 
-    void SetPass(int passIndex);
+    // The vertex channels the pass takes, or null when its set-up failed.
+    const VertexChannelBindings* SetPass(int passIndex);
     void SetPassWithShader(int passIndex, Shader& shader, int subShaderIndex);
 
     bool HasProperty(int nameId);

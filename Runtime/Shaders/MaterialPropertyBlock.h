@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Threads/RefCounter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +36,21 @@ public:
     const uint8_t* GetBuffer() const { return m_Buffer; }
     int GetUsedBytes() const { return m_Used; }
 
+    // Blocks that scripts make live on the heap and are shared with the renderers that draw
+    // with them: a new block has one holder, and the last holder's release frees it.
+    void Retain() { m_References.Retain(); }
+    void Release()
+    {
+        if (m_References.Release() == 0)
+            delete this;
+    }
+
 private:
     bool AddEntry(int nameId, EntryType type, const float* values, int count);
 
     uint8_t m_Buffer[kBufferSize] = {};
     int m_Used = 0;
+    RefCounter m_References{1};
 };
 
 // Writes the block's values into the material's run-time sheet (not its saved properties).

@@ -208,9 +208,9 @@ bool Shader::IsSupported() const
     return m_Parsed != ErrorShader();
 }
 
-void Shader::SetPass(int subShaderIndex, int passIndex, const PropertySheet* sheet) const
+const VertexChannelBindings* Shader::SetPass(int subShaderIndex, int passIndex, const PropertySheet* sheet) const
 {
-    m_Parsed->GetSubShaders()[size_t(subShaderIndex)]->GetPasses()[size_t(passIndex)]->Apply(sheet);
+    return m_Parsed->GetSubShaders()[size_t(subShaderIndex)]->GetPasses()[size_t(passIndex)]->Apply(sheet);
 }
 
 std::unique_ptr<PropertySheet> Shader::CreatePropertySheet() const

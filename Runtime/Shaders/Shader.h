@@ -11,6 +11,7 @@
 
 class IntShader;
 class PropertySheet;
+class VertexChannelBindings;
 namespace Tessarine
 {
 class Pass;
@@ -48,7 +49,8 @@ public:
     bool IsSupported() const;
     IntShader* GetParsedForm() const { return m_Parsed; }
     // Pass passIndex of sub-shader subShaderIndex made current; callers check the counts.
-    void SetPass(int subShaderIndex, int passIndex, const PropertySheet* sheet) const;
+    // The vertex channels the pass takes, or null when its set-up failed.
+    const VertexChannelBindings* SetPass(int subShaderIndex, int passIndex, const PropertySheet* sheet) const;
     // A copy of the parsed defaults, owned by the caller.
     std::unique_ptr<PropertySheet> CreatePropertySheet() const;
     void AddMaterialUser(ListNode<Vorix::Material>& node);

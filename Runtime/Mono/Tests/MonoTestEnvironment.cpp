@@ -25,6 +25,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/ProbeBindings.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Mono/Tests/ProbeObject.h"
 #include "Runtime/Mono/Tests/TestInternalCalls.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
@@ -60,6 +61,7 @@ void RegisterBridgeTestClasses()
     RegisterRenderTextureClasses();
     RegisterAnimationClasses();
     RegisterNetworkClasses();
+    RegisterShaderClasses();
     RegisterClassCallbacksOf<ProbeObject>();
 }
 
