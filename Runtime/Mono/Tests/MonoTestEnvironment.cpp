@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/EngineAssembly.h"
@@ -62,6 +63,7 @@ void RegisterBridgeTestClasses()
     RegisterAnimationClasses();
     RegisterNetworkClasses();
     RegisterShaderClasses();
+    RegisterGraphicsClasses();
     RegisterClassCallbacksOf<ProbeObject>();
 }
 

@@ -65,3 +65,18 @@ namespace VorixTests
         }
     }
 }
+
+namespace VorixTests
+{
+    public static class FontProbes
+    {
+        // "A B names material" facts of the font, after trying to rename it.
+        public static string Facts(Font font)
+        {
+            font.fontNames = new string[] { "Serif", "Sans" };
+            font.material = null;
+            return font.HasCharacter('A') + " " + font.HasCharacter('B') + " " + string.Join("|", font.fontNames) + " " +
+                   (font.material == null ? "none" : "some");
+        }
+    }
+}
