@@ -8,6 +8,7 @@
 #include "Runtime/Export/PhysicsBindings.h"
 #include "Runtime/Filters/Mesh/MeshTypes.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Plane.h"
@@ -139,6 +140,12 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
           {"m_Normal", offsetof(ManagedContactPoint, normal)},
           {"m_ThisCollider", offsetof(ManagedContactPoint, thisCollider)},
           {"m_OtherCollider", offsetof(ManagedContactPoint, otherCollider)}}},
+        {"VorixEngine",
+         "Resolution",
+         sizeof(ScreenResolution),
+         {{"m_Width", offsetof(ScreenResolution, width)},
+          {"m_Height", offsetof(ScreenResolution, height)},
+          {"m_RefreshRate", offsetof(ScreenResolution, refreshRate)}}},
         // 72 bytes on the device; the mesh reference makes it 80 here.
         {"VorixEngine",
          "CombineInstance",
