@@ -14,10 +14,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
-#include "Runtime/Graphics/GraphicsClassRegistration.h"
-#include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/EngineAssembly.h"
@@ -25,11 +24,10 @@
 #include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/ProbeBindings.h"
-#include "Runtime/Network/NetworkClassRegistration.h"
-#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Mono/Tests/ProbeObject.h"
 #include "Runtime/Mono/Tests/TestInternalCalls.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -61,9 +59,7 @@ void RegisterBridgeTestClasses()
     RegisterGraphicsClasses();
     RegisterRenderTextureClasses();
     RegisterAnimationClasses();
-    RegisterNetworkClasses();
     RegisterShaderClasses();
-    RegisterGraphicsClasses();
     RegisterClassCallbacksOf<ProbeObject>();
 }
 
