@@ -17,12 +17,19 @@
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/ImageReference.h"
 #include "Runtime/Graphics/PNGCodec.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
@@ -173,6 +180,33 @@ void InstallGUIHooks(PlayerHooks& hooks)
             gui->Repaint();
     };
 }
+
+// The scene's nodes and renderers, particles, pooled render textures and the text layout cache.
+void InstallRenderingHooks(PlayerHooks& hooks)
+{
+    hooks.updateSceneNodes = [](int16_t frameStamp) {
+        if (Vorix::Scene* scene = GetScenePtr())
+            scene->UpdateNodesForFrame(frameStamp);
+    };
+    hooks.clearIntermediateRenderers = [] {
+        if (Vorix::Scene* scene = GetScenePtr())
+            scene->ClearIntermediateRenderers();
+    };
+    hooks.updateDirtyRenderers = &UpdateDirtyRenderers;
+    hooks.updateAllParticleSystems = &ParticleEmitter::UpdateAllParticleSystems;
+    hooks.garbageCollectRenderBuffers = [] {
+        if (RenderBufferManager* buffers = GetRenderBufferManager())
+            buffers->GarbageCollect();
+    };
+    hooks.destroyTemporaryRenderTextures = [] {
+        if (RenderBufferManager* buffers = GetRenderBufferManager())
+            buffers->DestroyAll();
+    };
+    hooks.releaseAllRenderTextures = &RenderTexture::ReleaseAll;
+    hooks.purgeOldTextMeshCaches = &TextMeshGenerator2::PurgeOldTextMeshCaches;
+    hooks.flushTextMeshCaches = &TextMeshGenerator2::Flush;
+    hooks.flushCullers = &Culler::Flush;
+}
 } // namespace
 
 void InstallPlayerHooks()
@@ -190,6 +224,7 @@ void InstallPlayerHooks()
     hooks.deliverScriptMessages = [] { DeliverScriptMessages(GetScriptMessageQueue()); };
     hooks.captureScreenshotIfRequested = &CaptureScreenshotIfRequested;
     InstallGUIHooks(hooks);
+    InstallRenderingHooks(hooks);
     static PlayerQualitySettingsBackend qualityBackend;
     SetQualitySettingsBackend(&qualityBackend);
 }

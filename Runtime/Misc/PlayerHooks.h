@@ -49,6 +49,12 @@ struct PlayerHooks
     void (*renderOffscreenCameras)() = nullptr;
     void (*renderCameras)() = nullptr;
     void (*clearIntermediateRenderers)() = nullptr;
+    // Level loads and quitting: the laid-out text cache, render-texture surfaces, the pooled
+    // temporary render textures and the cullers' visible sets are dropped.
+    void (*flushTextMeshCaches)() = nullptr;
+    void (*releaseAllRenderTextures)() = nullptr;
+    void (*destroyTemporaryRenderTextures)() = nullptr;
+    void (*flushCullers)() = nullptr;
     void (*captureScreenshotIfRequested)() = nullptr;
     // The queue of native messages to scripts.
     void (*deliverScriptMessages)() = nullptr;

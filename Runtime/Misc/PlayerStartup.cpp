@@ -7,12 +7,18 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Camera/RenderClassRegistration.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/Filters/Particles/ParticleClassRegistration.h"
+#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/WorldPlaying.h"
@@ -74,11 +80,14 @@ void RegisterPlayerEngineClasses()
     RegisterInputClasses();
     RegisterGraphicsClasses();
     RegisterMeshClasses();
+    RegisterParticleClasses();
     RegisterAnimationClasses();
     RegisterDynamicsClasses();
     RegisterAudioClasses();
     RegisterShaderClasses();
     RegisterNetworkClasses();
+    RegisterRenderClasses();
+    RegisterRenderTextureClasses();
 }
 
 std::string PlayerStartEngineSteps(const std::string& bundlePath)
@@ -132,6 +141,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& 
         return false;
     }
     GUIManager::Create();
+    RenderBufferManager::Create();
+    Renderer::CreateDefaultStaticBatchRoot();
     const std::string error = PreloadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -195,6 +206,8 @@ bool PlayerShutdown(bool cleanup, bool forced)
         CleanupEngineOnQuit();
         // After the scene: nothing draws a GUI or holds a shader any more.
         GUIManager::Destroy();
+        GetGUIClip().Destroy();
+        RenderBufferManager::Destroy();
         DestroyErrorShader();
         CleanupScriptingRuntime();
     }

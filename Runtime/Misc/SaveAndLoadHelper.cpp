@@ -18,6 +18,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Misc/PlayerHooks.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/ScriptComponentHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -455,8 +456,7 @@ bool InitializeEngine(ClassRegistrationFunction registerClasses)
     GetMessageHandler().Initialize();
     GetManagerContext().InitializeClassIDs();
     TagManager::RegisterDefaultTagsAndLayers();
-    // Seam: the temporary render-buffer manager is created here once the render-buffer
-    // manager exists.
+    // The temporary render-buffer manager is created by the player, above this library.
     // Seam: the global GUI state is created here (CreateGUIState) once the GUI exists.
     // Seam: renderers without a game object need the hidden identity transform
     // (Renderer::CreateIdentityTransform); it is created here once renderers exist.
@@ -615,7 +615,8 @@ void LoadManagersOfFile(const std::vector<int32_t>& managerInstanceIDs)
 
 void CloseScene()
 {
-    // Seam: the cameras' culling state is dropped here (Culler::Flush) once the culler exists.
+    // The cameras' culling state refers to the scene's renderers.
+    CallPlayerHook(GetPlayerHooks().flushCullers);
     const std::vector<int32_t> scene = CollectSceneObjects();
     for (int32_t instanceID : scene)
     {
@@ -667,16 +668,16 @@ void FinishLoadLevelAdditive(const std::string& pathName, const std::vector<int3
 
 void CleanupAfterLevelLoad()
 {
-    // Seam: the text mesh cache is flushed here (TextMeshGenerator2::Flush) once text meshes exist.
-    // Seam: the screen becomes the render target again and every render texture releases its
-    // surfaces here (RenderTexture::ReleaseAll) once render textures exist.
+    const PlayerHooks& hooks = GetPlayerHooks();
+    CallPlayerHook(hooks.flushTextMeshCaches);
+    // The screen becomes the render target again and every render texture releases its surfaces.
+    CallPlayerHook(hooks.releaseAllRenderTextures);
     // Level loading may have changed device state behind the device's cache.
     if (IsGfxDevice())
         GetGfxDevice().InvalidateState();
     CollectManagedHeap();
-    // Seam: every particle emitter is updated once here (ParticleEmitter::UpdateAllParticleSystems)
-    // once particles exist.
-    // Seam: the dirty renderers are updated here (UpdateDirtyRenderers) once renderers exist.
+    CallPlayerHook(hooks.updateAllParticleSystems);
+    CallPlayerHook(hooks.updateDirtyRenderers);
     if (GameManager* physics = PhysicsManagerIfExists())
         physics->PostLoadAwake(kAwakeDefault);
     GetDelayedCallManager().Update(kLevelLoadDelayedCallMask);
@@ -714,9 +715,10 @@ void DestroyAllObjectsOnQuit()
     ManagerThenRegistryLock lock;
     FreeGameObjectsOnQuit(true);
     FreeGameObjectsOnQuit(false);
-    // Seam: the text mesh cache is flushed here (TextMeshGenerator2::Flush) once text meshes exist.
-    // Seam: the render-buffer manager's temporary render textures are released here
-    // (RenderBufferManager::ReleaseTemporaryTextures, then ResetGrabPassTexture) once it exists.
+    const PlayerHooks& hooks = GetPlayerHooks();
+    CallPlayerHook(hooks.flushTextMeshCaches);
+    // Seam: the grab-pass texture is reset here (ResetGrabPassTexture) once grab passes exist.
+    CallPlayerHook(hooks.destroyTemporaryRenderTextures);
     FreeObjectsOnQuit(true, true);
     FreeObjectsOnQuit(true, false);
     FreeManagersOfTableOnQuit();
@@ -728,11 +730,10 @@ void DestroyAllObjectsOnQuit()
 
 void CleanupEngineOnQuit()
 {
-    // Seam: TextMeshGenerator2::Flush once text meshes exist.
+    CallPlayerHook(GetPlayerHooks().flushTextMeshCaches);
     DestroyAllObjectsOnQuit();
     MessageIdentifier::FreeRegisteredMessages();
     RunClassCleanupCallbacks();
-    // Seam: the error shader is destroyed here (DestroyErrorShader) once shaders exist.
-    // Seam: the render-buffer manager is destroyed here once it exists.
+    // The error shader and the render-buffer manager go with the player (PlayerShutdown).
     // Seam: the global GUI state is deleted here (DeleteGUIState) once the GUI exists.
 }
