@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/ControllerHitReport.h"
 #include "Runtime/Dynamics/PhysicsReportRecords.h"
+#include "Runtime/Export/CharacterControllerBindings.h"
 #include "Runtime/Export/PhysicsBindings.h"
 #include "Runtime/Export/EventBindings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -70,6 +72,8 @@ MonoObject* ManagedMessageObject(MessageData& data)
 {
     if (data.parameterType == CollisionParameter)
         return CreateManagedCollision(*static_cast<const ContactRecord*>(data.GetPointer()));
+    if (data.parameterType == ControllerHitParameter)
+        return CreateManagedControllerColliderHit(*static_cast<const ControllerColliderHitRecord*>(data.GetPointer()));
     return GetOrCreateManagedWrapper(data.GetObject());
 }
 
@@ -621,6 +625,10 @@ void MonoBehaviour::HandleScriptMessage(Object* receiver, int32_t messageID, Mes
         else
             arguments[0] = ManagedMessageObject(*data);
         result = mono_runtime_invoke(method, instance, arguments, &exception);
+        // The script may ask for the hit body to be pushed.
+        if (data->parameterType == ControllerHitParameter && !IsPrimitiveType(parameter) && arguments[0] != nullptr)
+            ReadManagedControllerColliderHitPush(static_cast<MonoObject*>(arguments[0]),
+                                                 *static_cast<ControllerColliderHitRecord*>(data->GetPointer()));
     }
     if (exception != nullptr)
         LogManagedException(exception, behaviour.GetInstanceID());

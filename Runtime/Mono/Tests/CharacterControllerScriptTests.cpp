@@ -74,6 +74,16 @@ TEST_F(CharacterControllerScriptTests, MoveReturnsTheCollisionFlags)
     EXPECT_EQ(CallProbeClassString("CharacterControllerProbes", "Moves", nullptr, 0), "");
 }
 
+TEST_F(CharacterControllerScriptTests, ScriptsReceiveTheControllersHits)
+{
+    GameObject* player = MakeGameObject("player");
+    AddScript(*player, "ControllerHitReceiver");
+    TakeJournal();
+    void* arguments[] = {GetOrCreateManagedWrapper(player)};
+    EXPECT_EQ(CallProbeClassString("CharacterControllerProbes", "LandOnFloor", arguments, 1), "");
+    EXPECT_EQ(TakeJournal(), "hit floor down True");
+}
+
 TEST_F(CharacterControllerScriptTests, MeshColliderSharedMeshAndHitTextureCoordinates)
 {
     GameObject* holder = MakeGameObject("floor");

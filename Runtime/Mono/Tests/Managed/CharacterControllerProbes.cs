@@ -74,6 +74,19 @@ namespace VorixTests
             return failures;
         }
 
+        // Lands the game object's new controller on a floor; its scripts receive the hit.
+        public static string LandOnFloor(GameObject player)
+        {
+            failures = "";
+            GameObject floor = Box("floor", new Vector3(0f, -0.5f, 0f), new Vector3(20f, 1f, 20f));
+            player.transform.position = new Vector3(0f, 1.2f, 0f);
+            CharacterController controller = (CharacterController)player.AddComponent(typeof(CharacterController));
+            Check(controller.Move(new Vector3(0f, -0.5f, 0f)) == ControllerCollisionFlags.Below, "lands");
+            VorixEngine.Object.DestroyImmediate(controller);
+            VorixEngine.Object.DestroyImmediate(floor);
+            return failures;
+        }
+
         // The collider on the given game object holds the quad mesh made natively.
         public static string MeshColliderSettings(GameObject holder)
         {
@@ -104,6 +117,15 @@ namespace VorixTests
             Check(collider.convex && collider.smoothSphereCollisions, "flags");
             Check(!Physics.Raycast(above, new Vector3(0f, -1f, 0f)), "no hull of a flat mesh");
             return failures;
+        }
+    }
+
+    public class ControllerHitReceiver : MonoBehaviour
+    {
+        void OnControllerColliderHit(ControllerColliderHit hit)
+        {
+            hit.push = true;
+            Journal.Add("hit " + hit.collider.name + " " + (hit.moveDirection.y < 0 ? "down" : "up") + " " + hit.push);
         }
     }
 }
