@@ -378,7 +378,7 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& generator, co
     const int passCount = material->GetPassCount();
     for (int pass = 0; pass < passCount; ++pass)
     {
-        if (const VertexChannelBindings* channels = ApplyMaterialPass(*material, pass))
+        if (const VertexChannelBindings* channels = material->SetPass(pass))
             generator.Render(*channels);
     }
     device.SetViewMatrix(savedView);

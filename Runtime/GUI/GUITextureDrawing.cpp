@@ -9,11 +9,8 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -100,18 +97,6 @@ int FillNineSlice(GUIVertex* vertices, uint16_t* indices, float x0, float y0, fl
 }
 } // namespace
 
-const VertexChannelBindings* ApplyMaterialPass(Vorix::Material& material, int passIndex)
-{
-    Shader* shader = material.GetShader();
-    const IntShader* parsed = shader != nullptr ? shader->GetParsedForm() : nullptr;
-    if (parsed == nullptr || parsed->GetSubShaders().empty())
-        return nullptr;
-    const auto& passes = parsed->GetSubShaders()[0]->GetPasses();
-    if (passIndex < 0 || static_cast<size_t>(passIndex) >= passes.size())
-        return nullptr;
-    return passes[static_cast<size_t>(passIndex)]->Apply(&material.GetProperties());
-}
-
 void BindGUITexture(PropertySheet& sheet, Texture& texture)
 {
     TexEnv& env = sheet.SetTexture(MainTexID(), &texture);
@@ -168,7 +153,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     const int passCount = material->GetPassCount();
     for (int pass = 0; pass < passCount; ++pass)
     {
-        if (const VertexChannelBindings* channels = ApplyMaterialPass(*material, pass))
+        if (const VertexChannelBindings* channels = material->SetPass(pass))
             vbo.DrawChunk(*channels);
     }
 }

@@ -14,10 +14,6 @@ namespace Vorix
 class Material;
 }
 
-// Applies a pass of the material's shader with the material's properties and returns the
-// vertex channels the pass reads.
-const VertexChannelBindings* ApplyMaterialPass(Vorix::Material& material, int passIndex);
-
 // Binds the texture as "_MainTex" of the sheet, scaling the texture coordinates of a 2D
 // texture that was padded to a power-of-two size on the device.
 void BindGUITexture(PropertySheet& sheet, Texture& texture);
