@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoNetworkScriptHooks.h"
 #include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkUtilities.h"
 #include "Runtime/Network/NetworkView.h"
 
 #include <cstdint>
@@ -222,6 +223,16 @@ MonoString* NetworkPlayer_Internal_GetExternalIP()
 int32_t NetworkPlayer_Internal_GetExternalPort()
 {
     return GetNetworkManager().GetExternalPort();
+}
+
+MonoString* NetworkPlayer_Internal_GetLocalIP()
+{
+    return CreateManagedString(GetLocalIP());
+}
+
+MonoBoolean Network_HavePublicAddress()
+{
+    return HavePublicAddress();
 }
 
 int32_t NetworkPlayer_Internal_GetLocalPort()

@@ -132,6 +132,10 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetLevelPrefix(int prefix);
 
+        // True when an interface of this device has an address outside the private ranges.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HavePublicAddress();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetLastPing(NetworkPlayer player);
 

@@ -18,6 +18,11 @@ namespace VorixEngine
             index = playerIndex;
         }
 
+        public string ipAddress
+        {
+            get { return index == Internal_GetPlayerIndex() ? Internal_GetLocalIP() : Internal_GetIPAddress(index); }
+        }
+
         public int port
         {
             get { return index == Internal_GetPlayerIndex() ? Internal_GetLocalPort() : Internal_GetPort(index); }
@@ -82,6 +87,9 @@ namespace VorixEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern int Internal_GetLocalPort();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern string Internal_GetLocalIP();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern int Internal_GetPlayerIndex();

@@ -53,3 +53,9 @@ TEST_F(PingScriptTests, ScriptPingsReportTheirRoundTrip)
     RunPings();
     EXPECT_EQ(CallProbeClassString("PingProbes", "PingState", nullptr, 0), "True answered 127.0.0.1");
 }
+
+TEST_F(PingScriptTests, ScriptsSeeTheDevicesAddresses)
+{
+    const std::string expected = std::string(HavePublicAddress() ? "True" : "False") + " " + GetLocalIP();
+    EXPECT_EQ(CallProbeClassString("PingProbes", "Addresses", nullptr, 0), expected);
+}

@@ -12,6 +12,12 @@ namespace VorixTests
             ping = new Ping(address);
         }
 
+        // "public local" addresses of this device, as scripts see them.
+        public static string Addresses()
+        {
+            return Network.HavePublicAddress() + " " + Network.player.ipAddress;
+        }
+
         // "done time ip" of the last ping.
         public static string PingState()
         {
