@@ -31,9 +31,9 @@ public class TankContents : MonoBehaviour
     public static TankContents instance;
 
     public CatalogueItem[] items;
-    public Object[] baseThemes;
+    public Texture[] baseThemes;
     public string[] themeNames;
-    public Object[] extraThemes;
+    public Texture[] extraThemes;
     public Object extraPrefab;
     // Every object instantiated here since the scene started, in order of creation.
     [System.NonSerialized]
