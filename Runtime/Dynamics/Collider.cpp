@@ -378,22 +378,29 @@ void Collider::TransformChanged(int32_t mask)
 {
     if (m_Shape == nullptr || !ColliderTransformMessagesEnabled())
         return;
+    Rigidbody* body = MoveShapeWithTransform(mask);
     const bool scaled = (mask & Transform::ScaleChanged) != 0;
+    if (body != nullptr &&
+        (body->GetGameObjectPtr() != GetGameObjectPtr() || scaled || (mask & kOwnOffsetChanged) != 0))
+        UpdateBodyMass();
+}
+
+Rigidbody* Collider::MoveShapeWithTransform(int32_t mask)
+{
     Rigidbody* body = static_cast<Rigidbody*>(m_Shape->getActor().userData);
     if (body == nullptr)
     {
         SetStaticPoseFromTransform();
-        if (scaled)
-            UpdateShapeSize();
-        return;
     }
-    Matrix4x4f shapeToBody;
-    if (ComputeShapeToBodyMatrix(GetTransform(), body->GetTransform(), shapeToBody))
-        m_Shape->setLocalPose(ToKitPose(shapeToBody));
-    if (scaled)
+    else
+    {
+        Matrix4x4f shapeToBody;
+        if (ComputeShapeToBodyMatrix(GetTransform(), body->GetTransform(), shapeToBody))
+            m_Shape->setLocalPose(ToKitPose(shapeToBody));
+    }
+    if ((mask & Transform::ScaleChanged) != 0)
         UpdateShapeSize();
-    if (body->GetGameObjectPtr() != GetGameObjectPtr() || scaled || (mask & kOwnOffsetChanged) != 0)
-        UpdateBodyMass();
+    return body;
 }
 
 VORIX_IMPLEMENT_OBJECT_SERIALIZE(Collider)

@@ -73,6 +73,9 @@ public:
     // The re-posing of the shape after a transform change; the concrete classes route their
     // "OnTransformChanged" handlers here.
     void TransformChanged(int32_t mask);
+    // Re-poses the shape (it must exist) on its body or in the world and resizes it after a
+    // scale change; answers the body, or null for a static shape.
+    Rigidbody* MoveShapeWithTransform(int32_t mask);
 
     VORIX_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

@@ -160,21 +160,9 @@ void WheelCollider::SetStaticPoseFromTransform()
 
 void WheelCollider::TransformChanged(int32_t mask)
 {
-    PhysicsKit::Shape* shape = GetShape();
-    if (shape == nullptr || !ColliderTransformMessagesEnabled())
+    if (GetShape() == nullptr || !ColliderTransformMessagesEnabled())
         return;
-    if (Rigidbody* body = static_cast<Rigidbody*>(shape->getActor().userData))
-    {
-        Matrix4x4f shapeToBody;
-        if (ComputeShapeToBodyMatrix(GetTransform(), body->GetTransform(), shapeToBody))
-            shape->setLocalPose(ToKitPose(shapeToBody));
-    }
-    else
-    {
-        SetStaticPoseFromTransform();
-    }
-    if ((mask & Transform::ScaleChanged) != 0)
-        UpdateShapeSize();
+    MoveShapeWithTransform(mask);
     WakeBody();
 }
 
