@@ -7,40 +7,9 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+#include "Runtime/Mono/Tests/PhysicsScriptFixture.h"
 
-namespace
-{
-class JointScriptTests : public ScriptSceneFixture
-{
-protected:
-    void SetUp() override
-    {
-        ScriptSceneFixture::SetUp();
-        ASSERT_NE(GetPhysicsSDK(), nullptr);
-        GetTimeManager().SetFixedDeltaTime(0.02f);
-        physics =
-            static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
-        ASSERT_NE(physics, nullptr);
-        physics->Reset();
-        GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = physics;
-        physics->PostLoadAwake(kAwakeDefault);
-    }
-
-    void TearDown() override
-    {
-        if (physics != nullptr)
-        {
-            physics->RecreateSceneIfEmpty();
-            GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = nullptr;
-            DestroyObjectNow(physics);
-        }
-        ScriptSceneFixture::TearDown();
-    }
-
-    PhysicsManager* physics = nullptr;
-};
-} // namespace
+using JointScriptTests = PhysicsScriptFixture;
 
 // Each probe builds its own objects from script and returns the checks that failed.
 TEST_F(JointScriptTests, SettingsReadBackFromScripts)

@@ -15,36 +15,13 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+#include "Runtime/Mono/Tests/PhysicsScriptFixture.h"
 
 namespace
 {
-class PhysicsScriptTests : public ScriptSceneFixture
+class PhysicsScriptTests : public PhysicsScriptFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScriptSceneFixture::SetUp();
-        ASSERT_NE(GetPhysicsSDK(), nullptr);
-        GetTimeManager().SetFixedDeltaTime(0.02f);
-        physics =
-            static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
-        ASSERT_NE(physics, nullptr);
-        physics->Reset();
-        GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = physics;
-        physics->PostLoadAwake(kAwakeDefault);
-    }
-
-    void TearDown() override
-    {
-        if (physics != nullptr)
-        {
-            physics->RecreateSceneIfEmpty();
-            GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = nullptr;
-            DestroyObjectNow(physics);
-        }
-        ScriptSceneFixture::TearDown();
-    }
 
     // A box of the size at the position, with a rigid body, a trigger flag and a listener script when asked.
     GameObject& MakeBox(const char* name, const Vector3f& position, const Vector3f& size, bool withBody,
@@ -73,7 +50,6 @@ protected:
         return entries;
     }
 
-    PhysicsManager* physics = nullptr;
 };
 
 // The first entry that starts with the prefix, or "" when none does.
