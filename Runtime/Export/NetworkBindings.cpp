@@ -225,6 +225,16 @@ int32_t NetworkPlayer_Internal_GetExternalPort()
     return GetNetworkManager().GetExternalPort();
 }
 
+MonoObject* GameObject_get_networkView(MonoObject* self)
+{
+    return ComponentOfClassWrapper(*ScriptObjectTo<GameObject>(self), ClassID::NetworkView);
+}
+
+MonoObject* Component_get_networkView(MonoObject* self)
+{
+    return ComponentOfClassWrapper(ScriptComponentGameObject(self), ClassID::NetworkView);
+}
+
 MonoString* NetworkPlayer_Internal_GetLocalIP()
 {
     return CreateManagedString(GetLocalIP());

@@ -66,6 +66,13 @@ namespace VorixEngine
             get;
         }
 
+        // The game object's network view, or null.
+        public extern NetworkView networkView
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // The game object's animation component, or null.
         public extern Animation animation
         {

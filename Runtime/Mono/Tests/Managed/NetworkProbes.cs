@@ -10,7 +10,8 @@ namespace VorixTests
 
         NetworkView View()
         {
-            return (NetworkView)gameObject.GetComponent(typeof(NetworkView));
+            // The component getter and the game object getter find the same view.
+            return networkView == gameObject.networkView ? networkView : null;
         }
 
         [RPC]
