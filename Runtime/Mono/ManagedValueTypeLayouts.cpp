@@ -7,6 +7,7 @@
 #include "Runtime/Export/MeshBindings.h"
 #include "Runtime/Export/PhysicsBindings.h"
 #include "Runtime/Filters/Mesh/MeshTypes.h"
+#include "Runtime/Filters/Particles/ManagedParticle.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Math/Color.h"
@@ -146,6 +147,20 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
          {{"m_Width", offsetof(ScreenResolution, width)},
           {"m_Height", offsetof(ScreenResolution, height)},
           {"m_RefreshRate", offsetof(ScreenResolution, refreshRate)}}},
+        {"VorixEngine",
+         "Particle",
+         sizeof(ManagedParticle),
+         {{"m_Position", offsetof(ManagedParticle, position)},
+          {"m_Size", offsetof(ManagedParticle, size)},
+          {"m_StartEnergy", offsetof(ManagedParticle, startEnergy)},
+          {"m_Color", offsetof(ManagedParticle, color)}}},
+        {"VorixEngine",
+         "InternalEmitParticleArguments",
+         sizeof(ManagedEmitArguments),
+         {{"position", offsetof(ManagedEmitArguments, position)},
+          {"energy", offsetof(ManagedEmitArguments, energy)},
+          {"color", offsetof(ManagedEmitArguments, color)},
+          {"angularVelocity", offsetof(ManagedEmitArguments, angularVelocity)}}},
         // 72 bytes on the device; the mesh reference makes it 80 here.
         {"VorixEngine",
          "CombineInstance",

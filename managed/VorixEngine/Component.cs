@@ -51,6 +51,13 @@ namespace VorixEngine
             get;
         }
 
+        // The game object's particle emitter, or null.
+        public extern ParticleEmitter particleEmitter
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // The game object's animation component, or null.
         public extern Animation animation
         {

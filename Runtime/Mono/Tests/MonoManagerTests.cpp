@@ -51,7 +51,7 @@ TEST_F(ManagerFixture, LoadsListedAssembliesAndReportsMissingOnes)
     EXPECT_EQ(common.monoBehaviour, mono_class_from_name(manager->GetEngineImage(), "VorixEngine", "MonoBehaviour"));
     EXPECT_NE(common.scriptableObject, nullptr);
     EXPECT_NE(common.iEnumerator, nullptr);
-    EXPECT_TRUE(log.Contains("Mono Class Particle couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_TRUE(log.Contains("Mono Class Camera couldn't be found! This might lead to random crashes later on!"));
     EXPECT_TRUE(log.Contains("Mono Class GUIUtility and method Internal_GetKeyboardControl couldn't be found! "
                              "This might lead to random crashes later on!"));
     // Optional classes and hooks are missing silently.

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/Filters/Particles/ParticleClassRegistration.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
@@ -53,6 +54,7 @@ void RegisterBridgeTestClasses()
     RunClassRegistration();
     RegisterInputClasses();
     RegisterMeshClasses();
+    RegisterParticleClasses();
     RegisterDynamicsClasses();
     RegisterAudioClasses();
     RegisterNetworkClasses();
