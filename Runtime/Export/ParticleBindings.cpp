@@ -1,9 +1,11 @@
-// Internal calls of VorixEngine.ParticleEmitter and the particleEmitter getters: the emitter's
+// Internal calls of VorixEngine.ParticleEmitter, VorixEngine.ParticleAnimator and the
+// particleEmitter getters: the emitter's
 // settings, its particles as scripts see them, emitting, clearing and simulating.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Export/ScriptObjectConversion.h"
 #include "Runtime/Filters/Particles/ManagedParticle.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Mono/MonoManager.h"
 
@@ -15,6 +17,8 @@ ParticleEmitter& EmitterOf(MonoObject* self)
 {
     return *ScriptObjectTo<ParticleEmitter>(self);
 }
+
+constexpr int kColorKeys = 5;
 
 // Energies and the random angular velocity cannot be negative.
 float NotNegative(float value)
@@ -269,4 +273,133 @@ void ParticleEmitter_Emit3(MonoObject* self, const ManagedEmitArguments* argumen
 void ParticleEmitter_Simulate(MonoObject* self, float deltaTime)
 {
     EmitterOf(self).UpdateParticleSystem(deltaTime);
+}
+
+// ParticleAnimator ----------------------------------------------------------------------------
+
+namespace
+{
+ParticleAnimator& AnimatorOf(MonoObject* self)
+{
+    return *ScriptObjectTo<ParticleAnimator>(self);
+}
+} // namespace
+
+MonoBoolean ParticleAnimator_get_doesAnimateColor(MonoObject* self)
+{
+    return AnimatorOf(self).GetDoesAnimateColor();
+}
+
+void ParticleAnimator_set_doesAnimateColor(MonoObject* self, MonoBoolean value)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    animator.SetDoesAnimateColor(value != 0);
+    animator.SetDirty();
+}
+
+MonoBoolean ParticleAnimator_get_autodestruct(MonoObject* self)
+{
+    return AnimatorOf(self).GetAutodestruct();
+}
+
+void ParticleAnimator_set_autodestruct(MonoObject* self, MonoBoolean value)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    animator.SetAutodestruct(value != 0);
+    animator.SetDirty();
+}
+
+float ParticleAnimator_get_sizeGrow(MonoObject* self)
+{
+    return AnimatorOf(self).GetSizeGrow();
+}
+
+void ParticleAnimator_set_sizeGrow(MonoObject* self, float value)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    animator.SetSizeGrow(value);
+    animator.SetDirty();
+}
+
+float ParticleAnimator_get_damping(MonoObject* self)
+{
+    return AnimatorOf(self).GetDamping();
+}
+
+void ParticleAnimator_set_damping(MonoObject* self, float value)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    animator.SetDamping(value);
+    animator.SetDirty();
+}
+
+void ParticleAnimator_INTERNAL_get_worldRotationAxis(MonoObject* self, Vector3f* value)
+{
+    *value = AnimatorOf(self).GetWorldRotationAxis();
+}
+
+void ParticleAnimator_INTERNAL_set_worldRotationAxis(MonoObject* self, const Vector3f* value)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    animator.SetWorldRotationAxis(*value);
+    animator.SetDirty();
+}
+
+void ParticleAnimator_INTERNAL_get_localRotationAxis(MonoObject* self, Vector3f* value)
+{
+    *value = AnimatorOf(self).GetLocalRotationAxis();
+}
+
+void ParticleAnimator_INTERNAL_set_localRotationAxis(MonoObject* self, const Vector3f* value)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    animator.SetLocalRotationAxis(*value);
+    animator.SetDirty();
+}
+
+void ParticleAnimator_INTERNAL_get_rndForce(MonoObject* self, Vector3f* value)
+{
+    *value = AnimatorOf(self).GetRndForce();
+}
+
+void ParticleAnimator_INTERNAL_set_rndForce(MonoObject* self, const Vector3f* value)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    animator.SetRndForce(*value);
+    animator.SetDirty();
+}
+
+void ParticleAnimator_INTERNAL_get_force(MonoObject* self, Vector3f* value)
+{
+    *value = AnimatorOf(self).GetForce();
+}
+
+void ParticleAnimator_INTERNAL_set_force(MonoObject* self, const Vector3f* value)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    animator.SetForce(*value);
+    animator.SetDirty();
+}
+
+MonoArray* ParticleAnimator_get_colorAnimation(MonoObject* self)
+{
+    const ParticleAnimator& animator = AnimatorOf(self);
+    MonoArray* colors = mono_array_new(mono_domain_get(), GetMonoManager().GetCommonClasses().color, kColorKeys);
+    auto* out = reinterpret_cast<ColorRGBAf*>(mono_array_addr_with_size(colors, sizeof(ColorRGBAf), 0));
+    for (int i = 0; i < kColorKeys; ++i)
+        out[i] = ColorRGBAf(animator.GetColorAnimation(i));
+    return colors;
+}
+
+void ParticleAnimator_set_colorAnimation(MonoObject* self, MonoArray* colors)
+{
+    ParticleAnimator& animator = AnimatorOf(self);
+    if (colors == nullptr)
+        RaiseNullReferenceException();
+    if (mono_array_length(colors) != kColorKeys)
+        RaiseVorixException("%s", " Array needs to contain exactly 5 Colors for colorAnimation.");
+    const auto* in = reinterpret_cast<const ColorRGBAf*>(mono_array_addr_with_size(colors, sizeof(ColorRGBAf), 0));
+    for (int i = 0; i < kColorKeys; ++i)
+        animator.SetColorAnimation(i, ColorRGBA32(in[i]));
+    animator.SetDirty();
 }

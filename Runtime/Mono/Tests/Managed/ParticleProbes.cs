@@ -45,6 +45,28 @@ namespace VorixTests
             Check(emitter.particles[2].size == 2, "particles written back");
             emitter.ClearParticles();
             Check(emitter.particleCount == 0, "cleared");
+            holder.AddComponent("ParticleAnimator");
+            ParticleAnimator animator = (ParticleAnimator)holder.GetComponent(typeof(ParticleAnimator));
+            animator.force = new Vector3(0, -1, 0);
+            animator.damping = 0.5f;
+            animator.autodestruct = true;
+            Check(animator.force == new Vector3(0, -1, 0) && animator.damping == 0.5f && animator.autodestruct,
+                  "animator settings");
+            Color[] keys = { Color.red, Color.green, Color.blue, Color.white, Color.black };
+            animator.colorAnimation = keys;
+            Color[] read = animator.colorAnimation;
+            Check(read.Length == 5 && read[0] == Color.red && read[4] == Color.black, "colour keys");
+            bool refused = false;
+            try
+            {
+                animator.colorAnimation = new Color[4];
+            }
+            catch (VorixException exception)
+            {
+                refused = exception.Message == " Array needs to contain exactly 5 Colors for colorAnimation.";
+            }
+            Check(refused, "four colour keys are refused");
+            animator.autodestruct = false;
             VorixEngine.Object.DestroyImmediate(holder);
             return failures;
         }
