@@ -8,11 +8,11 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshCombiner.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
-#include "Runtime/Filters/Mesh/TriangleStrips.h"
 #include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -68,52 +68,15 @@ MonoArray* IndexArray(const std::vector<uint32_t>& indices)
     return NewArray(mono_get_int32_class(), indices);
 }
 
-// One submesh's indices as they are stored, widened to 32 bits.
-std::vector<uint32_t> SubMeshIndices(const Mesh& mesh, size_t submesh)
+// A negative submesh is out of bounds; the mesh refuses it with its own message.
+uint32_t SubMeshIndex(int32_t submesh)
 {
-    const SubMesh& sub = mesh.GetSubMesh(submesh);
-    const uint8_t* first = mesh.GetIndexBuffer().data() + sub.firstByte;
-    std::vector<uint32_t> indices(sub.indexCount);
-    for (uint32_t i = 0; i < sub.indexCount; ++i)
-    {
-        if (mesh.GetUse16BitIndices())
-        {
-            uint16_t index;
-            std::memcpy(&index, first + 2 * i, sizeof(index));
-            indices[i] = index;
-        }
-        else
-        {
-            std::memcpy(&indices[i], first + 4 * i, sizeof(uint32_t));
-        }
-    }
-    return indices;
-}
-
-// A submesh's triangles as a list; strips are converted.
-std::vector<uint32_t> SubMeshTriangles(const Mesh& mesh, size_t submesh)
-{
-    std::vector<uint32_t> indices = SubMeshIndices(mesh, submesh);
-    if (mesh.GetSubMesh(submesh).isTriStrip == 0)
-        return indices;
-    std::vector<uint32_t> list;
-    StripToTriangleList(indices.data(), indices.size(), list);
-    return list;
-}
-
-bool CheckSubMeshIndex(const Mesh& mesh, int32_t submesh)
-{
-    if (submesh >= 0 && static_cast<size_t>(submesh) < mesh.GetSubMeshCount())
-        return true;
-    ErrorString("Failed getting triangles. Submesh index is out of bounds.");
-    return false;
+    return submesh < 0 ? UINT32_MAX : static_cast<uint32_t>(submesh);
 }
 
 void SetIndices(MonoObject* self, MonoArray* indices, int32_t submesh, uint32_t flags)
 {
-    // A negative submesh is out of bounds; the mesh refuses it with its own message.
-    const uint32_t index = submesh < 0 ? UINT32_MAX : static_cast<uint32_t>(submesh);
-    MeshOf(self).SetSubMeshIndices(Elements<int32_t>(indices), Length(indices), index, flags);
+    MeshOf(self).SetSubMeshIndices(Elements<int32_t>(indices), Length(indices), SubMeshIndex(submesh), flags);
 }
 } // namespace
 
@@ -289,14 +252,9 @@ void Mesh_set_subMeshCount(MonoObject* self, int32_t value)
 // Every submesh's triangles in submesh order, strips as lists.
 MonoArray* Mesh_get_triangles(MonoObject* self)
 {
-    const Mesh& mesh = MeshOf(self);
-    std::vector<uint32_t> all;
-    for (size_t submesh = 0; submesh < mesh.GetSubMeshCount(); ++submesh)
-    {
-        const std::vector<uint32_t> triangles = SubMeshTriangles(mesh, submesh);
-        all.insert(all.end(), triangles.begin(), triangles.end());
-    }
-    return IndexArray(all);
+    std::vector<uint32_t> triangles;
+    MeshOf(self).GetAllTriangles(triangles);
+    return IndexArray(triangles);
 }
 
 void Mesh_set_triangles(MonoObject* self, MonoArray* value)
@@ -305,12 +263,12 @@ void Mesh_set_triangles(MonoObject* self, MonoArray* value)
     SetIndices(self, value, 0, kSubMeshRebuildCollision);
 }
 
+// A submesh that does not exist is logged by the mesh and gives no triangles.
 MonoArray* Mesh_GetTriangles(MonoObject* self, int32_t submesh)
 {
-    const Mesh& mesh = MeshOf(self);
-    if (!CheckSubMeshIndex(mesh, submesh))
-        return IndexArray({});
-    return IndexArray(SubMeshTriangles(mesh, static_cast<size_t>(submesh)));
+    std::vector<uint32_t> triangles;
+    MeshOf(self).GetTriangles(triangles, SubMeshIndex(submesh));
+    return IndexArray(triangles);
 }
 
 void Mesh_SetTriangles(MonoObject* self, MonoArray* triangles, int32_t submesh)
@@ -318,13 +276,12 @@ void Mesh_SetTriangles(MonoObject* self, MonoArray* triangles, int32_t submesh)
     SetIndices(self, triangles, submesh, kSubMeshRebuildCollision);
 }
 
+// A list submesh gives an empty strip.
 MonoArray* Mesh_GetTriangleStrip(MonoObject* self, int32_t submesh)
 {
-    const Mesh& mesh = MeshOf(self);
-    if (!CheckSubMeshIndex(mesh, submesh))
-        return IndexArray({});
-    const size_t index = static_cast<size_t>(submesh);
-    return IndexArray(mesh.GetSubMesh(index).isTriStrip != 0 ? SubMeshIndices(mesh, index) : std::vector<uint32_t>());
+    std::vector<uint32_t> strip;
+    MeshOf(self).GetTriangleStrip(strip, SubMeshIndex(submesh));
+    return IndexArray(strip);
 }
 
 void Mesh_SetTriangleStrip(MonoObject* self, MonoArray* triangles, int32_t submesh)
