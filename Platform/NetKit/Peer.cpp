@@ -125,6 +125,38 @@ Peer::~Peer()
 {
     Shutdown(0);
     DisableSecurity();
+    for (PluginInterface* plugin : m_Plugins)
+        plugin->m_Peer = nullptr;
+}
+
+PluginInterface::~PluginInterface()
+{
+    if (m_Peer != nullptr)
+        m_Peer->DetachPlugin(this);
+}
+
+void Peer::AttachPlugin(PluginInterface* plugin)
+{
+    if (plugin == nullptr || plugin->m_Peer == this)
+        return;
+    if (plugin->m_Peer != nullptr)
+        plugin->m_Peer->DetachPlugin(plugin);
+    plugin->m_Peer = this;
+    m_Plugins.push_back(plugin);
+}
+
+void Peer::DetachPlugin(PluginInterface* plugin)
+{
+    if (plugin == nullptr || plugin->m_Peer != this)
+        return;
+    std::erase(m_Plugins, plugin);
+    plugin->m_Peer = nullptr;
+}
+
+bool Peer::IsConnected(const SystemAddress& address) const
+{
+    const Connection* connection = FindConnection(address);
+    return connection != nullptr && connection->state == ConnectionState::kConnected;
 }
 
 StartupResult Peer::Startup(uint32_t maxConnections, int, const SocketDescriptor& socket, int)
@@ -453,12 +485,22 @@ void Peer::OnReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* data, s
         data = m_CipherScratch.data();
         length = m_CipherScratch.size();
     }
-    if (!IsApplicationMessage(data, length))
-        return;
     auto packet = std::make_unique<Packet>();
     packet->systemAddress = AddressOf(enetPeer);
     packet->guid = connection.guid;
     packet->data.assign(data, data + length);
+    PluginReceiveResult result = PluginReceiveResult::kPass;
+    // Plug-ins only read and send here; attaching and detaching happen outside receive processing.
+    for (PluginInterface* plugin : m_Plugins)
+    {
+        result = plugin->OnReceive(*packet);
+        if (result != PluginReceiveResult::kPass || packet->data.empty())
+            break;
+    }
+    if (packet->data.empty() || result == PluginReceiveResult::kConsumed)
+        return;
+    if (result == PluginReceiveResult::kPass && !IsApplicationMessage(packet->data.data(), packet->data.size()))
+        return;
     m_Queue.push_back(std::move(packet));
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/NetKit/NetGUID.h"
 #include "Platform/NetKit/Packet.h"
 #include "Platform/NetKit/PacketPriority.h"
+#include "Platform/NetKit/PluginInterface.h"
 #include "Platform/NetKit/RPCMap.h"
 #include "Platform/NetKit/SessionCipher.h"
 #include "Platform/NetKit/SystemAddress.h"
@@ -63,6 +64,13 @@ public:
     uint32_t GetMaximumIncomingConnections() const { return m_MaximumIncoming; }
     // Connected systems, both directions.
     uint32_t NumberOfConnections() const;
+    // Whether the handshake with the system has completed and the connection is not closing.
+    bool IsConnected(const SystemAddress& address) const;
+
+    // A plug-in sees the messages of every connection before the application (in attach
+    // order); it stays attached across Shutdown. Attaching twice or to a second peer moves it.
+    void AttachPlugin(PluginInterface* plugin);
+    void DetachPlugin(PluginInterface* plugin);
 
     // Starts a connection attempt; false when the peer is not active, the host cannot be
     // parsed or resolved, or no connection slot is free. The result arrives as a packet.
@@ -166,6 +174,7 @@ private:
     SessionCipher::Key m_PublicKey{};
     SessionCipher::Key m_SecretKey{};
     RPCMap m_RPCs;
+    std::vector<PluginInterface*> m_Plugins;
     // The packet of the call being sent, reused for every call.
     std::unique_ptr<BitStream> m_RPCScratch;
     // Sealed or opened message bytes, reused for every message.

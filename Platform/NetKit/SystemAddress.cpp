@@ -1,5 +1,7 @@
-// Text forms of system addresses.
+// Text and wire forms of system addresses.
 #include "Platform/NetKit/SystemAddress.h"
+
+#include "Platform/NetKit/BitStream.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -38,6 +40,25 @@ bool SystemAddress::SetBinaryAddress(const char* host)
         return false;
     binaryAddress = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
     freeaddrinfo(found);
+    return true;
+}
+} // namespace NetKit
+
+namespace NetKit
+{
+void WriteSystemAddress(BitStream& stream, const SystemAddress& address)
+{
+    stream.Write(~ntohl(address.binaryAddress));
+    stream.Write(address.port);
+}
+
+bool ReadSystemAddress(BitStream& stream, SystemAddress& address)
+{
+    uint32_t inverted = 0;
+    uint16_t port = 0;
+    if (!stream.Read(inverted) || !stream.Read(port))
+        return false;
+    address = SystemAddress(htonl(~inverted), port);
     return true;
 }
 } // namespace NetKit

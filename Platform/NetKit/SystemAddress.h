@@ -34,4 +34,9 @@ struct SystemAddress
 };
 
 inline const SystemAddress kUnassignedSystemAddress{};
+
+class BitStream;
+// The 6-byte wire form: the IPv4 address with every bit inverted, then the port.
+void WriteSystemAddress(BitStream& stream, const SystemAddress& address);
+bool ReadSystemAddress(BitStream& stream, SystemAddress& address);
 } // namespace NetKit

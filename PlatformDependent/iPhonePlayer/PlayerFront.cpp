@@ -18,8 +18,12 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/WindZone.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -192,7 +196,24 @@ void InstallRenderingHooks(PlayerHooks& hooks)
         if (Vorix::Scene* scene = GetScenePtr())
             scene->ClearIntermediateRenderers();
     };
-    hooks.updateDirtyRenderers = &UpdateDirtyRenderers;
+    // Trails that refreshed themselves wait on their own list until the walk is over; the
+    // wind the trees read is stepped before anything draws.
+    hooks.updateDirtyRenderers = [] {
+        UpdateDirtyRenderers();
+        TrailRenderer::RequeueRefreshedTrails();
+        UpdateWindZones();
+    };
+    hooks.skinAllVisibleMeshes = &SkinnedMeshRenderer::SkinAllVisibleMeshes;
+    // The cameras take their aspect from the window, which follows the screen's orientation.
+    hooks.renderOffscreenCameras = [] {
+        const ScreenManager& screen = GetScreenManager();
+        const Rectf window(0.0f, 0.0f, static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight()));
+        RenderManager& cameras = GetRenderManager();
+        if (cameras.GetWindowRect() != window)
+            cameras.SetWindowRect(window);
+        cameras.RenderOffscreenCameras();
+    };
+    hooks.renderCameras = [] { GetRenderManager().RenderCameras(); };
     hooks.updateAllParticleSystems = &ParticleEmitter::UpdateAllParticleSystems;
     hooks.garbageCollectRenderBuffers = [] {
         if (RenderBufferManager* buffers = GetRenderBufferManager())

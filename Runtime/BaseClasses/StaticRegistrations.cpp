@@ -28,9 +28,10 @@ MemoryPool& GetDelayedCallNodePool()
     return pool;
 }
 
+// The device's one-frame renderers take 364 bytes; with this host's pointers they take 432.
 MemoryPool& GetIntermediateRendererPool()
 {
-    static MemoryPool pool(false, "IntermediateRenderer", 364, 65536);
+    static MemoryPool pool(false, "IntermediateRenderer", 448, 65536);
     return pool;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PassDefaultFogMode.h"
@@ -89,8 +90,9 @@ void RenderSettings::ApplyHaloTexture() const
 
 void RenderSettings::RefreshAllLights() const
 {
-    // Every loaded light recomputes its halo and flare (Light::RefreshHalo, Light::RefreshFlare)
-    // from the strengths here. The engine has no light class yet, so there is no light to tell.
+    // Every registered light recomputes its halo and flare from the strengths here.
+    for (const LightManager::Entry& entry : m_LightManager.GetEntries())
+        entry.light->RefreshHaloAndFlare();
 }
 
 void RenderSettings::ApplyDeviceAmbient() const

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/LevelGameManager.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Graphics/UnbuiltClass.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -61,6 +62,8 @@ public:
     const MaterialReference& GetSkyboxMaterial() const { return m_SkyboxMaterial; }
     const Texture2DReference& GetHaloTexture() const { return m_HaloTexture; }
     const Texture2DReference& GetSpotCookie() const { return m_SpotCookie; }
+    LightManager& GetLightManager() { return m_LightManager; }
+    const LightManager& GetLightManager() const { return m_LightManager; }
 
     VORIX_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -68,7 +71,8 @@ public:
 private:
     void UpdateFogMode() { m_FogMode = m_Fog ? kFogModeOn : 0; }
 
-    // The level's light manager belongs first in this class; it comes with the light class.
+    // The level's registered lights.
+    LightManager m_LightManager;
     ColorRGBAf m_AmbientLight{0.2f, 0.2f, 0.2f, 1.0f};
     float m_HaloStrength = 0.5f;
     float m_FlareStrength = 1.0f;

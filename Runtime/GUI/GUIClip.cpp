@@ -216,7 +216,8 @@ void GUIClip::Apply(InputEvent& event, int32_t type, const Entry& top)
     if (type != kScrollWheel)
         event.delta = event.mousePosition - ClipPoint(m_PreviousAbsoluteMousePosition);
     m_VisibleRect = Rectf(-top.scrollShift.x, -top.scrollShift.y, top.rect.width, top.rect.height);
-    if (type == kRepaint)
+    // Without a device (a run that draws nothing) there is no projection to load.
+    if (type == kRepaint && IsGfxDevice())
         LoadProjection(top);
 }
 

@@ -20,6 +20,8 @@ template <int32_t kClassID> struct UnbuiltClass
             return "Material";
         else if constexpr (kClassID == ClassID::Shader)
             return "Shader";
+        else if constexpr (kClassID == ClassID::Flare)
+            return "Flare";
         else
             static_assert(kClassID == ClassID::Texture2D, "name the class here before referencing it");
     }

@@ -7,13 +7,21 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Camera/LightCameraClassRegistration.h"
+#include "Runtime/Camera/LightClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Filters/Deformation/SkinnedRendererClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
+#include "Runtime/Filters/Misc/LineRendererClassRegistration.h"
 #include "Runtime/Filters/Particles/ParticleClassRegistration.h"
+#include "Runtime/Filters/Particles/ParticleRendererClassRegistration.h"
 #include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIElementClassRegistration.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
@@ -88,6 +96,15 @@ void RegisterPlayerEngineClasses()
     RegisterNetworkClasses();
     RegisterRenderClasses();
     RegisterRenderTextureClasses();
+    // The renderers and lights stand on the renderer base; the cameras on all of them.
+    RegisterLightClasses();
+    RegisterMeshRendererClasses();
+    RegisterSkinnedRendererClasses();
+    RegisterParticleRendererClasses();
+    RegisterLineRendererClasses();
+    RegisterGUIElementClasses();
+    RegisterCameraClasses();
+    RegisterLightCameraClasses();
 }
 
 std::string PlayerStartEngineSteps(const std::string& bundlePath)

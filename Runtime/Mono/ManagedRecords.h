@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
 
@@ -13,11 +15,20 @@ struct TrackedManagedRecord
     uint32_t m_ManagedHandle = 0;
 };
 
+// The control IDs of one GUI state: (hint, ID) entries in the order the IDs were handed out,
+// and the index of the next entry a control looks at.
+struct NativeIDList
+{
+    uint32_t cursor = 0;
+    std::vector<std::pair<int32_t, int32_t>> entries;
+};
+
 // The GUI state of a behaviour and the global one: four values, then the handle of the IDList.
 struct GUIIDListRecord
 {
     int32_t m_Values[4] = {};
     uint32_t m_ManagedHandle = 0;
+    NativeIDList m_IDList;
 };
 
 // The first field of a native-handle object: the address of its record. The field follows the

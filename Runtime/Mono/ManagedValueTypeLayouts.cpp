@@ -4,6 +4,7 @@
 #include "PlatformDependent/iPhonePlayer/LocationService.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Export/iPhoneKeyboardBindings.h"
+#include "Runtime/Export/GraphicsBindings.h"
 #include "Runtime/Export/MeshBindings.h"
 #include "Runtime/Export/PhysicsBindings.h"
 #include "Runtime/Filters/Mesh/MeshTypes.h"
@@ -161,6 +162,29 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
           {"energy", offsetof(ManagedEmitArguments, energy)},
           {"color", offsetof(ManagedEmitArguments, color)},
           {"angularVelocity", offsetof(ManagedEmitArguments, angularVelocity)}}},
+        // 52, 88 and 60 bytes on the device; their references make them 72, 104 and 72 here.
+        {"VorixEngine",
+         "Internal_DrawMeshTRArguments",
+         sizeof(ManagedDrawMeshTRArguments),
+         {{"properties", offsetof(ManagedDrawMeshTRArguments, properties)},
+          {"camera", offsetof(ManagedDrawMeshTRArguments, camera)},
+          {"layer", offsetof(ManagedDrawMeshTRArguments, layer)},
+          {"rotation", offsetof(ManagedDrawMeshTRArguments, rotation)},
+          {"position", offsetof(ManagedDrawMeshTRArguments, position)}}},
+        {"VorixEngine",
+         "Internal_DrawMeshMatrixArguments",
+         sizeof(ManagedDrawMeshMatrixArguments),
+         {{"properties", offsetof(ManagedDrawMeshMatrixArguments, properties)},
+          {"submeshIndex", offsetof(ManagedDrawMeshMatrixArguments, submeshIndex)},
+          {"matrix", offsetof(ManagedDrawMeshMatrixArguments, matrix)}}},
+        {"VorixEngine",
+         "Internal_DrawTextureArguments",
+         sizeof(ManagedDrawTextureArguments),
+         {{"texture", offsetof(ManagedDrawTextureArguments, texture)},
+          {"sourceRect", offsetof(ManagedDrawTextureArguments, sourceRect)},
+          {"bottomBorder", offsetof(ManagedDrawTextureArguments, bottomBorder)},
+          {"color", offsetof(ManagedDrawTextureArguments, color)},
+          {"mat", offsetof(ManagedDrawTextureArguments, material)}}},
         // 72 bytes on the device; the mesh reference makes it 80 here.
         {"VorixEngine",
          "CombineInstance",

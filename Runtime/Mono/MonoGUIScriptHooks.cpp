@@ -2,6 +2,7 @@
 #include "Runtime/Mono/MonoGUIScriptHooks.h"
 
 #include "Runtime/Export/EventBindings.h"
+#include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -57,15 +58,15 @@ bool MonoGUIScriptHooks::DoWindows(const InputEvent& event, int32_t skinMode, bo
     if (managedEvent == nullptr)
         return false;
     const uint32_t eventHandle = mono_gchandle_new(managedEvent, 0);
-    // The in-game window list comes with the window system; until then there is none.
-    MonoObject* windowIDList = nullptr;
+    MonoObject* windowIDList = GUIUtility_GetInGameWindowsIDList();
     int32_t skin = skinMode;
     int32_t instanceID = 0;
     MonoBoolean useLayout = 1;
     void* beginArguments[] = {managedEvent, &skin, &instanceID, &useLayout, windowIDList};
     CallStaticMethod(common->beginGUI, beginArguments);
-    MonoBoolean windowFlag = flag ? 1 : 0;
-    void* windowArguments[] = {managedEvent, &skin, windowIDList, &windowFlag};
+    // GUI.BeginWindows takes an int32 registry key; the engine's windows are under key 0.
+    int32_t windowKey = flag ? 1 : 0;
+    void* windowArguments[] = {managedEvent, &skin, windowIDList, &windowKey};
     CallStaticMethod(common->beginWindows, windowArguments);
     const bool used = GetManagedEventType(managedEvent) == kManagedEventUsed;
     mono_gchandle_free(eventHandle);

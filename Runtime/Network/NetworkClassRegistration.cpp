@@ -2,6 +2,7 @@
 #include "Runtime/Network/NetworkClassRegistration.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 
@@ -9,4 +10,5 @@ void RegisterNetworkClasses()
 {
     RegisterClassCallbacksOf<NetworkManager>();
     RegisterClassCallbacksOf<NetworkView>();
+    RegisterClassCallbacksOf<MasterServerInterface>();
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Network/NetworkManager.h"
 
 #include "Platform/NetKit/MessageIdentifiers.h"
+#include "Platform/NetKit/NatPunchthroughClient.h"
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -12,7 +13,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CloneObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/DeltaBitPacker.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkEnums.h"
 #include "Runtime/Network/NetworkScriptHooks.h"
 #include "Runtime/Network/NetworkView.h"
@@ -67,6 +70,8 @@ NetworkManager::NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode
         RegisterScriptRPC(name.c_str());
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
+    m_NatPunchthrough = std::make_unique<NetKit::NatPunchthroughClient>();
+    m_Peer->AttachPlugin(m_NatPunchthrough.get());
 }
 
 NetworkManager::~NetworkManager()
@@ -90,8 +95,15 @@ void NetworkManager::ClearRuntimeState()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
-    m_UseNat = false;
+    SetUseNat(false);
+    m_FacilitatorAddress = NetKit::SystemAddress(0, kDefaultFacilitatorPort);
+    m_ConnectionTesterAddress = NetKit::SystemAddress(0, kDefaultConnectionTesterPort);
+    m_ConnectionTester.reset();
+    m_TestStatus = -1;
     m_MaxConnections = 0;
+    m_ProxyAddress = NetKit::SystemAddress(0, kDefaultProxyPort);
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
 }
 
 // Logging ---------------------------------------------------------------------------------
@@ -168,6 +180,14 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     m_ViewIDAllocator.AddServerBatch(m_ViewIDAllocator.AllocateBatch(0));
     m_PeerType = kServer;
     NetworkInfo(0, "Running as server. Player ID is 0.");
+    if (m_UseNat)
+        RegisterWithFacilitator();
+    if (m_UseProxy)
+    {
+        // "OnServerInitialized" follows from the proxy's answer.
+        ConnectToProxyAsServer();
+        return kNoError;
+    }
     SendToAll(GetEngineMessages().serverInitialized, 0);
     return kNoError;
 }
@@ -186,6 +206,26 @@ int NetworkManager::Connect(const std::string& host, int remotePort, int listenP
 int NetworkManager::ConnectDirect(const std::string& host, int remotePort, const std::string& password)
 {
     m_UseNat = false;
+    if (m_UseProxy)
+    {
+        ResolveProxyAddress();
+        const std::string proxy = m_ProxyAddress.ToString(false);
+        if (!m_Peer->Connect(proxy.c_str(), m_ProxyAddress.port, m_ProxyPassword.data(),
+                             static_cast<int>(m_ProxyPassword.size()), 0, 12, 500, 0))
+        {
+            ErrorString(FormatToString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
+            return kCreateSocketOrThreadFailure;
+        }
+        NetworkInfo(0, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        NetKit::SystemAddress server;
+        if (remotePort >= 0 && remotePort <= 0xFFFF && server.SetBinaryAddress(host.c_str()))
+            server.port = static_cast<uint16_t>(remotePort);
+        m_ServerAddress = server;
+        if (!password.empty())
+            m_ServerPassword = password;
+        NetworkInfo(0, "Running as client. No player ID set yet.");
+        return kNoError;
+    }
     const bool accepted = remotePort >= 0 && remotePort <= 0xFFFF &&
                           m_Peer->Connect(host.c_str(), static_cast<uint16_t>(remotePort), password.data(),
                                           static_cast<int>(password.size()), 0, 12, 500, 0);
@@ -232,6 +272,13 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetPeer)
 {
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendToAll(GetEngineMessages().disconnectedFromServer, kDisconnectedNormally);
+    // The interface works with the manager of the context; another manager's game is not its.
+    MasterServerInterface* masterServer = GetMasterServerInterfaceIfExists();
+    if (masterServer != nullptr && GetNetworkManagerIfExists() == this)
+    {
+        masterServer->UnregisterHost();
+        masterServer->ResetConnection();
+    }
     m_Packet.reset();
     m_Peer->Shutdown(static_cast<uint32_t>(std::max(timeoutMs, 0)), 0, NetKit::kLowPriority);
     if (resetPeer)
@@ -542,6 +589,8 @@ void NetworkManager::ProcessPackets()
         NetworkError(0, "Unable to connect internally to NAT target(s), no response.");
         SendToAll(GetEngineMessages().failedToConnect, kInternalDirectConnectFailed);
     }
+    if (m_ConnectionTester != nullptr)
+        m_TestStatus = m_ConnectionTester->Update();
     bool endedEarly = false;
     while (m_Packet != nullptr)
     {
@@ -611,14 +660,32 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
     case NetKit::kIDInternalPing:
         break;
     case NetKit::kIDConnectionRequestAccepted:
-        ClientConnectionAccepted();
-        break;
+        return HandleConnectionAccepted();
     case NetKit::kIDConnectionAttemptFailed:
+        if (IsServer() && IsMasterServer(m_Packet->systemAddress))
+        {
+            ErrorString(FormatToString(
+                "The connection request to master server at %s failed. Are you sure it can be connected to?",
+                sender.c_str()));
+            if (MasterServerInterface* masterServer = GetMasterServerInterfaceIfExists())
+                masterServer->ResetConnection();
+            SendToAll(messages.failedToConnectToMasterServer, kConnectionFailed);
+            break;
+        }
         ErrorString(FormatToString("The connection request to %s failed. Are you sure the server can be connected to?",
                                    sender.c_str()));
         SendToAll(messages.failedToConnect, kConnectionFailed);
         break;
     case NetKit::kIDNewIncomingConnection:
+        if (m_Packet->systemAddress == m_ConnectionTesterAddress)
+        {
+            if (m_ConnectionTester != nullptr)
+            {
+                m_TestStatus = kPublicIPIsConnectable;
+                m_ConnectionTester->ReportConnectable();
+            }
+            return DispatchResult::kEndFrameLoop;
+        }
         if (!IsServer())
         {
             m_Peer->CloseConnection(m_Packet->systemAddress, true, 0, NetKit::kLowPriority);
@@ -632,8 +699,7 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
         break;
     case NetKit::kIDDisconnectionNotification:
     case NetKit::kIDConnectionLost:
-        HandleDisconnectionNotice(id);
-        break;
+        return HandleDisconnectionNotice(id);
     case NetKit::kIDRSAPublicKeyMismatch:
         FailConnect("We preset an RSA public key which does not match what the system we connected to is using.",
                     kRSAPublicKeyMismatch);
@@ -642,6 +708,13 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
         FailConnect("We are banned from the system we attempted to connect to.", kConnectionBanned);
         break;
     case NetKit::kIDInvalidPassword:
+        if (m_Packet->systemAddress == m_ProxyAddress)
+        {
+            FailConnect("The proxy server is using a password and has refused our connection because we did not set "
+                        "it correctly.",
+                        kInvalidPassword);
+            break;
+        }
         FailConnect("The remote system is using a password and has refused our connection because we did not set the "
                     "correct password.",
                     kInvalidPassword);
@@ -672,6 +745,29 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
     case kRemoveRPCs:
         ReceiveRemoveRPCs();
         break;
+    case NetKit::kIDNatPunchthroughSucceeded:
+        HandleNatPunchthroughSucceeded();
+        break;
+    case NetKit::kIDNatTargetNotConnected:
+    case NetKit::kIDNatConnectionToTargetLost:
+        HandleNatFailure(id);
+        break;
+    case NetKit::kIDDatabaseQueryReply:
+    case NetKit::kIDDatabaseUnknownTable:
+    case NetKit::kIDDatabaseIncorrectPassword:
+    case kMasterServerReply:
+    case kMasterServerHostList:
+        PassToMasterServer();
+        break;
+    case kProxyRelayedMessage:
+        ReceiveRelayedMessage();
+        break;
+    case kProxyServiceMessage:
+        ReceiveRelayServiceReply();
+        break;
+    case kMasterServerRedirect:
+        ReceiveMasterServerRedirect();
+        break;
     default:
         NetworkError(0, "Unhandled message %d from %s", m_Packet->data[0], sender.c_str());
         break;
@@ -700,24 +796,46 @@ void NetworkManager::HandlePong()
 void NetworkManager::ClientConnectionAccepted()
 {
     m_BitStream.Reset();
-    m_BitStream.Write(static_cast<uint8_t>(kClientInitRequest));
-    m_BitStream.Write(kNetworkProtocolVersion);
-    m_ServerAddress = m_Packet->systemAddress;
+    if (m_UseProxy)
+    {
+        m_BitStream.Write(static_cast<uint8_t>(kProxyInitRequest));
+        m_BitStream.Write(static_cast<int32_t>(1));
+        NetKit::WriteSystemAddress(m_BitStream, m_ServerAddress);
+        m_BitStream.Write(!m_ServerPassword.empty());
+        if (!m_ServerPassword.empty())
+        {
+            m_BitStream.Write(static_cast<int32_t>(m_ServerPassword.size()));
+            m_BitStream.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
+        }
+        m_BitStream.Write(m_UseNat);
+        m_BitStream.Write(static_cast<int32_t>(1));
+        NetworkInfo(0, "Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
+    }
+    else
+    {
+        m_BitStream.Write(static_cast<uint8_t>(kClientInitRequest));
+        m_BitStream.Write(kNetworkProtocolVersion);
+        m_ServerAddress = m_Packet->systemAddress;
+    }
     if (!Send(m_Packet->systemAddress))
         ErrorString("Failed to send client init to server.");
     NetworkInfo(0, "Connected to %s\n", m_Packet->systemAddress.ToString().c_str());
 }
 
-void NetworkManager::RegisterClient()
+void NetworkManager::RegisterClient(const NetKit::SystemAddress& relayedAddress)
 {
-    // Only a server registers clients, and each connection once.
+    // Only a server registers clients, and each connection (or relayed client) once.
     const NetKit::SystemAddress sender = m_Packet->systemAddress;
-    if (!IsServer() || FindPlayer(sender) != nullptr)
+    const bool relayed = !relayedAddress.IsUnassigned();
+    const NetKit::SystemAddress playerAddress = relayed ? relayedAddress : sender;
+    if (!IsServer() || FindPlayer(playerAddress) != nullptr)
     {
-        NetworkError(0, "Unexpected client init request from %s ignored", sender.ToString().c_str());
+        NetworkError(0, "Unexpected client init request from %s ignored", playerAddress.ToString().c_str());
         return;
     }
-    LoadPacketPastID();
+    // A relayed request stands in m_BitStream after the proxy's version; a direct one is loaded here.
+    if (!relayed)
+        LoadPacketPastID();
     int32_t protocolVersion = 0;
     if (!m_BitStream.Read(protocolVersion))
     {
@@ -731,14 +849,22 @@ void NetworkManager::RegisterClient()
     const int initIndexCount = GetInitIndexCount();
     player.initIndex = AllocateInitIndex();
     PrepareViewsForNewPlayer(player.initIndex, player.initIndex < initIndexCount);
-    player.address = sender;
+    player.address = playerAddress;
+    player.relayed = relayed;
     player.guid = m_Packet->guid.ToString();
+    if (relayed)
+        NetworkInfo(0, "Registering new proxied client %s", playerAddress.ToString().c_str());
     m_Players.push_back(player);
 
     const int batchSize = m_ViewIDAllocator.GetBatchSize();
     const uint32_t minimum = static_cast<uint32_t>(std::max(m_MinimumAllocatableViewIDs, 1));
     const uint32_t batchCount = (minimum - 1) / static_cast<uint32_t>(batchSize) + 1;
     m_BitStream.Reset();
+    if (relayed)
+    {
+        m_BitStream.Write(static_cast<uint8_t>(kProxyServerMessage));
+        NetKit::WriteSystemAddress(m_BitStream, playerAddress);
+    }
     m_BitStream.Write(static_cast<uint8_t>(kClientInitReply));
     m_BitStream.Write(kNetworkProtocolVersion);
     m_BitStream.Write(static_cast<int32_t>(m_PlayerID));
@@ -758,8 +884,10 @@ void NetworkManager::RegisterClient()
 void NetworkManager::ReceiveClientInitReply()
 {
     // Only the system this client connected to may answer, and only once.
+    // Through the proxy the reply comes from the proxy.
     const NetKit::SystemAddress sender = m_Packet->systemAddress;
-    if (m_PeerType != kDisconnected || sender != m_ServerAddress)
+    const NetKit::SystemAddress expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+    if (m_PeerType != kDisconnected || sender != expected)
     {
         NetworkError(0, "Unexpected initialization message from %s ignored", sender.ToString().c_str());
         return;
@@ -790,6 +918,8 @@ void NetworkManager::ReceiveClientInitReply()
     m_Players.push_back(server);
     m_PeerType = kClient;
     m_SendingEnabledGroups = kAllGroups;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
     SendToAll(GetEngineMessages().connectedToServer);
     NetworkInfo(0, "Set player ID to %d\n", m_PlayerID);
 }
@@ -815,23 +945,48 @@ void NetworkManager::RemovePlayer(const NetKit::SystemAddress& address)
     }
 }
 
-void NetworkManager::HandleDisconnectionNotice(uint8_t id)
+NetworkManager::DispatchResult NetworkManager::HandleDisconnectionNotice(uint8_t id)
 {
     const NetKit::SystemAddress sender = m_Packet->systemAddress;
+    MasterServerInterface* masterServer = GetMasterServerInterfaceIfExists();
+    if (masterServer != nullptr && IsMasterServer(sender))
+    {
+        NetworkInfo(0, "Lost connection to master server, reconnecting and resending host info");
+        masterServer->ResetConnection();
+        masterServer->SendHostUpdate();
+        return DispatchResult::kContinue;
+    }
+    if ((IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress)) ||
+        sender == m_ConnectionTesterAddress)
+        return DispatchResult::kContinue;
+    if (IsServer() && sender == m_FacilitatorAddress)
+        return ReconnectToFacilitator();
+    if (sender == m_ProxyAddress)
+    {
+        NetworkLog(0, "Lost connection to proxy server at %s", sender.ToString().c_str());
+        if (!IsServer())
+        {
+            SendToAll(GetEngineMessages().disconnectedFromServer, id);
+            m_PeerType = kDisconnected;
+            m_Players.clear();
+        }
+        return DispatchResult::kContinue;
+    }
     if (IsServer())
     {
         NetworkInfo(0, "A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(sender),
                     sender.ToString().c_str());
         RemovePlayer(sender);
-        return;
+        return DispatchResult::kContinue;
     }
     // A client hears only from its server; notices of any other connection end nothing.
     if (sender != m_ServerAddress)
-        return;
+        return DispatchResult::kContinue;
     ErrorString("The server has disconnected from the client. Most likely the server has shut down.");
     SendToAll(GetEngineMessages().disconnectedFromServer, id);
     m_PeerType = kDisconnected;
     m_Players.clear();
+    return DispatchResult::kContinue;
 }
 
 // State updates --------------------------------------------------------------------------
@@ -1518,3 +1673,357 @@ NetworkManager* GetNetworkManagerIfExists()
 }
 
 VORIX_IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+// NAT punch-through, relay proxy and connection tester -------------------------------------
+
+bool NetworkManager::ResolveDefaultHost(const char* host, NetKit::SystemAddress& address)
+{
+    NetKit::SystemAddress resolved;
+    if (!resolved.SetBinaryAddress(host))
+        return false;
+    address.binaryAddress = resolved.binaryAddress;
+    return true;
+}
+
+bool NetworkManager::ParseEndpoint(const std::string& text, NetKit::SystemAddress& endpoint)
+{
+    std::string host = text;
+    NetKit::SystemAddress parsed = endpoint;
+    const size_t colon = text.rfind(':');
+    if (colon != std::string::npos)
+    {
+        const std::string portText = text.substr(colon + 1);
+        if (portText.empty() || portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const unsigned long port = std::stoul(portText);
+        if (port > 0xFFFF)
+            return false;
+        parsed.port = static_cast<uint16_t>(port);
+        host = text.substr(0, colon);
+    }
+    if (host == "localhost")
+        host = "127.0.0.1";
+    if (host.empty() || !parsed.SetBinaryAddress(host.c_str()))
+        return false;
+    endpoint = parsed;
+    return true;
+}
+
+void NetworkManager::SetUseNat(bool useNat)
+{
+    if (m_UseNat == useNat)
+        return;
+    m_UseNat = useNat;
+    if (useNat)
+        m_Peer->AttachPlugin(m_NatPunchthrough.get());
+    else
+        m_Peer->DetachPlugin(m_NatPunchthrough.get());
+}
+
+NetKit::SystemAddress NetworkManager::GetFacilitatorAddress(bool resolve)
+{
+    if (resolve && m_FacilitatorAddress.binaryAddress == 0 &&
+        !ResolveDefaultHost(kDefaultFacilitatorHost, m_FacilitatorAddress))
+        ErrorString("Cannot resolve facilitator address, make sure you are connected to the internet before "
+                    "attempting operations which require access to the facilitator (like connection testing) or set "
+                    "the address to something accessible to you.");
+    return m_FacilitatorAddress;
+}
+
+void NetworkManager::ResolveProxyAddress()
+{
+    if (m_ProxyAddress.binaryAddress == 0 && !ResolveDefaultHost(kDefaultProxyHost, m_ProxyAddress))
+        ErrorString("Cannot resolve proxy address, make sure you are connected to the internet before connecting to a "
+                    "server.");
+}
+
+void NetworkManager::RegisterWithFacilitator()
+{
+    if (m_Peer->IsConnected(m_FacilitatorAddress))
+        return;
+    if (m_FacilitatorAddress.binaryAddress == 0 && !ResolveDefaultHost(kDefaultFacilitatorHost, m_FacilitatorAddress))
+        ErrorString("Cannot resolve facilitator address, make sure you are connected to the internet before "
+                    "initializing the server with NAT punchthrough enabled");
+    const std::string host = m_FacilitatorAddress.ToString(false);
+    if (!m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0, 0, 12, 500, 0))
+        ErrorString("Failed to connect to NAT facilitator\n");
+}
+
+NetworkManager::DispatchResult NetworkManager::ReconnectToFacilitator()
+{
+    const std::string host = m_FacilitatorAddress.ToString(false);
+    if (m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0, 0, 12, 500, 0))
+    {
+        LogString("Connection lost to NAT facilitator, reconnecting.\n");
+        return DispatchResult::kContinue;
+    }
+    ErrorString(FormatToString("Failed to reconnect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
+    return DispatchResult::kEndFrameLoop;
+}
+
+int NetworkManager::ConnectToGuid(const NetKit::NetGUID& guid, const std::string& password)
+{
+    m_UseNat = true;
+    Disconnect(200, true);
+    if (!password.empty())
+        m_ServerPassword = password;
+    if (StartPeer(2, 0) != kNoError)
+    {
+        ErrorString("Failed to initialize network connection before connecting.");
+        return kCreateSocketOrThreadFailure;
+    }
+    if (m_FacilitatorAddress.binaryAddress == 0 && !ResolveDefaultHost(kDefaultFacilitatorHost, m_FacilitatorAddress))
+        ErrorString("Cannot resolve facilitator address, make sure you are connected to the internet before "
+                    "connecting to a server with NAT punchthrough enabled");
+    const std::string host = m_FacilitatorAddress.ToString(false);
+    if (!m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0, 0, 12, 500, 0))
+    {
+        ErrorString(FormatToString("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
+        return kCreateSocketOrThreadFailure;
+    }
+    NetworkInfo(0, "Sent connect request to facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
+    m_NATTarget = guid;
+    return kNoError;
+}
+
+void NetworkManager::ChangeFacilitator(const NetKit::SystemAddress& address)
+{
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, NetKit::kLowPriority);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (!wasConnected)
+        return;
+    const std::string host = address.ToString(false);
+    if (!m_Peer->Connect(host.c_str(), address.port, nullptr, 0, 0, 12, 500, 0))
+        ErrorString("Internal problem connecting to new facilitator address");
+}
+
+NetworkManager::DispatchResult NetworkManager::HandleConnectionAccepted()
+{
+    const NetKit::SystemAddress sender = m_Packet->systemAddress;
+    if (IsMasterServer(sender))
+    {
+        PassToMasterServer();
+        return DispatchResult::kContinue;
+    }
+    if (sender == m_FacilitatorAddress && (m_UseNat || IsServer()))
+    {
+        NetworkInfo(0, "Connected to facilitator at %s\n", sender.ToString().c_str());
+        if (IsServer())
+            return DispatchResult::kContinue;
+        NetworkInfo(0, "Doing NAT punch through to %s using %s\n", m_NATTarget.ToString().c_str(),
+                    sender.ToString().c_str());
+        if (!m_NatPunchthrough->OpenNAT(m_NATTarget, m_FacilitatorAddress))
+            NetworkError(0, "Failed to send the NAT punch-through request to %s", sender.ToString().c_str());
+        return DispatchResult::kContinue;
+    }
+    if (sender == m_ProxyAddress && IsServer())
+    {
+        if (!m_UseProxy)
+        {
+            ErrorString("Connected to proxy server but proxy support not enabled.");
+            return DispatchResult::kEndFrameLoop;
+        }
+        ServerConnectedToProxy();
+        return DispatchResult::kContinue;
+    }
+    ClientConnectionAccepted();
+    return DispatchResult::kContinue;
+}
+
+void NetworkManager::HandleNatPunchthroughSucceeded()
+{
+    const NetKit::SystemAddress sender = m_Packet->systemAddress;
+    if (m_Packet->GetLength() < 2)
+    {
+        NetworkError(0, "Malformed NAT punch-through message from %s ignored", sender.ToString().c_str());
+        return;
+    }
+    if (m_Packet->data[1] == 0)
+    {
+        NetworkInfo(0, "Successfully accepted NAT punchthrough connection from %s\n", sender.ToString().c_str());
+        return;
+    }
+    NetworkInfo(0, "Successfully performed NAT punchthrough to %s\n", sender.ToString().c_str());
+    m_ServerAddress = sender;
+    const std::string host = sender.ToString(false);
+    if (!m_Peer->Connect(host.c_str(), sender.port, m_ServerPassword.data(), static_cast<int>(m_ServerPassword.size()),
+                         0, 12, 500, 0))
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
+                    "connections.");
+}
+
+void NetworkManager::HandleNatFailure(uint8_t id)
+{
+    LoadPacketPastID();
+    NetKit::NetGUID target;
+    if (m_Packet->systemAddress != m_FacilitatorAddress || !m_BitStream.Read(target.g))
+    {
+        NetworkError(0, "Malformed NAT punch-through message from %s ignored", m_Packet->systemAddress.ToString().c_str());
+        return;
+    }
+    if (id == NetKit::kIDNatTargetNotConnected)
+    {
+        ErrorString(FormatToString("NAT target %s not connected to NAT facilitator %s\n", target.ToString().c_str(),
+                                   m_FacilitatorAddress.ToString().c_str()));
+        SendToAll(GetEngineMessages().failedToConnect, kNATTargetNotConnected);
+        return;
+    }
+    ErrorString(FormatToString("Connection to target %s lost\n", target.ToString().c_str()));
+    SendToAll(GetEngineMessages().failedToConnect, kNATTargetConnectionLost);
+}
+
+void NetworkManager::ConnectToProxyAsServer()
+{
+    ResolveProxyAddress();
+    const std::string host = m_ProxyAddress.ToString(false);
+    if (!m_Peer->Connect(host.c_str(), m_ProxyAddress.port, m_ProxyPassword.data(),
+                         static_cast<int>(m_ProxyPassword.size()), 0, 12, 500, 0))
+        ErrorString(FormatToString("Failed to connect to proxy server at %s.", m_ProxyAddress.ToString().c_str()));
+}
+
+void NetworkManager::ServerConnectedToProxy()
+{
+    m_BitStream.Reset();
+    m_BitStream.Write(static_cast<uint8_t>(kProxyServiceMessage));
+    m_BitStream.Write(static_cast<int32_t>(1));
+    if (Send(m_Packet->systemAddress))
+        NetworkInfo(0, "Sending init req. to proxy server at %s", m_Packet->systemAddress.ToString().c_str());
+    else
+        ErrorString("Failed to send server init to proxy server.");
+}
+
+void NetworkManager::ReceiveRelayServiceReply()
+{
+    const NetKit::SystemAddress sender = m_Packet->systemAddress;
+    LoadPacketPastID();
+    int32_t version = 0;
+    uint16_t port = 0;
+    if (!IsServer() || !m_UseProxy || sender != m_ProxyAddress || !m_BitStream.Read(version) || !m_BitStream.Read(port))
+    {
+        NetworkError(0, "Unexpected or malformed relay service message from %s ignored", sender.ToString().c_str());
+        return;
+    }
+    NetworkLog(0, "Proxy version %d", version);
+    if (port == 0)
+    {
+        NetworkLog(0, "Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToAll(GetEngineMessages().serverInitialized, -1);
+        return;
+    }
+    m_RelayPort = port;
+    NetworkLog(0, "Successfully initialized relay service from proxy server. Using port %u.", port);
+    SendToAll(GetEngineMessages().serverInitialized, -2);
+}
+
+void NetworkManager::ReceiveRelayedMessage()
+{
+    const NetKit::SystemAddress sender = m_Packet->systemAddress;
+    const std::vector<uint8_t>& data = m_Packet->data;
+    // The id, the client's 6-byte address, then the client's message.
+    constexpr size_t kInnerOffset = 7;
+    constexpr size_t kTimestampedInnerOffset = kInnerOffset + kTimestampLength;
+    NetKit::SystemAddress client;
+    LoadPacketPastID();
+    if (!IsServer() || !m_UseProxy || sender != m_ProxyAddress || data.size() <= kInnerOffset ||
+        !NetKit::ReadSystemAddress(m_BitStream, client) ||
+        (data[kInnerOffset] == NetKit::kIDTimestamp && data.size() <= kTimestampedInnerOffset))
+    {
+        NetworkError(0, "Unexpected or malformed relayed message from %s ignored", sender.ToString().c_str());
+        return;
+    }
+    m_ProxyAddress = sender;
+    const uint8_t inner = data[kInnerOffset] == NetKit::kIDTimestamp ? data[kTimestampedInnerOffset] : data[kInnerOffset];
+    switch (inner)
+    {
+    case NetKit::kIDRPC:
+        if (m_Peer->HandleRPCPacket(data.data() + kInnerOffset, data.size() - kInnerOffset, client) != nullptr)
+            NetworkError(0, "Error receiving proxy RPC");
+        break;
+    case NetKit::kIDDisconnectionNotification:
+        NetworkInfo(0, "A proxied client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(client),
+                    client.ToString().c_str());
+        RemovePlayer(client);
+        break;
+    case kStateUpdate:
+    case kStateUpdateInitial:
+        NetworkLog(0, "State update from client %s, through proxy", client.ToString().c_str());
+        ReceiveStateUpdate(client);
+        break;
+    case kClientInitRequest:
+    {
+        int32_t version = 0;
+        if (!m_BitStream.IgnoreBits(8) || !m_BitStream.Read(version))
+        {
+            NetworkError(0, "Malformed relayed message from %s ignored", sender.ToString().c_str());
+            break;
+        }
+        NetworkLog(0, "Proxy version %d", version);
+        RegisterClient(client);
+        break;
+    }
+    default:
+        NetworkError(0, "Unhandled relayed message %d from %s", inner, sender.ToString().c_str());
+        break;
+    }
+}
+
+bool NetworkManager::IsMasterServer(const NetKit::SystemAddress& address) const
+{
+    const MasterServerInterface* masterServer = GetMasterServerInterfaceIfExists();
+    return masterServer != nullptr && masterServer->GetMasterServerAddress() == address;
+}
+
+void NetworkManager::PassToMasterServer()
+{
+    MasterServerInterface* masterServer = GetMasterServerInterfaceIfExists();
+    if (masterServer == nullptr || !IsMasterServer(m_Packet->systemAddress))
+    {
+        NetworkError(0, "Unhandled message %d from %s", m_Packet->data[0], m_Packet->systemAddress.ToString().c_str());
+        return;
+    }
+    masterServer->ProcessPacket(*m_Packet);
+}
+
+void NetworkManager::ReceiveMasterServerRedirect()
+{
+    const NetKit::SystemAddress sender = m_Packet->systemAddress;
+    MasterServerInterface* masterServer = GetMasterServerInterfaceIfExists();
+    NetKit::SystemAddress newMasterServer, newFacilitator;
+    LoadPacketPastID();
+    if (!IsServer() || masterServer == nullptr || !IsMasterServer(sender) ||
+        !NetKit::ReadSystemAddress(m_BitStream, newMasterServer) || !NetKit::ReadSystemAddress(m_BitStream, newFacilitator))
+    {
+        NetworkError(0, "Unexpected or malformed master server redirect from %s ignored", sender.ToString().c_str());
+        return;
+    }
+    ChangeFacilitator(newFacilitator);
+    m_OldMasterServerAddress = masterServer->GetMasterServerAddress();
+    masterServer->SetMasterServerAddress(newMasterServer);
+    m_Peer->CloseConnection(m_OldMasterServerAddress, true, 0, NetKit::kLowPriority);
+    masterServer->ResetConnection();
+    NetworkInfo(0, "Redirecting master server host updates to %s", newMasterServer.ToString().c_str());
+    NetworkInfo(0, "Changing facilitator location to %s", newFacilitator.ToString().c_str());
+    masterServer->SendHostUpdate();
+}
+
+void NetworkManager::SetConnectionTesterAddress(const NetKit::SystemAddress& address, uint16_t port)
+{
+    m_ConnectionTesterAddress = address;
+    m_ConnectionTesterAddress.port = port;
+    if (m_ConnectionTester == nullptr)
+        m_ConnectionTester = std::make_unique<ConnectionTester>(address, port);
+    m_ConnectionTester->SetAddress(address, port);
+    m_TestStatus = -1;
+}
+
+int NetworkManager::TestConnection(bool forceNATTest, bool forceTest)
+{
+    if (m_TestStatus != -1 && !forceTest)
+        return m_TestStatus;
+    if (m_ConnectionTester == nullptr)
+        m_ConnectionTester = std::make_unique<ConnectionTester>(m_ConnectionTesterAddress, m_ConnectionTesterAddress.port);
+    m_TestStatus = m_ConnectionTester->RunTest(forceNATTest);
+    return m_TestStatus;
+}

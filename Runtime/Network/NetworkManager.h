@@ -1,7 +1,8 @@
 // The network manager: the global manager that runs a multiplayer game on the networking
 // kit. It owns the kit peer, starts servers and connects clients, keeps the player table
 // and the view-ID batches, drains the peer once per frame and dispatches every packet by
-// its message id, and sends the network script messages to all game objects.
+// its message id, and sends the network script messages to all game objects. It also reaches
+// the outside services: the NAT facilitator, the relay proxy and the connection tester.
 #pragma once
 
 #include "Platform/NetKit/BitStream.h"
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class ConnectionTester;
 class MessageIdentifier;
 class NetworkView;
 struct Quaternionf;
@@ -32,6 +34,7 @@ struct Vector3f;
 
 namespace NetKit
 {
+class NatPunchthroughClient;
 class Peer;
 struct RPCParameters;
 } // namespace NetKit
@@ -69,6 +72,39 @@ public:
     std::string GetIncomingPassword() const;
     void SetMaxConnections(int count);
     int GetMaxConnections() const { return m_MaxConnections; }
+
+    // NAT punch-through, relay proxy and connection tester. The default hosts of the three
+    // services are resolved when an unset endpoint (address word 0) is first needed.
+    static constexpr const char* kDefaultFacilitatorHost = "facilitator.fennoway.invalid";
+    static constexpr const char* kDefaultProxyHost = "proxy.fennoway.invalid";
+    static constexpr const char* kDefaultConnectionTesterHost = "connectiontester.fennoway.invalid";
+    static constexpr uint16_t kDefaultFacilitatorPort = 50005;
+    static constexpr uint16_t kDefaultProxyPort = 10746;
+    static constexpr uint16_t kDefaultConnectionTesterPort = 10737;
+    // Resolves the host into the address word, keeping the port.
+    static bool ResolveDefaultHost(const char* host, NetKit::SystemAddress& address);
+    // Dotted text or a host name ("localhost" is 127.0.0.1), optionally followed by a colon
+    // and a port, into a copy of the endpoint; false (endpoint unchanged) when it cannot be read.
+    static bool ParseEndpoint(const std::string& text, NetKit::SystemAddress& endpoint);
+
+    void SetUseNat(bool useNat);
+    bool GetUseNat() const { return m_UseNat; }
+    NetKit::SystemAddress GetFacilitatorAddress(bool resolve);
+    void SetFacilitatorAddress(const NetKit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    int ConnectToGuid(const NetKit::NetGUID& guid, const std::string& password);
+    void ChangeFacilitator(const NetKit::SystemAddress& address);
+    void ResolveProxyAddress();
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    const NetKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    const NetKit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    void SetConnectionTesterAddress(const NetKit::SystemAddress& address, uint16_t port);
+    int TestConnection(bool forceNATTest, bool forceTest);
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
 
     // State and settings.
     int GetPeerType() const { return m_PeerType; }
@@ -189,10 +225,23 @@ private:
     DispatchResult DispatchPacket();
     DispatchResult Dispatch(uint8_t id);
     void ClientConnectionAccepted();
-    void RegisterClient();
+    DispatchResult HandleConnectionAccepted();
+    void RegisterWithFacilitator();
+    DispatchResult ReconnectToFacilitator();
+    void ConnectToProxyAsServer();
+    void ServerConnectedToProxy();
+    void ReceiveRelayServiceReply();
+    void ReceiveRelayedMessage();
+    void HandleNatPunchthroughSucceeded();
+    void HandleNatFailure(uint8_t id);
+    void ReceiveMasterServerRedirect();
+    bool IsMasterServer(const NetKit::SystemAddress& address) const;
+    void PassToMasterServer();
+    // The relayed address is the client's own for a request through the proxy, else unassigned.
+    void RegisterClient(const NetKit::SystemAddress& relayedAddress = NetKit::SystemAddress());
     void ReceiveClientInitReply();
     void RemovePlayer(const NetKit::SystemAddress& address);
-    void HandleDisconnectionNotice(uint8_t id);
+    DispatchResult HandleDisconnectionNotice(uint8_t id);
     void HandlePong();
     void HandleNewIncomingConnection();
     void FailConnect(const char* message, int error);
@@ -244,6 +293,18 @@ private:
     ViewIDAllocator m_ViewIDAllocator;
     uint32_t m_SendingEnabledGroups = 0;
     bool m_UseNat = false;
+    std::unique_ptr<NetKit::NatPunchthroughClient> m_NatPunchthrough;
+    NetKit::SystemAddress m_FacilitatorAddress{0, kDefaultFacilitatorPort};
+    NetKit::SystemAddress m_OldFacilitatorAddress;
+    NetKit::SystemAddress m_OldMasterServerAddress;
+    NetKit::NetGUID m_NATTarget;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    int m_TestStatus = -1;
+    NetKit::SystemAddress m_ConnectionTesterAddress{0, kDefaultConnectionTesterPort};
+    NetKit::SystemAddress m_ProxyAddress{0, kDefaultProxyPort};
+    bool m_UseProxy = false;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
     bool m_PingConnectPending = false;
     // Monotonic seconds.
     double m_PingConnectStart = 0.0;

@@ -322,16 +322,15 @@ namespace VorixEngine
             return pointer ? (int)EventType.Ignore : m_Type;
         }
 
-        // GUI input counts as enabled and the pointer as inside the innermost clip while the
-        // GUI drawing state and the clip stack are not there to say otherwise.
         static bool GUIInputEnabled()
         {
-            return true;
+            return GUI.inputEnabled;
         }
 
+        // Whether the pointer lies inside the innermost clip rectangle.
         static bool PointerInsideClip()
         {
-            return true;
+            return GUIClip.enabled;
         }
 
         static EventModifiers PrefixModifier(char c)

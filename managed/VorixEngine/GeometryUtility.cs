@@ -5,6 +5,12 @@ namespace VorixEngine
 {
     public sealed class GeometryUtility
     {
+        // The camera's frustum: its projection times its world-to-camera matrix.
+        public static Plane[] ExtractPlanes(Camera camera)
+        {
+            return ExtractPlanes(camera.projectionMatrix * camera.worldToCameraMatrix);
+        }
+
         public static Plane[] ExtractPlanes(Matrix4x4 worldToClip)
         {
             Plane[] planes = new Plane[6];

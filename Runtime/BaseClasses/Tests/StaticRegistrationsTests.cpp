@@ -95,7 +95,7 @@ TEST(StaticRegistrations, PoolsHaveTheirOwnersBlockSizes)
     EXPECT_EQ(GetDelayedCallNodePool().GetBlockSize(), 56u);
     EXPECT_EQ(GetDelayedCallNodePool().GetChunkSize(), 32768u);
     EXPECT_STREQ(GetIntermediateRendererPool().GetName(), "IntermediateRenderer");
-    EXPECT_EQ(GetIntermediateRendererPool().GetBlockSize(), MemoryPool::BlockSizeFor(364));
+    EXPECT_EQ(GetIntermediateRendererPool().GetBlockSize(), MemoryPool::BlockSizeFor(448));
     EXPECT_EQ(GetIntermediateRendererPool().GetChunkSize(), 65536u);
     EXPECT_STREQ(GetSceneSlotPool().GetName(), "SceneSlot");
     EXPECT_EQ(GetSceneSlotPool().GetBlockSize(), 104u);

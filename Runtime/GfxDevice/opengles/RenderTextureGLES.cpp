@@ -21,7 +21,8 @@ struct ActiveRenderTarget
 {
     RenderTextureGLES* color = nullptr;
     RenderTextureGLES* depth = nullptr;
-    int face = 0;
+    // The screen's face, as a switch back to the screen asks for it.
+    int face = -1;
     // -1 until the first switch asks GL which framebuffer the screen is.
     int screenFramebuffer = -1;
 };
@@ -182,7 +183,10 @@ void SwitchRenderTarget(RenderTextureGLES* color, RenderTextureGLES* depth, int 
     }
     else
     {
-        DetachAll(ext);
+        // Only a render texture's framebuffer is bound here to be emptied; the screen's own
+        // (a framebuffer object on a headless surface) keeps its attachments.
+        if (active.color != nullptr || active.depth != nullptr)
+            DetachAll(ext);
         ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(active.screenFramebuffer));
     }
 

@@ -47,10 +47,12 @@ TEST(EngineAssembly, ClassTableFallsBackToTheNearestManagedAncestor)
     EXPECT_EQ(assembly.GetClassForClassID(ProbeClassID::Probe), objectClass);
     EXPECT_NE(assembly.GetVTableForClassID(ProbeClassID::Probe), nullptr);
     // Unregistered IDs and IDs beyond the table have none.
-    EXPECT_EQ(assembly.GetClassForClassID(ClassID::Camera), nullptr);
+    // No class has ID 10.
+    EXPECT_EQ(assembly.GetClassForClassID(10), nullptr);
     EXPECT_EQ(assembly.GetClassForClassID(100000), nullptr);
     EXPECT_EQ(assembly.GetClassForClassID(-1), nullptr);
-    EXPECT_EQ(assembly.GetClassTableSize(), static_cast<size_t>(ProbeClassID::Probe) + 1);
+    // Sized by the largest ID registered here, the occlusion area's.
+    EXPECT_EQ(assembly.GetClassTableSize(), static_cast<size_t>(ClassID::OcclusionArea) + 1);
 }
 
 TEST(EngineAssembly, OneWrapperPerNativeObjectUntilItDies)

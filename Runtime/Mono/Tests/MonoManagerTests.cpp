@@ -51,9 +51,11 @@ TEST_F(ManagerFixture, LoadsListedAssembliesAndReportsMissingOnes)
     EXPECT_EQ(common.monoBehaviour, mono_class_from_name(manager->GetEngineImage(), "VorixEngine", "MonoBehaviour"));
     EXPECT_NE(common.scriptableObject, nullptr);
     EXPECT_NE(common.iEnumerator, nullptr);
-    EXPECT_TRUE(log.Contains("Mono Class Camera couldn't be found! This might lead to random crashes later on!"));
-    EXPECT_TRUE(log.Contains("Mono Class GUIUtility and method Internal_GetKeyboardControl couldn't be found! "
-                             "This might lead to random crashes later on!"));
+    // The engine assembly has its Camera class.
+    EXPECT_FALSE(log.Contains("Mono Class Camera couldn't be found! This might lead to random crashes later on!"));
+    // The engine assembly has the keyboard-control methods of its GUI.
+    EXPECT_FALSE(log.Contains("Mono Class GUIUtility and method Internal_GetKeyboardControl couldn't be found! "
+                              "This might lead to random crashes later on!"));
     // Optional classes and hooks are missing silently.
     EXPECT_FALSE(log.Contains("Mono Class WWW couldn't be found! This might lead to random crashes later on!"));
     EXPECT_FALSE(log.Contains("Mono Class GUIUtility and method BeginGUI couldn't be found! This might lead to "

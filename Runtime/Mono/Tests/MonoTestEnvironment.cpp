@@ -11,11 +11,16 @@
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Camera/LightClassRegistration.h"
+#include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
 #include "Runtime/Filters/Particles/ParticleClassRegistration.h"
+#include "Runtime/GUI/GUIElementClassRegistration.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
@@ -26,6 +31,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/ProbeBindings.h"
 #include "Runtime/Mono/Tests/ProbeObject.h"
+#include "Runtime/Mono/Tests/ScriptTestRenderer.h"
 #include "Runtime/Mono/Tests/TestInternalCalls.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
@@ -62,7 +68,13 @@ void RegisterBridgeTestClasses()
     RegisterRenderTextureClasses();
     RegisterAnimationClasses();
     RegisterShaderClasses();
+    RegisterRenderClasses();
+    RegisterLightClasses();
+    RegisterCameraClasses();
+    RegisterMeshRendererClasses();
+    RegisterGUIElementClasses();
     RegisterClassCallbacksOf<ProbeObject>();
+    RegisterClassCallbacksOf<ScriptTestRenderer>();
 }
 
 class MonoTestEnvironment : public ::testing::Environment

@@ -50,7 +50,8 @@ void TestNetworkListener::InitializeClass()
     const EngineMessages& messages = GetEngineMessages();
     for (const MessageIdentifier* message :
          {&messages.serverInitialized, &messages.playerConnected, &messages.connectedToServer,
-          &messages.playerDisconnected, &messages.disconnectedFromServer, &messages.failedToConnect})
+          &messages.playerDisconnected, &messages.disconnectedFromServer, &messages.failedToConnect,
+          &messages.masterServerEvent, &messages.failedToConnectToMasterServer, &messages.disconnectedFromMasterServer})
         GameObject::RegisterMessageHandler(NetworkTestClassID::MessageListener, *message, &RecordMessage,
                                            message->parameterType);
 }

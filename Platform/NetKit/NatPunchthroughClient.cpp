@@ -1,0 +1,56 @@
+// The NAT punch-through plug-in: the request to the facilitator, and the turn of the
+// facilitator's connect message into an unconnected datagram to the other end (which opens
+// this end's mapping) and a succeeded packet for the application.
+#include "Platform/NetKit/NatPunchthroughClient.h"
+
+#include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/MessageIdentifiers.h"
+#include "Platform/NetKit/Packet.h"
+#include "Platform/NetKit/Peer.h"
+
+namespace NetKit
+{
+namespace
+{
+// Id, GUID, the 6-byte address and the flag.
+constexpr size_t kConnectLength = 1 + 8 + 6 + 1;
+} // namespace
+
+bool NatPunchthroughClient::OpenNAT(const NetGUID& target, const SystemAddress& facilitator)
+{
+    Peer* peer = GetPeer();
+    if (peer == nullptr || !peer->IsConnected(facilitator))
+        return false;
+    BitStream request;
+    request.Write(static_cast<uint8_t>(kIDNatPunchthroughRequest));
+    request.Write(target.g);
+    return peer->Send(request, kHighPriority, kReliableOrdered, 0, facilitator, false);
+}
+
+PluginReceiveResult NatPunchthroughClient::OnReceive(Packet& packet)
+{
+    // The facilitator's failure answers go to the application as they are.
+    if (packet.data[0] == kIDNatTargetNotConnected || packet.data[0] == kIDNatConnectionToTargetLost)
+        return PluginReceiveResult::kDeliver;
+    if (packet.data[0] != kIDNatConnect)
+        return PluginReceiveResult::kPass;
+    if (packet.data.size() != kConnectLength)
+        return PluginReceiveResult::kConsumed;
+    BitStream stream(packet.data.data(), packet.data.size());
+    uint8_t id = 0, asked = 0;
+    NetGUID other;
+    SystemAddress address;
+    stream.Read(id);
+    stream.Read(other.g);
+    ReadSystemAddress(stream, address);
+    stream.Read(asked);
+    if (asked > 1)
+        return PluginReceiveResult::kConsumed;
+    // The datagram is dropped by the other end; its passage through the router is what counts.
+    GetPeer()->Ping(address.ToString(false).c_str(), address.port, false);
+    packet.systemAddress = address;
+    packet.guid = other;
+    packet.data = {kIDNatPunchthroughSucceeded, asked};
+    return PluginReceiveResult::kDeliver;
+}
+} // namespace NetKit

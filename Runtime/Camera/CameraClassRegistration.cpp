@@ -1,0 +1,44 @@
+// The camera library's engine classes with their class callbacks, and the camera answers it
+// gives the render layers, GUI elements and image filters.
+#include "Runtime/Camera/CameraClassRegistration.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLayers/RenderLayerCameraHooks.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Skybox.h"
+
+namespace
+{
+void InstallRenderLayerCameraHooks()
+{
+    RenderLayerCameraHooks& hooks = GetRenderLayerCameraHooks();
+    hooks.addRenderLayer = [](Component& camera, CameraRenderable& layer) {
+        static_cast<Camera&>(camera).AddRenderLayer(layer);
+    };
+    hooks.removeRenderLayer = [](Component& camera, CameraRenderable& layer) {
+        static_cast<Camera&>(camera).RemoveRenderLayer(layer);
+    };
+    hooks.getPixelRect = [](Component& camera) { return static_cast<Camera&>(camera).GetPixelRect(); };
+    hooks.getCullingMask = [](Component& camera) { return static_cast<Camera&>(camera).GetCullingMask(); };
+    hooks.screenToViewportPoint = [](Component& camera, const Vector3f& point) {
+        return static_cast<Camera&>(camera).ScreenToViewportPoint(point);
+    };
+    hooks.getCurrentCamera = []() -> Component* {
+        RenderManager* manager = GetRenderManagerIfExists();
+        return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    };
+    hooks.getWindowRect = []() {
+        RenderManager* manager = GetRenderManagerIfExists();
+        return manager != nullptr ? manager->GetWindowRect() : Rectf(0.0f, 0.0f, 128.0f, 128.0f);
+    };
+}
+} // namespace
+
+void RegisterCameraClasses()
+{
+    RegisterClassCallbacksOf<Camera>(&Camera::InitializeClass);
+    RegisterClassCallbacksOf<RenderManager>();
+    RegisterClassCallbacksOf<Skybox>();
+    InstallRenderLayerCameraHooks();
+}

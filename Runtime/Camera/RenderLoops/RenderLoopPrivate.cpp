@@ -1,0 +1,509 @@
+// The forward render loop: splitting a camera's visible renderers into the opaque and
+// transparent lists, turning them into pass entries by light mode, sorting and drawing them
+// with the fewest state changes, and the renderables at their queues.
+#include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Renderable.h"
+#include "Runtime/Camera/SceneNode.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Shaders/BuiltinShaderProperties.h"
+#include "Runtime/Shaders/BuiltinTextures.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/TextureCombiners.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kOpaqueQueueLimit = 2500;
+constexpr int kPassOptionMask = 0xFFFF;
+
+// The set-up that consecutive entries may share.
+struct DrawState
+{
+    bool isSet = false;
+    int transformType = 0;
+    Vorix::Material* material = nullptr;
+    Shader* shader = nullptr;
+    int subShaderIndex = -1;
+    int passIndex = -1;
+    const LightManager::LightList* lights = nullptr;
+    int lightmapIndex = -1;
+    Vector4f tilingOffset;
+};
+
+bool IsSameState(const DrawState& a, const DrawState& b)
+{
+    if (&a == &b)
+        return true;
+    if (!a.isSet || !b.isSet)
+        return false;
+    if (a.transformType != b.transformType || a.material != b.material || a.shader != b.shader)
+        return false;
+    if (a.lights == nullptr || b.lights == nullptr || a.lights->count != b.lights->count)
+        return false;
+    if (!std::equal(a.lights->lights, a.lights->lights + a.lights->count, b.lights->lights))
+        return false;
+    return a.subShaderIndex == b.subShaderIndex && a.passIndex == b.passIndex && a.lightmapIndex == b.lightmapIndex &&
+           a.tilingOffset.x == b.tilingOffset.x && a.tilingOffset.y == b.tilingOffset.y &&
+           a.tilingOffset.z == b.tilingOffset.z && a.tilingOffset.w == b.tilingOffset.w;
+}
+
+Vector4f GetRendererLightmapST(BaseRenderer& renderer)
+{
+    return renderer.GetStaticBatchKey() != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapTilingOffset();
+}
+
+bool IsRGBMLightmapMode()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.maxTexUnits >= 3 && caps.supportsRGBM;
+}
+
+// Lower first when they differ; 0 when equal.
+template <class T> int Compare(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareMaterialAndPass(const RenderObjectData& A, const RenderObjectData& B, const RenderPassEntry& a,
+                           const RenderPassEntry& b)
+{
+    if (A.staticBatchKey == 0 && B.staticBatchKey == 0)
+        if (int c = Compare(A.materialIndex, B.materialIndex))
+            return c;
+    const int idA = A.material != nullptr ? A.material->GetInstanceID() : 0;
+    const int idB = B.material != nullptr ? B.material->GetInstanceID() : 0;
+    if (int c = Compare(idA, idB))
+        return c;
+    if (int c = Compare(a.GetPassIndex(), b.GetPassIndex()))
+        return c;
+    return Compare(a.objectIndex, b.objectIndex);
+}
+
+// Calls the renderables of keys up to limit (included or not), skipping those below the range.
+void CallRenderablesUpTo(RenderManager::Renderables::const_iterator& it,
+                         const RenderManager::Renderables::const_iterator& end, int rangeStart, int limit, bool inclusive)
+{
+    for (; it != end && (inclusive ? it->first <= limit : it->first < limit); ++it)
+        if (it->first >= rangeStart)
+            it->second->RenderRenderable();
+}
+
+void AddObject(RenderLoop& loop, SceneSlot& slot, BaseRenderer& renderer, int materialIndex, float sortKey,
+               int staticBatchKey)
+{
+    Vorix::Material* material = renderer.GetMaterial(materialIndex);
+    if (material == nullptr)
+        material = Vorix::Material::GetDefault();
+    if (material == nullptr)
+        return;
+    RenderObjectData data;
+    data.material = material;
+    data.queue = static_cast<int16_t>(material->GetRenderQueue());
+    data.subsetIndex = static_cast<int16_t>(renderer.GetSubsetIndex(materialIndex));
+    data.materialIndex = materialIndex;
+    data.staticBatchKey = staticBatchKey;
+    data.sortKey = sortKey;
+    data.slot = &slot;
+    data.shader = material->GetShader();
+    (data.queue <= kOpaqueQueueLimit ? loop.opaqueObjects : loop.transparentObjects).push_back(data);
+}
+} // namespace
+
+RenderListState::RenderListState() : batch(DynamicBatch::kInitialCapacity)
+{
+    objectLighting.reserve(256);
+}
+
+RenderLoop::RenderLoop(Camera& owner) : camera(&owner), listState(std::make_unique<RenderListState>())
+{
+    listState->loop = this;
+}
+
+RenderLoop* CreateRenderLoop(Camera& camera)
+{
+    return new RenderLoop(camera);
+}
+
+void DeleteRenderLoop(RenderLoop* loop)
+{
+    delete loop;
+}
+
+void ReleaseRenderLoopTempBuffers(RenderLoop& loop)
+{
+    RenderLoop::ReleaseTempBuffers(loop);
+}
+
+void RenderLoop::ReleaseTempBuffers(RenderLoop& loop)
+{
+    RenderBufferManager* buffers = GetRenderBufferManager();
+    for (int i = 0; i < loop.tempBufferCount; ++i)
+    {
+        if (buffers != nullptr)
+            buffers->ReleaseTempBuffer(loop.tempBuffers[i]);
+        loop.tempBuffers[i] = nullptr;
+    }
+    loop.tempBufferCount = 0;
+}
+
+void RenderLoop::PrepareForCamera(RenderLoop& loop, Camera& camera)
+{
+    loop.camera = &camera;
+    loop.viewMatrix = camera.GetWorldToCameraMatrix();
+    loop.cameraPosition = camera.GetCameraToWorldMatrix().GetPosition();
+    loop.orthographic = camera.GetOrthographic();
+    loop.opaqueObjects.clear();
+    loop.transparentObjects.clear();
+}
+
+void DoRenderLoop(Camera& camera, RenderLoop& loop, int renderingPath, const VisibleSceneSlots& slots)
+{
+    RenderLoop::PrepareForCamera(loop, camera);
+    const Matrix4x4f& view = loop.viewMatrix;
+    const Vector3f& p = loop.cameraPosition;
+    for (SceneSlot* slot : slots)
+    {
+        // A renderer that left the scene during the render leaves a null entry behind.
+        if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
+            continue;
+        BaseRenderer& renderer = *slot->node->renderer;
+        const Vector3f& c = slot->node->worldAABB.m_Center;
+        const float sortKey = loop.orthographic ? view[2] * c.x + view[6] * c.y + view[10] * c.z + view[14]
+                                                : -SqrMagnitude(c - p);
+        const int materialCount = renderer.GetMaterialCount();
+        const int staticBatchKey = renderer.GetStaticBatchKey();
+        for (int i = 0; i < materialCount; ++i)
+            AddObject(loop, *slot, renderer, i, sortKey, staticBatchKey);
+    }
+
+    loop.queueRangeStart = 0;
+    loop.queueRangeEnd = RenderLoop::kOpaqueQueueEnd;
+    if (renderingPath == 2)
+        ErrorString("Pre-pass rendering loop should never happen on this platform!");
+    else if (renderingPath == 1)
+        ErrorString("Forward rendering loop should never happen on this platform!");
+    else
+        RenderLoop::RenderList(*loop.listState, loop, loop.opaqueObjects, true);
+
+    camera.RenderSkybox();
+
+    loop.queueRangeStart = RenderLoop::kOpaqueQueueEnd;
+    loop.queueRangeEnd = RenderLoop::kTransparentQueueEnd;
+    if (renderingPath == 0)
+        RenderLoop::RenderList(*loop.listState, loop, loop.transparentObjects, false);
+    else
+        ErrorString("Forward rendering loop should never happen on this platform!");
+}
+
+uint32_t GetCurrentRenderOptions()
+{
+    const auto* quality = static_cast<QualitySettings*>(GetManagerFromContext(ManagerContext::kQualitySettings));
+    return quality != nullptr && quality->GetCurrent().softVegetation ? 1u : 0u;
+}
+
+bool IsPassNeeded(uint32_t optionMask, uint32_t passOptionMask, int lightMode, bool lightmapped, bool rgbmMode)
+{
+    if ((optionMask & passOptionMask) != passOptionMask)
+        return false;
+    switch (lightMode)
+    {
+    case kLightModeAlways:
+        return true;
+    case kLightModeVertex:
+        return !lightmapped;
+    case kLightModeVertexLM:
+        return lightmapped && !rgbmMode;
+    case kLightModeVertexLMRGBM:
+        return lightmapped && rgbmMode;
+    default:
+        return false;
+    }
+}
+
+bool IsPassAllowedByOptions(int passIndex, Vorix::Material& material)
+{
+    const Shader* shader = material.GetShader();
+    const IntShader* parsed = shader != nullptr ? shader->GetParsedForm() : nullptr;
+    if (parsed == nullptr || parsed->GetSubShaders().empty())
+        return false;
+    const SubShader& subShader = *parsed->GetSubShaders().front();
+    if (passIndex < 0 || passIndex >= static_cast<int>(subShader.GetPasses().size()))
+        return false;
+    const uint32_t required = static_cast<uint32_t>(subShader.GetPasses()[static_cast<size_t>(passIndex)]->GetLightModeAndOptions()) &
+                              kPassOptionMask;
+    return (required & ~GetCurrentRenderOptions()) == 0;
+}
+
+void RenderLoop::RenderList(RenderListState& state, RenderLoop& loop, const RenderObjectList& objects, bool opaque)
+{
+    GfxDevice& device = GetGfxDevice();
+    ResetTextureCombinerCache(device);
+    state.loop = &loop;
+    state.objects = &objects;
+    state.objectLighting.clear();
+    state.lightLists.clear();
+    state.entries.clear();
+    const uint32_t options = GetCurrentRenderOptions();
+    const bool rgbm = IsRGBMLightmapMode();
+    const LightmapSettings* lightmaps = GetLightmapSettingsIfExists();
+    const LightManager* lightManager = GetLightManagerIfExists();
+
+    for (size_t n = 0; n < objects.size(); ++n)
+    {
+        const RenderObjectData& object = objects[n];
+        state.objectLighting.emplace_back();
+        BaseRenderer& renderer = *object.slot->node->renderer;
+        int lightmap = 0;
+        int indirect = 0;
+        GetLightmapTextures(lightmaps, renderer.GetLightmapIndex(), lightmap, indirect);
+        const bool lightmapped = lightmap != 0;
+        const IntShader* parsed = object.shader != nullptr ? object.shader->GetParsedForm() : nullptr;
+        if (parsed == nullptr)
+            continue;
+        const int subShaderIndex = parsed->GetActiveSubShaderIndex(lightmapped ? kPathVertexLightmapped : kPathVertexLit);
+        if (subShaderIndex < 0 || subShaderIndex >= static_cast<int>(parsed->GetSubShaders().size()))
+            continue;
+
+        ObjectLightingData& lighting = state.objectLighting.back();
+        lighting.subShaderIndex = subShaderIndex;
+        lighting.lightListIndex = static_cast<int>(state.lightLists.size());
+        LightManager::LightList& lights = state.lightLists.emplace_back();
+        if (lightManager != nullptr)
+        {
+            state.lightScratch.clear();
+            lightManager->GetLightsForRenderer(*object.slot->node, lightmapped, lights, state.lightScratch);
+        }
+
+        const std::vector<Tessarine::Pass*>& passes = parsed->GetSubShaders()[static_cast<size_t>(subShaderIndex)]->GetPasses();
+        auto needed = [&](const Tessarine::Pass* pass) {
+            const int word = pass->GetLightModeAndOptions();
+            return IsPassNeeded(options, static_cast<uint32_t>(word & kPassOptionMask), word >> 16, lightmapped, rgbm);
+        };
+        int neededCount = 0;
+        for (const Tessarine::Pass* pass : passes)
+            if (needed(pass) && ++neededCount == 2)
+                break;
+        const int multi = neededCount == 2 ? RenderPassEntry::kMultiPass : 0;
+        int first = RenderPassEntry::kFirstPass;
+        for (size_t k = 0; k < passes.size(); ++k)
+        {
+            if (!needed(passes[k]))
+                continue;
+            state.entries.push_back(RenderPassEntry{static_cast<int>(n), first | multi | static_cast<int>(k)});
+            first = 0;
+        }
+    }
+
+    if (opaque)
+        SortOpaque(state, state.entries);
+    else
+        SortTransparent(state, state.entries);
+    DrawEntries(state);
+}
+
+bool OpaqueEntryBefore(const RenderObjectList& objects, const RenderPassEntry& a, const RenderPassEntry& b)
+{
+    const RenderObjectData& A = objects[static_cast<size_t>(a.objectIndex)];
+    const RenderObjectData& B = objects[static_cast<size_t>(b.objectIndex)];
+    if (int c = Compare(A.queue, B.queue))
+        return c < 0;
+    if (a.IsFirstPass() != b.IsFirstPass())
+        return a.IsFirstPass();
+    if (int c = Compare(A.staticBatchKey, B.staticBatchKey))
+        return c < 0;
+    return CompareMaterialAndPass(A, B, a, b) < 0;
+}
+
+bool TransparentEntryBefore(const RenderObjectList& objects, const RenderPassEntry& a, const RenderPassEntry& b)
+{
+    const RenderObjectData& A = objects[static_cast<size_t>(a.objectIndex)];
+    const RenderObjectData& B = objects[static_cast<size_t>(b.objectIndex)];
+    if (int c = Compare(A.queue, B.queue))
+        return c < 0;
+    if (int c = Compare(A.sortKey, B.sortKey))
+        return c < 0;
+    if (a.IsFirstPass() != b.IsFirstPass())
+        return a.IsFirstPass();
+    if (int c = Compare(A.staticBatchKey, B.staticBatchKey))
+        return c < 0;
+    return CompareMaterialAndPass(A, B, a, b) < 0;
+}
+
+void RenderLoop::SortOpaque(const RenderListState& state, std::vector<RenderPassEntry>& entries)
+{
+    const RenderObjectList& objects = *state.objects;
+    std::sort(entries.begin(), entries.end(),
+              [&objects](const RenderPassEntry& a, const RenderPassEntry& b) { return OpaqueEntryBefore(objects, a, b); });
+}
+
+void RenderLoop::SortTransparent(const RenderListState& state, std::vector<RenderPassEntry>& entries)
+{
+    const RenderObjectList& objects = *state.objects;
+    std::sort(entries.begin(), entries.end(), [&objects](const RenderPassEntry& a, const RenderPassEntry& b) {
+        return TransparentEntryBefore(objects, a, b);
+    });
+}
+
+void RenderLoop::DrawEntries(RenderListState& state)
+{
+    RenderLoop& loop = *state.loop;
+    const RenderObjectList& objects = *state.objects;
+    GfxDevice& device = GetGfxDevice();
+    const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
+    auto renderable = renderables.cbegin();
+    const auto renderablesEnd = renderables.cend();
+    const LightmapSettings* lightmaps = GetLightmapSettingsIfExists();
+    const RenderSettings* renderSettings = GetRenderSettingsIfExists();
+
+    int queue = loop.queueRangeStart;
+    device.SetViewMatrix(loop.viewMatrix);
+    DrawState last;
+    SetRenderLoopDrawing(true);
+    int consecutive = 0;
+    const VertexChannelBindings* channels = nullptr;
+
+    for (const RenderPassEntry& entry : state.entries)
+    {
+        const RenderObjectData& object = objects[static_cast<size_t>(entry.objectIndex)];
+        const ObjectLightingData& lighting = state.objectLighting[static_cast<size_t>(entry.objectIndex)];
+        SceneSlot& slot = *object.slot;
+        BaseRenderer& renderer = *slot.node->renderer;
+
+        if (object.queue > queue)
+        {
+            state.batch.Flush();
+            SetRenderLoopDrawing(false);
+            // The next entry has another queue, so another material: it sets up its own pass.
+            CallRenderablesUpTo(renderable, renderablesEnd, loop.queueRangeStart, object.queue, true);
+            SetRenderLoopDrawing(true);
+            consecutive = 0;
+            queue = object.queue;
+        }
+
+        DrawState current;
+        current.isSet = true;
+        current.transformType = slot.transformType;
+        current.material = object.material;
+        current.shader = object.shader;
+        current.subShaderIndex = lighting.subShaderIndex;
+        current.passIndex = entry.GetPassIndex();
+        current.lights = &state.lightLists[static_cast<size_t>(lighting.lightListIndex)];
+        current.lightmapIndex = renderer.GetLightmapIndex();
+        current.tilingOffset = GetRendererLightmapST(renderer);
+
+        if (last.lightmapIndex != current.lightmapIndex)
+            ResetTextureCombinerCache(device);
+        if ((renderer.GetStaticBatchKey() == 0 && entry.IsMultiPass()) || !IsSameState(current, last))
+        {
+            state.batch.Flush();
+            last = current;
+            consecutive = 0;
+        }
+        else
+            ++consecutive;
+
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        if (renderSettings != nullptr)
+            renderSettings->ApplyDeviceAmbient();
+
+        bool setUp = consecutive == 0;
+        if (renderer.ApplyPropertyBlock(object.materialIndex))
+        {
+            state.batch.Flush();
+            last.material = nullptr;
+            consecutive = 0;
+            setUp = true;
+        }
+        if (setUp)
+        {
+            SetupLightmaps(lightmaps, current.lightmapIndex, current.tilingOffset, true);
+            SetupLights(current.lights->count, current.lights->lights);
+            channels = object.shader->SetPass(lighting.subShaderIndex, entry.GetPassIndex(),
+                                              &object.material->GetProperties());
+        }
+        if (channels != nullptr)
+            state.batch.Add(renderer, object.subsetIndex, channels, slot, slot.transformType);
+    }
+
+    state.batch.Flush();
+    SetRenderLoopDrawing(false);
+    device.SetViewMatrix(loop.viewMatrix);
+    CallRenderablesUpTo(renderable, renderablesEnd, loop.queueRangeStart, loop.queueRangeEnd, false);
+}
+
+void SetupObjectMatrix(const Matrix4x4f& matrix, int transformType)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrix(matrix);
+    device.SetNormalizationMirror(static_cast<NormalizationMode>(transformType & 6), (transformType & 8) != 0);
+}
+
+void SetupObjectMatrixForTransform(Transform& transform)
+{
+    Matrix4x4f matrix;
+    float scale = 1.0f;
+    const uint32_t type = transform.GetWorldMatrixAndUniformScale(matrix, scale);
+    SetupObjectMatrix(matrix, static_cast<int>(type));
+}
+
+void GetLightmapTextures(const LightmapSettings* settings, int index, int& lightmap, int& indirectLightmap)
+{
+    lightmap = 0;
+    indirectLightmap = 0;
+    if (settings == nullptr || index < 0 || index >= settings->GetLightmapTextureIDCount())
+        return;
+    const LightmapSettings::TextureIDPair& pair = settings->GetLightmapTextureIDs()[index];
+    lightmap = pair.lightmap;
+    indirectLightmap = pair.indirectLightmap;
+}
+
+bool SetupLightmaps(const LightmapSettings* settings, int index, const Vector4f& tilingOffset, bool withMatrix)
+{
+    int lightmap = 0;
+    int indirect = 0;
+    GetLightmapTextures(settings, index, lightmap, indirect);
+    const BuiltinShaderProperties& names = GetBuiltinShaderProperties();
+    ShaderKeywordSet& keywords = GetGlobalShaderKeywordSet();
+    if (lightmap == 0)
+    {
+        keywords.Enable(names.lightmapOff);
+        keywords.Disable(names.lightmapOn);
+        return false;
+    }
+    keywords.Enable(names.lightmapOn);
+    keywords.Disable(names.lightmapOff);
+    PropertySheet& sheet = GetGlobalPropertySheet();
+    const unsigned indirectID = indirect != 0 ? static_cast<unsigned>(indirect) : GetBlackTextureID();
+    sheet.GetOrCreateTexEnvEntry(names.lightmap.index).env->SetTexture(static_cast<unsigned>(lightmap), 2, nullptr);
+    sheet.GetOrCreateTexEnvEntry(names.lightmapInd.index).env->SetTexture(indirectID, 2, nullptr);
+    sheet.SetVector(names.lightmapST.index, tilingOffset);
+    if (withMatrix)
+    {
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        matrix[0] = tilingOffset.x;
+        matrix[5] = tilingOffset.y;
+        matrix[12] = tilingOffset.z;
+        matrix[13] = tilingOffset.w;
+        sheet.SetMatrix(names.lightmapMatrix.index, matrix);
+    }
+    return true;
+}

@@ -1,0 +1,150 @@
+// Forward render loop: the opaque/transparent split at queue 2500, renderables once in their
+// queue range, pass filtering by light mode, transparent objects back to front, null slots,
+// and a drawn object seen in the pixels.
+#include "Runtime/Camera/Tests/CameraTestScene.h"
+
+#include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
+#include "Runtime/Shaders/Pass.h"
+
+namespace
+{
+// Draws and renderable calls, in order, without the camera messages.
+std::vector<std::string> DrawLog()
+{
+    std::vector<std::string> entries;
+    for (const std::string& entry : CameraTestLog())
+        if (entry.rfind("draw ", 0) == 0 || entry.rfind("renderable ", 0) == 0)
+            entries.push_back(entry);
+    return entries;
+}
+
+using Log = std::vector<std::string>;
+} // namespace
+
+class RenderLoopTest : public CameraTestScene
+{
+protected:
+    void SetUp() override
+    {
+        CameraTestScene::SetUp();
+        camera = &MakeCamera("Eye");
+        camera->SetClearFlags(Camera::kClearSolidColor);
+    }
+
+    Vorix::Material* Solid(const char* name, int queue, std::initializer_list<const char*> lightModes = {})
+    {
+        return MakeMaterial(SolidShaderText(name, "(1, 0, 0, 1)", "Geometry", lightModes), queue);
+    }
+
+    Camera* camera = nullptr;
+};
+
+TEST_F(RenderLoopTest, QueuesSplitAt2500AndRenderablesRunOnceInTheirRange)
+{
+    MakeQuad("Geo", Vector3f(0.0f, 0.0f, 5.0f), {Solid("Geo", 2000)});
+    MakeQuad("Edge", Vector3f(0.0f, 0.0f, 6.0f), {Solid("Edge", 2500)});
+    MakeQuad("Glass", Vector3f(0.0f, 0.0f, 7.0f), {Solid("Glass", 2501)});
+    MakeQuad("Overlay", Vector3f(0.0f, 0.0f, 8.0f), {Solid("Overlay", 3000)});
+    LoggingRenderable r2000("2000"), r2500("2500"), r2501("2501"), r3000("3000");
+    for (auto [renderable, queue] : {std::pair{&r2000, 2000}, {&r2500, 2500}, {&r2501, 2501}, {&r3000, 3000}})
+        manager->AddRenderable(*renderable, queue);
+
+    RenderFrame();
+    EXPECT_EQ(DrawLog(), (Log{"renderable 2000", "draw Geo", "renderable 2500", "draw Edge", "draw Glass",
+                              "renderable 2501", "renderable 3000", "draw Overlay"}));
+    for (LoggingRenderable* renderable : {&r2000, &r2500, &r2501, &r3000})
+        manager->RemoveRenderable(*renderable);
+}
+
+TEST_F(RenderLoopTest, RenderablesRunWithoutVisibleObjects)
+{
+    LoggingRenderable r1000("1000"), r2600("2600"), r3000("3000"), r6000("6000");
+    for (auto [renderable, queue] : {std::pair{&r3000, 3000}, {&r1000, 1000}, {&r2600, 2600}, {&r6000, 6000}})
+        manager->AddRenderable(*renderable, queue);
+    RenderFrame();
+    // Queue 6000 is beyond both ranges.
+    EXPECT_EQ(DrawLog(), (Log{"renderable 1000", "renderable 2600", "renderable 3000"}));
+    for (LoggingRenderable* renderable : {&r1000, &r2600, &r3000, &r6000})
+        manager->RemoveRenderable(*renderable);
+}
+
+TEST_F(RenderLoopTest, TransparentObjectsDrawFarthestFirst)
+{
+    Vorix::Material* glass = Solid("Glass", 3000);
+    MakeQuad("Near", Vector3f(0.0f, 0.0f, 5.0f), {glass});
+    MakeQuad("Far", Vector3f(0.0f, 0.0f, 20.0f), {glass});
+    MakeQuad("Middle", Vector3f(0.5f, 0.0f, 10.0f), {glass});
+    RenderFrame();
+    EXPECT_EQ(DrawLog(), (Log{"draw Far", "draw Middle", "draw Near"}));
+
+    // Opaque objects of one material keep the visible list's order whatever their distance.
+    CameraTestLog().clear();
+    glass->SetCustomRenderQueue(2000);
+    RenderFrame();
+    Log visibleOrder;
+    for (const SceneSlot* slot : camera->GetVisibleList())
+        visibleOrder.push_back(std::string("draw ") +
+                               Renderer::FromBaseRenderer(slot->node->renderer)->GetGameObject().GetName());
+    EXPECT_EQ(DrawLog(), visibleOrder);
+}
+
+TEST_F(RenderLoopTest, PassesFollowTheLightModes)
+{
+    // Two passes for an object without a lightmap; a lightmap-only pass never draws for it.
+    Vorix::Material* twoPass = Solid("TwoPass", 3000, {"Always", "Vertex"});
+    Vorix::Material* lightmapOnly = Solid("LightmapOnly", 3000, {"VertexLM"});
+    MakeQuad("Both", Vector3f(0.0f, 0.0f, 5.0f), {twoPass, lightmapOnly});
+    RenderFrame();
+    EXPECT_EQ(DrawLog(), (Log{"draw Both", "draw Both"}));
+    // The transparent list was the last one built: one object's two entries, first and multi.
+    const std::vector<RenderPassEntry>& entries = camera->GetRenderLoop().listState->entries;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].flags, RenderPassEntry::kFirstPass | RenderPassEntry::kMultiPass | 0);
+    EXPECT_EQ(entries[1].flags, RenderPassEntry::kMultiPass | 1);
+}
+
+TEST(RenderLoopPassFilter, LightModesAndOptions)
+{
+    struct Case
+    {
+        uint32_t options, passOptions;
+        int lightMode;
+        bool lightmapped, rgbm, expected;
+    };
+    const Case cases[] = {
+        {0, 0, kLightModeAlways, true, false, true},       {0, 0, kLightModeVertex, false, false, true},
+        {0, 0, kLightModeVertex, true, false, false},      {0, 0, kLightModeVertexLM, true, false, true},
+        {0, 0, kLightModeVertexLM, true, true, false},     {0, 0, kLightModeVertexLMRGBM, true, true, true},
+        {0, 0, kLightModeVertexLMRGBM, false, true, false}, {0, 0, kLightModeForwardBase, false, false, false},
+        {0, 1, kLightModeAlways, false, false, false},     {1, 1, kLightModeAlways, false, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPassNeeded(c.options, c.passOptions, c.lightMode, c.lightmapped, c.rgbm), c.expected)
+            << "mode " << c.lightMode << " lightmapped " << c.lightmapped << " options " << c.passOptions;
+}
+
+TEST_F(RenderLoopTest, NullSlotsAreSkipped)
+{
+    MakeQuad("Only", Vector3f(0.0f, 0.0f, 5.0f), {Solid("Only", 2000)});
+    UpdateDirtyRenderers();
+    camera->Cull(false);
+    VisibleSceneSlots slots = camera->GetVisibleList();
+    ASSERT_EQ(slots.size(), 1u);
+    slots.insert(slots.begin(), nullptr);
+    slots.push_back(nullptr);
+    DoRenderLoop(*camera, camera->GetRenderLoop(), 0, slots);
+    EXPECT_EQ(DrawLog(), (Log{"draw Only"}));
+}
+
+TEST_F(RenderLoopTest, DrawnObjectIsSeenThroughTheCamera)
+{
+    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    MakeQuad("Red", Vector3f(0.0f, 0.0f, 5.0f), {Solid("Red", 2000)});
+    RenderFrame();
+    std::array<int, 4> centre = ReadPixel(32, 32);
+    std::array<int, 4> corner = ReadPixel(1, 1);
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[2], 50);
+    EXPECT_LT(corner[0], 50);
+    EXPECT_GT(corner[2], 200);
+}
