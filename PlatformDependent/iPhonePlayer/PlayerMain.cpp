@@ -1,17 +1,35 @@
 // The entry point of the Fennoway player: registers the ahead-of-time compiled script modules
-// and runs the application with its delegate.
+// with the plug-in layer's entry points, and runs the application with its delegate.
 #include <string>
 #include <vector>
 
+#include "Platform/PluginKit/PluginEntryPoints.h"
+#include "Platform/PluginKit/PluginLayer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerApplication.h"
+#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+namespace
+{
+// The plug-in layer's C entry points, for the scripts' P/Invoke to "__Internal"; its messages
+// to scripts go through the queue the player loop delivers.
+std::vector<PInvokeSymbol> ConnectPluginLayer()
+{
+    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
+    std::vector<PInvokeSymbol> symbols;
+    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
+        symbols.push_back({entry.name, entry.function});
+    return symbols;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     RunStaticRegistrations();
-    RegisterManagedModules();
+    const std::vector<PInvokeSymbol> pluginSymbols = ConnectPluginLayer();
+    RegisterManagedModules(pluginSymbols);
     PrintConsole("-> registered mono modules\n");
 
     PlayerOptions options;

@@ -4,6 +4,9 @@ using VorixEngine;
 
 public class MainMenu : MonoBehaviour
 {
+    // Above 0 asks the menu to show that tip; -1 closes the tips.
+    public const string kTipRequestKey = "TipRequest";
+
     public static MainMenu instance;
 
     // A touch on a movable tank item starts dragging it sideways.

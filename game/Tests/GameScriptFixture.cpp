@@ -13,6 +13,7 @@ namespace
 {
 constexpr int32_t kPrimaryButtonKey = 323;
 constexpr const char* kGameAssembly = "Assembly-CSharp.dll";
+constexpr const char* kScriptLanguageAssembly = "Assembly-VorixScript.dll";
 constexpr const char* kProbeAssembly = "GameScriptProbes.dll";
 
 MonoImage* OpenManagedImage(const char* assemblyName)
@@ -44,19 +45,25 @@ void GameScriptFixture::SetUp()
         // A second load in the same run is reported; the test scene wants it all the same.
         ScopedLogCapture quiet;
         manager->SetAssemblyNames({"VorixEngine.dll", "NeverLoaded.dll", "VorixBridgeProbes.dll", kGameAssembly,
-                                   kProbeAssembly});
+                                   kScriptLanguageAssembly, kProbeAssembly});
         ASSERT_EQ(manager->LoadAssemblies(manager->GetAvailableAssemblyMask()), 0);
     }
     MonoImage* gameImage = OpenManagedImage(kGameAssembly);
+    MonoImage* scriptLanguageImage = OpenManagedImage(kScriptLanguageAssembly);
     m_ProbeImage = OpenManagedImage(kProbeAssembly);
     ASSERT_NE(gameImage, nullptr);
+    ASSERT_NE(scriptLanguageImage, nullptr);
     ASSERT_NE(m_ProbeImage, nullptr);
     RegisterScriptClasses(gameImage, kGameAssembly);
+    RegisterScriptClasses(scriptLanguageImage, kScriptLanguageAssembly);
     RegisterScriptClasses(m_ProbeImage, kProbeAssembly);
 
     input = InstallManager<InputManager>(ManagerContext::kInputManager, ClassID::InputManager, m_SavedInput);
     resources =
         InstallManager<ResourceManager>(ManagerContext::kResourceManager, ClassID::ResourceManager, m_SavedResources);
+    physics = InstallManager<PhysicsManager>(ManagerContext::kPhysicsManager, ClassID::PhysicsManager, m_SavedPhysics);
+    physics->Reset();
+    physics->PostLoadAwake(kAwakeDefault);
     PlayerPrefs::DeleteAll();
     // The message journal of the test prefabs is process-wide.
     Probe("MessageRecorder", "Take");
@@ -72,6 +79,8 @@ void GameScriptFixture::TearDown()
     for (int32_t id : m_GameScripts)
         DestroyObjectNow(InstanceIDToObject(id));
     m_GameScripts.clear();
+    physics->RecreateSceneIfEmpty();
+    RestoreManager(ManagerContext::kPhysicsManager, m_SavedPhysics);
     RestoreManager(ManagerContext::kResourceManager, m_SavedResources);
     RestoreManager(ManagerContext::kInputManager, m_SavedInput);
     PlayerPrefs::DeleteAll();

@@ -1,11 +1,13 @@
 // The scene of the game script tests: the script scene of the bridge tests with the game's
 // assembly and the game test probes loaded, every script class of both registered, an input
-// manager for taps, a resource manager for prefabs, and empty player preferences.
+// manager for taps, a resource manager for prefabs, a physics scene for the scripts' casts,
+// and empty player preferences.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
@@ -30,6 +32,7 @@ protected:
 
     InputManager* input = nullptr;
     ResourceManager* resources = nullptr;
+    PhysicsManager* physics = nullptr;
 
 private:
     void RegisterScriptClasses(MonoImage* image, const char* assemblyName);
@@ -39,4 +42,5 @@ private:
     std::vector<int32_t> m_GameScripts;
     GameManager* m_SavedInput = nullptr;
     GameManager* m_SavedResources = nullptr;
+    GameManager* m_SavedPhysics = nullptr;
 };

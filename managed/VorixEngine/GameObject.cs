@@ -144,6 +144,16 @@ namespace VorixEngine
             set;
         }
 
+        // Sets the active flag of every descendant, children in order and each recursively,
+        // and then of the object itself.
+        public void SetActiveRecursively(bool state)
+        {
+            Transform own = transform;
+            for (int i = 0; i < own.GetChildCount(); ++i)
+                own.GetChild(i).gameObject.SetActiveRecursively(state);
+            active = state;
+        }
+
         public extern int layer
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

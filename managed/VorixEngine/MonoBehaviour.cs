@@ -10,6 +10,12 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern MonoBehaviour();
 
+        // Logs the message's text, as Debug.Log does.
+        public static void print(object message)
+        {
+            Debug.Log(message);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void Internal_CancelInvokeAll();
 

@@ -22,6 +22,17 @@ namespace GameTests
             return prefab;
         }
 
+        // The catalogue entry made at that position of the last Catalogue call.
+        public static CatalogueItem ItemAt(int index)
+        {
+            return s_Items[index];
+        }
+
+        public static int ItemCount
+        {
+            get { return s_Items.Count; }
+        }
+
         // A catalogue of "id:kind:unlockPoints[:permanent]" entries separated by commas; the
         // prefab of item id is at (id, 10, 20) under the path "items/<id>" unless the entry
         // ends with ":missing". Returns the resources to register as "path=instanceID;...".

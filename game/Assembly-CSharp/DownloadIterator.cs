@@ -1,0 +1,71 @@
+// The steps of the content download: start the download and wait for it, then place the
+// main asset of its bundle when it ended without an error.
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using VorixEngine;
+
+public class DownloadIterator : IEnumerator<object>
+{
+    const int kBeforeFirstStep = 0;
+    const int kWaitingForDownload = 1;
+    const int kFinished = -1;
+
+    public WWW www;
+    public AssetBundle bundle;
+    public object current;
+    public ContentDownloader owner;
+    public int state;
+
+    public object Current
+    {
+        get { return current; }
+    }
+
+    object IEnumerator.Current
+    {
+        get { return current; }
+    }
+
+    public bool MoveNext()
+    {
+        int step = state;
+        state = kFinished;
+        if (step == kBeforeFirstStep)
+            return StartDownload();
+        if (step == kWaitingForDownload)
+            PlaceContent();
+        return false;
+    }
+
+    public void Dispose()
+    {
+        state = kFinished;
+    }
+
+    public void Reset()
+    {
+        throw new NotSupportedException();
+    }
+
+    bool StartDownload()
+    {
+        if (owner.started || !owner.reachable)
+            return false;
+        owner.started = true;
+        www = new WWW(ContentDownloader.contentAddress);
+        current = www;
+        state = kWaitingForDownload;
+        return true;
+    }
+
+    // A failed download, or data that is no asset bundle, places nothing.
+    void PlaceContent()
+    {
+        if (www.error != null)
+            return;
+        bundle = www.assetBundle;
+        if (bundle)
+            VorixEngine.Object.Instantiate(bundle.mainAsset);
+    }
+}

@@ -1,0 +1,10 @@
+// Plays its object's default animation when told to.
+using VorixEngine;
+
+public class PlayOnMessage : MonoBehaviour
+{
+    public void PlayAnimation()
+    {
+        animation.Play();
+    }
+}

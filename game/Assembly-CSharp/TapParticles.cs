@@ -1,0 +1,46 @@
+// An item dropped by a tap: it falls until it reaches the tank's floor or touches anything,
+// then hides its body, stops its trail, bursts and is removed four seconds later.
+using VorixEngine;
+
+public class TapParticles : MonoBehaviour
+{
+    const float kLandingRadius = 4.0f;
+    // Every layer but "Ignore Raycast".
+    const int kLandingMask = ~(1 << 2);
+    const float kRemoveDelay = 4.0f;
+
+    public GameObject body;
+    public ParticleEmitter trailEmitter;
+    public ParticleEmitter burstEmitter;
+    public bool landed;
+
+    protected virtual Vector3 Step
+    {
+        get { return new Vector3(0.0f, -0.4f, 0.0f); }
+    }
+
+    protected virtual bool BeyondTank(Vector3 position)
+    {
+        return position.y < 5.0f;
+    }
+
+    void Update()
+    {
+        transform.Translate(Step);
+        if (landed)
+            return;
+        Vector3 position = transform.position;
+        if (!BeyondTank(position) && Physics.OverlapSphere(position, kLandingRadius, kLandingMask).Length == 0)
+            return;
+        body.SetActiveRecursively(false);
+        trailEmitter.emit = false;
+        burstEmitter.Emit();
+        Invoke("Remove", kRemoveDelay);
+        landed = true;
+    }
+
+    public void Remove()
+    {
+        Destroy(gameObject);
+    }
+}
