@@ -11,7 +11,7 @@ public class TankContents : MonoBehaviour
     const string kPlacedSuffix = "Placed";
     const string kAddedAtSuffix = "AddedAt";
     const string kUnlockSuffix = "Unlock";
-    public const string kPositionPrefix = "ItemX";
+    const string kPositionPrefix = "ItemX";
     public const string kKind2FlagKey = "Kind2Placed";
     public const string kNewUnlockFlagKey = "NewUnlock";
     public const string kUnlocksInitialisedKey = "UnlocksInitialised";
