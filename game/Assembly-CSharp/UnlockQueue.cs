@@ -27,4 +27,24 @@ public class UnlockQueue : MonoBehaviour
             queue.Add(item);
         pending = true;
     }
+
+    public int QueueCount
+    {
+        get { return queue.Count; }
+    }
+
+    // The first item, taken off the queue; null when it is empty.
+    public CatalogueItem PopFirst()
+    {
+        if (queue.Count == 0)
+            return null;
+        CatalogueItem first = queue[0];
+        queue.RemoveAt(0);
+        return first;
+    }
+
+    public void ClearQueue()
+    {
+        queue.Clear();
+    }
 }
