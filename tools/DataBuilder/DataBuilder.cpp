@@ -1,13 +1,15 @@
-// The data builder: scenes of game objects with transforms from a JSON description, written
-// with the engine's own writer.
+// The data builder: scenes of game objects with their components from a JSON description,
+// written with the engine's own writer.
 #include "tools/DataBuilder/DataBuilder.h"
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Utilities/StringUtility.h"
+#include "tools/DataBuilder/JsonFieldSetter.h"
 
 namespace
 {
@@ -26,6 +29,14 @@ using Json = nlohmann::json;
 std::string SceneFile(size_t scene)
 {
     return scene == 0 ? DataFolderWriter::kMainData : FormatToString("level%d", static_cast<int>(scene - 1));
+}
+
+// The list under the key, read in place: the pending fields point into the description.
+const Json& ListOf(const Json& description, const char* key)
+{
+    static const Json kEmpty = Json::array();
+    const auto found = description.find(key);
+    return found != description.end() && found->is_array() ? *found : kEmpty;
 }
 
 bool ReadVector(const Json& value, Vector3f& vector)
@@ -41,8 +52,38 @@ bool ReadVector(const Json& value, Vector3f& vector)
     return true;
 }
 
-bool AddGameObject(DataFolderWriter& writer, const std::string& file, const Json& description, Transform* parent,
+// What the description makes, by the names it gives them: game objects by their name and
+// components as "<game object>.<class>"; and the field values set once everything exists,
+// so that fields may name objects described later.
+struct SceneContents
+{
+    std::map<std::string, int32_t> namedObjects;
+    std::vector<std::pair<int32_t, const Json*>> pendingFields;
+};
+
+bool AddComponents(DataFolderWriter& writer, GameObject& gameObject, const Json& components, SceneContents& contents,
                    std::string& error)
+{
+    const std::string& objectName = gameObject.GetName();
+    for (const Json& description : components)
+    {
+        const std::string className = description.value("class", std::string());
+        const int32_t classID = StringToClassID(className);
+        Component* component = classID > 0 ? writer.AddComponent(gameObject, classID) : nullptr;
+        if (component == nullptr)
+        {
+            error = "the component " + className + " of " + objectName + " could not be made";
+            return false;
+        }
+        contents.namedObjects[objectName + "." + className] = component->GetInstanceID();
+        if (description.contains("fields"))
+            contents.pendingFields.emplace_back(component->GetInstanceID(), &description["fields"]);
+    }
+    return true;
+}
+
+bool AddGameObject(DataFolderWriter& writer, const std::string& file, const Json& description, Transform* parent,
+                   SceneContents& contents, std::string& error)
 {
     if (!description.is_object() || !description.contains("name") || !description["name"].is_string())
     {
@@ -57,6 +98,7 @@ bool AddGameObject(DataFolderWriter& writer, const std::string& file, const Json
         error = "game object " + name + " could not be made";
         return false;
     }
+    contents.namedObjects[name] = gameObject->GetInstanceID();
     Transform* transform = gameObject->QueryComponent<Transform>();
     if (description.contains("position"))
     {
@@ -68,9 +110,26 @@ bool AddGameObject(DataFolderWriter& writer, const std::string& file, const Json
         }
         transform->SetLocalPosition(position);
     }
-    for (const Json& child : description.value("children", Json::array()))
+    if (!AddComponents(writer, *gameObject, ListOf(description, "components"), contents, error))
+        return false;
+    for (const Json& child : ListOf(description, "children"))
     {
-        if (!AddGameObject(writer, file, child, transform, error))
+        if (!AddGameObject(writer, file, child, transform, contents, error))
+            return false;
+    }
+    return true;
+}
+
+bool SetPendingFields(const SceneContents& contents, std::string& error)
+{
+    const JsonFieldSetter setter([&contents](const std::string& name) {
+        const auto found = contents.namedObjects.find(name);
+        return found != contents.namedObjects.end() ? found->second : 0;
+    });
+    for (const auto& [instanceID, fields] : contents.pendingFields)
+    {
+        Object* object = InstanceIDToObject(instanceID);
+        if (object == nullptr || !setter.SetFields(*object, *fields, error))
             return false;
     }
     return true;
@@ -89,11 +148,14 @@ bool AddScenes(DataFolderWriter& writer, const Json& scenes, std::string& error)
         const std::string file = SceneFile(scene);
         levels.push_back(scenes[scene].value("path", std::string()));
         writer.AddLevelManagers(file);
-        for (const Json& gameObject : scenes[scene].value("gameObjects", Json::array()))
+        SceneContents contents;
+        for (const Json& gameObject : ListOf(scenes[scene], "gameObjects"))
         {
-            if (!AddGameObject(writer, file, gameObject, nullptr, error))
+            if (!AddGameObject(writer, file, gameObject, nullptr, contents, error))
                 return false;
         }
+        if (!SetPendingFields(contents, error))
+            return false;
     }
     // The build settings list every scene, so each level loads by its index and its name.
     auto* buildSettings =
@@ -143,7 +205,7 @@ bool BuildDataFolder(const std::string& descriptionText, const std::string& data
     PathNamePersistentManager persistentManager(2);
     DataFolderWriter writer;
     if (!AddScriptManager(writer, description.value("assemblies", Json::array()), error) ||
-        !AddScenes(writer, description.value("scenes", Json::array()), error))
+        !AddScenes(writer, ListOf(description, "scenes"), error))
         return false;
     writer.AddGlobalManagers();
     if (!writer.Write())

@@ -1,0 +1,99 @@
+// Fields set from the content description: numbers, flags, texts, records by order or by
+// part, and references to named objects; and the description's mistakes refused by name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
+#include "tools/DataBuilder/JsonFieldSetter.h"
+
+namespace
+{
+using Json = nlohmann::json;
+
+class JsonFieldSetterTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartEngineForTests(&RegisterAllClasses); }
+
+    void SetUp() override
+    {
+        parent = static_cast<Transform*>(Object::Produce(ClassID::Transform, 0, nullptr, kCreateObjectDefault));
+        child = static_cast<Transform*>(Object::Produce(ClassID::Transform, 0, nullptr, kCreateObjectDefault));
+        gameObject = static_cast<GameObject*>(Object::Produce(ClassID::GameObject, 0, nullptr, kCreateObjectDefault));
+    }
+
+    void TearDown() override
+    {
+        for (Object* object : {static_cast<Object*>(parent), static_cast<Object*>(child),
+                               static_cast<Object*>(gameObject)})
+            DestroyObjectNow(object);
+    }
+
+    bool Set(Object& object, const char* fields, std::string& error)
+    {
+        const JsonFieldSetter setter([this](const std::string& name) {
+            return name == "parent" ? parent->GetInstanceID() : 0;
+        });
+        return setter.SetFields(object, Json::parse(fields), error);
+    }
+
+    Transform* parent = nullptr;
+    Transform* child = nullptr;
+    GameObject* gameObject = nullptr;
+};
+} // namespace
+
+TEST_F(JsonFieldSetterTest, FieldsAreWrittenInPlace)
+{
+    std::string error;
+    ASSERT_TRUE(Set(*child,
+                    R"({"m_LocalPosition": [1, 2, 3], "m_LocalScale": {"y": 4}, "m_LocalRotation.w": 0.5,
+                        "m_Father": "parent"})",
+                    error))
+        << error;
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(child->GetLocalScale(), Vector3f(1.0f, 4.0f, 1.0f));
+    EXPECT_FLOAT_EQ(child->GetLocalRotation().w, 0.5f);
+    EXPECT_EQ(child->GetParent(), parent);
+
+    ASSERT_TRUE(Set(*gameObject, R"({"m_Name": "Fish", "m_Layer": 13, "m_IsActive": false})", error)) << error;
+    EXPECT_EQ(gameObject->GetName(), std::string("Fish"));
+    EXPECT_EQ(gameObject->GetLayer(), 13u);
+    EXPECT_FALSE(gameObject->IsActive());
+}
+
+TEST_F(JsonFieldSetterTest, DescriptionMistakesAreRefusedByName)
+{
+    struct Case
+    {
+        const char* fields;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"m_Speed": 1})", "a Transform has no field m_Speed"},
+        {R"({"m_LocalPosition": [1, 2]})", "the field m_LocalPosition takes 3 values"},
+        {R"({"m_LocalPosition": {"q": 1}})", "the field m_LocalPosition has no part q"},
+        {R"({"m_LocalPosition.x": "far"})", "the field m_LocalPosition.x is a number"},
+        {R"({"m_Father": "nobody"})", "the field m_Father names nobody, which the description does not make"},
+        {R"({"m_Children": []})", "the field m_Children cannot be set from the description"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(Set(*child, c.fields, error)) << c.fields;
+        EXPECT_EQ(error, c.error) << c.fields;
+    }
+    std::string error;
+    EXPECT_FALSE(Set(*gameObject, R"({"m_Layer": 1.5})", error));
+    EXPECT_EQ(error, "the field m_Layer is a whole number");
+
+    // With a child in its list, a transform's references no longer line up with its fields.
+    ASSERT_TRUE(child->SetParent(parent));
+    EXPECT_FALSE(Set(*parent, R"({"m_Father": "parent"})", error));
+    EXPECT_EQ(error, "the field m_Father cannot be set while the object's lists hold references");
+    ASSERT_TRUE(child->SetParent(nullptr));
+}
