@@ -1,5 +1,5 @@
-// The data builder: scenes of game objects with their components from a JSON description,
-// written with the engine's own writer.
+// The data builder: scenes of game objects with their components and script components from
+// a JSON description, written with the engine's own writer.
 #include "tools/DataBuilder/DataBuilder.h"
 
 #include <nlohmann/json.hpp>
@@ -14,16 +14,24 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/ManagedRuntime.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/DataFolderWriter/DataFolderScriptWriter.h"
 #include "Runtime/Serialize/DataFolderWriter/DataFolderWriter.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tools/DataBuilder/JsonFieldSetter.h"
+#include "tools/DataBuilder/ScriptFieldSetter.h"
 
 namespace
 {
 using Json = nlohmann::json;
+
+constexpr const char* kDefaultScriptAssembly = "Assembly-CSharp.dll";
 
 // Scene 0 is the first level inside "mainData"; scene n > 0 is "level<n - 1>".
 std::string SceneFile(size_t scene)
@@ -52,38 +60,170 @@ bool ReadVector(const Json& value, Vector3f& vector)
     return true;
 }
 
-// What the description makes, by the names it gives them: game objects by their name and
-// components as "<game object>.<class>"; and the field values set once everything exists,
-// so that fields may name objects described later.
-struct SceneContents
+bool UsesScripts(const Json& gameObjects)
 {
-    std::map<std::string, int32_t> namedObjects;
-    std::vector<std::pair<int32_t, const Json*>> pendingFields;
+    for (const Json& gameObject : gameObjects)
+    {
+        for (const Json& component : ListOf(gameObject, "components"))
+        {
+            if (component.contains("script"))
+                return true;
+        }
+        if (UsesScripts(ListOf(gameObject, "children")))
+            return true;
+    }
+    return false;
+}
+
+// One build: the writer, the script manager and, once a scene needs them, the running
+// scripts; and per scene what it makes by name (game objects by their name, components as
+// "<game object>.<class>") with the field values, set once the whole scene exists so that
+// fields may name objects described after them.
+class DataBuilder
+{
+public:
+    DataBuilder(const Json& description, const std::string& dataFolder)
+        : m_Description(description), m_DataFolder(dataFolder), m_Scripts(m_Writer)
+    {
+    }
+    ~DataBuilder();
+    DataBuilder(const DataBuilder&) = delete;
+    DataBuilder& operator=(const DataBuilder&) = delete;
+
+    bool Build(std::string& error);
+
+private:
+    struct PendingFields
+    {
+        int32_t instanceID;
+        const Json* fields;
+        bool script;
+    };
+
+    bool AddScriptManager(std::string& error);
+    bool StartScripts(std::string& error);
+    bool AddScenes(std::string& error);
+    bool AddGameObject(const std::string& file, const Json& description, Transform* parent, std::string& error);
+    bool AddComponent(const std::string& file, GameObject& gameObject, const Json& description, std::string& error);
+    Component* AddScriptComponent(const std::string& file, GameObject& gameObject, const Json& description,
+                                  std::string& className);
+    bool SetPendingFields(std::string& error);
+
+    const Json& m_Description;
+    std::string m_DataFolder;
+    DataFolderWriter m_Writer;
+    DataFolderScriptWriter m_Scripts;
+    MonoManager* m_ScriptManager = nullptr;
+    bool m_ScriptsRunning = false;
+    // Script assets by file and class.
+    std::map<std::pair<std::string, std::string>, MonoScript*> m_ScriptAssets;
+    std::map<std::string, int32_t> m_NamedObjects;
+    std::vector<PendingFields> m_PendingFields;
 };
 
-bool AddComponents(DataFolderWriter& writer, GameObject& gameObject, const Json& components, SceneContents& contents,
-                   std::string& error)
+DataBuilder::~DataBuilder()
 {
-    const std::string& objectName = gameObject.GetName();
-    for (const Json& description : components)
+    if (m_ScriptsRunning)
+        GetManagerContext().m_Managers[ManagerContext::kMonoManager] = nullptr;
+}
+
+bool DataBuilder::Build(std::string& error)
+{
+    if (!AddScriptManager(error) || !AddScenes(error))
+        return false;
+    m_Writer.AddGlobalManagers();
+    if (!m_Writer.Write())
     {
-        const std::string className = description.value("class", std::string());
-        const int32_t classID = StringToClassID(className);
-        Component* component = classID > 0 ? writer.AddComponent(gameObject, classID) : nullptr;
-        if (component == nullptr)
-        {
-            error = "the component " + className + " of " + objectName + " could not be made";
-            return false;
-        }
-        contents.namedObjects[objectName + "." + className] = component->GetInstanceID();
-        if (description.contains("fields"))
-            contents.pendingFields.emplace_back(component->GetInstanceID(), &description["fields"]);
+        error = "the data files could not be written to " + m_DataFolder;
+        return false;
     }
     return true;
 }
 
-bool AddGameObject(DataFolderWriter& writer, const std::string& file, const Json& description, Transform* parent,
-                   SceneContents& contents, std::string& error)
+bool DataBuilder::AddScriptManager(std::string& error)
+{
+    std::vector<std::string> names;
+    for (const Json& name : ListOf(m_Description, "assemblies"))
+    {
+        if (!name.is_string())
+        {
+            error = "assembly names are strings";
+            return false;
+        }
+        names.push_back(name.get<std::string>());
+    }
+    m_ScriptManager = m_Writer.Create<MonoManager>(DataFolderWriter::kMainData, ManagerContext::kMonoManager + 1);
+    if (m_ScriptManager == nullptr)
+    {
+        error = "the script manager could not be made";
+        return false;
+    }
+    m_ScriptManager->SetAssemblyNames(std::move(names));
+    return true;
+}
+
+// Script components are made with their managed instances, so the builder runs the game's
+// assemblies from the data folder's "Managed" folder as the player does.
+bool DataBuilder::StartScripts(std::string& error)
+{
+    if (m_ScriptsRunning)
+        return true;
+    if (!IsManagedRuntimeRunning() && StartManagedRuntime({AppendPathName(m_DataFolder, "Managed")}) != 1)
+    {
+        error = "the script runtime could not be started";
+        return false;
+    }
+    GetManagerContext().m_Managers[ManagerContext::kMonoManager] = m_ScriptManager;
+    m_ScriptsRunning = true;
+    if (m_ScriptManager->LoadAssemblies(m_ScriptManager->GetAvailableAssemblyMask()) != 0)
+    {
+        error = "the game's script assemblies could not be loaded from " + AppendPathName(m_DataFolder, "Managed");
+        return false;
+    }
+    return true;
+}
+
+bool DataBuilder::AddScenes(std::string& error)
+{
+    const Json& scenes = ListOf(m_Description, "scenes");
+    if (scenes.empty())
+    {
+        error = "the description needs at least one scene";
+        return false;
+    }
+    std::vector<std::string> levels;
+    for (size_t scene = 0; scene < scenes.size(); ++scene)
+    {
+        const std::string file = SceneFile(scene);
+        levels.push_back(scenes[scene].value("path", std::string()));
+        m_Writer.AddLevelManagers(file);
+        const Json& gameObjects = ListOf(scenes[scene], "gameObjects");
+        if (UsesScripts(gameObjects) && !StartScripts(error))
+            return false;
+        m_NamedObjects.clear();
+        m_PendingFields.clear();
+        for (const Json& gameObject : gameObjects)
+        {
+            if (!AddGameObject(file, gameObject, nullptr, error))
+                return false;
+        }
+        if (!SetPendingFields(error))
+            return false;
+    }
+    // The build settings list every scene, so each level loads by its index and its name.
+    auto* buildSettings =
+        m_Writer.Create<BuildSettings>(DataFolderWriter::kMainData, ManagerContext::kBuildSettings + 1);
+    if (buildSettings == nullptr)
+    {
+        error = "the build settings could not be made";
+        return false;
+    }
+    buildSettings->SetLevels(std::move(levels));
+    return true;
+}
+
+bool DataBuilder::AddGameObject(const std::string& file, const Json& description, Transform* parent,
+                                std::string& error)
 {
     if (!description.is_object() || !description.contains("name") || !description["name"].is_string())
     {
@@ -92,13 +232,15 @@ bool AddGameObject(DataFolderWriter& writer, const std::string& file, const Json
     }
     const std::string name = description["name"].get<std::string>();
     const bool active = description.value("active", true);
-    GameObject* gameObject = writer.AddGameObject(file, name, parent, active);
+    // Made inactive, so that no component it gets joins the managers of this tool (script
+    // components would ask them to start); the stored flag is set in place at the end.
+    GameObject* gameObject = m_Writer.AddGameObject(file, name, parent, false);
     if (gameObject == nullptr)
     {
         error = "game object " + name + " could not be made";
         return false;
     }
-    contents.namedObjects[name] = gameObject->GetInstanceID();
+    m_NamedObjects[name] = gameObject->GetInstanceID();
     Transform* transform = gameObject->QueryComponent<Transform>();
     if (description.contains("position"))
     {
@@ -110,85 +252,82 @@ bool AddGameObject(DataFolderWriter& writer, const std::string& file, const Json
         }
         transform->SetLocalPosition(position);
     }
-    if (!AddComponents(writer, *gameObject, ListOf(description, "components"), contents, error))
-        return false;
+    for (const Json& component : ListOf(description, "components"))
+    {
+        if (!AddComponent(file, *gameObject, component, error))
+            return false;
+    }
     for (const Json& child : ListOf(description, "children"))
     {
-        if (!AddGameObject(writer, file, child, transform, contents, error))
+        if (!AddGameObject(file, child, transform, error))
             return false;
     }
+    const JsonFieldSetter storedFlag([](const std::string&) { return 0; });
+    return storedFlag.SetFields(*gameObject, Json{{"m_IsActive", active}}, error);
+}
+
+bool DataBuilder::AddComponent(const std::string& file, GameObject& gameObject, const Json& description,
+                               std::string& error)
+{
+    const bool script = description.contains("script");
+    std::string className = description.value(script ? "script" : "class", std::string());
+    Component* component = nullptr;
+    if (script)
+    {
+        component = AddScriptComponent(file, gameObject, description, className);
+    }
+    else
+    {
+        const int32_t classID = StringToClassID(className);
+        component = classID > 0 ? m_Writer.AddComponent(gameObject, classID) : nullptr;
+    }
+    if (component == nullptr)
+    {
+        error = "the component " + className + " of " + std::string(gameObject.GetName()) + " could not be made";
+        return false;
+    }
+    m_NamedObjects[std::string(gameObject.GetName()) + "." + className] = component->GetInstanceID();
+    if (description.contains("fields"))
+        m_PendingFields.push_back({component->GetInstanceID(), &description["fields"], script});
     return true;
 }
 
-bool SetPendingFields(const SceneContents& contents, std::string& error)
+// The script asset of a class is made once per file; the component is made with its instance.
+Component* DataBuilder::AddScriptComponent(const std::string& file, GameObject& gameObject, const Json& description,
+                                           std::string& className)
 {
-    const JsonFieldSetter setter([&contents](const std::string& name) {
-        const auto found = contents.namedObjects.find(name);
-        return found != contents.namedObjects.end() ? found->second : 0;
-    });
-    for (const auto& [instanceID, fields] : contents.pendingFields)
+    const std::string assembly = description.value("assembly", std::string(kDefaultScriptAssembly));
+    const std::string nameSpace = description.value("namespace", std::string());
+    MonoScript*& script = m_ScriptAssets[{file, className}];
+    if (script == nullptr)
     {
-        Object* object = InstanceIDToObject(instanceID);
-        if (object == nullptr || !setter.SetFields(*object, *fields, error))
-            return false;
+        script = m_Scripts.AddScript(file, className, nameSpace, assembly);
+        if (script == nullptr)
+            return nullptr;
+        script->Rebuild();
     }
-    return true;
+    MonoBehaviour* behaviour = m_Scripts.AddScriptComponent(gameObject, *script);
+    return behaviour != nullptr && behaviour->GetInstance() != nullptr ? behaviour : nullptr;
 }
 
-bool AddScenes(DataFolderWriter& writer, const Json& scenes, std::string& error)
+bool DataBuilder::SetPendingFields(std::string& error)
 {
-    if (!scenes.is_array() || scenes.empty())
+    const auto resolve = [this](const std::string& name) {
+        const auto found = m_NamedObjects.find(name);
+        return found != m_NamedObjects.end() ? found->second : 0;
+    };
+    const JsonFieldSetter fields(resolve);
+    const ScriptFieldSetter scriptFields(resolve);
+    for (const PendingFields& pending : m_PendingFields)
     {
-        error = "the description needs at least one scene";
-        return false;
-    }
-    std::vector<std::string> levels;
-    for (size_t scene = 0; scene < scenes.size(); ++scene)
-    {
-        const std::string file = SceneFile(scene);
-        levels.push_back(scenes[scene].value("path", std::string()));
-        writer.AddLevelManagers(file);
-        SceneContents contents;
-        for (const Json& gameObject : ListOf(scenes[scene], "gameObjects"))
-        {
-            if (!AddGameObject(writer, file, gameObject, nullptr, contents, error))
-                return false;
-        }
-        if (!SetPendingFields(contents, error))
+        Object* object = InstanceIDToObject(pending.instanceID);
+        if (object == nullptr)
+            return false;
+        const bool set = pending.script ? scriptFields.SetFields(*static_cast<MonoBehaviour*>(object), *pending.fields, error)
+                                        : fields.SetFields(*object, *pending.fields, error);
+        if (!set)
             return false;
     }
-    // The build settings list every scene, so each level loads by its index and its name.
-    auto* buildSettings =
-        writer.Create<BuildSettings>(DataFolderWriter::kMainData, ManagerContext::kBuildSettings + 1);
-    if (buildSettings == nullptr)
-    {
-        error = "the build settings could not be made";
-        return false;
-    }
-    buildSettings->SetLevels(std::move(levels));
-    return true;
-}
-
-bool AddScriptManager(DataFolderWriter& writer, const Json& assemblies, std::string& error)
-{
-    std::vector<std::string> names;
-    for (const Json& name : assemblies)
-    {
-        if (!name.is_string())
-        {
-            error = "assembly names are strings";
-            return false;
-        }
-        names.push_back(name.get<std::string>());
-    }
-    MonoManager* manager =
-        writer.Create<MonoManager>(DataFolderWriter::kMainData, ManagerContext::kMonoManager + 1);
-    if (manager == nullptr)
-    {
-        error = "the script manager could not be made";
-        return false;
-    }
-    manager->SetAssemblyNames(std::move(names));
     return true;
 }
 } // namespace
@@ -203,15 +342,6 @@ bool BuildDataFolder(const std::string& descriptionText, const std::string& data
     }
     SetDataFolderPath(dataFolder);
     PathNamePersistentManager persistentManager(2);
-    DataFolderWriter writer;
-    if (!AddScriptManager(writer, description.value("assemblies", Json::array()), error) ||
-        !AddScenes(writer, ListOf(description, "scenes"), error))
-        return false;
-    writer.AddGlobalManagers();
-    if (!writer.Write())
-    {
-        error = "the data files could not be written to " + dataFolder;
-        return false;
-    }
-    return true;
+    DataBuilder builder(description, dataFolder);
+    return builder.Build(error);
 }
