@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/ManagedRuntime.h"
@@ -23,8 +25,12 @@
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PathNameUtility.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tools/DataBuilder/JsonFieldSetter.h"
+#include "tools/DataBuilder/ProceduralMesh.h"
 #include "tools/DataBuilder/ScriptFieldSetter.h"
 
 namespace
@@ -82,8 +88,8 @@ bool UsesScripts(const Json& gameObjects)
 class DataBuilder
 {
 public:
-    DataBuilder(const Json& description, const std::string& dataFolder)
-        : m_Description(description), m_DataFolder(dataFolder), m_Scripts(m_Writer)
+    DataBuilder(const Json& description, const std::string& contentFolder, const std::string& dataFolder)
+        : m_Description(description), m_ContentFolder(contentFolder), m_DataFolder(dataFolder), m_Scripts(m_Writer)
     {
     }
     ~DataBuilder();
@@ -101,6 +107,12 @@ private:
     };
 
     bool AddScriptManager(std::string& error);
+    bool AddAssets(std::string& error);
+    Object* AddAsset(const Json& description, std::string& error);
+    bool AddMesh(const Json& description, std::string& error);
+    bool SetMaterialProperties(Vorix::Material& material, const Json& description, std::string& error);
+    bool SetRendererMaterials(Component& component, const Json& materials, std::string& error);
+    int32_t Resolve(const std::string& name) const;
     bool StartScripts(std::string& error);
     bool AddScenes(std::string& error);
     bool AddGameObject(const std::string& file, const Json& description, Transform* parent, std::string& error);
@@ -110,6 +122,7 @@ private:
     bool SetPendingFields(std::string& error);
 
     const Json& m_Description;
+    std::string m_ContentFolder;
     std::string m_DataFolder;
     DataFolderWriter m_Writer;
     DataFolderScriptWriter m_Scripts;
@@ -117,6 +130,8 @@ private:
     bool m_ScriptsRunning = false;
     // Script assets by file and class.
     std::map<std::pair<std::string, std::string>, MonoScript*> m_ScriptAssets;
+    // Assets by name, for every scene; the objects of the scene being made by name.
+    std::map<std::string, int32_t> m_NamedAssets;
     std::map<std::string, int32_t> m_NamedObjects;
     std::vector<PendingFields> m_PendingFields;
 };
@@ -129,7 +144,7 @@ DataBuilder::~DataBuilder()
 
 bool DataBuilder::Build(std::string& error)
 {
-    if (!AddScriptManager(error) || !AddScenes(error))
+    if (!AddScriptManager(error) || !AddAssets(error) || !AddScenes(error))
         return false;
     m_Writer.AddGlobalManagers();
     if (!m_Writer.Write())
@@ -159,6 +174,129 @@ bool DataBuilder::AddScriptManager(std::string& error)
         return false;
     }
     m_ScriptManager->SetAssemblyNames(std::move(names));
+    return true;
+}
+
+int32_t DataBuilder::Resolve(const std::string& name) const
+{
+    for (const std::map<std::string, int32_t>* names : {&m_NamedObjects, &m_NamedAssets})
+    {
+        const auto found = names->find(name);
+        if (found != names->end())
+            return found->second;
+    }
+    return 0;
+}
+
+// The shared assets: meshes by shape, shaders from their source files, materials with their
+// shader and properties, and any other asset class with its fields.
+bool DataBuilder::AddAssets(std::string& error)
+{
+    for (const Json& description : ListOf(m_Description, "assets"))
+    {
+        const std::string name = description.value("name", std::string());
+        Object* asset = name.empty() ? nullptr : AddAsset(description, error);
+        if (asset == nullptr)
+        {
+            if (error.empty())
+                error = "the asset " + name + " could not be made";
+            return false;
+        }
+        asset->SetName(name.c_str());
+        m_NamedAssets[name] = asset->GetInstanceID();
+        const JsonFieldSetter fields([this](const std::string& other) { return Resolve(other); });
+        if (description.contains("fields") && !fields.SetFields(*asset, description["fields"], error))
+            return false;
+    }
+    return true;
+}
+
+Object* DataBuilder::AddAsset(const Json& description, std::string& error)
+{
+    const std::string className = description.value("class", std::string());
+    const int32_t classID = StringToClassID(className);
+    Object* asset = classID > 0 ? m_Writer.Create(classID, DataFolderWriter::kFirstSharedAssets) : nullptr;
+    if (asset == nullptr)
+        return nullptr;
+    if (auto* mesh = dynamic_pptr_cast<Mesh*>(asset))
+    {
+        Vector3f size = Vector3f::one;
+        if (description.contains("size") && !ReadVector(description["size"], size))
+        {
+            error = "the size of a mesh is three numbers";
+            return nullptr;
+        }
+        ProceduralMesh shape;
+        if (!ProceduralMesh::Make(description.value("shape", std::string()), size, shape) || !shape.FillMesh(*mesh))
+        {
+            error = "the mesh shape " + description.value("shape", std::string()) + " is not known";
+            return nullptr;
+        }
+    }
+    else if (auto* shader = dynamic_pptr_cast<Shader*>(asset))
+    {
+        std::string text;
+        const std::string source = AppendPathName(m_ContentFolder, description.value("source", std::string()));
+        if (!ReadStringFromFile(text, source) || !shader->SetScript(text))
+        {
+            error = "the shader " + source + " could not be read and built";
+            return nullptr;
+        }
+    }
+    else if (auto* material = dynamic_pptr_cast<Vorix::Material*>(asset))
+    {
+        if (!SetMaterialProperties(*material, description, error))
+            return nullptr;
+    }
+    return asset;
+}
+
+bool DataBuilder::SetMaterialProperties(Vorix::Material& material, const Json& description, std::string& error)
+{
+    const std::string shaderName = description.value("shader", std::string());
+    Shader* shader = dynamic_pptr_cast<Shader*>(InstanceIDToObject(Resolve(shaderName)));
+    if (shader == nullptr)
+    {
+        error = "the material's shader " + shaderName + " is not an asset of the description";
+        return false;
+    }
+    material.SetShader(shader);
+    const Json colors = description.value("colors", Json::object());
+    for (const auto& [property, value] : colors.items())
+    {
+        if (!value.is_array() || value.size() != 4)
+        {
+            error = "the colour " + property + " is four numbers";
+            return false;
+        }
+        material.SetColor(FastPropertyName(property.c_str()).index,
+                          ColorRGBAf(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+                                     value[3].get<float>()));
+    }
+    return true;
+}
+
+// A renderer's materials are a list of asset names.
+bool DataBuilder::SetRendererMaterials(Component& component, const Json& materials, std::string& error)
+{
+    auto* renderer = dynamic_pptr_cast<Renderer*>(&component);
+    if (renderer == nullptr || !materials.is_array())
+    {
+        error = "only a renderer takes a list of materials";
+        return false;
+    }
+    renderer->SetMaterialCount(static_cast<int>(materials.size()));
+    for (size_t i = 0; i < materials.size(); ++i)
+    {
+        const std::string name = materials[i].is_string() ? materials[i].get<std::string>() : std::string();
+        auto* material = dynamic_pptr_cast<Vorix::Material*>(InstanceIDToObject(Resolve(name)));
+        if (material == nullptr)
+        {
+            error = "the material " + name + " is not an asset of the description";
+            return false;
+        }
+        renderer->SetMaterial(PPtr<Vorix::Material>(material), static_cast<int>(i));
+    }
     return true;
 }
 
@@ -287,6 +425,8 @@ bool DataBuilder::AddComponent(const std::string& file, GameObject& gameObject, 
         return false;
     }
     m_NamedObjects[std::string(gameObject.GetName()) + "." + className] = component->GetInstanceID();
+    if (description.contains("materials") && !SetRendererMaterials(*component, description["materials"], error))
+        return false;
     if (description.contains("fields"))
         m_PendingFields.push_back({component->GetInstanceID(), &description["fields"], script});
     return true;
@@ -312,10 +452,7 @@ Component* DataBuilder::AddScriptComponent(const std::string& file, GameObject& 
 
 bool DataBuilder::SetPendingFields(std::string& error)
 {
-    const auto resolve = [this](const std::string& name) {
-        const auto found = m_NamedObjects.find(name);
-        return found != m_NamedObjects.end() ? found->second : 0;
-    };
+    const auto resolve = [this](const std::string& name) { return Resolve(name); };
     const JsonFieldSetter fields(resolve);
     const ScriptFieldSetter scriptFields(resolve);
     for (const PendingFields& pending : m_PendingFields)
@@ -332,7 +469,8 @@ bool DataBuilder::SetPendingFields(std::string& error)
 }
 } // namespace
 
-bool BuildDataFolder(const std::string& descriptionText, const std::string& dataFolder, std::string& error)
+bool BuildDataFolder(const std::string& descriptionText, const std::string& contentFolder,
+                     const std::string& dataFolder, std::string& error)
 {
     const Json description = Json::parse(descriptionText, nullptr, false);
     if (description.is_discarded() || !description.is_object())
@@ -342,6 +480,6 @@ bool BuildDataFolder(const std::string& descriptionText, const std::string& data
     }
     SetDataFolderPath(dataFolder);
     PathNamePersistentManager persistentManager(2);
-    DataBuilder builder(description, dataFolder);
+    DataBuilder builder(description, contentFolder, dataFolder);
     return builder.Build(error);
 }

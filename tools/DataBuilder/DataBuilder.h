@@ -1,7 +1,8 @@
 // The data builder: turns a JSON description of the game's scenes into a "Data" folder with
 // "mainData" (global managers and the first scene) and "level%d" for the scenes after it.
-// Scenes hold game objects with transforms, engine components and script components, each
-// with the field values the description gives.
+// Shared assets (meshes by shape, shaders, materials) go into "sharedassets0.assets"; scenes
+// hold game objects with transforms, engine components and script components, each with the
+// field values the description gives.
 #pragma once
 
 #include <string>
@@ -9,4 +10,6 @@
 // Builds the data folder from the description's text; false with a message on failure. The
 // engine's classes must be registered and no persistent manager may exist; a description
 // with script components needs the game's assemblies in the folder's "Managed" folder.
-bool BuildDataFolder(const std::string& descriptionText, const std::string& dataFolder, std::string& error);
+// Asset sources (shader texts) are read relative to contentFolder.
+bool BuildDataFolder(const std::string& descriptionText, const std::string& contentFolder,
+                     const std::string& dataFolder, std::string& error);

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "tools/DataBuilder/BuilderGraphics.h"
 #include "tools/DataBuilder/DataBuilder.h"
 
 int main(int argc, char** argv)
@@ -26,10 +27,17 @@ int main(int argc, char** argv)
         PrintConsole("The description %s cannot be read\n", argv[1]);
         return 1;
     }
+    BuilderGraphics graphics;
+    if (!graphics.Start())
+    {
+        PrintConsole("The data builder could not make its graphics device\n");
+        return 1;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(argv[2], ignored);
     std::string error;
-    if (!BuildDataFolder(text, argv[2], error))
+    const std::string contentFolder = std::filesystem::absolute(argv[1]).parent_path().string();
+    if (!BuildDataFolder(text, contentFolder, argv[2], error))
     {
         PrintConsole("The data folder could not be built: %s\n", error.c_str());
         return 1;
