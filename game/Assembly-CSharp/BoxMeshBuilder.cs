@@ -42,12 +42,7 @@ public class BoxMeshBuilder : MonoBehaviour
         uv = new Vector2[kVertexCount];
         triangles = new int[kIndexCount];
         FillTriangles();
-        if (mesh == null)
-        {
-            mesh = new Mesh();
-            MeshFilter filter = (MeshFilter)GetComponent(typeof(MeshFilter));
-            filter.mesh = mesh;
-        }
+        MeshBuilding.MeshFor(this, ref mesh);
         mesh.Clear();
         mesh.vertices = vertices;
         mesh.normals = normals;
@@ -78,7 +73,7 @@ public class BoxMeshBuilder : MonoBehaviour
     {
         float[] xs = {0.0f, border.x, size.x - border.x, size.x};
         float[] ys = {0.0f, border.y, size.y - border.y, size.y};
-        Vector2 shift = AnchoredOffset();
+        Vector2 shift = MeshBuilding.AnchoredOffset(offset, size, anchor, -size.y / 2.0f);
         for (int row = 0; row < kGridSize; ++row)
             for (int column = 0; column < kGridSize; ++column)
                 vertices[row * kGridSize + column] = new Vector3(xs[column] + shift.x, ys[row] + shift.y, 0.0f);
@@ -94,28 +89,5 @@ public class BoxMeshBuilder : MonoBehaviour
             for (int column = 0; column < kGridSize; ++column)
                 uv[row * kGridSize + column] = new Vector2(us[column], vs[row]);
         mesh.uv = uv;
-    }
-
-    Vector2 AnchoredOffset()
-    {
-        Vector2 shift = offset;
-        switch (anchor)
-        {
-        case 1:
-            shift.x -= size.x;
-            break;
-        case 2:
-            shift.y += size.y;
-            break;
-        case 3:
-            shift.x -= size.x;
-            shift.y += size.y;
-            break;
-        case 4:
-            shift.x -= size.x / 2.0f;
-            shift.y -= size.y / 2.0f;
-            break;
-        }
-        return shift;
     }
 }

@@ -38,12 +38,7 @@ public class ColoredQuadMeshBuilder : MonoBehaviour
         colors = new Color[4];
         for (int i = 0; i < colors.Length; ++i)
             colors[i] = new Color(1.0f, 1.0f, 1.0f, 1.0f);
-        if (mesh == null)
-        {
-            mesh = new Mesh();
-            MeshFilter filter = (MeshFilter)GetComponent(typeof(MeshFilter));
-            filter.mesh = mesh;
-        }
+        MeshBuilding.MeshFor(this, ref mesh);
         mesh.Clear();
         mesh.vertices = vertices;
         mesh.normals = normals;
@@ -71,7 +66,7 @@ public class ColoredQuadMeshBuilder : MonoBehaviour
     // The quad hangs down and to the right of its origin.
     public void BuildVertices()
     {
-        Vector2 shift = AnchoredOffset();
+        Vector2 shift = MeshBuilding.AnchoredOffset(offset, size, anchor, size.y / 2.0f);
         vertices[0] = new Vector3(shift.x, shift.y, 0.0f);
         vertices[1] = new Vector3(size.x + shift.x, shift.y, 0.0f);
         vertices[2] = new Vector3(size.x + shift.x, -size.y + shift.y, 0.0f);
@@ -87,28 +82,5 @@ public class ColoredQuadMeshBuilder : MonoBehaviour
         uv[2] = new Vector2(uvOrigin.x + uvSize.x, top - uvSize.y);
         uv[3] = new Vector2(uvOrigin.x, top - uvSize.y);
         mesh.uv = uv;
-    }
-
-    Vector2 AnchoredOffset()
-    {
-        Vector2 shift = offset;
-        switch (anchor)
-        {
-        case 1:
-            shift.x -= size.x;
-            break;
-        case 2:
-            shift.y += size.y;
-            break;
-        case 3:
-            shift.x -= size.x;
-            shift.y += size.y;
-            break;
-        case 4:
-            shift.x -= size.x / 2.0f;
-            shift.y += size.y / 2.0f;
-            break;
-        }
-        return shift;
     }
 }
