@@ -15,6 +15,8 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/MathUtility.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -63,6 +65,30 @@ bool ReadVector(const Json& value, Vector3f& vector)
             return false;
     }
     vector = Vector3f(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    return true;
+}
+
+// The local position, rotation (Euler angles in degrees) and scale the description gives;
+// false with the name of a part that is not three numbers.
+bool PlaceTransform(Transform& transform, const Json& description, std::string& failedPart)
+{
+    Vector3f value;
+    for (const char* part : {"position", "rotation", "scale"})
+    {
+        if (!description.contains(part))
+            continue;
+        if (!ReadVector(description[part], value))
+        {
+            failedPart = part;
+            return false;
+        }
+        if (part == std::string("position"))
+            transform.SetLocalPosition(value);
+        else if (part == std::string("rotation"))
+            transform.SetLocalRotation(EulerToQuaternion(value * (kPI / 180.0f)));
+        else
+            transform.SetLocalScale(value);
+    }
     return true;
 }
 
@@ -380,15 +406,10 @@ bool DataBuilder::AddGameObject(const std::string& file, const Json& description
     }
     m_NamedObjects[name] = gameObject->GetInstanceID();
     Transform* transform = gameObject->QueryComponent<Transform>();
-    if (description.contains("position"))
+    if (!PlaceTransform(*transform, description, error))
     {
-        Vector3f position;
-        if (!ReadVector(description["position"], position))
-        {
-            error = "the position of " + name + " is not three numbers";
-            return false;
-        }
-        transform->SetLocalPosition(position);
+        error = "the " + error + " of " + name + " is not three numbers";
+        return false;
     }
     for (const Json& component : ListOf(description, "components"))
     {
