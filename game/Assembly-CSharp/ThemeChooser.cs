@@ -1,0 +1,104 @@
+// The theme page: the tank's themes in a carousel, an apply button when the snapped theme
+// differs from the current one and enough points are there, or a note of the points it needs.
+using VorixEngine;
+
+public class ThemeChooser : MonoBehaviour
+{
+    static readonly int[] kThemePoints = {0, 3000, 5000, 9000};
+    static readonly string[] kRequirementTexts = {"", "3000 points", "5000 points", "9000 points"};
+
+    public GameObject applyButton;
+    public GameObject lockedInfo;
+    public TextMesh lockedText;
+    public string lockedFormat;
+    public ThemeCarousel carousel;
+    public MenuPage page;
+    public bool dirty;
+
+    void Start()
+    {
+        page = (MenuPage)GetComponent(typeof(MenuPage));
+        TextMesh[] texts = (TextMesh[])lockedInfo.GetComponentsInChildren(typeof(TextMesh));
+        if (texts.Length > 0)
+        {
+            lockedText = texts[0];
+            lockedFormat = lockedText.text;
+        }
+        else
+        {
+            Debug.LogError("The theme page's locked note has no text");
+        }
+        lockedInfo.active = false;
+    }
+
+    void Update()
+    {
+        if (page.shown)
+            RefreshApply();
+    }
+
+    public void OpenThemes()
+    {
+        FillThemes();
+    }
+
+    public void ApplyTheme()
+    {
+        ApplyChosenTheme();
+    }
+
+    public void CloseThemes()
+    {
+    }
+
+    public void FillThemes()
+    {
+        carousel.ClearEntries();
+        TankContents contents = TankContents.instance;
+        int index = 0;
+        int baseCount = contents.baseThemes.Length;
+        for (int i = 0; i < baseCount; ++i)
+            carousel.AddEntry(index++, i, contents.baseThemes[i]);
+        for (int j = 0; j < contents.extraThemes.Length; ++j)
+            carousel.AddEntry(index++, baseCount + j, contents.extraThemes[j]);
+        applyButton.active = false;
+        lockedInfo.active = false;
+        dirty = true;
+    }
+
+    public void ApplyChosenTheme()
+    {
+        ProgressStore.ThemeIndex = carousel.SelectedValue;
+    }
+
+    public void NudgeList()
+    {
+        carousel.Nudge();
+        dirty = true;
+    }
+
+    // Decided again after every drag; nothing shows while the current theme is snapped.
+    void RefreshApply()
+    {
+        if (carousel.IsDragging)
+        {
+            applyButton.active = false;
+            lockedInfo.active = false;
+            dirty = true;
+            return;
+        }
+        int value = carousel.SelectedValue;
+        if (!dirty || value == ProgressStore.ThemeIndex)
+            return;
+        bool allowed = true;
+        if (value >= 1 && value <= 3 && ProgressStore.Points < kThemePoints[value])
+        {
+            allowed = false;
+            if (lockedText)
+                lockedText.text = string.Format(lockedFormat, kRequirementTexts[value]);
+        }
+        applyButton.active = allowed;
+        lockedInfo.active = !allowed;
+        dirty = false;
+    }
+}
