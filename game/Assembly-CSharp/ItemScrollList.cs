@@ -11,20 +11,9 @@ public class ItemScrollList : SwipeList
     public MenuPage page;
     public List<GameObject> rows = new List<GameObject>();
 
-    protected override float ContentCoordinate
+    protected override int Axis
     {
-        get { return contentRoot.transform.localPosition.y; }
-        set
-        {
-            Vector3 position = contentRoot.transform.localPosition;
-            position.y = value;
-            contentRoot.transform.localPosition = position;
-        }
-    }
-
-    protected override float AlongAxis(Vector3 movement)
-    {
-        return movement.y;
+        get { return 1; }
     }
 
     public void AddEntry(int index, int itemId, string text)

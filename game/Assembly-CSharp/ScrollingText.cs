@@ -10,20 +10,9 @@ public class ScrollingText : SwipeList
     public float scrollRange;
     public bool autoMode;
 
-    protected override float ContentCoordinate
+    protected override int Axis
     {
-        get { return contentRoot.transform.localPosition.y; }
-        set
-        {
-            Vector3 position = contentRoot.transform.localPosition;
-            position.y = value;
-            contentRoot.transform.localPosition = position;
-        }
-    }
-
-    protected override float AlongAxis(Vector3 movement)
-    {
-        return movement.y;
+        get { return 1; }
     }
 
     public void ResetScroll()

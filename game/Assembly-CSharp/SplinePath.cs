@@ -8,6 +8,11 @@ public class SplinePath : MonoBehaviour
     const float kGizmoStep = 0.01f;
     const float kGizmoSphereRadius = 3.0f;
 
+    // By SplineGizmoColor: the engine's named colours, then gold.
+    static readonly Color[] kGizmoColors = {Color.white, Color.black, Color.red,    Color.green,
+                                            Color.blue,  Color.cyan,  Color.magenta, Color.yellow,
+                                            new Color(1.0f, 0.84f, 0.0f)};
+
     public SplinePoint[] points = new SplinePoint[0];
     public Transform firstMarker;
     public Transform lastMarker;
@@ -145,36 +150,9 @@ public class SplinePath : MonoBehaviour
     // A value outside the list keeps the current gizmo colour.
     void SetGizmoColor()
     {
-        switch (gizmoColor)
-        {
-        case SplineGizmoColor.White:
-            Gizmos.color = Color.white;
-            break;
-        case SplineGizmoColor.Black:
-            Gizmos.color = Color.black;
-            break;
-        case SplineGizmoColor.Red:
-            Gizmos.color = Color.red;
-            break;
-        case SplineGizmoColor.Green:
-            Gizmos.color = Color.green;
-            break;
-        case SplineGizmoColor.Blue:
-            Gizmos.color = Color.blue;
-            break;
-        case SplineGizmoColor.Cyan:
-            Gizmos.color = Color.cyan;
-            break;
-        case SplineGizmoColor.Magenta:
-            Gizmos.color = Color.magenta;
-            break;
-        case SplineGizmoColor.Yellow:
-            Gizmos.color = Color.yellow;
-            break;
-        case SplineGizmoColor.Gold:
-            Gizmos.color = new Color(1.0f, 0.84f, 0.0f);
-            break;
-        }
+        int index = (int)gizmoColor;
+        if (index >= 0 && index < kGizmoColors.Length)
+            Gizmos.color = kGizmoColors[index];
     }
 
     public Mesh BuildMesh(float width, float step, int uvPeriod)

@@ -21,8 +21,20 @@ public abstract class SwipeList : MonoBehaviour
 
     protected float baseOffset;
 
+    // The axis the list scrolls along: 0 for x, 1 for y.
+    protected abstract int Axis { get; }
+
     // The content's local coordinate that scrolls.
-    protected abstract float ContentCoordinate { get; set; }
+    float ContentCoordinate
+    {
+        get { return contentRoot.transform.localPosition[Axis]; }
+        set
+        {
+            Vector3 position = contentRoot.transform.localPosition;
+            position[Axis] = value;
+            contentRoot.transform.localPosition = position;
+        }
+    }
 
     protected virtual void Start()
     {
@@ -62,7 +74,10 @@ public abstract class SwipeList : MonoBehaviour
         return true;
     }
 
-    protected abstract float AlongAxis(Vector3 movement);
+    float AlongAxis(Vector3 movement)
+    {
+        return movement[Axis];
+    }
 
     // An entry made from the prefab under the content root at the local position; null when
     // there is no prefab.

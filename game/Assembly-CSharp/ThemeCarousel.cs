@@ -13,20 +13,9 @@ public class ThemeCarousel : SwipeList
     public int selected = -1;
     public int muteFrames;
 
-    protected override float ContentCoordinate
+    protected override int Axis
     {
-        get { return contentRoot.transform.localPosition.x; }
-        set
-        {
-            Vector3 position = contentRoot.transform.localPosition;
-            position.x = value;
-            contentRoot.transform.localPosition = position;
-        }
-    }
-
-    protected override float AlongAxis(Vector3 movement)
-    {
-        return movement.x;
+        get { return 0; }
     }
 
     public void AddEntry(int index, int value, Texture picture)
