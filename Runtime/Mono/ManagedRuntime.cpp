@@ -10,6 +10,8 @@
 #include "Runtime/Mono/MonoClassRegistration.h"
 #include "Runtime/Mono/MonoAnimationScriptHooks.h"
 #include "Runtime/Mono/MonoGUIScriptHooks.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoNetworkScriptHooks.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -85,6 +87,7 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     SetNetworkScriptHooks(&GetMonoNetworkScriptHooks());
     SetRPCRegistrationHook(&RegisterScriptRPCName);
     SetAnimationScriptHooks(&GetMonoAnimationScriptHooks());
+    RenderManager::SetOnRenderObjectFunction(&MonoBehaviour::CallOnRenderObject);
     RegisterKeptInternalCalls();
     return 1;
 }
@@ -138,6 +141,7 @@ void CleanupScriptingRuntime()
     SetNetworkScriptHooks(nullptr);
     SetRPCRegistrationHook(nullptr);
     SetAnimationScriptHooks(nullptr);
+    RenderManager::SetOnRenderObjectFunction(nullptr);
     SetManagedWrapperHooks(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/ControllerHitReport.h"
 #include "Runtime/Dynamics/PhysicsReportRecords.h"
 #include "Runtime/Export/CharacterControllerBindings.h"
@@ -112,7 +113,8 @@ int32_t ManagedContextID(const MonoInstanceTransferInfo& info)
 } // namespace
 
 MonoBehaviour::MonoBehaviour(BaseAllocator* allocator, ObjectCreationMode mode)
-    : Behaviour(allocator, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this)
+    : Behaviour(allocator, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
+      m_RenderObjectNode(this)
 {
 }
 
@@ -140,6 +142,7 @@ MonoBehaviour::~MonoBehaviour()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
     m_Coroutines.Clear();
 }
 
@@ -418,6 +421,9 @@ void MonoBehaviour::AddToManager()
     if (GetMethod(MonoScript::kGUI) != nullptr)
         if (GUIManager* gui = GetGUIManagerPtr())
             gui->AddGUIBehaviour(m_GUINode);
+    if (GetMethod(MonoScript::kRenderObject) != nullptr)
+        if (auto* renderManager = ManagerAt<RenderManager>(ManagerContext::kRenderManager))
+            renderManager->AddOnRenderObject(m_RenderObjectNode);
     if (GetMethod(MonoScript::kOnEnable) != nullptr)
     {
         CallAwake();
@@ -426,12 +432,21 @@ void MonoBehaviour::AddToManager()
     }
 }
 
+void MonoBehaviour::CallOnRenderObject(Behaviour& behaviour)
+{
+    auto& script = static_cast<MonoBehaviour&>(behaviour);
+    script.CallMainAndStartOnce();
+    if (script.IsInstanceAlive())
+        script.CallCachedMethod(MonoScript::kRenderObject);
+}
+
 void MonoBehaviour::RemoveFromManager()
 {
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
     if (GetInstance() == nullptr || !IsInstanceAlive())
         return;
     if (m_DidAwake)

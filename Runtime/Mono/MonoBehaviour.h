@@ -59,6 +59,8 @@ public:
 
     // Calls into the script; every exception is logged with this behaviour as context.
     void CallCachedMethod(int index);
+    // The render manager's call of "OnRenderObject", after the first-call step when it is due.
+    static void CallOnRenderObject(Behaviour& behaviour);
     void CallMethodLogged(MonoMethod* method);
     void CallMethodByName(const char* name);
     // Zero or one argument; an enumerator result starts a coroutine, which is answered.
@@ -116,6 +118,8 @@ private:
     BehaviourListNode m_LateUpdateNode;
     // Membership in the GUI manager's OnGUI list.
     ListNode<Behaviour> m_GUINode;
+    // In the render manager's list while the script handles "OnRenderObject".
+    ListNode<Behaviour> m_RenderObjectNode;
     // Null until the first OnGUI pass.
     std::unique_ptr<GUIIDListRecord> m_GUIState;
     int32_t m_ScriptKind = -1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -108,4 +109,18 @@ TEST_F(RendererScriptTests, LightmapTableAndOcclusionAreas)
     GameObject* holder = MakeGameObject("Area");
     void* arguments[] = {WrapperOf(*holder)};
     EXPECT_EQ(CallProbeClassString("SceneSettingsProbes", "Occlusion", arguments, 1), "(1.0, 2.0, 3.0) (4.0, 5.0, 6.0)");
+}
+
+TEST_F(RendererScriptTests, ScriptsHandlingOnRenderObjectAreCalledByTheRenderManagerWhileEnabled)
+{
+    MonoBehaviour* counter = AddScript(*MakeGameObject("drawn"), "RenderObjectCounter");
+    // Called before its first frame, the script still starts first.
+    renderManager->InvokeOnRenderObject();
+    EXPECT_EQ(CallProbeClassString("RenderObjectCounter", "Take", nullptr, 0), "1 1");
+    Frame();
+    renderManager->InvokeOnRenderObject();
+    EXPECT_EQ(CallProbeClassString("RenderObjectCounter", "Take", nullptr, 0), "2 1");
+    counter->SetEnabled(false);
+    renderManager->InvokeOnRenderObject();
+    EXPECT_EQ(CallProbeClassString("RenderObjectCounter", "Take", nullptr, 0), "2 1");
 }

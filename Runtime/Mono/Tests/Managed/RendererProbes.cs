@@ -189,4 +189,31 @@ namespace VorixTests
             return area.center + " " + area.size;
         }
     }
+
+    // Counts its "OnRenderObject" calls and whether its start came first.
+    public class RenderObjectCounter : MonoBehaviour
+    {
+        public static int calls;
+        public static bool startedFirst;
+        bool m_Started;
+
+        void Start()
+        {
+            m_Started = true;
+        }
+
+        void OnRenderObject()
+        {
+            if (calls == 0)
+                startedFirst = m_Started;
+            ++calls;
+        }
+
+        // "calls startedFirst"; the count starts again.
+        public static string Take()
+        {
+            string text = calls + " " + (startedFirst ? "1" : "0");
+            return text;
+        }
+    }
 }
