@@ -282,6 +282,17 @@ bool Peer::RPC(const char* name, const BitStream* arguments, PacketPriority prio
     return Send(*m_RPCScratch, priority, reliability, orderingChannel, target, broadcast);
 }
 
+bool Peer::RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
+               uint8_t orderingChannel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp,
+               uint8_t proxyMessageID, const SystemAddress& finalDestination)
+{
+    if (m_RPCScratch == nullptr)
+        m_RPCScratch = std::make_unique<BitStream>();
+    if (!RPCMap::EncodeProxied(proxyMessageID, finalDestination, name, arguments, timestamp, *m_RPCScratch))
+        return false;
+    return Send(*m_RPCScratch, priority, reliability, orderingChannel, target, broadcast);
+}
+
 bool Peer::Send(const uint8_t* data, size_t length, PacketPriority, PacketReliability reliability,
                 uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
 {

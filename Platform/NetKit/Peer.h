@@ -100,6 +100,11 @@ public:
     bool IsRemoteProcedureCallRegistered(const char* name) const { return m_RPCs.IsRegistered(name); }
     bool RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
              uint8_t orderingChannel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp);
+    // The proxy variant: the call goes to the proxy (target) as proxyMessageID with the final
+    // destination in front (RPCMap::EncodeProxied); the proxy passes it on as an ordinary call.
+    bool RPC(const char* name, const BitStream* arguments, PacketPriority priority, PacketReliability reliability,
+             uint8_t orderingChannel, const SystemAddress& target, bool broadcast, const uint64_t* timestamp,
+             uint8_t proxyMessageID, const SystemAddress& finalDestination);
     const char* HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender)
     {
         return m_RPCs.Dispatch(data, length, sender, *this);

@@ -46,6 +46,24 @@ bool RPCMap::Encode(const char* name, const BitStream* arguments, const uint64_t
     if (!UsableName(name))
         return false;
     out.Reset();
+    AppendCall(name, arguments, timestamp, out);
+    return true;
+}
+
+bool RPCMap::EncodeProxied(uint8_t proxyMessageID, const SystemAddress& destination, const char* name,
+                           const BitStream* arguments, const uint64_t* timestamp, BitStream& out)
+{
+    if (!UsableName(name))
+        return false;
+    out.Reset();
+    out.Write(proxyMessageID);
+    WriteSystemAddress(out, destination);
+    AppendCall(name, arguments, timestamp, out);
+    return true;
+}
+
+void RPCMap::AppendCall(const char* name, const BitStream* arguments, const uint64_t* timestamp, BitStream& out)
+{
     if (timestamp != nullptr)
     {
         out.Write(static_cast<uint8_t>(kIDTimestamp));
@@ -59,7 +77,6 @@ bool RPCMap::Encode(const char* name, const BitStream* arguments, const uint64_t
     out.Write(bits);
     if (bits > 0)
         out.WriteBytes(arguments->GetData(), arguments->GetNumberOfBytesUsed());
-    return true;
 }
 
 const char* RPCMap::Dispatch(const uint8_t* data, size_t length, const SystemAddress& sender, Peer& recipient) const

@@ -1,6 +1,7 @@
 // Remote procedure calls by name: the table of registered procedures of one peer, and the
 // wire form of a call (an optional timestamp prefix, the RPC id, the name, the bit count of
-// the argument data and the data). Decoding checks every length against the packet.
+// the argument data and the data), plain or wrapped for a relay proxy. Decoding checks every
+// length against the packet.
 #pragma once
 
 #include "Platform/NetKit/SystemAddress.h"
@@ -44,10 +45,22 @@ public:
 
     // The call's packet; false for an unusable name.
     static bool Encode(const char* name, const BitStream* arguments, const uint64_t* timestamp, BitStream& out);
+    // The proxy variant of a call, for a relay proxy that passes it on: the proxy's message id
+    // and the final destination (the 6-byte wire form of WriteSystemAddress) before the call's
+    // packet. The proxy strips these kProxyHeaderLength bytes and delivers the rest to the
+    // destination as an ordinary call. Byte 1 is the inverted first octet of a unicast address
+    // and so never the timestamp id 27: a proxy tells a proxied call from a timestamped message
+    // sent after the same id by that byte.
+    static constexpr size_t kProxyHeaderLength = 7;
+    static bool EncodeProxied(uint8_t proxyMessageID, const SystemAddress& destination, const char* name,
+                              const BitStream* arguments, const uint64_t* timestamp, BitStream& out);
     // Runs the procedure of a received call; null on success, else what was wrong.
     const char* Dispatch(const uint8_t* data, size_t length, const SystemAddress& sender, Peer& recipient) const;
 
 private:
+    // Appends the call's packet to what the stream holds.
+    static void AppendCall(const char* name, const BitStream* arguments, const uint64_t* timestamp, BitStream& out);
+
     struct Entry
     {
         RPCFunction function;

@@ -319,7 +319,8 @@ GfxDevice* InitPlayerWindow()
         return nullptr;
     GetOnScreenKeyboard().SetMainWindow(Front().mainWindow.get());
     SetScreenSize(width, height);
-    // Seam: the render manager takes the window rectangle (0, 0, width, height) here once it exists.
+    // The render manager takes the window rectangle from the screen size before the cameras
+    // render (the renderOffscreenCameras hook).
     if (api != kOpenGLES11)
         return nullptr;
     return CreateGfxDevice(*Front().surface).release();

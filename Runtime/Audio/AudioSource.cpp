@@ -40,6 +40,12 @@ void PlayOnAwakeThunk(Object* object, void*)
     static_cast<AudioSource*>(object)->PlayOnAwakeCallback();
 }
 
+AudioSource::RigidbodyVelocityFunction& RigidbodyVelocity()
+{
+    static AudioSource::RigidbodyVelocityFunction function = nullptr;
+    return function;
+}
+
 Transform* TransformOf(const Component& component)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
@@ -610,10 +616,18 @@ void AudioSource::UpdateChannels()
         Update3DChannel(m_Channel);
 }
 
+void AudioSource::SetRigidbodyVelocityFunction(RigidbodyVelocityFunction function)
+{
+    RigidbodyVelocity() = function;
+}
+
 Vector3f AudioSource::ComputeVelocity(const Vector3f& position)
 {
-    // The rigid body's own velocity joins here once rigid bodies exist; until then a body only
-    // selects the fixed update and the velocity comes from the motion.
+    // A rigid body on the game object gives its own velocity for the Doppler shift.
+    Vector3f velocity;
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (RigidbodyVelocity() != nullptr && gameObject != nullptr && RigidbodyVelocity()(*gameObject, velocity))
+        return velocity;
     return (position - m_LastPosition) * SafeReciprocal(GetTimeManager().GetDeltaTime());
 }
 

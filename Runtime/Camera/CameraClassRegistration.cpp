@@ -1,5 +1,5 @@
 // The camera library's engine classes with their class callbacks, and the camera answers it
-// gives the render layers, GUI elements and image filters.
+// gives the render layers, GUI elements, image filters and particle renderers.
 #include "Runtime/Camera/CameraClassRegistration.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLayers/RenderLayerCameraHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 
 namespace
 {
@@ -33,6 +34,14 @@ void InstallRenderLayerCameraHooks()
         return manager != nullptr ? manager->GetWindowRect() : Rectf(0.0f, 0.0f, 128.0f, 128.0f);
     };
 }
+
+// Stretched particles take the motion of the camera that draws them out of their own.
+Vector3f CurrentCameraVelocity()
+{
+    RenderManager* manager = GetRenderManagerIfExists();
+    const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    return camera != nullptr ? camera->GetVelocity() : Vector3f::zero;
+}
 } // namespace
 
 void RegisterCameraClasses()
@@ -41,4 +50,5 @@ void RegisterCameraClasses()
     RegisterClassCallbacksOf<RenderManager>();
     RegisterClassCallbacksOf<Skybox>();
     InstallRenderLayerCameraHooks();
+    ParticleRenderer::SetCameraVelocityFunction(&CurrentCameraVelocity);
 }

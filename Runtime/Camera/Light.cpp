@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Camera/FlareManagerHooks.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -21,6 +22,8 @@ namespace
 {
 constexpr float kMaxIntensity = 8.0f;
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+// Layers 1 and 2 do not block a light's own flare.
+constexpr int32_t kLightFlareIgnoreLayers = 6;
 
 void TransformChangedHandler(Object* receiver, int32_t /*messageID*/, MessageData* /*data*/)
 {
@@ -60,6 +63,7 @@ Light::~Light()
         if (HaloManager* halos = GetHaloManagerIfExists())
             halos->DeleteHalo(m_HaloHandle);
     }
+    RemoveFlareEntry();
 }
 
 void Light::InitializeClass()
@@ -139,6 +143,7 @@ void Light::RemoveFromManager()
             halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = 0;
     }
+    RemoveFlareEntry();
 }
 
 void Light::Changed()
@@ -326,7 +331,34 @@ void Light::UpdateHalo()
 
 void Light::UpdateFlare()
 {
-    // Lens flares have no manager in the engine yet: a light with a flare draws none.
+    const FlareManagerHooks& hooks = GetFlareManagerHooks();
+    Flare* flare = m_Flare;
+    if (flare == nullptr || !IsActive() || !GetEnabled() || hooks.addFlare == nullptr)
+    {
+        RemoveFlareEntry();
+        return;
+    }
+    if (m_FlareHandle == 0)
+        m_FlareHandle = hooks.addFlare();
+    const bool directional = m_Type == kLightDirectional;
+    const RenderSettings* settings = GetRenderSettingsIfExists();
+    const float brightness = settings != nullptr ? settings->GetFlareStrength() : 1.0f;
+    // The colour goes through 8-bit channels, which also clamps it to 0..1.
+    const ColorRGBAf scaled(m_Intensity * m_Color.r, m_Intensity * m_Color.g, m_Intensity * m_Color.b,
+                            m_Intensity * m_Color.a);
+    const ColorRGBAf color(ColorRGBA32{scaled});
+    hooks.updateFlare(m_FlareHandle, flare, directional ? GetWorldDirection() : GetWorldPosition(), directional,
+                      brightness, color, static_cast<int32_t>(GetGameObject().GetLayerMask()),
+                      kLightFlareIgnoreLayers);
+}
+
+void Light::RemoveFlareEntry()
+{
+    if (m_FlareHandle == 0)
+        return;
+    if (const FlareManagerHooks& hooks = GetFlareManagerHooks(); hooks.removeFlare != nullptr)
+        hooks.removeFlare(m_FlareHandle);
+    m_FlareHandle = 0;
 }
 
 void Light::TransformChanged()

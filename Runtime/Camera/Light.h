@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/UnbuiltClass.h"
 #include "Runtime/Math/Color.h"
@@ -48,8 +49,8 @@ struct ShadowSettings
     }
 };
 
-// Flares are referenced by their stored ID; the flare class is not part of the engine yet.
-using FlareReference = PPtr<UnbuiltClass<ClassID::Flare>>;
+// The light's lens flare asset.
+using FlareReference = PPtr<Flare>;
 
 enum LightType : int32_t
 {
@@ -135,6 +136,7 @@ public:
     Vector3f GetWorldDirection() const;
     int32_t GetChangeCount() const { return m_ChangeCount; }
     int32_t GetHaloHandle() const { return m_HaloHandle; }
+    int32_t GetFlareHandle() const { return m_FlareHandle; }
 
     // Spot cotangent, halo and flare from the current settings.
     void Refresh();
@@ -162,6 +164,8 @@ private:
     void Changed();
     // The light manager's bounds for this light, when it is registered.
     void UpdateManagerBounds();
+    // Drops the light's entry in the flare manager, if it has one.
+    void RemoveFlareEntry();
 
     int32_t m_Type = kLightPoint;
     ColorRGBAf m_Color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -181,6 +185,7 @@ private:
     Matrix4x4f m_WorldToLocal;
     float m_SpotCotangent = 0.0f;
     int32_t m_HaloHandle = 0;
+    int32_t m_FlareHandle = 0;
     GLLight m_GLLight;
     int32_t m_GLLightVersion = -1;
     int32_t m_ChangeCount = 0;

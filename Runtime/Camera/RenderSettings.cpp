@@ -7,6 +7,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/BuiltinShaderProperties.h"
+#include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PassDefaultFogMode.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -38,8 +41,10 @@ RenderSettings::RenderSettings(BaseAllocator* allocator, ObjectCreationMode mode
 
 void RenderSettings::InitializeClass()
 {
-    // The engine's built-in textures (CreateBuiltinTextures) are made here once the texture
-    // class exists; until then there is nothing to create.
+    // The built-in textures are uploaded, so they are made only where a device exists; the
+    // player runs the class init callbacks after its device is up.
+    if (IsGfxDevice())
+        CreateBuiltinTextures();
 }
 
 void RenderSettings::Reset()
@@ -83,9 +88,14 @@ void RenderSettings::ApplyFogShaderProperties() const
 
 void RenderSettings::ApplyHaloTexture() const
 {
-    // "_HaloFalloff" is bound to m_HaloTexture when it loads, else to the built-in falloff
-    // texture (GetHaloFalloffTexture). Both need the texture class and the property sheet's
-    // texture entries, which the engine does not have yet: the property stays unset.
+    // The halo texture is referenced by instance ID (Texture2DReference); one that cannot be
+    // loaded, or is not a texture, gives way to the built-in falloff texture. Without either
+    // (no device made the built-in textures) the property stays as it is.
+    Texture* texture = dynamic_pptr_cast<Texture*>(PPtrDereference(m_HaloTexture.GetInstanceID()));
+    if (texture == nullptr)
+        texture = GetHaloFalloffTexture();
+    if (texture != nullptr)
+        GetGlobalPropertySheet().SetTexture(GetBuiltinShaderProperties().haloFalloff.index, texture);
 }
 
 void RenderSettings::RefreshAllLights() const

@@ -1,8 +1,10 @@
 // The physics classes with their class callbacks: the manager starts and stops the kit, the
-// components register their message handlers.
+// components register their message handlers; audio sources take their rigid body's velocity.
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
@@ -21,6 +23,18 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/WheelCollider.h"
+
+namespace
+{
+bool AttachedRigidbodyVelocity(const GameObject& gameObject, Vector3f& velocity)
+{
+    const Rigidbody* body = gameObject.QueryComponent<Rigidbody>();
+    if (body == nullptr)
+        return false;
+    velocity = body->GetVelocity();
+    return true;
+}
+} // namespace
 
 void RegisterDynamicsClasses()
 {
@@ -42,4 +56,5 @@ void RegisterDynamicsClasses()
     RegisterClassCallbacksOf<SpringJoint>();
     RegisterClassCallbacksOf<CharacterJoint>();
     RegisterClassCallbacksOf<ConfigurableJoint>();
+    AudioSource::SetRigidbodyVelocityFunction(&AttachedRigidbodyVelocity);
 }

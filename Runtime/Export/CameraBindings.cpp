@@ -372,13 +372,21 @@ MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* rend
     return camera.RenderToCubemap(texture, faceMask);
 }
 
-// This device keeps no cube-map textures (the device only logs their uploads), so there is
-// no face to read a render back into.
+// Only ARGB32 and RGB24 cube maps can take the faces read back from a render. This device
+// keeps no cube-map textures (the device only logs their uploads), so a cube map of either
+// format still has no face to read a render back into.
 MonoBoolean Camera_Internal_RenderToCubemapTexture(MonoObject* self, MonoObject* cubemap, int32_t /*faceMask*/)
 {
     CameraOf(self);
-    if (ScriptObjectToOrNull<Cubemap>(cubemap) == nullptr)
+    const Cubemap* texture = ScriptObjectToOrNull<Cubemap>(cubemap);
+    if (texture == nullptr)
+    {
         ErrorString("Cubemap must not be null");
+        return false;
+    }
+    const TextureFormat format = texture->GetTextureFormat();
+    if (format != kTexFormatARGB32 && format != kTexFormatRGB24)
+        ErrorString("Unsupported cubemap format - needs to be ARGB32 or RGB24");
     return false;
 }
 

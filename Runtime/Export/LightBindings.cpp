@@ -18,11 +18,11 @@ Light& LightOf(MonoObject* self)
     return *ScriptObjectTo<Light>(self);
 }
 
-// The flare asset class has no native class of its own yet, so it is matched by class ID.
+// A flare argument; null, and an object of another class, mean no flare.
 int32_t FlareInstanceID(MonoObject* flare)
 {
-    Object* object = ScriptObjectToObjectOrNull(flare);
-    return object != nullptr && object->GetClassID() == ClassID::Flare ? object->GetInstanceID() : 0;
+    const Flare* object = ScriptObjectToOrNull<Flare>(flare);
+    return object != nullptr ? object->GetInstanceID() : 0;
 }
 
 bool LightsLayer(const Light& light, int32_t type, uint32_t layerMask)

@@ -190,6 +190,11 @@ public:
     bool UsesOpenGLTextureCoords() const { return true; }
     bool UsesHalfTexelOffset() const { return false; }
 
+    // How many frames the driver may queue ahead: at most 10; -1 (any negative value) leaves
+    // it to the driver. Only kept for scripts: GL ES offers no control over it.
+    int GetMaxQueuedFrames() const { return m_MaxQueuedFrames; }
+    void SetMaxQueuedFrames(int frames) { m_MaxQueuedFrames = frames > 10 ? 10 : (frames < 0 ? -1 : frames); }
+
 private:
     void ApplyBlendFactors(const BlendState& state);
     void ApplyAlphaTest(const BlendState& state, float alphaReference);
@@ -216,6 +221,7 @@ private:
     TexEnvVectorTable m_TexEnvVectors;
     GfxDeviceStats m_Stats;
     int m_ScreenOrientation = 1;
+    int m_MaxQueuedFrames = -1;
 };
 
 // Depth format of a render texture for a bit count: none, 16 bits up to 16, else 24 bits.

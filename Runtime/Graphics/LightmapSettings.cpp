@@ -4,17 +4,18 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
-// The graphics texture ID of a lightmap texture; 0 for no texture and for one that cannot be
-// loaded. The engine has no texture class yet, so no texture loads and every ID is 0 until
-// the texture subsystem answers here with the loaded texture's Texture::GetTextureID.
-int LightmapTextureID(const Texture2DReference& /*texture*/)
+// The graphics texture ID of a lightmap texture; 0 for no texture, for one that cannot be
+// loaded and for an object that is not a texture.
+int LightmapTextureID(const Texture2DReference& texture)
 {
-    return 0;
+    const Texture* loaded = dynamic_pptr_cast<Texture*>(PPtrDereference(texture.GetInstanceID()));
+    return loaded != nullptr ? static_cast<int>(loaded->GetTextureID()) : 0;
 }
 } // namespace
 

@@ -207,8 +207,8 @@ void PlayerLoadLevelObjects(PlayerLevelState& state, int32_t index, const std::s
 
     MessageData data = MessageData::FromInt(index);
     SendMessageToAllActiveGameObjects(GetEngineMessages().levelWasLoaded, &data);
-    // Seam: the five global random generators of the particle systems are reseeded with
-    // 1 to 5 here once they exist, so every level starts with the same sequences.
+    // Every level starts with the same random sequences of the particle systems.
+    CallPlayerHook(GetLevelLoadHooks().reseedRandomGenerators);
     GetTimeManager().NotifyLevelLoaded();
 }
 

@@ -8,8 +8,10 @@
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Camera/FlareClassRegistration.h"
 #include "Runtime/Camera/LightCameraClassRegistration.h"
 #include "Runtime/Camera/LightClassRegistration.h"
+#include "Runtime/Camera/ProjectorClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -104,6 +106,8 @@ void RegisterPlayerEngineClasses()
     RegisterLineRendererClasses();
     RegisterGUIElementClasses();
     RegisterCameraClasses();
+    RegisterFlareClasses();
+    RegisterProjectorClasses();
     RegisterLightCameraClasses();
 }
 

@@ -146,8 +146,8 @@ void PreloadLevelOperation::RunLoadModeStep()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
-    // Seam: the textures queued by the loading thread are uploaded here
-    // (Texture2D::UploadQueuedTextures) once textures exist.
+    // The textures the loading thread queued are already uploaded: the preload manager's
+    // main-thread step runs the texture library's upload before it integrates.
     if (!m_LevelPath.empty())
         RunLoadModeStep();
     else

@@ -19,11 +19,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/PlayerHooks.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/ScriptComponentHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
+#include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -351,8 +353,8 @@ void ShiftLightmapIndices(const std::vector<int32_t>& instanceIDs, int32_t shift
         Object* object = InstanceIDToObject(instanceID);
         if (object == nullptr)
             continue;
-        // Seam: a renderer whose lightmap index is below 254 (BaseRenderer::IsLightmapped) gets
-        // index + shift (BaseRenderer::SetLightmapIndex) here once renderers exist.
+        if (GetLevelLoadHooks().shiftLightmapIndex != nullptr)
+            GetLevelLoadHooks().shiftLightmapIndex(*object, shift);
         if (terrainScript == nullptr || scriptHooks == nullptr || !IsScriptComponent(*object))
             continue;
         Component& component = static_cast<Component&>(*object);
@@ -442,8 +444,21 @@ void FreeManagersOfTableOnQuit()
         context.m_Managers[slot] = nullptr;
     }
 }
+
+// The current quality level again, without the expensive part, once a level is in.
+void ApplyQualitySettingsAfterLoad()
+{
+    if (GameManager* quality = LookupManagerFromContext(ManagerContext::kQualitySettings))
+        static_cast<QualitySettings*>(quality)->ApplySettings(-1, false);
+}
 } // namespace
 
+
+LevelLoadHooks& GetLevelLoadHooks()
+{
+    static LevelLoadHooks hooks;
+    return hooks;
+}
 
 void ResetInput()
 {
@@ -456,10 +471,9 @@ bool InitializeEngine(ClassRegistrationFunction registerClasses)
     GetMessageHandler().Initialize();
     GetManagerContext().InitializeClassIDs();
     TagManager::RegisterDefaultTagsAndLayers();
-    // The temporary render-buffer manager is created by the player, above this library.
-    // Seam: the global GUI state is created here (CreateGUIState) once the GUI exists.
-    // Seam: renderers without a game object need the hidden identity transform
-    // (Renderer::CreateIdentityTransform); it is created here once renderers exist.
+    // The temporary render-buffer manager and the GUI manager, which holds the GUI state, are
+    // created by the player right after this, above this library.
+    CallPlayerHook(GetLevelLoadHooks().createIdentityTransform);
     return true;
 }
 
@@ -469,11 +483,12 @@ bool InitializeEngineGraphics(bool /*shaderSystem*/)
     if (initialized)
         return true;
     initialized = true;
-    // Seam: the shader system is initialised here (InitShaderSystem) once it exists.
+    InitShaderSystem();
     RunClassInitCallbacks();
     GameObject::InitializeMessageHandlers();
     GetBuiltinResourceManager().RegisterBuiltinResources();
-    // Seam: the default shader is loaded here (Shader::GetDefault) once shaders exist.
+    // The default shader lives in the materials library above this one; it is loaded on first
+    // use (Shader::GetDefault), by the first material drawn without a shader of its own.
     return true;
 }
 
@@ -642,8 +657,7 @@ void FinishLoadLevel(const std::string& pathName, const std::vector<int32_t>& ma
     ValidateManagers();
     UnloadUnusedAssetsNow();
     CleanupAfterLevelLoad();
-    // Seam: the quality level is applied here (QualitySettings::ApplySettings with the
-    // previous level -1 and no forced expensive change) once quality settings exist.
+    ApplyQualitySettingsAfterLoad();
 }
 
 void FinishLoadMainData(const std::vector<int32_t>& managerInstanceIDs)
@@ -656,7 +670,7 @@ void FinishLoadMainData(const std::vector<int32_t>& managerInstanceIDs)
     if (GameManager* physics = PhysicsManagerIfExists())
         physics->PostLoadAwake(kAwakeDefault);
     GetDelayedCallManager().Update(kLevelLoadDelayedCallMask);
-    // Seam: QualitySettings::ApplySettings (-1, no forced change) once quality settings exist.
+    ApplyQualitySettingsAfterLoad();
 }
 
 void FinishLoadLevelAdditive(const std::string& pathName, const std::vector<int32_t>* instanceIDs)
@@ -717,15 +731,16 @@ void DestroyAllObjectsOnQuit()
     FreeGameObjectsOnQuit(false);
     const PlayerHooks& hooks = GetPlayerHooks();
     CallPlayerHook(hooks.flushTextMeshCaches);
-    // Seam: the grab-pass texture is reset here (ResetGrabPassTexture) once grab passes exist.
+    // Grab passes keep no texture of their own on this device (they grab nothing without a
+    // current camera), so the temporary textures are all there is to release.
     CallPlayerHook(hooks.destroyTemporaryRenderTextures);
     FreeObjectsOnQuit(true, true);
     FreeObjectsOnQuit(true, false);
     FreeManagersOfTableOnQuit();
     FreeObjectsOnQuit(false, false);
-    // Seam: every remaining material's property sheet is cleared here
-    // (Material::ClearPropertySheet) once materials exist.
-    // Seam: the screenshot thread is waited for here (WaitForScreenshotThread) once it exists.
+    CallPlayerHook(GetLevelLoadHooks().clearMaterialPropertySheets);
+    // Screenshots are written on the main thread (captureScreenshotIfRequested), so there is
+    // no screenshot thread to wait for.
 }
 
 void CleanupEngineOnQuit()
@@ -734,6 +749,6 @@ void CleanupEngineOnQuit()
     DestroyAllObjectsOnQuit();
     MessageIdentifier::FreeRegisteredMessages();
     RunClassCleanupCallbacks();
-    // The error shader and the render-buffer manager go with the player (PlayerShutdown).
-    // Seam: the global GUI state is deleted here (DeleteGUIState) once the GUI exists.
+    // The error shader, the render-buffer manager and the GUI manager with the GUI state go
+    // with the player (PlayerShutdown), after this.
 }

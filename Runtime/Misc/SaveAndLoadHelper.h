@@ -10,6 +10,23 @@
 class GameManager;
 class Object;
 
+// The level steps' calls into libraries above the engine core. Each library installs its
+// entries in its class registration, which InitializeEngine runs first; an empty entry is
+// skipped.
+struct LevelLoadHooks
+{
+    // Moves a renderer's lightmap index below 254 by the shift; other objects are left alone.
+    void (*shiftLightmapIndex)(Object& object, int32_t shift) = nullptr;
+    // The particle systems' random generators start their sequences again (seeds 2 to 5).
+    void (*reseedRandomGenerators)() = nullptr;
+    // Makes the hidden identity transform of renderers without a game object, unless it exists.
+    void (*createIdentityTransform)() = nullptr;
+    // Clears the run-time property sheet of every loaded material.
+    void (*clearMaterialPropertySheets)() = nullptr;
+};
+
+LevelLoadHooks& GetLevelLoadHooks();
+
 // The class registration InitializeEngine runs first. The engine's own list is
 // RegisterAllClasses; the player passes the script bridge's RunClassRegistration, which
 // adds the classes of the library above this one.

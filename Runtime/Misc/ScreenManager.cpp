@@ -57,8 +57,8 @@ bool ScreenManager::RequestResolution(int32_t width, int32_t height, bool fullSc
     m_Requested.height = height;
     m_RequestedFullScreen = fullScreen;
     TurnToSuit(width, height);
-    // Seam: the render manager takes the window rectangle of the orientation and the unrotated
-    // one (RenderManager::SetWindowRect) here once it exists.
+    // The render manager takes the new window rectangle from the screen size before the
+    // cameras render next (the player's camera hook).
     ApplyShowCursor();
     PlayerPrefs::SetInt("Screenmanager Resolution Width", GetWidth());
     PlayerPrefs::SetInt("Screenmanager Resolution Height", GetHeight());

@@ -292,6 +292,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetPeer)
     m_SendingEnabledGroups = 0;
     m_LevelPrefix = 0;
     m_ServerAddress = NetKit::SystemAddress();
+    m_ProxiedServerAddress = NetKit::SystemAddress();
     m_ServerPassword.clear();
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
@@ -452,20 +453,31 @@ NetKit::SystemAddress NetworkManager::GetPlayerAddress(int playerID) const
     return player != nullptr ? player->address : NetKit::SystemAddress();
 }
 
+bool NetworkManager::IsRelayedServerQuery(int playerID) const
+{
+    return playerID == kRelayedServerPlayerID && IsServer() && m_UseProxy;
+}
+
 std::string NetworkManager::GetIPAddress(int playerID) const
 {
+    if (IsRelayedServerQuery(playerID))
+        return m_ProxyAddress.ToString(false);
     const PlayerEntry* player = FindPlayer(playerID);
     return player != nullptr ? player->address.ToString(false) : std::string();
 }
 
 int NetworkManager::GetPort(int playerID) const
 {
+    if (IsRelayedServerQuery(playerID))
+        return m_RelayPort;
     const PlayerEntry* player = FindPlayer(playerID);
     return player != nullptr ? player->address.port : 0;
 }
 
 std::string NetworkManager::GetGUID(int playerID) const
 {
+    if (IsRelayedServerQuery(playerID))
+        return m_Peer->GetGuidFromSystemAddress(m_ProxyAddress).ToString();
     const PlayerEntry* player = FindPlayer(playerID);
     return player != nullptr ? player->guid : std::string();
 }
@@ -743,7 +755,8 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
             NetworkError(0, "%s", error);
         break;
     case kRemoveRPCs:
-        ReceiveRemoveRPCs();
+        LoadPacketPastID();
+        ReceiveRemoveRPCs(m_Packet->systemAddress);
         break;
     case NetKit::kIDNatPunchthroughSucceeded:
         HandleNatPunchthroughSucceeded();
@@ -919,7 +932,10 @@ void NetworkManager::ReceiveClientInitReply()
     m_PeerType = kClient;
     m_SendingEnabledGroups = kAllGroups;
     if (m_UseProxy)
+    {
+        m_ProxiedServerAddress = m_ServerAddress;
         m_ServerAddress = m_ProxyAddress;
+    }
     SendToAll(GetEngineMessages().connectedToServer);
     NetworkInfo(0, "Set player ID to %d\n", m_PlayerID);
 }
@@ -1125,13 +1141,49 @@ void NetworkManager::PrepareViewsForNewPlayer(int initIndex, bool reused)
 bool NetworkManager::SendInternalRPC(const char* name, const NetKit::BitStream* stream,
                                      const NetKit::SystemAddress& target)
 {
+    // Through the proxy the calls travel wrapped, or the proxy could not pass them on.
+    if (IsClient() && m_UseProxy)
+        return SendProxiedRPC(name, stream, kProxyClientRPC, m_ProxiedServerAddress, nullptr);
+    const PlayerEntry* player = FindPlayer(target);
+    if (IsServer() && player != nullptr && player->relayed)
+        return SendProxiedRPC(name, stream, kProxyServerMessage, target, nullptr);
     return m_Peer->RPC(name, stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target, false, nullptr);
+}
+
+bool NetworkManager::SendProxiedRPC(const char* name, const NetKit::BitStream* stream, uint8_t proxyMessageID,
+                                    const NetKit::SystemAddress& destination, const uint64_t* timestamp,
+                                    NetKit::PacketPriority priority)
+{
+    return m_Peer->RPC(name, stream, priority, NetKit::kReliableOrdered, 0, m_ProxyAddress, false, timestamp,
+                       proxyMessageID, destination);
+}
+
+bool NetworkManager::SendThroughProxy(const NetKit::BitStream& message, const NetKit::SystemAddress& client,
+                                      NetKit::PacketReliability reliability)
+{
+    m_RelayScratch.Reset();
+    m_RelayScratch.Write(static_cast<uint8_t>(kProxyServerMessage));
+    NetKit::WriteSystemAddress(m_RelayScratch, client);
+    m_RelayScratch.WriteBytes(message.GetData(), message.GetNumberOfBytesUsed());
+    return m_Peer->Send(m_RelayScratch, NetKit::kHighPriority, reliability, 0, m_ProxyAddress, false);
 }
 
 void NetworkManager::SendRPC(const char* name, int mode, const NetKit::BitStream& stream, const NetworkViewID& viewID,
                              uint32_t group)
 {
     const uint64_t now = NetKit::Peer::GetTime();
+    if (IsClient() && m_UseProxy)
+    {
+        // A call the server does not take from this group is dropped here: sent unwrapped it
+        // would end at the proxy, which passes on only wrapped calls.
+        if (!IsSendingEnabled(m_ServerAddress, static_cast<int>(group)))
+            return;
+        NetworkLog(0, "Performing proxied RPC '%s' to server %s using proxy %s", name,
+                   m_ProxiedServerAddress.ToString().c_str(), m_ProxyAddress.ToString().c_str());
+        if (!SendProxiedRPC(name, &stream, kProxyClientRPC, m_ProxiedServerAddress, &now))
+            NetworkError(0, "Couldn't send proxied RPC function '%s' to proxy server\n", name);
+        return;
+    }
     if (IsClient())
     {
         if (!m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, m_ServerAddress, false,
@@ -1153,7 +1205,22 @@ void NetworkManager::SendRPCToPlayer(const char* name, const PlayerEntry& target
     if (!IsSendingEnabled(target.address, static_cast<int>(group)))
         return;
     const uint64_t now = NetKit::Peer::GetTime();
-    if (!m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target.address, false, &now))
+    bool sent = false;
+    if (IsClient() && m_UseProxy)
+    {
+        // A client's only entry is the server, which the proxy reaches.
+        NetworkLog(0, "Client sending specific target RPC '%s' to %s", name, m_ProxiedServerAddress.ToString().c_str());
+        sent = SendProxiedRPC(name, &stream, kProxyClientRPC, m_ProxiedServerAddress, &now);
+    }
+    else if (IsServer() && target.relayed)
+    {
+        NetworkLog(0, "Server sending specific target RPC '%s' to %s", name, target.address.ToString().c_str());
+        sent = SendProxiedRPC(name, &stream, kProxyServerMessage, target.address, &now);
+    }
+    else
+        sent = m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target.address, false,
+                           &now);
+    if (!sent)
         NetworkError(0, "Couldn't send RPC function '%s'\n", name);
 }
 
@@ -1161,6 +1228,7 @@ int NetworkManager::BroadcastRPC(const char* name, const NetKit::BitStream& stre
                                  const NetKit::SystemAddress& except, const uint64_t* timestamp, uint32_t group)
 {
     int count = 0;
+    const auto kitPriority = static_cast<NetKit::PacketPriority>(priority);
     // The table is copied: a failed send never runs scripts, but the entries must stay put.
     const std::vector<PlayerEntry> players = m_Players;
     for (const PlayerEntry& player : players)
@@ -1169,8 +1237,13 @@ int NetworkManager::BroadcastRPC(const char* name, const NetKit::BitStream& stre
         if (player.address == except || !HasGroupBit(player.sendingEnabledGroups, static_cast<int>(group)) ||
             player.disconnecting)
             continue;
-        if (!m_Peer->RPC(name, &stream, static_cast<NetKit::PacketPriority>(priority), NetKit::kReliableOrdered, 0,
-                         player.address, false, timestamp))
+        if (player.relayed)
+        {
+            if (!SendProxiedRPC(name, &stream, kProxyServerMessage, player.address, timestamp, kitPriority))
+                NetworkError(0, "Couldn't send RPC function '%s' through proxy\n", name);
+            continue;
+        }
+        if (!m_Peer->RPC(name, &stream, kitPriority, NetKit::kReliableOrdered, 0, player.address, false, timestamp))
             NetworkError(0, "Couldn't send RPC function '%s'\n", name);
     }
     return count;
@@ -1198,7 +1271,17 @@ void NetworkManager::RelayRPCToPlayer(const char* name, const NetKit::BitStream&
         return;
     }
     const uint64_t now = NetKit::Peer::GetTime();
-    if (!m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target->address, false, &now))
+    bool sent = false;
+    if (target->relayed)
+    {
+        NetworkLog(0, "Server sending proxied relay specific target RPC '%s' to %s", name,
+                   target->address.ToString().c_str());
+        sent = SendProxiedRPC(name, &stream, kProxyServerMessage, target->address, &now);
+    }
+    else
+        sent = m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target->address, false,
+                           &now);
+    if (!sent)
         NetworkError(0, "Couldn't relay RPC call '%s'", name);
 }
 
@@ -1220,6 +1303,12 @@ void NetworkManager::SendRPCBuffer(const PlayerEntry& newPlayer)
     const uint64_t now = NetKit::Peer::GetTime();
     for (const BufferedRPC& call : m_RPCBuffer)
     {
+        if (newPlayer.relayed)
+        {
+            if (!SendProxiedRPC(call.name.c_str(), call.stream.get(), kProxyServerMessage, newPlayer.address, &now))
+                ErrorString("Couldn't send buffered RPCs to proxied client");
+            continue;
+        }
         if (!m_Peer->RPC(call.name.c_str(), call.stream.get(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
                          newPlayer.address, false, &now))
             ErrorString("Couldn't send buffered RPCs to client");
@@ -1231,6 +1320,14 @@ void NetworkManager::RemoveRPCs(int playerID, const NetworkViewID& viewID, uint3
     if (IsClient())
     {
         m_BitStream.Reset();
+        // Through the proxy the command goes behind 133 and a timestamp, as the client's state
+        // does: the proxy passes it on to the server, and the timestamp tells it from a call.
+        if (m_UseProxy)
+        {
+            m_BitStream.Write(static_cast<uint8_t>(kProxyClientRPC));
+            m_BitStream.Write(static_cast<uint8_t>(NetKit::kIDTimestamp));
+            m_BitStream.Write(NetKit::Peer::GetTime());
+        }
         m_BitStream.Write(static_cast<uint8_t>(kRemoveRPCs));
         m_BitStream.Write(static_cast<int32_t>(playerID));
         viewID.Write(m_BitStream);
@@ -1260,16 +1357,14 @@ void NetworkManager::RemoveRPCs(int playerID, const NetworkViewID& viewID, uint3
     NetworkInfo(0, "%d RPC function were removed with RemoveRPC", removed);
 }
 
-void NetworkManager::ReceiveRemoveRPCs()
+void NetworkManager::ReceiveRemoveRPCs(const NetKit::SystemAddress& sender)
 {
     // Only a server keeps a buffer, and only its players may ask it to remove calls.
-    const NetKit::SystemAddress sender = m_Packet->systemAddress;
     if (!IsServer() || FindPlayer(sender) == nullptr)
     {
         NetworkError(0, "Unexpected remove RPCs command from %s ignored", sender.ToString().c_str());
         return;
     }
-    LoadPacketPastID();
     int32_t playerID = 0;
     NetworkViewID viewID;
     uint32_t groupMask = 0;
@@ -1935,6 +2030,19 @@ void NetworkManager::ReceiveRelayedMessage()
     }
     m_ProxyAddress = sender;
     const uint8_t inner = data[kInnerOffset] == NetKit::kIDTimestamp ? data[kTimestampedInnerOffset] : data[kInnerOffset];
+    // Only a client that registered through the proxy speaks through it: the proxy may not
+    // speak for a player that is connected directly, nor call or send state for nobody (the
+    // leave of nobody is reported by RemovePlayer).
+    const bool leaves = inner == NetKit::kIDDisconnectionNotification;
+    const bool fromPlayer = leaves || inner == NetKit::kIDRPC || inner == kStateUpdate || inner == kStateUpdateInitial ||
+                            inner == kRemoveRPCs;
+    const PlayerEntry* player = FindPlayer(client);
+    if (fromPlayer && (player != nullptr ? !player->relayed : !leaves))
+    {
+        NetworkError(0, "Relayed message %d for %s, which is not a proxied player, ignored", inner,
+                     client.ToString().c_str());
+        return;
+    }
     switch (inner)
     {
     case NetKit::kIDRPC:
@@ -1950,6 +2058,10 @@ void NetworkManager::ReceiveRelayedMessage()
     case kStateUpdateInitial:
         NetworkLog(0, "State update from client %s, through proxy", client.ToString().c_str());
         ReceiveStateUpdate(client);
+        break;
+    case kRemoveRPCs:
+        m_BitStream.IgnoreBits(data[kInnerOffset] == NetKit::kIDTimestamp ? (kTimestampLength + 1) * 8 : 8);
+        ReceiveRemoveRPCs(client);
         break;
     case kClientInitRequest:
     {

@@ -7,6 +7,7 @@
 
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/Packet.h"
+#include "Platform/NetKit/PacketPriority.h"
 #include "Platform/NetKit/SystemAddress.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
@@ -101,6 +102,10 @@ public:
     const std::string& GetProxyPassword() const { return m_ProxyPassword; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
+    // A server's message for a relayed client goes to the proxy as 134, the client's address
+    // and the whole message; false when it could not be queued.
+    bool SendThroughProxy(const NetKit::BitStream& message, const NetKit::SystemAddress& client,
+                          NetKit::PacketReliability reliability);
     const NetKit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
     void SetConnectionTesterAddress(const NetKit::SystemAddress& address, uint16_t port);
     int TestConnection(bool forceNATTest, bool forceTest);
@@ -132,7 +137,9 @@ public:
     int GetLastPing(int playerID) const;
     int GetAveragePing(int playerID) const { return GetLastPing(playerID); }
 
-    // Player queries by player ID.
+    // Player queries by player ID. On a server that uses the proxy, player -2 stands for the
+    // server as the proxy relays it: the proxy's address, the relayed port, the proxy's GUID.
+    static constexpr int kRelayedServerPlayerID = -2;
     NetKit::SystemAddress GetPlayerAddress(int playerID) const;
     std::string GetIPAddress(int playerID) const;
     int GetPort(int playerID) const;
@@ -220,6 +227,7 @@ private:
     };
 
     int StartPeer(uint32_t maxConnections, int listenPort);
+    bool IsRelayedServerQuery(int playerID) const;
     int ConnectDirect(const std::string& host, int remotePort, const std::string& password);
     // Finds the id byte (after the kit's timestamp prefix when there is one) and dispatches.
     DispatchResult DispatchPacket();
@@ -247,12 +255,20 @@ private:
     void FailConnect(const char* message, int error);
     void ReceiveStateUpdate(const NetKit::SystemAddress& sender);
     void SendStates();
-    void ReceiveRemoveRPCs();
+    // m_BitStream stands behind the command's id.
+    void ReceiveRemoveRPCs(const NetKit::SystemAddress& sender);
     // Every view in the manager, synced ones first.
     std::vector<NetworkView*> CollectManagedViews();
     // A new player's index is in scope of every view and, when reused, owed an initial state.
     void PrepareViewsForNewPlayer(int initIndex, bool reused);
+    // To the target; a client that uses the proxy and a server sending to a relayed player
+    // send through the proxy.
     bool SendInternalRPC(const char* name, const NetKit::BitStream* stream, const NetKit::SystemAddress& target);
+    // The kit's proxy variant of a call, sent to the proxy: proxyMessageID 133 from a client
+    // with the server as destination, 134 from a server with a relayed client as destination.
+    bool SendProxiedRPC(const char* name, const NetKit::BitStream* stream, uint8_t proxyMessageID,
+                        const NetKit::SystemAddress& destination, const uint64_t* timestamp,
+                        NetKit::PacketPriority priority = NetKit::kHighPriority);
     void DestroyViewObject(NetworkView& view);
     // The internal remote procedures; the manager is the procedures' user data.
     static void RPCNetworkInstantiate(NetKit::RPCParameters* parameters);
@@ -281,6 +297,9 @@ private:
     int m_LevelPrefix = 0;
     NetKit::BitStream m_BitStream;
     NetKit::SystemAddress m_ServerAddress;
+    // On a client through the proxy: the server the proxy relays to. m_ServerAddress is the
+    // proxy once the handshake reply arrived, so the calls' final destination is kept here.
+    NetKit::SystemAddress m_ProxiedServerAddress;
     std::string m_ServerPassword;
     std::list<BufferedRPC> m_RPCBuffer;
     ListHead<NetworkView> m_SyncedViews;
@@ -289,6 +308,8 @@ private:
     std::vector<PlayerEntry> m_Players;
     // The synced views of one state send, reused.
     std::vector<int32_t> m_SendScratch;
+    // The 134 message of a state packet relayed to a client, reused.
+    NetKit::BitStream m_RelayScratch;
     int m_DebugLevel = 0;
     ViewIDAllocator m_ViewIDAllocator;
     uint32_t m_SendingEnabledGroups = 0;

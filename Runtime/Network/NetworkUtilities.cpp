@@ -161,7 +161,7 @@ int GetIPs(IPTextBuffers& buffers)
         char* text = buffers[static_cast<size_t>(count)].data();
         if (inet_ntop(AF_INET, &address->sin_addr, text, kIPTextSize) == nullptr)
         {
-            LogString(std::string(entry->ifa_name) + ": inet_ntop failed!");
+            PrintConsole("%s: inet_ntop failed!\n", entry->ifa_name);
             continue;
         }
         if (std::strcmp(text, "127.0.0.1") != 0)

@@ -350,6 +350,11 @@ bool NetworkView::PackState(NetKit::BitStream& stream, std::vector<uint8_t>* new
                             const std::vector<uint8_t>& oldDelta, uint8_t messageID)
 {
     stream.Reset();
+    // A client behind the relay proxy addresses its state to the proxy, which passes it on
+    // to the server the client joined.
+    const NetworkManager* manager = GetNetworkManagerIfExists();
+    if (manager != nullptr && manager->IsClient() && manager->GetUseProxy())
+        stream.Write(static_cast<uint8_t>(kProxyClientRPC));
     stream.Write(static_cast<uint8_t>(NetKit::kIDTimestamp));
     stream.Write(NetKit::Peer::GetTime());
     stream.Write(messageID);
@@ -361,7 +366,7 @@ bool NetworkView::PackState(NetKit::BitStream& stream, std::vector<uint8_t>* new
     return packer.HasChanged();
 }
 
-void NetworkView::SendState(const std::vector<int>& players, uint8_t messageID, bool reliable)
+void NetworkView::SendState(const std::vector<int>& players, uint8_t messageID, bool reliable, bool broadcast)
 {
     NetworkManager& manager = GetNetworkManager();
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
@@ -378,14 +383,27 @@ void NetworkView::SendState(const std::vector<int>& players, uint8_t messageID, 
     const bool initial = messageID == kStateUpdateInitial;
     for (const int playerID : players)
     {
-        const NetKit::SystemAddress address = manager.GetPlayerAddress(playerID);
-        if (!manager.GetPeer().Send(stream, NetKit::kHighPriority, reliability, 0, address, false))
+        const PlayerEntry* player = manager.GetPlayerEntry(playerID);
+        if (player == nullptr)
+            continue;
+        if (player->relayed && manager.IsServer())
+        {
+            manager.NetworkLog(GetInstanceID(),
+                               initial ? "Sending initial state relay message through proxy, destination is %s"
+                                       : "Sending state update relay message through proxy, destination is %s",
+                               player->address.ToString().c_str());
+            if (!manager.SendThroughProxy(stream, player->address, reliability))
+                ErrorString(initial ? "Failed to send relayed initial update" : "Failed to send relayed state update",
+                            GetInstanceID());
+            continue;
+        }
+        if (!manager.GetPeer().Send(stream, NetKit::kHighPriority, reliability, 0, player->address, false))
             ErrorString(initial ? "Failed to send initial update" : "Failed to send state update", GetInstanceID());
     }
     manager.NetworkLog(GetInstanceID(),
                        initial ? "Sending generic initial state update, broadcast %s, view ID '%s'\n"
                                : "Sending generic state update, broadcast %s, view ID '%s'\n",
-                       "off", m_ViewID.ToString().c_str());
+                       broadcast ? "on" : "off", m_ViewID.ToString().c_str());
     m_LastSentState.swap(newDelta);
 }
 
@@ -413,9 +431,9 @@ void NetworkView::SendStateUpdates(const NetKit::SystemAddress& address, bool br
         }
     }
     if (!updates.empty())
-        SendState(updates, kStateUpdate, m_StateSynchronization == kReliableDeltaCompressed);
+        SendState(updates, kStateUpdate, m_StateSynchronization == kReliableDeltaCompressed, broadcast);
     if (!initials.empty())
-        SendState(initials, kStateUpdateInitial, true);
+        SendState(initials, kStateUpdateInitial, true, broadcast);
 }
 
 void NetworkView::UnpackState(NetKit::BitStream& stream, const NetworkMessageInfo& info, uint8_t messageID)

@@ -96,7 +96,8 @@ private:
     bool PackRPCForAllScripts(const char* name, NetKit::BitStream& stream, void* arguments);
     // Every state value of the observed component, read or written by the packer.
     void SerializeState(DeltaBitPacker& packer, const NetworkMessageInfo& info);
-    void SendState(const std::vector<int>& players, uint8_t messageID, bool reliable);
+    // Direct to each player, or through the proxy to the players a server reaches that way.
+    void SendState(const std::vector<int>& players, uint8_t messageID, bool reliable, bool broadcast);
     std::string ObservedName() const;
 
     NetworkViewID m_ViewID;

@@ -42,14 +42,17 @@ Thread::~Thread()
     Join();
 }
 
-void Thread::Join()
+void Thread::Join(const char* failureMessage)
 {
     if (!m_Joinable)
         return;
-    m_Joinable = false;
     const int joined = pthread_join(m_Thread, nullptr);
     if (joined != 0)
-        LogMessage("Error joining threads", joined, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
+    {
+        LogMessage(failureMessage, joined, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
+        return;
+    }
+    m_Joinable = false;
 }
 
 void* Thread::RunThreadWrapper(void* self)
@@ -132,14 +135,19 @@ void Thread::ApplyPriority(int priority)
 
 void Thread::WaitForExit()
 {
+    StopAndJoin("Error joining threads");
+}
+
+void Thread::StopAndJoin(const char* failureMessage)
+{
     if (!IsRunning())
     {
         // Finished on its own: nothing to stop, but the thread still has to be joined.
-        Join();
+        Join(failureMessage);
         return;
     }
     m_QuitRequested.store(true, std::memory_order_release);
-    Join();
+    Join(failureMessage);
     if (IsRunning())
         LogMessage("Thread shouldn't be running anymore", 0, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
     m_Running.store(false, std::memory_order_release);
@@ -147,7 +155,7 @@ void Thread::WaitForExit()
 
 void Thread::Kill()
 {
-    WaitForExit();
+    StopAndJoin("Error canceling thread");
 }
 
 void Thread::SplitSleepDuration(double seconds, long& wholeSeconds, long& nanoseconds)

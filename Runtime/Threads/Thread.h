@@ -20,7 +20,8 @@ public:
     // Asks the entry function to quit, then joins the thread.
     void WaitForExit();
     // Stops the thread through its quit flag and joins it: threads are never cancelled,
-    // because cancellation would unwind C++ frames of the worker.
+    // because cancellation would unwind C++ frames of the worker. A thread that cannot be
+    // stopped is reported as "Error canceling thread".
     void Kill();
     void SetPriority(int priority);
 
@@ -44,7 +45,11 @@ public:
 private:
     static void* RunThreadWrapper(void* self);
     void ApplyPriority(int priority);
-    void Join();
+    // Joins a joinable thread; a failed join is logged with the message and leaves the thread
+    // joinable, since it was not joined.
+    void Join(const char* failureMessage = "Error joining threads");
+    // Raises the quit flag of a running thread and joins it.
+    void StopAndJoin(const char* failureMessage);
 
     pthread_t m_Thread{};
     int m_DefaultPriority = 0;

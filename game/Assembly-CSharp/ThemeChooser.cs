@@ -18,10 +18,11 @@ public class ThemeChooser : MonoBehaviour
     void Start()
     {
         page = (MenuPage)GetComponent(typeof(MenuPage));
-        TextMesh[] texts = (TextMesh[])lockedInfo.GetComponentsInChildren(typeof(TextMesh));
+        // The search returns a component array, not a text mesh array.
+        Component[] texts = lockedInfo.GetComponentsInChildren(typeof(TextMesh));
         if (texts.Length > 0)
         {
-            lockedText = texts[0];
+            lockedText = (TextMesh)texts[0];
             lockedFormat = lockedText.text;
         }
         else
@@ -87,8 +88,10 @@ public class ThemeChooser : MonoBehaviour
             dirty = true;
             return;
         }
+        // Until the carousel has snapped to an entry there is no theme to offer: applying then
+        // would store "no entry" as the tank's theme.
         int value = carousel.SelectedValue;
-        if (!dirty || value == ProgressStore.ThemeIndex)
+        if (!dirty || value < 0 || value == ProgressStore.ThemeIndex)
             return;
         bool allowed = true;
         if (value >= 1 && value <= 3 && ProgressStore.Points < kThemePoints[value])

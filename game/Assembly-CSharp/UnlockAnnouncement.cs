@@ -28,8 +28,11 @@ public class UnlockAnnouncement : MonoBehaviour
         queue.ClearQueue();
         if (first != null)
             Name(firstLabel, firstIcon, first);
+        // An earlier announcement of one item hid the second name; a second item shows it again.
         if (second != null)
         {
+            secondLabel.gameObject.active = true;
+            secondIcon.gameObject.active = true;
             Name(secondLabel, secondIcon, second);
         }
         else

@@ -7,9 +7,9 @@ namespace VorixEngine
     public partial class GUI
     {
         // Suffixes of the style names of a strip's first, middle and last cells.
-        const string kStripFirstSuffix = "left";
-        const string kStripMiddleSuffix = "mid";
-        const string kStripLastSuffix = "right";
+        internal const string kStripFirstSuffix = "left";
+        internal const string kStripMiddleSuffix = "mid";
+        internal const string kStripLastSuffix = "right";
 
         // Push buttons: true once, on the release over the button that was pressed.
 

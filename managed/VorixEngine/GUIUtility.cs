@@ -285,6 +285,8 @@ namespace VorixEngine
             int type = evt != null ? (int)evt.rawType : (int)EventType.Ignore;
             GUIClip.Begin(evt, type);
             SetCurrentIDList(idList, instanceID, false, type == (int)EventType.Layout);
+            if (useLayout)
+                GUIAutoLayoutUtility.BeginPass(instanceID);
             GUI.valueChanged = false;
         }
 
@@ -293,6 +295,8 @@ namespace VorixEngine
             try
             {
                 currentIDList = idList;
+                if (doLayout)
+                    GUIAutoLayoutUtility.LayoutAfterPass();
                 if (doWindows)
                     GUI.LayoutAndDrawWindows(GetInGameWindowsIDList());
                 SetCurrentIDList(idList, s_ScriptInstanceID, false, false);
@@ -337,6 +341,7 @@ namespace VorixEngine
         internal static void SetCurrentIDList(IDList list, int instanceID, bool layoutFlag, bool layoutEvent)
         {
             currentIDList = list;
+            GUIAutoLayoutUtility.SelectCache(instanceID, layoutFlag);
             if (list != null)
                 list.BeginPass(layoutEvent);
         }

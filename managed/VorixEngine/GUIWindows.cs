@@ -199,6 +199,9 @@ namespace VorixEngine
             {
                 WindowRegistry.current = WindowRegistry.Keyed(registryKey);
             }
+            GUIAutoLayoutCache layoutState = GUIAutoLayoutUtility.current;
+            GUIAutoLayoutGroup savedGroup = layoutState.group, savedAreas = layoutState.areas;
+            Stack savedOpenGroups = layoutState.openGroups;
             Matrix4x4 savedMatrix = guiMatrix;
             Event e = Event.active;
             EventType type = e.type;
@@ -238,6 +241,7 @@ namespace VorixEngine
                 GUIUtility.SetDidGUIWindowsEatLastEvent(true);
             }
             guiMatrix = savedMatrix;
+            layoutState.Restore(savedGroup, savedOpenGroups, savedAreas);
         }
 
         // A press focuses the front-most window under the pointer and brings it to the front.
@@ -280,6 +284,9 @@ namespace VorixEngine
         // dropped; on repaint the windows are drawn back to front.
         internal static void LayoutAndDrawWindows(IDList idList)
         {
+            GUIAutoLayoutCache layoutState = GUIAutoLayoutUtility.current;
+            GUIAutoLayoutGroup savedGroup = layoutState.group, savedAreas = layoutState.areas;
+            Stack savedOpenGroups = layoutState.openGroups;
             ResetPassState();
             Event e = Event.active;
             EventType type = e.type;
@@ -291,9 +298,15 @@ namespace VorixEngine
                 {
                     if (!record.used)
                         continue;
+                    GUIAutoLayoutOption[] options = null;
+                    if (record.forceSize)
+                        options = new GUIAutoLayoutOption[] { GUIAutoLayout.ForcedWidth(record.rect.width),
+                                                              GUIAutoLayout.ForcedHeight(record.rect.height) };
+                    GUIAutoLayoutUtility.BeginWindowPass(record.windowID, record.style, options);
                     record.RestoreWindowGUIState();
                     GUIUtility.SetCurrentIDList(idList, record.windowID, true, true);
                     record.RunWindowFunction();
+                    GUIAutoLayoutUtility.LayoutCurrent();
                     kept[record.windowID] = record;
                 }
                 GUIUtility.SetCurrentIDList(saved, 0, false, true);
@@ -317,6 +330,7 @@ namespace VorixEngine
                 }
                 GUIUtility.SetCurrentIDList(saved, 0, false, false);
             }
+            layoutState.Restore(savedGroup, savedOpenGroups, savedAreas);
         }
     }
 }

@@ -198,3 +198,55 @@ TEST_F(PeerTests, SecuredConnectionsCarryMessagesAndCheckThePassword)
     server.DisableSecurity();
     EXPECT_FALSE(server.IsSecurityEnabled());
 }
+
+// The proxy variant of a call reaches the proxy as its message id and the final destination
+// in front of the call; what follows runs at the destination as an ordinary call.
+TEST_F(PeerTests, ProxiedCallCarriesItsDestinationInFrontOfTheCall)
+{
+    Connect(client, serverPort, nullptr);
+    std::unique_ptr<Packet> accepted = WaitFor(client, {kIDConnectionRequestAccepted});
+    ASSERT_NE(accepted, nullptr);
+    ASSERT_NE(WaitFor(server, {kIDNewIncomingConnection}), nullptr);
+
+    BitStream arguments;
+    arguments.Write(static_cast<uint16_t>(0xBEEF));
+    arguments.Write1();
+    const uint64_t timestamp = 0x0102030405060708ull;
+    const SystemAddress destination(0x0100007Fu, 40123);
+    ASSERT_TRUE(client.RPC("Probe", &arguments, kHighPriority, kReliableOrdered, 0, accepted->systemAddress, false,
+                           &timestamp, 133, destination));
+    std::unique_ptr<Packet> atProxy = WaitFor(server, {133});
+    ASSERT_NE(atProxy, nullptr);
+    ASSERT_GT(atProxy->GetLength(), RPCMap::kProxyHeaderLength);
+    BitStream header(atProxy->data.data(), atProxy->GetLength());
+    header.IgnoreBits(8);
+    SystemAddress carried;
+    ASSERT_TRUE(ReadSystemAddress(header, carried));
+    EXPECT_EQ(carried, destination);
+    EXPECT_EQ(atProxy->data[RPCMap::kProxyHeaderLength], kIDTimestamp);
+
+    struct Seen
+    {
+        SystemAddress sender;
+        uint64_t timestamp = 0;
+        uint32_t bits = 0;
+        std::vector<uint8_t> input;
+    } seen;
+    Peer destinationPeer;
+    destinationPeer.RegisterAsRemoteProcedureCall(
+        "Probe",
+        [](RPCParameters* p) {
+            auto& s = *static_cast<Seen*>(p->userData);
+            s = {p->sender, p->remoteTimestamp, p->numberOfBitsOfData,
+                 std::vector<uint8_t>(p->input, p->input + (p->numberOfBitsOfData + 7) / 8)};
+        },
+        &seen);
+    const SystemAddress from(0x0200007Fu, 5555);
+    EXPECT_EQ(destinationPeer.HandleRPCPacket(atProxy->data.data() + RPCMap::kProxyHeaderLength,
+                                              atProxy->GetLength() - RPCMap::kProxyHeaderLength, from),
+              nullptr);
+    EXPECT_EQ(seen.sender, from);
+    EXPECT_EQ(seen.timestamp, timestamp);
+    EXPECT_EQ(seen.bits, 17u);
+    EXPECT_EQ(seen.input, (std::vector<uint8_t>{0xBE, 0xEF, 0x80}));
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -304,4 +305,35 @@ TEST_F(AudioTest, AFullKitGivesANewSourceTheChannelOfALessImportantOne)
             source->Stop();
         late->Stop();
     }
+}
+
+TEST_F(AudioTest, ARigidBodysVelocityReplacesTheMotionForTheDopplerShift)
+{
+    // Stands in for the physics integration: the game object named "body" has a rigid body.
+    AudioSource::SetRigidbodyVelocityFunction([](const GameObject& gameObject, Vector3f& velocity) {
+        if (std::string(gameObject.GetName()) != "body")
+            return false;
+        velocity = Vector3f(1.0f, 2.0f, 3.0f);
+        return true;
+    });
+    AudioSource* body = MakeSource(MakeConstantClip(44100), "body");
+    AudioSource* plain = MakeSource(MakeConstantClip(44100), "plain");
+    body->Play();
+    plain->Play();
+    audio->Update();
+    for (AudioSource* source : {body, plain})
+        source->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 4.0f));
+    audio->Update();
+
+    AudioKit::Vector velocity;
+    body->GetChannel().get3DAttributes(nullptr, &velocity);
+    EXPECT_EQ(velocity.x, 1.0f);
+    EXPECT_EQ(velocity.y, 2.0f);
+    EXPECT_EQ(velocity.z, 3.0f);
+    // Without a body the velocity comes from the motion along z.
+    plain->GetChannel().get3DAttributes(nullptr, &velocity);
+    EXPECT_EQ(velocity.x, 0.0f);
+    EXPECT_EQ(velocity.y, 0.0f);
+    EXPECT_GT(velocity.z, 0.0f);
+    AudioSource::SetRigidbodyVelocityFunction(nullptr);
 }

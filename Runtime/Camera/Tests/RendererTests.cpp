@@ -1,12 +1,13 @@
 // The renderer base: scene membership through enabling and activation, bounds and matrices
-// refreshed from transform changes, lightmap indices, materials and subsets, the static-batch
-// transform and the stored field list.
+// refreshed from transform changes, lightmap indices and their shift by additive loads,
+// materials and subsets, the static-batch transform and the stored field list.
 #include "Runtime/Animation/AnimationRendererHooks.h"
 #include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 #include "Runtime/Camera/SceneSlot.h"
 #include "Runtime/Camera/Tests/RenderTestScene.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 #include <cmath>
 
@@ -212,6 +213,25 @@ INSTANTIATE_TEST_SUITE_P(
                       LightmapIndexCase{253, 253, true, false}, LightmapIndexCase{254, 254, false, false},
                       LightmapIndexCase{255, -1, false, false}, LightmapIndexCase{256, -1, false, true},
                       LightmapIndexCase{-2, -1, false, true}));
+
+// An additive level load moves the loaded renderers' lightmap indices past the current level's
+// lightmaps; 254 and no lightmap stay; objects that are not renderers are left alone.
+TEST_F(RendererTest, AdditiveLoadShiftMovesOnlyRealLightmapIndices)
+{
+    const auto shift = GetLevelLoadHooks().shiftLightmapIndex;
+    ASSERT_NE(shift, nullptr);
+    const int cases[][2] = {{0, 2}, {251, 253}, {254, 254}, {-1, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "index " << c[0]);
+        GameObject& object = MakeRendererObject("a", Vector3f(0, 0, 0));
+        TestRenderer& renderer = RendererOf(object);
+        renderer.SetLightmapIndex(c[0]);
+        shift(renderer, 2);
+        shift(object, 2);
+        EXPECT_EQ(renderer.GetLightmapIndex(), c[1]);
+    }
+}
 
 TEST_F(RendererTest, GrowingTheMaterialsExtendsOnlyExistingSubsetIndices)
 {

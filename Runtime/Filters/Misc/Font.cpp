@@ -43,7 +43,45 @@ int32_t FontSizeFromFloat(float size)
         return 0;
     return static_cast<int32_t>(size);
 }
+
+Font::MaterialMainTextureFunction& MaterialMainTexture()
+{
+    static Font::MaterialMainTextureFunction function = nullptr;
+    return function;
+}
+
+Font::RebuildTextMeshFunction& RebuildTextMesh()
+{
+    static Font::RebuildTextMeshFunction function = nullptr;
+    return function;
+}
+
+// A font awoken outside a file load (made or changed at run time) may change the layout of any
+// text mesh; every one is rebuilt, whichever font it uses.
+void RebuildAllTextMeshes()
+{
+    if (RebuildTextMesh() == nullptr)
+        return;
+    std::vector<int32_t> textMeshes;
+    Object::FindInstanceIDsOfClassID(ClassID::TextMesh, &textMeshes);
+    for (int32_t instanceID : textMeshes)
+    {
+        // A rebuild may destroy objects; each text mesh is looked up again before its turn.
+        if (Object* textMesh = InstanceIDToObject(instanceID))
+            RebuildTextMesh()(*textMesh);
+    }
+}
 } // namespace
+
+void Font::SetMaterialMainTextureFunction(MaterialMainTextureFunction function)
+{
+    MaterialMainTexture() = function;
+}
+
+void Font::SetRebuildTextMeshFunction(RebuildTextMeshFunction function)
+{
+    RebuildTextMesh() = function;
+}
 
 Font::Font(BaseAllocator* allocator, ObjectCreationMode mode)
     : NamedObject(allocator, mode), m_GlyphTable(kGlyphTableSize)
@@ -107,6 +145,8 @@ void Font::PostLoadAwake(AwakeFromLoadMode mode)
     for (const std::pair<int32_t, float>& entry : m_PerCharacterKerning)
         m_PerCharacterKerningLookup.emplace(entry.first - m_AsciiStartOffset, entry.second);
     RebuildGlyphTables();
+    if ((mode & kAwakeLoadedFromDisk) == 0)
+        RebuildAllTextMeshes();
     if (IsDynamic())
     {
         if (m_FontNames.empty())
@@ -306,8 +346,9 @@ float Font::GetPixelScale() const
 {
     if (!m_GridFont)
         return 1.0f;
-    // The default material's "_MainTex" is the second place to look once materials exist.
     const Texture* texture = m_Texture.Dereference();
+    if (texture == nullptr && MaterialMainTexture() != nullptr && m_DefaultMaterial.GetInstanceID() != 0)
+        texture = MaterialMainTexture()(m_DefaultMaterial.GetInstanceID());
     if (texture == nullptr)
     {
         ErrorString("Unable to find texture for font", GetInstanceID());

@@ -330,7 +330,17 @@ TEST_F(SaveAndLoadHelperTest, AnAdditiveLevelAppendsItsLightmapsAndReadsNoOtherM
     ASSERT_EQ(read.managers.size(), 1u);
     const int32_t loadedSettings = read.managers[0];
     Manager().IntegrateAllThreadLoadedObjects();
+    // Every loaded object is offered the shift by the current level's two lightmaps.
+    static std::vector<std::pair<int32_t, int32_t>> shifted;
+    shifted.clear();
+    GetLevelLoadHooks().shiftLightmapIndex = [](Object& object, int32_t shift) {
+        shifted.emplace_back(object.GetInstanceID(), shift);
+    };
     FinishLoadLevelAdditive("level1", &read.objects);
+    GetLevelLoadHooks().shiftLightmapIndex = nullptr;
+    ASSERT_NE(FindGameObject("Added"), nullptr);
+    EXPECT_NE(std::find(shifted.begin(), shifted.end(), std::make_pair(FindGameObject("Added")->GetInstanceID(), 2)),
+              shifted.end());
     EXPECT_EQ(GetLightmapSettings().GetLightmaps().size(), 5u);
     EXPECT_EQ(InstanceIDToObject(loadedSettings), nullptr);
     EXPECT_EQ(GetManagerContext().m_Managers[ManagerContext::kRenderSettings]->GetInstanceID(), renderSettings);

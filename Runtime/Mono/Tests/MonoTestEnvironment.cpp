@@ -12,14 +12,19 @@
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Camera/FlareClassRegistration.h"
 #include "Runtime/Camera/LightClassRegistration.h"
+#include "Runtime/Camera/ProjectorClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Filters/Deformation/SkinnedRendererClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
+#include "Runtime/Filters/Misc/LineRendererClassRegistration.h"
 #include "Runtime/Filters/Particles/ParticleClassRegistration.h"
+#include "Runtime/Filters/Particles/ParticleRendererClassRegistration.h"
 #include "Runtime/GUI/GUIElementClassRegistration.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
@@ -71,8 +76,13 @@ void RegisterBridgeTestClasses()
     RegisterRenderClasses();
     RegisterLightClasses();
     RegisterCameraClasses();
+    RegisterProjectorClasses();
     RegisterMeshRendererClasses();
+    RegisterSkinnedRendererClasses();
+    RegisterParticleRendererClasses();
+    RegisterLineRendererClasses();
     RegisterGUIElementClasses();
+    RegisterFlareClasses();
     RegisterClassCallbacksOf<ProbeObject>();
     RegisterClassCallbacksOf<ScriptTestRenderer>();
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkEnums.h"
 #include "Runtime/Network/Tests/NetworkTestWorld.h"
+#include "Runtime/Network/Tests/TestRelayProxy.h"
 #include "Runtime/Network/Tests/TestServicePeer.h"
 
 #include <map>
@@ -143,84 +144,9 @@ TEST_F(NatProxyTesterTests, PunchThroughFailuresReachScripts)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-namespace
-{
-// The relay proxy: gives a server a relayed port, turns a client's handshake request into
-// a relayed message to the server, and passes the server's messages for a client on.
-struct TestProxy
-{
-    TestServicePeer service;
-    uint16_t offeredPort = 40123;
-    NetKit::SystemAddress server;
-    std::vector<std::string> seen;
-
-    void Serve()
-    {
-        for (NetKit::Packet& packet : service.Poll())
-        {
-            const uint8_t id = packet.data[0];
-            NetKit::BitStream in(packet.data.data(), packet.GetLength());
-            in.IgnoreBits(8);
-            if (id == kProxyServiceMessage)
-            {
-                server = packet.systemAddress;
-                NetKit::BitStream reply;
-                reply.Write(static_cast<uint8_t>(kProxyServiceMessage));
-                reply.Write(int32_t{3});
-                reply.Write(offeredPort);
-                service.Send(reply, packet.systemAddress);
-                seen.push_back("relay request");
-            }
-            else if (id == kProxyInitRequest)
-                RelayHandshake(in, packet.systemAddress);
-            else if (id == kProxyServerMessage)
-                PassToClient(in, packet);
-        }
-    }
-
-    void RelayHandshake(NetKit::BitStream& in, const NetKit::SystemAddress& client)
-    {
-        int32_t version = 0, trailer = 0;
-        NetKit::SystemAddress target;
-        bool hasPassword = false, nat = true;
-        in.Read(version);
-        NetKit::ReadSystemAddress(in, target);
-        in.Read(hasPassword);
-        in.Read(nat);
-        in.Read(trailer);
-        seen.push_back("handshake for " + target.ToString() + (hasPassword ? " with password" : "") +
-                       (nat ? " nat" : ""));
-        NetKit::BitStream relayed;
-        relayed.Write(static_cast<uint8_t>(kProxyRelayedMessage));
-        NetKit::WriteSystemAddress(relayed, client);
-        relayed.Write(static_cast<uint8_t>(kClientInitRequest));
-        relayed.Write(int32_t{3});
-        relayed.Write(kNetworkProtocolVersion);
-        service.Send(relayed, server);
-    }
-
-    void PassToClient(NetKit::BitStream& in, const NetKit::Packet& packet)
-    {
-        NetKit::SystemAddress client;
-        NetKit::ReadSystemAddress(in, client);
-        service.Send(std::vector<uint8_t>(packet.data.begin() + 7, packet.data.end()), client);
-        seen.push_back("to client " + std::to_string(packet.data[7]));
-    }
-
-    void RelayFromClient(const NetKit::SystemAddress& client, std::vector<uint8_t> inner)
-    {
-        NetKit::BitStream relayed;
-        relayed.Write(static_cast<uint8_t>(kProxyRelayedMessage));
-        NetKit::WriteSystemAddress(relayed, client);
-        relayed.WriteBytes(inner.data(), inner.size());
-        service.Send(relayed, server);
-    }
-};
-} // namespace
-
 TEST_F(NatProxyTesterTests, ProxyRelaysTheServerAndItsClients)
 {
-    TestProxy proxy;
+    TestRelayProxy proxy;
     NetworkManager& server = MakeManager();
     NetworkManager& client = MakeManager();
     for (NetworkManager* manager : {&server, &client})
@@ -263,7 +189,7 @@ TEST_F(NatProxyTesterTests, ProxyRelaysTheServerAndItsClients)
 
 TEST_F(NatProxyTesterTests, ProxyWithoutPortsFailsTheServerStart)
 {
-    TestProxy proxy;
+    TestRelayProxy proxy;
     proxy.offeredPort = 0;
     NetworkManager& server = MakeManager();
     server.SetUseProxy(true);
@@ -421,7 +347,7 @@ TEST_F(NatProxyTesterTests, SilentTesterTimesOut)
 TEST_F(NatProxyTesterTests, MalformedServiceMessagesAreDropped)
 {
     TestLogRecorder log;
-    TestProxy proxy;
+    TestRelayProxy proxy;
     NetworkManager& server = MakeManager();
     server.SetUseProxy(true);
     server.SetProxyAddress(proxy.service.GetAddress());
@@ -454,6 +380,8 @@ TEST_F(NatProxyTesterTests, MalformedServiceMessagesAreDropped)
         {"relayed timestamp cut short", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, 27, 0, 0}},
         {"relayed handshake without version", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, kClientInitRequest}},
         {"relayed unknown message", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, 200}},
+        {"relayed call for nobody", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, NetKit::kIDRPC, 1, 'x', 0, 0, 0, 0}},
+        {"relayed state for nobody", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, kStateUpdate, 0}},
         {"redirect from a stranger", &stranger, {kMasterServerRedirect, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}},
         {"NAT failure from a stranger", &stranger, {NetKit::kIDNatTargetNotConnected, 1, 2, 3, 4, 5, 6, 7, 8}},
     };

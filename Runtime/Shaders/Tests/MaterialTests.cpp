@@ -2,6 +2,7 @@
 // copies per owner, creation from shader text, property blocks and drawing a pass.
 #include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 #include "Runtime/Input/WorldPlaying.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -52,6 +53,21 @@ TEST_F(MaterialPropertyTest, CreatedFromAShaderWithItsDefaultsAndQueue)
     EXPECT_EQ(material->GetTag("RenderType", true, "none"), "Fade");
     EXPECT_EQ(material->GetTag("Missing", false, "none"), "none");
     EXPECT_EQ(material->GetSavedProperties().m_Floats.size(), 1u);
+}
+
+// At quit every material left loses its run-time sheet; its saved values stay.
+TEST_F(MaterialPropertyTest, QuittingClearsTheRunTimeSheetOfEveryMaterial)
+{
+    Material* other = Track(Material::CreateMaterial(*shader, 0));
+    material->SetFloat(gloss, 0.25f);
+    other->GetProperties();
+    ASSERT_TRUE(material->HasPropertySheet());
+    ASSERT_TRUE(other->HasPropertySheet());
+    ASSERT_NE(GetLevelLoadHooks().clearMaterialPropertySheets, nullptr);
+    GetLevelLoadHooks().clearMaterialPropertySheets();
+    EXPECT_FALSE(material->HasPropertySheet());
+    EXPECT_FALSE(other->HasPropertySheet());
+    EXPECT_FLOAT_EQ(material->GetFloat(gloss), 0.25f);
 }
 
 TEST_F(MaterialPropertyTest, DeclaredPropertiesAreSavedOthersLiveUntilTheNextRebuild)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <unistd.h>
 
 TEST(Thread, RunsEntryAndWaitsForExitThroughQuitFlag)
@@ -35,6 +36,38 @@ TEST(Thread, RunsEntryAndWaitsForExitThroughQuitFlag)
     // A thread object can run again after it stopped.
     thread.Run([](void*) -> void* { return nullptr; }, nullptr);
     thread.WaitForExit();
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+// A thread cannot join itself: Kill from its own entry function fails, says so, and leaves the
+// thread joinable so that the owner still joins it.
+TEST(Thread, KillThatCannotStopTheThreadReportsIt)
+{
+    Thread thread;
+    std::atomic<bool> started{false};
+    std::atomic<bool> killed{false};
+    struct Context
+    {
+        Thread* thread;
+        std::atomic<bool>* started;
+        std::atomic<bool>* killed;
+    } context{&thread, &started, &killed};
+    ::testing::internal::CaptureStdout();
+    thread.Run([](void* data) -> void* {
+        Context* c = static_cast<Context*>(data);
+        while (!c->started->load())
+            Thread::Sleep(0.001);
+        c->thread->Kill();
+        c->killed->store(true);
+        return nullptr;
+    }, &context);
+    started.store(true);
+    while (!killed.load())
+        Thread::Sleep(0.001);
+    thread.WaitForExit();
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Error canceling thread"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Error joining threads"), std::string::npos) << output;
     EXPECT_FALSE(thread.IsRunning());
 }
 

@@ -1,11 +1,16 @@
 // The text mesh: layout of glyph quads (anchors, alignment, line feeds, spaces and tabs), the
-// hidden mesh handed to the mesh renderer, rebuilds on change and the serialized fields.
+// hidden mesh handed to the mesh renderer, rebuilds on change (also when a font changes) and
+// the serialized fields; a grid font's pixel scale from its material's texture.
 #include "Runtime/Filters/Mesh/Tests/MeshRendererTestFixture.h"
 
 #include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshRequest.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <string>
 
 namespace
 {
@@ -262,4 +267,47 @@ TEST_F(TextMeshTest, ResetRestoresTheDefaults)
     EXPECT_EQ(text.GetAnchor(), 0);
     EXPECT_EQ(text.GetAlignment(), 0);
     EXPECT_EQ(text.GetOffsetZ(), 0.0f);
+}
+
+TEST_F(TextMeshTest, AFontAwokenOutsideALoadRebuildsEveryTextMesh)
+{
+    GameObject& object = NewTextObject({"Transform", "MeshRenderer", "TextMesh"});
+    TextMesh& text = TextOf(object);
+    text.SetFont(PPtr<Font>(&TestFont()));
+    text.SetText("AB");
+    Mesh* mesh = text.GetMesh();
+    mesh->Clear();
+
+    // Just loaded from a file: the text meshes awake on their own.
+    TestFont().PostLoadAwake(kAwakeLoadedFromDisk);
+    EXPECT_EQ(mesh->GetVertexCount(), 0u);
+    TestFont().PostLoadAwake(kAwakeDefault);
+    EXPECT_EQ(mesh->GetVertexCount(), 8u);
+}
+
+TEST_F(TextMeshTest, AGridFontWithoutATextureMeasuresByItsMaterialsMainTexture)
+{
+    auto* font = static_cast<Font*>(Object::Produce(ClassID::Font, 0, nullptr, kCreateObjectDefault));
+    auto* material = Vorix::Material::NewMaterial(kAwakeDefault);
+    auto* texture = static_cast<Texture2D*>(Object::Produce(ClassID::Texture2D, 0, nullptr, kCreateObjectDefault));
+    created.insert(created.end(), {font->GetInstanceID(), material->GetInstanceID(), texture->GetInstanceID()});
+    ASSERT_TRUE(texture->InitTexture(64, 32, kTexFormatAlpha8, 0, 1));
+    font->SetGridFont(true);
+    font->SetGrid(8, 4);
+
+    // No texture and no material, then a material without "_MainTex": the message and 1.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(font->GetPixelScale(), 1.0f);
+    font->SetMaterial(MaterialReference::FromInstanceID(material->GetInstanceID()));
+    EXPECT_EQ(font->GetPixelScale(), 1.0f);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    size_t messages = 0;
+    for (size_t at = output.find("Unable to find texture for font"); at != std::string::npos;
+         at = output.find("Unable to find texture for font", at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 2u) << output;
+
+    // 64 texels over 8 columns: cells 8 texels wide.
+    material->GetSavedProperties().m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Texture>(texture);
+    EXPECT_EQ(font->GetPixelScale(), 1.0f / 8.0f);
 }

@@ -3,11 +3,13 @@
 // script emission and particle access, and the active list.
 #include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/Tests/ParticleTestFixture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 #include <vector>
 
@@ -252,3 +254,28 @@ TEST_F(ParticleEmitterTests, DisabledOrInactiveSystemsDoNotAdvance)
 }
 
 } // namespace
+
+// After a level load every particle generator starts again from the seed it started the process
+// with, whatever it drew before.
+TEST(ParticleRandomGenerators, ALevelLoadReseedsEachGeneratorWithItsStartSeed)
+{
+    ASSERT_NE(GetLevelLoadHooks().reseedRandomGenerators, nullptr);
+    struct Generator
+    {
+        XorshiftRandom& random;
+        uint32_t seed;
+    };
+    const Generator generators[] = {{ParticleAnimator::GetRandom(), 2},
+                                    {EllipsoidParticleEmitter::GetRandom(), 3},
+                                    {MeshParticleEmitter::GetRandom(), 4},
+                                    {ParticleEmitter::GetEmissionRandom(), 5}};
+    for (const Generator& generator : generators)
+        generator.random.Next();
+    GetLevelLoadHooks().reseedRandomGenerators();
+    for (const Generator& generator : generators)
+    {
+        XorshiftRandom fresh(generator.seed);
+        EXPECT_EQ(generator.random.Next(), fresh.Next()) << "seed " << generator.seed;
+        EXPECT_EQ(generator.random.Next(), fresh.Next()) << "seed " << generator.seed;
+    }
+}

@@ -1,0 +1,28 @@
+// What lights ask of the flare manager, answered by the flare library once its classes are
+// registered. Lights sit below the cameras that the flare manager draws with, so they reach it
+// through these functions; without them a light's flare is not drawn.
+#pragma once
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+class Flare;
+
+struct FlareManagerHooks
+{
+    // The new entry's handle.
+    int32_t (*addFlare)() = nullptr;
+    // position is the light's world position, or its forward direction when directional.
+    void (*updateFlare)(int32_t handle, Flare* flare, const Vector3f& position, bool directional, float brightness,
+                        const ColorRGBAf& color, int32_t layerBit, int32_t ignoreLayers) = nullptr;
+    void (*removeFlare)(int32_t handle) = nullptr;
+};
+
+// The process-wide hooks; RegisterFlareClasses fills them.
+inline FlareManagerHooks& GetFlareManagerHooks()
+{
+    static FlareManagerHooks hooks;
+    return hooks;
+}
