@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/ControllerHitReport.h"
 #include "Runtime/Dynamics/PhysicsReportRecords.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Export/PhysicsBindings.h"
 #include "Runtime/Export/EventBindings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Mono/ManagedCalls.h"
@@ -76,6 +78,22 @@ MonoObject* ManagedMessageObject(MessageData& data)
     if (data.parameterType == ControllerHitParameter)
         return CreateManagedControllerColliderHit(*static_cast<const ControllerColliderHitRecord*>(data.GetPointer()));
     return GetOrCreateManagedWrapper(data.GetObject());
+}
+
+// A managed argument of a class the parameter does not take is refused with an error instead of
+// reaching the script as the wrong type.
+bool ArgumentFitsParameter(MonoMethod* method, MonoType* parameter, void* argument)
+{
+    if (argument == nullptr)
+        return true;
+    MonoObject* object = static_cast<MonoObject*>(argument);
+    MonoClass* expected = mono_class_from_mono_type(parameter);
+    if (expected == nullptr || mono_object_isinst(object, expected) != nullptr)
+        return true;
+    ErrorString(FormatToString("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                       mono_method_get_name(method), mono_class_get_name(mono_object_get_class(object)),
+                       mono_class_get_name(expected)));
+    return false;
 }
 
 // A message value boxed for an object parameter, so the script sees the number, not its bits.
@@ -143,6 +161,9 @@ MonoBehaviour::~MonoBehaviour()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    // Destroyed without leaving its managers first (a low-level destroy): no dangling filter.
+    if (Camera* camera = GetFilterCamera())
+        camera->GetImageFilters().RemoveImageFilter(this);
     m_Coroutines.Clear();
 }
 
@@ -430,6 +451,29 @@ void MonoBehaviour::AddToManager()
         if (IsInstanceAlive() && GetEnabled())
             CallCachedMethod(MonoScript::kOnEnable);
     }
+    // OnEnable may have disabled the script or lost its instance; it then left the managers.
+    if (IsInstanceAlive() && GetEnabled() && GetMethod(MonoScript::kRenderImage) != nullptr)
+        if (Camera* camera = GetFilterCamera())
+            camera->GetImageFilters().AddImageFilter(this);
+}
+
+Camera* MonoBehaviour::GetFilterCamera() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+}
+
+void MonoBehaviour::RenderImageFilter(RenderTexture* source, RenderTexture* destination)
+{
+    CallMainAndStartOnce();
+    MonoMethod* method = GetMethod(MonoScript::kRenderImage);
+    if (method == nullptr || !IsInstanceAlive())
+        return;
+    void* arguments[] = {GetOrCreateManagedWrapper(source), GetOrCreateManagedWrapper(destination)};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, GetInstance(), arguments, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, GetInstanceID());
 }
 
 void MonoBehaviour::CallOnRenderObject(Behaviour& behaviour)
@@ -447,6 +491,10 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
+    // Always, not only while the script handles the message: a script rebound or released
+    // while enabled must not leave a dangling filter in the camera's chain.
+    if (Camera* camera = GetFilterCamera())
+        camera->GetImageFilters().RemoveImageFilter(this);
     if (GetInstance() == nullptr || !IsInstanceAlive())
         return;
     if (m_DidAwake)
@@ -600,7 +648,7 @@ uint32_t MonoBehaviour::GetSupportedMessages()
     return mask;
 }
 
-int MonoBehaviour::GetFilterOrder() const
+int MonoBehaviour::GetFilterOrder()
 {
     GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr ? gameObject->GetComponentIndex(this) : -1;
@@ -639,6 +687,8 @@ void MonoBehaviour::HandleScriptMessage(Object* receiver, int32_t messageID, Mes
             arguments[0] = BoxMessageValue(*data);
         else
             arguments[0] = ManagedMessageObject(*data);
+        if (data->parameterType == ControllerHitParameter && !ArgumentFitsParameter(method, parameter, arguments[0]))
+            return;
         result = mono_runtime_invoke(method, instance, arguments, &exception);
         // The script may ask for the hit body to be pushed.
         if (data->parameterType == ControllerHitParameter && !IsPrimitiveType(parameter) && arguments[0] != nullptr)

@@ -11,15 +11,18 @@
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Mono/ManagedRecords.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/NativeCoroutine.h"
 
+class Camera;
 class MonoScript;
 struct InputEvent;
 struct MonoInstanceTransferInfo;
 
-class MonoBehaviour : public Behaviour
+// A script with "OnRenderImage" is also a filter in its camera's image-filter chain.
+class MonoBehaviour : public Behaviour, public ImageFilter
 {
     VORIX_OBJECT_CLASS(MonoBehaviour, Behaviour)
     VORIX_DECLARE_OBJECT_SERIALIZE()
@@ -78,7 +81,10 @@ public:
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
     bool IsDestroying() const { return m_IsDestroying != 0; }
     // The index among the game object's components; -1 when not there.
-    int GetFilterOrder() const;
+    int GetFilterOrder() override;
+    // The camera's filter step: the script's "OnRenderImage" with the wrappers of the two
+    // render textures (the destination is null for the screen), after its first-call step.
+    void RenderImageFilter(RenderTexture* source, RenderTexture* destination) override;
     bool DidAwake() const { return m_DidAwake != 0; }
 
     // The script's stored fields, walked after the native ones in each transfer backend.
@@ -97,6 +103,8 @@ private:
     void CallMainAndStartOnce();
     bool HasMainOrStart() const;
     void WarnAboutBinding(MonoScript* script, int32_t kind) const;
+    // The camera of this behaviour's game object, null when it has none.
+    Camera* GetFilterCamera() const;
     static void AwakeCallback(Object* object, void* userData);
     static void MainAndStartCallback(Object* object, void* userData);
     static void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData* data);

@@ -8,8 +8,11 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Export/ScriptObjectConversion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoObjectUtility.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Mono/Tests/RenderingScriptFixture.h"
 
@@ -107,4 +110,48 @@ TEST_F(CameraScriptTests, CameraGettersFindTheCameraOrNull)
     GameObject* bare = MakeGameObject("Bare");
     void* arguments[] = {WrapperOf(camera.GetGameObject()), WrapperOf(*bare)};
     EXPECT_EQ(CallProbeClassString("CameraProbes", "Getters", arguments, 2), "True True True True True True");
+}
+
+TEST_F(CameraScriptTests, ScriptsWithOnRenderImageFilterTheirCameraWhileEnabled)
+{
+    // The filter chain runs through temporary buffers.
+    RenderBufferManager::Create();
+    Camera& camera = MakeCamera("Camera");
+    MonoBehaviour* filter = AddScript(camera.GetGameObject(), "GreenImageFilter");
+    ASSERT_EQ(camera.GetImageFilters().GetCount(), 1);
+
+    // Renders the camera, cleared red, into a new texture named "Target"; its centre pixel.
+    auto render = [&] {
+        void* arguments[] = {WrapperOf(camera)};
+        MonoClass* probes = mono_class_from_name(GetMonoTestRuntime().probeImage, "VorixTests", "CameraProbes");
+        MonoObject* exception = nullptr;
+        MonoObject* managed = mono_runtime_invoke(mono_class_get_method_from_name(probes, "RenderIntoTexture", 1),
+                                                  nullptr, arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+        auto* texture = dynamic_cast<RenderTexture*>(ScriptObjectToObjectOrNull(managed));
+        if (texture == nullptr)
+            return std::string("no texture");
+        uint8_t pixel[4] = {};
+        EXPECT_TRUE(RenderTexture::SetActive(texture));
+        EXPECT_TRUE(GetGfxDevice().ReadPixels(8, 8, 1, 1, pixel));
+        RenderTexture::SetActive(nullptr);
+        camera.SetTargetTexture(nullptr);
+        DestroyObjectNow(texture);
+        return std::to_string(pixel[0]) + " " + std::to_string(pixel[1]);
+    };
+    EXPECT_EQ(render(), "0 255");
+    EXPECT_EQ(CallProbeClassString("GreenImageFilter", "Take", nullptr, 0), "1 1 Target");
+
+    // A disabled filter leaves the chain: the camera's own clear stays.
+    filter->SetEnabled(false);
+    EXPECT_EQ(camera.GetImageFilters().GetCount(), 0);
+    EXPECT_EQ(render(), "255 0");
+    EXPECT_EQ(CallProbeClassString("GreenImageFilter", "Take", nullptr, 0), "0 0 none");
+
+    filter->SetEnabled(true);
+    EXPECT_EQ(camera.GetImageFilters().GetCount(), 1);
+    DestroyImmediate(filter->GetInstanceID());
+    EXPECT_EQ(camera.GetImageFilters().GetCount(), 0);
+    GetRenderBufferManager()->DestroyAll();
+    RenderBufferManager::Destroy();
 }

@@ -84,6 +84,19 @@ TEST_F(CharacterControllerScriptTests, ScriptsReceiveTheControllersHits)
     EXPECT_EQ(TakeJournal(), "hit floor down True");
 }
 
+TEST_F(CharacterControllerScriptTests, AHitMessageOfTheWrongParameterClassIsRefused)
+{
+    GameObject* player = MakeGameObject("player");
+    AddScript(*player, "MistypedHitReceiver");
+    TakeJournal();
+    void* arguments[] = {GetOrCreateManagedWrapper(player)};
+    ScopedLogCapture capture;
+    EXPECT_EQ(CallProbeClassString("CharacterControllerProbes", "LandOnFloor", arguments, 1), "");
+    EXPECT_EQ(TakeJournal(), "");
+    EXPECT_TRUE(capture.Contains("OnControllerColliderHit couldn't be called because the expected parameter "
+                                 "ControllerColliderHit doesn't match Collision."));
+}
+
 TEST_F(CharacterControllerScriptTests, MeshColliderSharedMeshAndHitTextureCoordinates)
 {
     GameObject* holder = MakeGameObject("floor");

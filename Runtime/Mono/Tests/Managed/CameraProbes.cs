@@ -123,6 +123,7 @@ namespace VorixTests
         public static RenderTexture RenderIntoTexture(Camera camera)
         {
             RenderTexture texture = new RenderTexture(16, 16, 16);
+            texture.name = "Target";
             camera.targetTexture = texture;
             camera.clearFlags = CameraClearFlags.SolidColor;
             camera.backgroundColor = Color.red;

@@ -128,4 +128,13 @@ namespace VorixTests
             Journal.Add("hit " + hit.collider.name + " " + (hit.moveDirection.y < 0 ? "down" : "up") + " " + hit.push);
         }
     }
+
+    // Declares the hit message with a parameter class the controller's hit is not.
+    public class MistypedHitReceiver : MonoBehaviour
+    {
+        void OnControllerColliderHit(Collision hit)
+        {
+            Journal.Add("mistyped hit");
+        }
+    }
 }

@@ -216,4 +216,36 @@ namespace VorixTests
             return text;
         }
     }
+
+    // An image filter that paints the whole destination green through a flat-colour shader
+    // and keeps what it was given.
+    public class GreenImageFilter : MonoBehaviour
+    {
+        public static int calls;
+        public static bool sourceGiven;
+        public static string destinationName = "none";
+        Material m_Material;
+
+        void OnRenderImage(RenderTexture source, RenderTexture destination)
+        {
+            ++calls;
+            sourceGiven = source != null;
+            destinationName = destination == null ? "null" : destination.name;
+            if (m_Material == null)
+                m_Material = new Material("Shader \"Green\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
+                                          "SubShader { Pass { Lighting Off ZTest Always Cull Off " +
+                                          "SetTexture [_MainTex] { constantColor (0,1,0,1) combine constant } } } }");
+            Graphics.Blit(source, destination, m_Material);
+        }
+
+        // "calls sourceGiven destinationName"; the record starts again.
+        public static string Take()
+        {
+            string text = calls + " " + (sourceGiven ? "1" : "0") + " " + destinationName;
+            calls = 0;
+            sourceGiven = false;
+            destinationName = "none";
+            return text;
+        }
+    }
 }
