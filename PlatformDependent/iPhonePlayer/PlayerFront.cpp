@@ -36,6 +36,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Mono/MouseMessages.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerHooks.h"
@@ -118,9 +119,11 @@ InputManager* InputManagerIfExists()
 
 void InstallInputManagerHooks(PlayerHooks& hooks)
 {
+    // The mouse messages follow the input of the frame they describe.
     hooks.processInput = [] {
         if (InputManager* input = InputManagerIfExists())
             input->ProcessInput();
+        SendMouseEvents();
     };
     hooks.getTextFieldInput = [] {
         const InputManager* input = InputManagerIfExists();

@@ -7,6 +7,7 @@
 #include "Runtime/Export/InternalCallCheck.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/EngineAssembly.h"
+#include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -273,13 +274,40 @@ MonoMethod* MonoManager::FindEngineMethod(const char* className, const char* met
     return method;
 }
 
-MonoMethod* MonoManager::FindMethodInEngineNamespaces(const char* className, const char* methodName) const
+MonoClass* MonoManager::FindClassInEngineNamespaces(const char* className) const
 {
     for (const char* nameSpace : {"VorixEngine", "VorixEditor", "VorixEditorInternal"})
     {
         if (MonoClass* klass = FindClassInAssemblies(className, nameSpace))
-            return MethodOfClass(klass, methodName);
+            return klass;
     }
+    return nullptr;
+}
+
+MonoMethod* MonoManager::FindMethodInEngineNamespaces(const char* className, const char* methodName) const
+{
+    MonoClass* klass = FindClassInEngineNamespaces(className);
+    return klass != nullptr ? MethodOfClass(klass, methodName) : nullptr;
+}
+
+MonoObject* MonoManager::CallStaticMethodByName(const char* className, const char* methodName,
+                                                void** arguments) const
+{
+    MonoClass* klass = FindClassInEngineNamespaces(className);
+    if (klass == nullptr)
+    {
+        ErrorString(FormatToString("Couldn't call method %s because the class %s couldn't be found.", methodName,
+                                   className));
+        return nullptr;
+    }
+    MonoMethod* method = MethodOfClass(klass, methodName);
+    if (method == nullptr)
+        return nullptr;
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
+    if (exception == nullptr)
+        return result;
+    LogManagedException(exception, 0);
     return nullptr;
 }
 

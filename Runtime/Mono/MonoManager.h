@@ -49,7 +49,12 @@ public:
     MonoClass* FindClassInAssemblies(const char* name, const char* nameSpace) const;
     MonoMethod* FindEngineMethod(const char* className, const char* methodName) const;
     MonoMethod* FindEngineMethodSilent(const char* className, const char* methodName) const;
+    // The class under "VorixEngine", else "VorixEditor", else "VorixEditorInternal".
+    MonoClass* FindClassInEngineNamespaces(const char* className) const;
     MonoMethod* FindMethodInEngineNamespaces(const char* className, const char* methodName) const;
+    // Calls a static method found through the engine namespaces; its exception is logged and
+    // gives null, and so does a missing class (with an error) or method.
+    MonoObject* CallStaticMethodByName(const char* className, const char* methodName, void** arguments) const;
     int GetAssemblyIndex(MonoImage* image) const;
 
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }

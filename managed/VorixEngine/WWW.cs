@@ -2,6 +2,9 @@
 // headers), polled through isDone and progress, then read as bytes; or a cached download.
 using System;
 using System.Collections;
+using System.Collections.Generic;
+using System.IO;
+using System.Threading;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -124,6 +127,83 @@ namespace VorixEngine
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
+        }
+
+        // Header names are stored upper-cased, so the character set is looked up by this key.
+        const string kHeaderSeparator = ": ";
+        const string kCharsetHeader = "CHARSET";
+
+        // "Name: value" lines as a table of upper-cased names to values; lines without the
+        // separator are skipped, and a repeated name keeps its last value.
+        public static Dictionary<string, string> ParseHeaderBlock(string input)
+        {
+            if (input == null)
+                throw new ArgumentException("input was null to ParseHeaderBlock");
+            Dictionary<string, string> result = new Dictionary<string, string>();
+            StringReader reader = new StringReader(input);
+            string line;
+            while ((line = reader.ReadLine()) != null)
+            {
+                int separator = line.IndexOf(kHeaderSeparator, StringComparison.Ordinal);
+                if (separator == -1)
+                    continue;
+                string name = line.Substring(0, separator).ToUpper();
+                result[name] = line.Substring(separator + 2);
+            }
+            return result;
+        }
+
+        public Dictionary<string, string> responseHeaders
+        {
+            get
+            {
+                if (!isDone)
+                    throw new VorixException("WWW is not finished downloading yet");
+                return ParseHeaderBlock(responseHeadersString);
+            }
+        }
+
+        // The downloaded bytes as text, in the response's character set (UTF-8 when it names
+        // none or one this runtime does not know).
+        public string data
+        {
+            get
+            {
+                if (!isDone)
+                    throw new VorixException("WWW is not ready downloading yet");
+                byte[] downloaded = bytes;
+                Encoding encoding = null;
+                string charset;
+                if (responseHeaders.TryGetValue(kCharsetHeader, out charset))
+                {
+                    try
+                    {
+                        encoding = Encoding.GetEncoding(charset);
+                    }
+                    catch (ThreadAbortException)
+                    {
+                        throw;
+                    }
+                    catch (Exception)
+                    {
+                        encoding = null;
+                    }
+                }
+                if (encoding == null)
+                    encoding = Encoding.UTF8;
+                return encoding.GetString(downloaded);
+            }
+        }
+
+        public string text
+        {
+            get { return data; }
+        }
+
+        // The texture as far as the download has come right after it starts: no waiting.
+        public static Texture2D FetchTexture(string url)
+        {
+            return new WWW(url).texture;
         }
 
         public extern byte[] bytes

@@ -2,6 +2,8 @@
 // script classes by assembly, and finding script assets.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -12,6 +14,8 @@
 
 namespace
 {
+MonoBoolean kTrue = 1;
+
 struct ManagerFixture : ::testing::Test
 {
     void SetUp() override
@@ -69,6 +73,24 @@ TEST_F(ManagerFixture, LoadsListedAssembliesAndReportsMissingOnes)
 
     EXPECT_EQ(manager->LoadAssemblies(0b0101u), 0);
     EXPECT_TRUE(log.Contains("Reload Assembly may not be called multiple times in the player"));
+}
+
+TEST_F(ManagerFixture, StaticMethodsAreCalledByNameWithTheirErrorsLogged)
+{
+    ASSERT_EQ(manager->LoadAssemblies(0b0101u), 0);
+    ScopedLogCapture log;
+    MonoString* text = reinterpret_cast<MonoString*>(
+        manager->CallStaticMethodByName("StackTraceUtility", "PostprocessStacktrace",
+                                        std::array<void*, 2>{nullptr, &kTrue}.data()));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(mono_string_length(text), 0);
+    EXPECT_EQ(manager->CallStaticMethodByName("NoSuchClass", "Run", nullptr), nullptr);
+    EXPECT_TRUE(log.Contains("Couldn't call method Run because the class NoSuchClass couldn't be found."));
+    // A method that throws gives null and its exception in the log.
+    EXPECT_EQ(manager->CallStaticMethodByName("StackTraceUtility", "ExtractStringFromException",
+                                              std::array<void*, 1>{nullptr}.data()),
+              nullptr);
+    EXPECT_TRUE(log.Contains("ArgumentException: ExtractStringFromExceptionInternal called with null exception"));
 }
 
 TEST_F(ManagerFixture, LoadingBindsEveryScriptAsset)

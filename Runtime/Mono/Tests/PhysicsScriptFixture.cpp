@@ -4,26 +4,39 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 
-void PhysicsScriptFixture::SetUp()
+PhysicsManager* InstallTestPhysicsManager()
 {
-    ScriptSceneFixture::SetUp();
-    ASSERT_NE(GetPhysicsSDK(), nullptr);
+    if (GetPhysicsSDK() == nullptr)
+        return nullptr;
     GetTimeManager().SetFixedDeltaTime(0.02f);
-    physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
-    ASSERT_NE(physics, nullptr);
+    auto* physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
+    if (physics == nullptr)
+        return nullptr;
     physics->Reset();
     GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = physics;
     physics->PostLoadAwake(kAwakeDefault);
+    return physics;
+}
+
+void RemoveTestPhysicsManager(PhysicsManager*& physics)
+{
+    if (physics == nullptr)
+        return;
+    physics->RecreateSceneIfEmpty();
+    GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = nullptr;
+    DestroyObjectNow(physics);
+    physics = nullptr;
+}
+
+void PhysicsScriptFixture::SetUp()
+{
+    ScriptSceneFixture::SetUp();
+    physics = InstallTestPhysicsManager();
+    ASSERT_NE(physics, nullptr);
 }
 
 void PhysicsScriptFixture::TearDown()
 {
-    if (physics != nullptr)
-    {
-        physics->RecreateSceneIfEmpty();
-        GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = nullptr;
-        DestroyObjectNow(physics);
-        physics = nullptr;
-    }
+    RemoveTestPhysicsManager(physics);
     ScriptSceneFixture::TearDown();
 }

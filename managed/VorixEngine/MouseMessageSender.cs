@@ -1,0 +1,125 @@
+// Sends the mouse messages (press, release, drag, enter, over, exit) to the objects under the
+// pointer: layer 0 is what the cameras' GUI layers hit, layer 1 what a physics ray hits. The
+// player calls SendMouseEvents once per frame after the input is updated.
+namespace VorixEngine
+{
+    public static class MouseMessageSender
+    {
+        const int kGUILayer = 0;
+        const int kRaycastLayer = 1;
+        // Layer 2 ignores raycasts, so it never takes mouse hits either.
+        const int kIgnoreRaycastMask = 4;
+
+        const string kPress = "OnMouseDown";
+        const string kRelease = "OnMouseUp";
+        const string kDrag = "OnMouseDrag";
+        const string kEnter = "OnMouseEnter";
+        const string kOver = "OnMouseOver";
+        const string kExit = "OnMouseExit";
+
+        // Per layer, what was under the pointer in the previous pass and where the current
+        // press started.
+        static HitTarget[] hoverTargets;
+        static HitTarget[] pressTargets;
+
+        static MouseMessageSender()
+        {
+            hoverTargets = new HitTarget[2];
+            pressTargets = new HitTarget[2];
+        }
+
+        public static void SendMouseEvents()
+        {
+            HitTarget[] hits = new HitTarget[2];
+            Vector3 pointer = Input.mousePosition;
+            Camera[] cameras = Camera.allCameras;
+            if (!GUIUtility.mouseUsed)
+            {
+                for (int i = 0; i < cameras.Length; ++i)
+                    HitThroughCamera(cameras[i], pointer, hits);
+            }
+            for (int layer = kGUILayer; layer <= kRaycastLayer; ++layer)
+            {
+                SendPressMessages(layer, hits[layer]);
+                SendHoverMessages(layer, hits[layer]);
+            }
+        }
+
+        // Later cameras override earlier ones; a camera that clears the screen hides the
+        // raycast hits of the cameras drawn before it, but never a GUI-layer hit.
+        static void HitThroughCamera(Camera camera, Vector3 pointer, HitTarget[] hits)
+        {
+            if (!camera.pixelRect.Contains(pointer))
+                return;
+            GUILayer layer = camera.GetComponent<GUILayer>();
+            if (layer)
+            {
+                GUIElement element = layer.HitTest(pointer);
+                if (element)
+                    hits[kGUILayer] = new HitTarget(element.gameObject, camera);
+            }
+            if (camera.farClipPlane > 0.0f)
+            {
+                Ray ray = camera.ScreenPointToRay(pointer);
+                RaycastHit hit;
+                if (Physics.Raycast(ray, out hit, camera.farClipPlane, camera.cullingMask & ~kIgnoreRaycastMask))
+                {
+                    GameObject target = hit.rigidbody != null ? hit.rigidbody.gameObject : hit.collider.gameObject;
+                    hits[kRaycastLayer] = new HitTarget(target, camera);
+                    return;
+                }
+            }
+            if (camera.clearFlags == CameraClearFlags.Skybox || camera.clearFlags == CameraClearFlags.SolidColor)
+                hits[kRaycastLayer] = new HitTarget();
+        }
+
+        // A press stays with the object it started on until the button goes up.
+        static void SendPressMessages(int layer, HitTarget hit)
+        {
+            HitTarget current = new HitTarget();
+            if (Input.GetMouseButtonDown(0))
+                current = hit;
+            else if (Input.GetMouseButton(0))
+                current = pressTargets[layer];
+
+            HitTarget pressed = pressTargets[layer];
+            if (current == pressed)
+            {
+                if (current)
+                    current.SendMessage(kDrag);
+            }
+            else
+            {
+                if (pressed)
+                    pressed.SendMessage(kRelease);
+                if (current)
+                {
+                    current.SendMessage(kPress);
+                    current.SendMessage(kDrag);
+                }
+            }
+            pressTargets[layer] = current;
+        }
+
+        static void SendHoverMessages(int layer, HitTarget current)
+        {
+            HitTarget hovered = hoverTargets[layer];
+            if (current == hovered)
+            {
+                if (current)
+                    current.SendMessage(kOver);
+            }
+            else
+            {
+                if (hovered)
+                    hovered.SendMessage(kExit);
+                if (current)
+                {
+                    current.SendMessage(kEnter);
+                    current.SendMessage(kOver);
+                }
+            }
+            hoverTargets[layer] = current;
+        }
+    }
+}
