@@ -81,45 +81,33 @@ namespace VorixEngine
                 current = hit;
             else if (Input.GetMouseButton(0))
                 current = pressTargets[layer];
-
-            HitTarget pressed = pressTargets[layer];
-            if (current == pressed)
-            {
-                if (current)
-                    current.SendMessage(kDrag);
-            }
-            else
-            {
-                if (pressed)
-                    pressed.SendMessage(kRelease);
-                if (current)
-                {
-                    current.SendMessage(kPress);
-                    current.SendMessage(kDrag);
-                }
-            }
+            SendTransition(pressTargets[layer], current, kRelease, kPress, kDrag);
             pressTargets[layer] = current;
         }
 
         static void SendHoverMessages(int layer, HitTarget current)
         {
-            HitTarget hovered = hoverTargets[layer];
-            if (current == hovered)
-            {
-                if (current)
-                    current.SendMessage(kOver);
-            }
-            else
-            {
-                if (hovered)
-                    hovered.SendMessage(kExit);
-                if (current)
-                {
-                    current.SendMessage(kEnter);
-                    current.SendMessage(kOver);
-                }
-            }
+            SendTransition(hoverTargets[layer], current, kExit, kEnter, kOver);
             hoverTargets[layer] = current;
+        }
+
+        // The same target again gets the stay message; a change sends the leave message to the
+        // old target, then the arrive and stay messages to the new one.
+        static void SendTransition(HitTarget previous, HitTarget current, string leave, string arrive, string stay)
+        {
+            if (current == previous)
+            {
+                if (current)
+                    current.SendMessage(stay);
+                return;
+            }
+            if (previous)
+                previous.SendMessage(leave);
+            if (current)
+            {
+                current.SendMessage(arrive);
+                current.SendMessage(stay);
+            }
         }
     }
 }
