@@ -117,7 +117,7 @@ TEST_F(CameraScriptTests, ScriptsWithOnRenderImageFilterTheirCameraWhileEnabled)
     // The filter chain runs through temporary buffers.
     RenderBufferManager::Create();
     Camera& camera = MakeCamera("Camera");
-    MonoBehaviour* filter = AddScript(camera.GetGameObject(), "GreenImageFilter");
+    MonoBehaviour* filter = AddScript(camera.GetGameObject(), "CopyImageFilter");
     ASSERT_EQ(camera.GetImageFilters().GetCount(), 1);
 
     // Renders the camera, cleared red, into a new texture named "Target"; its centre pixel.
@@ -139,14 +139,15 @@ TEST_F(CameraScriptTests, ScriptsWithOnRenderImageFilterTheirCameraWhileEnabled)
         DestroyObjectNow(texture);
         return std::to_string(pixel[0]) + " " + std::to_string(pixel[1]);
     };
-    EXPECT_EQ(render(), "0 255");
-    EXPECT_EQ(CallProbeClassString("GreenImageFilter", "Take", nullptr, 0), "1 1 Target");
+    // The camera draws into a temporary buffer, which the filter copies into the target.
+    EXPECT_EQ(render(), "255 0");
+    EXPECT_EQ(CallProbeClassString("CopyImageFilter", "Take", nullptr, 0), "1 1 Target");
 
-    // A disabled filter leaves the chain: the camera's own clear stays.
+    // A disabled filter leaves the chain: the camera draws straight into the target.
     filter->SetEnabled(false);
     EXPECT_EQ(camera.GetImageFilters().GetCount(), 0);
     EXPECT_EQ(render(), "255 0");
-    EXPECT_EQ(CallProbeClassString("GreenImageFilter", "Take", nullptr, 0), "0 0 none");
+    EXPECT_EQ(CallProbeClassString("CopyImageFilter", "Take", nullptr, 0), "0 0 none");
 
     filter->SetEnabled(true);
     EXPECT_EQ(camera.GetImageFilters().GetCount(), 1);

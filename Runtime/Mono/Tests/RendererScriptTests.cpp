@@ -119,8 +119,8 @@ TEST_F(RendererScriptTests, ScriptsHandlingOnRenderObjectAreCalledByTheRenderMan
     EXPECT_EQ(CallProbeClassString("RenderObjectCounter", "Take", nullptr, 0), "1 1");
     Frame();
     renderManager->InvokeOnRenderObject();
-    EXPECT_EQ(CallProbeClassString("RenderObjectCounter", "Take", nullptr, 0), "2 1");
+    EXPECT_EQ(CallProbeClassString("RenderObjectCounter", "Take", nullptr, 0), "1 1");
     counter->SetEnabled(false);
     renderManager->InvokeOnRenderObject();
-    EXPECT_EQ(CallProbeClassString("RenderObjectCounter", "Take", nullptr, 0), "2 1");
+    EXPECT_EQ(CallProbeClassString("RenderObjectCounter", "Take", nullptr, 0), "0 0");
 }

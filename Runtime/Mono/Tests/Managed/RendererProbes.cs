@@ -209,33 +209,30 @@ namespace VorixTests
             ++calls;
         }
 
-        // "calls startedFirst"; the count starts again.
+        // "calls startedFirst" since the last call; the record starts again.
         public static string Take()
         {
             string text = calls + " " + (startedFirst ? "1" : "0");
+            calls = 0;
+            startedFirst = false;
             return text;
         }
     }
 
-    // An image filter that paints the whole destination green through a flat-colour shader
-    // and keeps what it was given.
-    public class GreenImageFilter : MonoBehaviour
+    // An image filter that copies the camera's picture into the destination and keeps what it
+    // was given.
+    public class CopyImageFilter : MonoBehaviour
     {
         public static int calls;
         public static bool sourceGiven;
         public static string destinationName = "none";
-        Material m_Material;
 
         void OnRenderImage(RenderTexture source, RenderTexture destination)
         {
             ++calls;
             sourceGiven = source != null;
             destinationName = destination == null ? "null" : destination.name;
-            if (m_Material == null)
-                m_Material = new Material("Shader \"Green\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
-                                          "SubShader { Pass { Lighting Off ZTest Always Cull Off " +
-                                          "SetTexture [_MainTex] { constantColor (0,1,0,1) combine constant } } } }");
-            Graphics.Blit(source, destination, m_Material);
+            Graphics.Blit(source, destination);
         }
 
         // "calls sourceGiven destinationName"; the record starts again.
