@@ -8,7 +8,7 @@ Shader "Fennoway/VertexLit" {
             Tags { "LightMode" = "Vertex" }
             Material { Diffuse [_Color] Ambient [_Color] }
             Lighting On
-            SetTexture [_MainTex] { combine texture * primary double }
+            SetTexture [_MainTex] { combine texture * primary }
         }
     }
 }
