@@ -66,7 +66,7 @@ void GameScriptFixture::SetUp()
     physics->PostLoadAwake(kAwakeDefault);
     PlayerPrefs::DeleteAll();
     // The message journal of the test prefabs is process-wide.
-    Probe("MessageRecorder", "Take");
+    Probe("JournalRecorder", "Take");
 }
 
 void GameScriptFixture::TearDown()

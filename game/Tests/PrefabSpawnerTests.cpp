@@ -31,7 +31,7 @@ protected:
         return name + "PlayEntrance," + name + "BeginEntrance," + name + "SetItemId " + std::to_string(id);
     }
 
-    std::string Journal() { return Probe("MessageRecorder", "Take"); }
+    std::string Journal() { return Probe("JournalRecorder", "Take"); }
 };
 } // namespace
 

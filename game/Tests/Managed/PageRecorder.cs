@@ -1,26 +1,11 @@
 // A script on the test menu's pages that notes every message the main menu sends to a page,
 // with the page's name, in one journal.
-using System.Collections.Generic;
 using VorixEngine;
 
 namespace GameTests
 {
-    public class PageRecorder : MonoBehaviour
+    public class PageRecorder : JournalRecorder
     {
-        static readonly List<string> s_Journal = new List<string>();
-
-        public static string Take()
-        {
-            string text = string.Join(",", s_Journal.ToArray());
-            s_Journal.Clear();
-            return text;
-        }
-
-        void Note(string message)
-        {
-            s_Journal.Add(gameObject.name + ":" + message);
-        }
-
         void PageOpening() { Note("PageOpening"); }
         void PageClosing() { Note("PageClosing"); }
         void PageHidden() { Note("PageHidden"); }
