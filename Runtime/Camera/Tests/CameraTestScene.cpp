@@ -11,6 +11,7 @@
 #include "Runtime/Camera/LightClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Tests/TestManagers.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -83,22 +84,6 @@ void RecordCameraMessage(Object* receiver, int32_t messageID, MessageData* /*dat
         listener.onMessage(name);
 }
 
-template <class T> T* ProduceManager(int32_t classID, int slot)
-{
-    auto* manager = static_cast<T*>(Object::Produce(classID, 0, nullptr, kCreateObjectDefault));
-    manager->Reset();
-    GetManagerContext().m_Managers[slot] = manager;
-    manager->PostLoadAwake(kAwakeDefault);
-    return manager;
-}
-
-void DestroyManager(int slot)
-{
-    GameManager*& manager = GetManagerContext().m_Managers[slot];
-    GameManager* object = manager;
-    manager = nullptr;
-    DestroyObjectNow(object);
-}
 } // namespace
 
 // The screen is already the target while no render texture is active; switching to it again

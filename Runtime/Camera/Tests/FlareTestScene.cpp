@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/Tests/TestManagers.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
@@ -82,22 +83,6 @@ public:
 
 ::testing::Environment* const kFlareEnvironment = ::testing::AddGlobalTestEnvironment(new FlareTestEnvironment);
 
-template <class T> T* ProduceManager(int32_t classID, int slot)
-{
-    auto* manager = static_cast<T*>(Object::Produce(classID, 0, nullptr, kCreateObjectDefault));
-    manager->Reset();
-    GetManagerContext().m_Managers[slot] = manager;
-    manager->PostLoadAwake(kAwakeDefault);
-    return manager;
-}
-
-void DestroyManager(int slot)
-{
-    GameManager*& manager = GetManagerContext().m_Managers[slot];
-    GameManager* object = manager;
-    manager = nullptr;
-    DestroyObjectNow(object);
-}
 } // namespace
 
 const FlareManager::Entry* FindFlareEntry(int32_t handle)

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/Tests/TestManagers.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -124,23 +125,6 @@ public:
 
 ::testing::Environment* const kProjectorEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProjectorTestEnvironment);
-
-template <class T> T* ProduceManager(int32_t classID, int slot)
-{
-    auto* manager = static_cast<T*>(Object::Produce(classID, 0, nullptr, kCreateObjectDefault));
-    manager->Reset();
-    GetManagerContext().m_Managers[slot] = manager;
-    manager->PostLoadAwake(kAwakeDefault);
-    return manager;
-}
-
-void DestroyManager(int slot)
-{
-    GameManager*& manager = GetManagerContext().m_Managers[slot];
-    GameManager* object = manager;
-    manager = nullptr;
-    DestroyObjectNow(object);
-}
 
 std::string SolidShader(const char* name, const char* color, const char* tags)
 {
