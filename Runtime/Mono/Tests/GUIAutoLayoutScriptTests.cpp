@@ -24,6 +24,7 @@
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedWrappers.h"
+#include "Runtime/Mono/Tests/MeasuringFont.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Mono/Tests/ScriptSceneFixture.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
@@ -32,28 +33,6 @@
 
 namespace
 {
-// Glyphs 'A' to 'Z' are 8 pixels wide, the space 4; lines are 12 apart.
-Font* MeasuringFont()
-{
-    auto* font = static_cast<Font*>(Object::Produce(ClassID::Font, 0, nullptr, kCreateObjectDefault));
-    font->Reset();
-    font->SetGridFont(false);
-    font->SetLineSpacing(12.0f);
-    std::vector<CharacterInfo>& glyphs = font->GetCharacterRects();
-    auto glyph = [](int index, float advance) {
-        CharacterInfo info;
-        info.index = index;
-        info.width = advance;
-        info.vert = Rectf(0.0f, 0.0f, advance, -10.0f);
-        return info;
-    };
-    for (int c = 'A'; c <= 'Z'; ++c)
-        glyphs.push_back(glyph(c, 8.0f));
-    glyphs.push_back(glyph(' ', 4.0f));
-    font->PostLoadAwake(kAwakeDefault);
-    return font;
-}
-
 struct GUIAutoLayoutScriptTest : ScriptSceneFixture
 {
     void SetUp() override
@@ -229,7 +208,7 @@ TEST_F(GUIAutoLayoutScriptTest, AspectAndGridEntriesSizeThemselves)
 
 TEST_F(GUIAutoLayoutScriptTest, WrappedTextIsMeasuredForTheWidthItIsPlacedAt)
 {
-    Font* font = MeasuringFont();
+    Font* font = MakeMeasuringFont();
     // "AB CD EFG" with padding (2, 3, 1, 4): two lines of 12 in a 45-pixel column, three in a
     // 40-pixel one; a fixed height stays whatever the width.
     const int32_t widths[] = {45, 40, -40};

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/HostMessageLog.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Mono/Tests/MeasuringFont.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -161,27 +162,6 @@ struct ImmediateGUIDrawTest : ImmediateGUIScriptTest
     std::set<Object*> existing;
 };
 
-// Glyphs 'A' to 'Z' are 8 pixels wide, the space 4; lines are 12 apart.
-Font* MeasuringFont()
-{
-    auto* font = static_cast<Font*>(Object::Produce(ClassID::Font, 0, nullptr, kCreateObjectDefault));
-    font->Reset();
-    font->SetGridFont(false);
-    font->SetLineSpacing(12.0f);
-    std::vector<CharacterInfo>& glyphs = font->GetCharacterRects();
-    auto glyph = [](int index, float advance) {
-        CharacterInfo info;
-        info.index = index;
-        info.width = advance;
-        info.vert = Rectf(0.0f, 0.0f, advance, -10.0f);
-        return info;
-    };
-    for (int c = 'A'; c <= 'Z'; ++c)
-        glyphs.push_back(glyph(c, 8.0f));
-    glyphs.push_back(glyph(' ', 4.0f));
-    font->PostLoadAwake(kAwakeDefault);
-    return font;
-}
 } // namespace
 
 TEST_F(ImmediateGUIScriptTest, ControlIDsStayTheSameFromEventToEvent)
@@ -341,7 +321,7 @@ TEST_F(ImmediateGUIScriptTest, StylesStartPlainAndCopyTheirParts)
 
 TEST_F(ImmediateGUIScriptTest, StylesMeasureTextThroughTheNativeStyle)
 {
-    Font* font = MeasuringFont();
+    Font* font = MakeMeasuringFont();
     void* arguments[] = {GetOrCreateManagedWrapper(font)};
     // "AB" is 16 wide; padding adds 5 each way. Wrapped into 40 pixels "AB CD EFG" takes three
     // lines; its longest word is 32 wide.

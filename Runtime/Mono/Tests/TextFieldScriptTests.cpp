@@ -20,6 +20,7 @@
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedWrappers.h"
+#include "Runtime/Mono/Tests/MeasuringFont.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Mono/Tests/RenderingScriptFixture.h"
 #include "Runtime/Shaders/Material.h"
@@ -179,28 +180,6 @@ TEST(TextFieldEditorTest, ClipboardFocusAndClamping)
               "False fish food|0 4,True  food|0 0 'fish',True  foodfish|9 9,False secret|0 6 'fish'");
     EXPECT_EQ(Probe("Focus", {}), "0 4 0 0 0,0");
     EXPECT_EQ(Probe("Clamp", {}), "3 0 -1 3");
-}
-
-// Glyphs 'A' to 'Z' are 8 pixels wide, the space 4; lines are 12 apart.
-Font* MakeMeasuringFont()
-{
-    auto* font = static_cast<Font*>(Object::Produce(ClassID::Font, 0, nullptr, kCreateObjectDefault));
-    font->Reset();
-    font->SetGridFont(false);
-    font->SetLineSpacing(12.0f);
-    std::vector<CharacterInfo>& glyphs = font->GetCharacterRects();
-    auto glyph = [](int index, float advance) {
-        CharacterInfo info;
-        info.index = index;
-        info.width = advance;
-        info.vert = Rectf(0.0f, 0.0f, advance, -10.0f);
-        return info;
-    };
-    for (int c = 'A'; c <= 'Z'; ++c)
-        glyphs.push_back(glyph(c, 8.0f));
-    glyphs.push_back(glyph(' ', 4.0f));
-    font->PostLoadAwake(kAwakeDefault);
-    return font;
 }
 
 // A drawing scene with the GUI and input managers and the on-screen keyboard. What the GUI drawing made
