@@ -300,7 +300,11 @@ MonoObject* MonoManager::CallStaticMethodByName(const char* className, const cha
                                    className));
         return nullptr;
     }
-    MonoMethod* method = MethodOfClass(klass, methodName);
+    return CallStaticMethod(MethodOfClass(klass, methodName), arguments);
+}
+
+MonoObject* MonoManager::CallStaticMethod(MonoMethod* method, void** arguments)
+{
     if (method == nullptr)
         return nullptr;
     MonoObject* exception = nullptr;

@@ -55,6 +55,8 @@ public:
     // Calls a static method found through the engine namespaces; its exception is logged and
     // gives null, and so does a missing class (with an error) or method.
     MonoObject* CallStaticMethodByName(const char* className, const char* methodName, void** arguments) const;
+    // Null for a null method; an exception of the call is logged and gives null.
+    static MonoObject* CallStaticMethod(MonoMethod* method, void** arguments);
     int GetAssemblyIndex(MonoImage* image) const;
 
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
