@@ -75,10 +75,7 @@ void FlareManager::LoadMaterialIfMissing()
 {
     if (m_Material.Dereference() != nullptr)
         return;
-    if (Shader* shader = GetBuiltinShader(kFlareShaderFile))
-        m_Material = Vorix::Material::CreateMaterial(*shader, kInternalHideFlags);
-    else
-        m_Material = Vorix::Material::CreateFromShaderText(kFlareShaderText, kInternalHideFlags);
+    m_Material = CreateBuiltinMaterial(kFlareShaderFile, kFlareShaderText, kInternalHideFlags);
 }
 
 Vorix::Material* FlareManager::GetMaterial() const

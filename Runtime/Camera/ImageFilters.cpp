@@ -124,11 +124,8 @@ void DrawBlitQuad(bool flipped)
 
 Vorix::Material* GetBlitCopyMaterial()
 {
-    static Vorix::Material* material = [] {
-        if (Shader* shader = GetBuiltinShader("Internal-BlitCopy.shader"))
-            return Vorix::Material::CreateMaterial(*shader, kGUIHideFlags);
-        return Vorix::Material::CreateFromShaderText(kBlitCopyShader, kGUIHideFlags);
-    }();
+    static Vorix::Material* material =
+        CreateBuiltinMaterial("Internal-BlitCopy.shader", kBlitCopyShader, kGUIHideFlags);
     return material;
 }
 } // namespace

@@ -132,9 +132,14 @@ const char* GetGUIShaderText(const std::string& fileName)
     return "";
 }
 
-Vorix::Material* CreateGUIMaterial(const std::string& fileName)
+Vorix::Material* CreateBuiltinMaterial(const std::string& fileName, const char* fallbackText, int hideFlags)
 {
     if (Shader* shader = GetBuiltinShader(fileName))
-        return Vorix::Material::CreateMaterial(*shader, kGUIHideFlags);
-    return Vorix::Material::CreateFromShaderText(GetGUIShaderText(fileName), kGUIHideFlags);
+        return Vorix::Material::CreateMaterial(*shader, hideFlags);
+    return Vorix::Material::CreateFromShaderText(fallbackText, hideFlags);
+}
+
+Vorix::Material* CreateGUIMaterial(const std::string& fileName)
+{
+    return CreateBuiltinMaterial(fileName, GetGUIShaderText(fileName), kGUIHideFlags);
 }

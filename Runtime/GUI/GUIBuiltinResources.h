@@ -26,3 +26,6 @@ const char* GetGUIShaderText(const std::string& fileName);
 // A new material with kGUIHideFlags for the built-in GUI shader of the file name: the
 // resource's shader when it exists, else one made from the engine's text.
 Vorix::Material* CreateGUIMaterial(const std::string& fileName);
+// A material of the built-in shader of that file name, or, when the resources lack it, of the
+// engine's own text of that shader.
+Vorix::Material* CreateBuiltinMaterial(const std::string& fileName, const char* fallbackText, int hideFlags);
