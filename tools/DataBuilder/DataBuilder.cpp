@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/StringUtility.h"
+#include "tools/DataBuilder/AssetSources.h"
 #include "tools/DataBuilder/JsonFieldSetter.h"
 #include "tools/DataBuilder/ProceduralMesh.h"
 #include "tools/DataBuilder/ScriptFieldSetter.h"
@@ -114,8 +115,8 @@ bool UsesScripts(const Json& gameObjects)
 class DataBuilder
 {
 public:
-    DataBuilder(const Json& description, const std::string& contentFolder, const std::string& dataFolder)
-        : m_Description(description), m_ContentFolder(contentFolder), m_DataFolder(dataFolder), m_Scripts(m_Writer)
+    DataBuilder(const Json& description, const AssetSources& sources, const std::string& dataFolder)
+        : m_Description(description), m_Sources(sources), m_DataFolder(dataFolder), m_Scripts(m_Writer)
     {
     }
     ~DataBuilder();
@@ -148,7 +149,7 @@ private:
     bool SetPendingFields(std::string& error);
 
     const Json& m_Description;
-    std::string m_ContentFolder;
+    const AssetSources& m_Sources;
     std::string m_DataFolder;
     DataFolderWriter m_Writer;
     DataFolderScriptWriter m_Scripts;
@@ -262,8 +263,8 @@ Object* DataBuilder::AddAsset(const Json& description, std::string& error)
     else if (auto* shader = dynamic_pptr_cast<Shader*>(asset))
     {
         std::string text;
-        const std::string source = AppendPathName(m_ContentFolder, description.value("source", std::string()));
-        if (!ReadStringFromFile(text, source) || !shader->SetScript(text))
+        const std::string source = m_Sources.Find(description.value("source", std::string()));
+        if (source.empty() || !ReadStringFromFile(text, source) || !shader->SetScript(text))
         {
             error = "the shader " + source + " could not be read and built";
             return nullptr;
@@ -490,8 +491,8 @@ bool DataBuilder::SetPendingFields(std::string& error)
 }
 } // namespace
 
-bool BuildDataFolder(const std::string& descriptionText, const std::string& contentFolder,
-                     const std::string& dataFolder, std::string& error)
+bool BuildDataFolder(const std::string& descriptionText, const AssetSources& sources, const std::string& dataFolder,
+                     std::string& error)
 {
     const Json description = Json::parse(descriptionText, nullptr, false);
     if (description.is_discarded() || !description.is_object())
@@ -501,6 +502,6 @@ bool BuildDataFolder(const std::string& descriptionText, const std::string& cont
     }
     SetDataFolderPath(dataFolder);
     PathNamePersistentManager persistentManager(2);
-    DataBuilder builder(description, contentFolder, dataFolder);
+    DataBuilder builder(description, sources, dataFolder);
     return builder.Build(error);
 }

@@ -7,9 +7,11 @@
 
 #include <string>
 
+class AssetSources;
+
 // Builds the data folder from the description's text; false with a message on failure. The
 // engine's classes must be registered and no persistent manager may exist; a description
 // with script components needs the game's assemblies in the folder's "Managed" folder.
-// Asset sources (shader texts) are read relative to contentFolder.
-bool BuildDataFolder(const std::string& descriptionText, const std::string& contentFolder,
-                     const std::string& dataFolder, std::string& error);
+// Asset sources (shader texts, pictures, sounds) are found through sources.
+bool BuildDataFolder(const std::string& descriptionText, const AssetSources& sources, const std::string& dataFolder,
+                     std::string& error);

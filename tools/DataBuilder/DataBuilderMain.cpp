@@ -1,4 +1,5 @@
-// The data builder's command line: "VorixDataBuilder <description.json> <Data folder>".
+// The data builder's command line:
+// "VorixDataBuilder <description.json> <Data folder> [<folder of generated content>]".
 #include <filesystem>
 
 #include "Runtime/BaseClasses/StaticRegistrations.h"
@@ -7,14 +8,15 @@
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "tools/DataBuilder/AssetSources.h"
 #include "tools/DataBuilder/BuilderGraphics.h"
 #include "tools/DataBuilder/DataBuilder.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        PrintConsole("usage: VorixDataBuilder <description.json> <Data folder>\n");
+        PrintConsole("usage: VorixDataBuilder <description.json> <Data folder> [<generated content folder>]\n");
         return 2;
     }
     Thread::SetMainThreadID(Thread::GetCurrentThreadID());
@@ -37,7 +39,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(argv[2], ignored);
     std::string error;
     const std::string contentFolder = std::filesystem::absolute(argv[1]).parent_path().string();
-    if (!BuildDataFolder(text, contentFolder, argv[2], error))
+    const AssetSources sources(contentFolder, argc == 4 ? std::filesystem::absolute(argv[3]).string() : std::string());
+    if (!BuildDataFolder(text, sources, argv[2], error))
     {
         PrintConsole("The data folder could not be built: %s\n", error.c_str());
         return 1;
