@@ -44,10 +44,12 @@ int32_t Component::GetGameObjectInstanceID() const
     return m_GameObject.GetInstanceID();
 }
 
+// The components of a game object stored in an asset file (a prefab) stay out of every
+// manager: they are copied by instantiation, never run or drawn where they are stored.
 bool Component::IsActive() const
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->IsActive();
+    return gameObject != nullptr && gameObject->IsActive() && !gameObject->IsPersistent();
 }
 
 void Component::SendNativeMessage(const MessageIdentifier& message, MessageData* data)

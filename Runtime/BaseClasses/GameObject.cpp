@@ -242,7 +242,8 @@ void GameObject::Deactivate(DeactivateOperation operation)
 void GameObject::RelinkActiveList()
 {
     m_ActiveGONode.RemoveFromList();
-    if (!IsActive())
+    // A game object stored in an asset file (a prefab) is not part of the running scene.
+    if (!IsActive() || IsPersistent())
         return;
     if (m_Tag != 0)
         TaggedList().PushBack(m_ActiveGONode);

@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tools/DataBuilder/AssetSources.h"
+#include "tools/DataBuilder/ContentDescription.h"
 #include "tools/DataBuilder/JsonFieldSetter.h"
 #include "tools/DataBuilder/ProceduralMesh.h"
 #include "tools/DataBuilder/ScriptFieldSetter.h"
@@ -108,15 +111,32 @@ bool UsesScripts(const Json& gameObjects)
     return false;
 }
 
+std::string FileOf(const Json& description)
+{
+    return description.value(ContentDescription::kFileKey, std::string("the description"));
+}
+
+// The slot of the global manager of the class name; -1 for a name that is none.
+int GlobalManagerSlot(const std::string& className)
+{
+    for (int slot = 0; slot < ManagerContext::kFirstLevelManager; ++slot)
+    {
+        if (className == ManagerContext::GetManagerClassName(slot))
+            return slot;
+    }
+    return -1;
+}
+
 // One build: the writer, the script manager and, once a scene needs them, the running
-// scripts; and per scene what it makes by name (game objects by their name, components as
-// "<game object>.<class>") with the field values, set once the whole scene exists so that
-// fields may name objects described after them.
+// scripts; and per scene or prefab what it makes by name (game objects by their name,
+// components as "<game object>.<class>") with the field values, set once the whole scene or
+// prefab exists so that fields may name objects described after them. Assets and prefabs
+// are named for every scene.
 class DataBuilder
 {
 public:
-    DataBuilder(const Json& description, const AssetSources& sources, const std::string& dataFolder)
-        : m_Description(description), m_Sources(sources), m_DataFolder(dataFolder), m_Scripts(m_Writer)
+    DataBuilder(const Json& description, const AssetSources& sources, const std::string& managedFolder)
+        : m_Description(description), m_Sources(sources), m_ManagedFolder(managedFolder), m_Scripts(m_Writer)
     {
     }
     ~DataBuilder();
@@ -131,10 +151,15 @@ private:
         int32_t instanceID;
         const Json* fields;
         bool script;
+        // "game object <name>: component <class>", for the error line.
+        std::string where;
     };
 
     bool AddScriptManager(std::string& error);
+    bool AddGlobalSettings(std::string& error);
+    bool AddLevelSettings(const std::string& file, const Json& scene, std::string& error);
     bool AddAssets(std::string& error);
+    bool AddPrefabs(std::string& error);
     Object* AddAsset(const Json& description, std::string& error);
     bool AddMesh(const Json& description, std::string& error);
     bool SetMaterialProperties(Vorix::Material& material, const Json& description, std::string& error);
@@ -142,7 +167,10 @@ private:
     int32_t Resolve(const std::string& name) const;
     bool StartScripts(std::string& error);
     bool AddScenes(std::string& error);
+    bool AddGameObjects(const std::string& file, const Json& gameObjects, std::string& error);
     bool AddGameObject(const std::string& file, const Json& description, Transform* parent, std::string& error);
+    bool AddGameObjectParts(const std::string& file, GameObject& gameObject, const Json& description,
+                            std::string& error);
     bool AddComponent(const std::string& file, GameObject& gameObject, const Json& description, std::string& error);
     Component* AddScriptComponent(const std::string& file, GameObject& gameObject, const Json& description,
                                   std::string& className);
@@ -150,14 +178,15 @@ private:
 
     const Json& m_Description;
     const AssetSources& m_Sources;
-    std::string m_DataFolder;
+    std::string m_ManagedFolder;
     DataFolderWriter m_Writer;
     DataFolderScriptWriter m_Scripts;
     MonoManager* m_ScriptManager = nullptr;
     bool m_ScriptsRunning = false;
     // Script assets by file and class.
     std::map<std::pair<std::string, std::string>, MonoScript*> m_ScriptAssets;
-    // Assets by name, for every scene; the objects of the scene being made by name.
+    // Assets and prefabs by name, for every scene; the objects of the scene or prefab being
+    // made by name.
     std::map<std::string, int32_t> m_NamedAssets;
     std::map<std::string, int32_t> m_NamedObjects;
     std::vector<PendingFields> m_PendingFields;
@@ -171,13 +200,91 @@ DataBuilder::~DataBuilder()
 
 bool DataBuilder::Build(std::string& error)
 {
-    if (!AddScriptManager(error) || !AddAssets(error) || !AddScenes(error))
+    if (!AddScriptManager(error) || !AddAssets(error) || !AddPrefabs(error) || !AddScenes(error) ||
+        !AddGlobalSettings(error))
         return false;
     m_Writer.AddGlobalManagers();
     if (!m_Writer.Write())
     {
-        error = "the data files could not be written to " + m_DataFolder;
+        error = "the data files could not be written";
         return false;
+    }
+    return true;
+}
+
+// The global managers the manifest's "settings" give fields for; the script manager and the
+// build settings the builder makes itself take their fields on top.
+bool DataBuilder::AddGlobalSettings(std::string& error)
+{
+    const std::string file = FileOf(m_Description);
+    const auto settings = m_Description.find("settings");
+    if (settings == m_Description.end())
+        return true;
+    if (!settings->is_object())
+    {
+        error = file + ": \"settings\" is an object of manager classes";
+        return false;
+    }
+    const JsonFieldSetter fields([this](const std::string& name) { return Resolve(name); });
+    for (const auto& [className, values] : settings->items())
+    {
+        const int slot = GlobalManagerSlot(className);
+        if (slot < 0)
+        {
+            error = file + ": settings " + className + ": not a global manager class";
+            return false;
+        }
+        const int32_t localID = slot + 1;
+        Object* manager = InstanceIDToObject(m_Writer.InstanceIDAt(DataFolderWriter::kMainData, localID));
+        if (manager == nullptr)
+            manager = m_Writer.Create(StringToClassID(className), DataFolderWriter::kMainData, localID);
+        if (manager == nullptr)
+        {
+            error = file + ": settings " + className + ": the manager could not be made";
+            return false;
+        }
+        if (!fields.SetFields(*manager, values, error))
+        {
+            error = file + ": settings " + className + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A scene's "settings" give fields of its level managers (render settings: fog, ambient light).
+bool DataBuilder::AddLevelSettings(const std::string& file, const Json& scene, std::string& error)
+{
+    const auto settings = scene.find("settings");
+    if (settings == scene.end())
+        return true;
+    if (!settings->is_object())
+    {
+        error = "\"settings\" is an object of manager classes";
+        return false;
+    }
+    const JsonFieldSetter fields([this](const std::string& name) { return Resolve(name); });
+    for (const auto& [className, values] : settings->items())
+    {
+        const int32_t classID = StringToClassID(className);
+        Object* manager = nullptr;
+        for (int32_t localID = 1; manager == nullptr && m_Writer.InstanceIDAt(file, localID) != 0; ++localID)
+        {
+            Object* object = InstanceIDToObject(m_Writer.InstanceIDAt(file, localID));
+            if (object != nullptr && classID > 0 && object->GetClassID() == classID &&
+                object->IsDerivedFrom(ClassID::LevelGameManager))
+                manager = object;
+        }
+        if (manager == nullptr)
+        {
+            error = "settings " + className + ": not a level manager class";
+            return false;
+        }
+        if (!fields.SetFields(*manager, values, error))
+        {
+            error = "settings " + className + ": " + error;
+            return false;
+        }
     }
     return true;
 }
@@ -221,19 +328,60 @@ bool DataBuilder::AddAssets(std::string& error)
 {
     for (const Json& description : ListOf(m_Description, "assets"))
     {
-        const std::string name = description.value("name", std::string());
-        Object* asset = name.empty() ? nullptr : AddAsset(description, error);
+        const std::string file = FileOf(description);
+        const std::string name = description.is_object() ? description.value("name", std::string()) : std::string();
+        if (name.empty())
+        {
+            error = file + ": an asset needs a name";
+            return false;
+        }
+        if (m_NamedAssets.count(name) != 0)
+        {
+            error = file + ": asset " + name + ": the name is taken by another asset";
+            return false;
+        }
+        const std::string className = description.value("class", std::string());
+        Object* asset = AddAsset(description, error);
         if (asset == nullptr)
         {
             if (error.empty())
-                error = "the asset " + name + " could not be made";
+                error = StringToClassID(className) > 0 ? "an asset of class " + className + " cannot be made"
+                                                       : "field class: " + className + " is not an asset class";
+            error = file + ": asset " + name + ": " + error;
             return false;
         }
         asset->SetName(name.c_str());
         m_NamedAssets[name] = asset->GetInstanceID();
         const JsonFieldSetter fields([this](const std::string& other) { return Resolve(other); });
         if (description.contains("fields") && !fields.SetFields(*asset, description["fields"], error))
+        {
+            error = file + ": asset " + name + ": " + error;
             return false;
+        }
+    }
+    return true;
+}
+
+// Prefabs are game-object hierarchies stored with the shared assets, named like assets; a
+// prefab's fields may name its own objects, assets and the prefabs listed before it.
+bool DataBuilder::AddPrefabs(std::string& error)
+{
+    const std::string file = DataFolderWriter::kFirstSharedAssets;
+    for (const Json& description : ListOf(m_Description, "prefabs"))
+    {
+        const std::string source = FileOf(description);
+        const std::string name = description.is_object() ? description.value("name", std::string()) : std::string();
+        if (m_NamedAssets.count(name) != 0)
+        {
+            error = source + ": prefab " + name + ": the name is taken by an asset";
+            return false;
+        }
+        if (!AddGameObjects(file, Json::array({description}), error))
+        {
+            error = source + ": prefab " + name + ": " + error;
+            return false;
+        }
+        m_NamedAssets[name] = m_NamedObjects[name];
     }
     return true;
 }
@@ -333,7 +481,7 @@ bool DataBuilder::StartScripts(std::string& error)
 {
     if (m_ScriptsRunning)
         return true;
-    if (!IsManagedRuntimeRunning() && StartManagedRuntime({AppendPathName(m_DataFolder, "Managed")}) != 1)
+    if (!IsManagedRuntimeRunning() && StartManagedRuntime({m_ManagedFolder}) != 1)
     {
         error = "the script runtime could not be started";
         return false;
@@ -342,7 +490,7 @@ bool DataBuilder::StartScripts(std::string& error)
     m_ScriptsRunning = true;
     if (m_ScriptManager->LoadAssemblies(m_ScriptManager->GetAvailableAssemblyMask()) != 0)
     {
-        error = "the game's script assemblies could not be loaded from " + AppendPathName(m_DataFolder, "Managed");
+        error = "the game's script assemblies could not be loaded from " + m_ManagedFolder;
         return false;
     }
     return true;
@@ -360,20 +508,20 @@ bool DataBuilder::AddScenes(std::string& error)
     for (size_t scene = 0; scene < scenes.size(); ++scene)
     {
         const std::string file = SceneFile(scene);
-        levels.push_back(scenes[scene].value("path", std::string()));
-        m_Writer.AddLevelManagers(file);
-        const Json& gameObjects = ListOf(scenes[scene], "gameObjects");
-        if (UsesScripts(gameObjects) && !StartScripts(error))
-            return false;
-        m_NamedObjects.clear();
-        m_PendingFields.clear();
-        for (const Json& gameObject : gameObjects)
+        const std::string source = FileOf(scenes[scene]);
+        if (!scenes[scene].is_object() || !scenes[scene].contains("path") || !scenes[scene]["path"].is_string())
         {
-            if (!AddGameObject(file, gameObject, nullptr, error))
-                return false;
-        }
-        if (!SetPendingFields(error))
+            error = source + ": a scene needs a \"path\"";
             return false;
+        }
+        levels.push_back(scenes[scene]["path"].get<std::string>());
+        m_Writer.AddLevelManagers(file);
+        if (!AddLevelSettings(file, scenes[scene], error) ||
+            !AddGameObjects(file, ListOf(scenes[scene], "gameObjects"), error))
+        {
+            error = source + ": " + error;
+            return false;
+        }
     }
     // The build settings list every scene, so each level loads by its index and its name.
     auto* buildSettings =
@@ -385,6 +533,21 @@ bool DataBuilder::AddScenes(std::string& error)
     }
     buildSettings->SetLevels(std::move(levels));
     return true;
+}
+
+// A scene's or a prefab's game objects, with the fields set once all of them exist.
+bool DataBuilder::AddGameObjects(const std::string& file, const Json& gameObjects, std::string& error)
+{
+    if (UsesScripts(gameObjects) && !StartScripts(error))
+        return false;
+    m_NamedObjects.clear();
+    m_PendingFields.clear();
+    for (const Json& gameObject : gameObjects)
+    {
+        if (!AddGameObject(file, gameObject, nullptr, error))
+            return false;
+    }
+    return SetPendingFields(error);
 }
 
 bool DataBuilder::AddGameObject(const std::string& file, const Json& description, Transform* parent,
@@ -405,16 +568,47 @@ bool DataBuilder::AddGameObject(const std::string& file, const Json& description
         error = "game object " + name + " could not be made";
         return false;
     }
-    m_NamedObjects[name] = gameObject->GetInstanceID();
-    Transform* transform = gameObject->QueryComponent<Transform>();
-    if (!PlaceTransform(*transform, description, error))
+    if (m_NamedObjects.count(name) == 0)
+        m_NamedObjects[name] = gameObject->GetInstanceID();
+    if (!AddGameObjectParts(file, *gameObject, description, error))
     {
-        error = "the " + error + " of " + name + " is not three numbers";
+        // The innermost game object names itself; the outer ones leave it as it is.
+        if (error.rfind("game object ", 0) != 0)
+            error = "game object " + name + ": " + error;
         return false;
     }
+    const JsonFieldSetter storedFlag([](const std::string&) { return 0; });
+    return storedFlag.SetFields(*gameObject, Json{{"m_IsActive", active}}, error);
+}
+
+bool DataBuilder::AddGameObjectParts(const std::string& file, GameObject& gameObject, const Json& description,
+                                     std::string& error)
+{
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    if (!PlaceTransform(*transform, description, error))
+    {
+        error = "field " + error + ": three numbers";
+        return false;
+    }
+    const auto tag = description.find("tag");
+    const auto layer = description.find("layer");
+    if (layer != description.end() && (!layer->is_number_integer() || layer->get<int>() < 0 || layer->get<int>() > 31))
+    {
+        error = "field layer: a whole number from 0 to 31";
+        return false;
+    }
+    if (layer != description.end())
+        gameObject.SetLayer(layer->get<int>());
+    if (tag != description.end() && (!tag->is_number_integer() || tag->get<int>() < 0 || tag->get<int>() > 0xffff))
+    {
+        error = "field tag: a tag number";
+        return false;
+    }
+    if (tag != description.end())
+        gameObject.SetTag(static_cast<uint32_t>(tag->get<int>()));
     for (const Json& component : ListOf(description, "components"))
     {
-        if (!AddComponent(file, *gameObject, component, error))
+        if (!AddComponent(file, gameObject, component, error))
             return false;
     }
     for (const Json& child : ListOf(description, "children"))
@@ -422,8 +616,7 @@ bool DataBuilder::AddGameObject(const std::string& file, const Json& description
         if (!AddGameObject(file, child, transform, error))
             return false;
     }
-    const JsonFieldSetter storedFlag([](const std::string&) { return 0; });
-    return storedFlag.SetFields(*gameObject, Json{{"m_IsActive", active}}, error);
+    return true;
 }
 
 bool DataBuilder::AddComponent(const std::string& file, GameObject& gameObject, const Json& description,
@@ -443,14 +636,28 @@ bool DataBuilder::AddComponent(const std::string& file, GameObject& gameObject, 
     }
     if (component == nullptr)
     {
-        error = "the component " + className + " of " + std::string(gameObject.GetName()) + " could not be made";
+        if (className.empty())
+            error = "a component needs a \"class\" or a \"script\"";
+        else if (script)
+            error = "component " + className + ": no script class of that name in " +
+                    description.value("assembly", std::string(kDefaultScriptAssembly));
+        else if (StringToClassID(className) <= 0)
+            error = "component " + className + ": not an engine class";
+        else
+            error = "component " + className + ": the game object cannot take it";
         return false;
     }
-    m_NamedObjects[std::string(gameObject.GetName()) + "." + className] = component->GetInstanceID();
+    const std::string componentName = std::string(gameObject.GetName()) + "." + className;
+    if (m_NamedObjects.count(componentName) == 0)
+        m_NamedObjects[componentName] = component->GetInstanceID();
     if (description.contains("materials") && !SetRendererMaterials(*component, description["materials"], error))
+    {
+        error = "component " + className + ": field materials: " + error;
         return false;
+    }
     if (description.contains("fields"))
-        m_PendingFields.push_back({component->GetInstanceID(), &description["fields"], script});
+        m_PendingFields.push_back({component->GetInstanceID(), &description["fields"], script,
+                                   "game object " + std::string(gameObject.GetName()) + ": component " + className});
     return true;
 }
 
@@ -485,23 +692,81 @@ bool DataBuilder::SetPendingFields(std::string& error)
         const bool set = pending.script ? scriptFields.SetFields(*static_cast<MonoBehaviour*>(object), *pending.fields, error)
                                         : fields.SetFields(*object, *pending.fields, error);
         if (!set)
+        {
+            error = pending.where + ": " + error;
             return false;
+        }
     }
     return true;
+}
+
+// The serialized files of a data folder: everything but its "Managed" folder of assemblies,
+// which the build puts there.
+bool IsBuiltDataFile(const std::filesystem::path& path)
+{
+    const std::string name = path.filename().string();
+    return name == DataFolderWriter::kMainData || name.rfind("level", 0) == 0 || name.rfind("sharedassets", 0) == 0;
+}
+
+// Moves the newly written files over the data folder's and removes its stale ones, so the
+// folder changes only once everything was written.
+bool ReplaceDataFiles(const std::filesystem::path& written, const std::filesystem::path& dataFolder,
+                      std::string& error)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(dataFolder, failure);
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder, failure))
+    {
+        if (entry.is_regular_file() && IsBuiltDataFile(entry.path()) &&
+            !std::filesystem::exists(written / entry.path().filename()))
+            std::filesystem::remove(entry.path(), failure);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(written, failure))
+    {
+        std::filesystem::rename(entry.path(), dataFolder / entry.path().filename(), failure);
+        if (failure)
+        {
+            error = "the data file " + entry.path().filename().string() + " could not be moved into " +
+                    dataFolder.string() + ": " + failure.message();
+            return false;
+        }
+    }
+    std::filesystem::remove_all(written, failure);
+    return true;
+}
+
+bool BuildIntoFolder(const Json& description, const AssetSources& sources, const std::string& dataFolder,
+                     const std::string& buildFolder, std::string& error)
+{
+    SetDataFolderPath(buildFolder);
+    PathNamePersistentManager persistentManager(2);
+    DataBuilder builder(description, sources, AppendPathName(dataFolder, "Managed"));
+    return builder.Build(error);
 }
 } // namespace
 
 bool BuildDataFolder(const std::string& descriptionText, const AssetSources& sources, const std::string& dataFolder,
-                     std::string& error)
+                     std::string& error, const std::string& descriptionName)
 {
-    const Json description = Json::parse(descriptionText, nullptr, false);
-    if (description.is_discarded() || !description.is_object())
+    ContentDescription content;
+    if (!content.Read(descriptionText, descriptionName, sources, error))
+        return false;
+    // Everything is written beside the data folder first; a failed build leaves the old files.
+    const std::filesystem::path folder = std::filesystem::absolute(dataFolder).lexically_normal();
+    const std::filesystem::path building = folder.parent_path() / (folder.filename().string() + ".building");
+    std::error_code failure;
+    std::filesystem::remove_all(building, failure);
+    if (!std::filesystem::create_directories(building, failure))
     {
-        error = "the description is not a JSON object";
+        error = "the folder " + building.string() + " could not be made: " + failure.message();
         return false;
     }
-    SetDataFolderPath(dataFolder);
-    PathNamePersistentManager persistentManager(2);
-    DataBuilder builder(description, sources, dataFolder);
-    return builder.Build(error);
+    const bool built = BuildIntoFolder(content.GetDescription(), sources, folder.string(), building.string(), error);
+    SetDataFolderPath(folder.string());
+    if (!built)
+    {
+        std::filesystem::remove_all(building, failure);
+        return false;
+    }
+    return ReplaceDataFiles(building, folder, error);
 }

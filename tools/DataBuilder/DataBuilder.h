@@ -12,6 +12,10 @@ class AssetSources;
 // Builds the data folder from the description's text; false with a message on failure. The
 // engine's classes must be registered and no persistent manager may exist; a description
 // with script components needs the game's assemblies in the folder's "Managed" folder.
-// Asset sources (shader texts, pictures, sounds) are found through sources.
+// The description is a manifest (see ContentDescription) whose files, and the asset sources
+// (shader texts, pictures, sounds), are found through sources; errors are one line that
+// names the content file (descriptionName for what the manifest holds in place), the object
+// or asset, and the field. The files are written beside the data folder and moved into it
+// only when all of them were written, so a failed build leaves the folder as it was.
 bool BuildDataFolder(const std::string& descriptionText, const AssetSources& sources, const std::string& dataFolder,
-                     std::string& error);
+                     std::string& error, const std::string& descriptionName = "the description");

@@ -1,13 +1,19 @@
-// Sets serialized fields of an object from the content description through the object's
-// type tree: every stored field of fixed size records its place inside the object.
+// Sets serialized fields of an object from the content description: the object is written
+// into memory with the engine's own writer, the stored bytes are rewritten field by field
+// along the object's type tree wherever the description gives a value (lists included), and
+// the result is read back into the object.
 #include "tools/DataBuilder/JsonFieldSetter.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 namespace
@@ -19,91 +25,414 @@ bool IsReference(const TypeTree& node)
     return node.m_Type.rfind("PPtr<", 0) == 0;
 }
 
-// The references of an object in transfer order: counts them, or replaces the one at an index.
-class ReferenceVisitor : public GenerateIDFunctor
+// The class a reference node may point at: "PPtr<Texture>" gives Texture's ID; 0 when the
+// name is not an engine class (script references).
+int32_t ReferencedClassID(const TypeTree& node)
+{
+    std::string name = node.m_Type.substr(5, node.m_Type.size() - 6);
+    if (!name.empty() && name[0] == '$')
+        name.erase(0, 1);
+    const int32_t classID = StringToClassID(name);
+    return classID > 0 ? classID : 0;
+}
+
+// The stored bytes being read: the object's own, or nothing at all for list entries the
+// description adds, whose fields then start from zero.
+class StoredBytes
 {
 public:
-    ReferenceVisitor(int target, int32_t replacement) : m_Target(target), m_Replacement(replacement) {}
+    StoredBytes() = default;
+    explicit StoredBytes(const std::vector<uint8_t>& bytes) : m_Data(bytes.data()), m_Size(bytes.size()) {}
 
-    int32_t GenerateInstanceID(int32_t instanceID, TransferMetaFlags) override
+    void Read(void* destination, size_t count)
     {
-        return m_Visited++ == m_Target ? m_Replacement : instanceID;
+        if (m_Data == nullptr || m_Position + count > m_Size)
+        {
+            std::memset(destination, 0, count);
+            m_Position += count;
+            return;
+        }
+        std::memcpy(destination, m_Data + m_Position, count);
+        m_Position += count;
     }
-
-    int GetVisited() const { return m_Visited; }
+    int32_t ReadCount()
+    {
+        int32_t count = 0;
+        Read(&count, sizeof(count));
+        return count < 0 ? 0 : count;
+    }
+    void Align() { m_Position = (m_Position + 3) & ~size_t(3); }
 
 private:
-    int m_Target;
-    int32_t m_Replacement;
-    int m_Visited = 0;
+    const uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    size_t m_Position = 0;
 };
 
-// The place of the target among the references that lie inside the object itself, in
-// transfer order.
-int ReferenceOrdinal(const TypeTree& node, const TypeTree& target, int& counted, bool& found)
+// Whether the whole number fits a field of the byte size, read as signed or unsigned as
+// the field's type says; false for a number with a fraction.
+bool FitsInteger(const Json& value, size_t size, bool isUnsigned, int64_t& result)
 {
-    if (&node == &target)
+    if (value.is_boolean())
     {
-        found = true;
-        return counted;
+        result = value.get<bool>() ? 1 : 0;
+        return true;
     }
-    if (IsReference(node))
+    if (!value.is_number_integer())
+        return false;
+    const unsigned bits = static_cast<unsigned>(size * 8);
+    if (value.is_number_unsigned())
     {
-        if (node.m_ByteOffset >= 0)
-            ++counted;
-        return -1;
+        const uint64_t number = value.get<uint64_t>();
+        result = static_cast<int64_t>(number);
+        const uint64_t largest = isUnsigned ? (bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1)
+                                            : (uint64_t(1) << (bits - 1)) - 1;
+        return number <= largest;
     }
-    for (const TypeTree& child : node.m_Children)
+    result = value.get<int64_t>();
+    if (isUnsigned)
+        return result >= 0 && (bits == 64 || static_cast<uint64_t>(result) < (uint64_t(1) << bits));
+    const int64_t largest = bits == 64 ? INT64_MAX : (int64_t(1) << (bits - 1)) - 1;
+    return result >= -largest - 1 && result <= largest;
+}
+
+bool IsUnsignedType(const std::string& type)
+{
+    return type.rfind("unsigned", 0) == 0 || type.rfind("UInt", 0) == 0;
+}
+
+// One rewrite of an object's stored bytes.
+class FieldRewriter
+{
+public:
+    FieldRewriter(const JsonFieldSetter::ReferenceResolver& resolver, std::string& error)
+        : m_Resolver(resolver), m_Error(error)
     {
-        const int ordinal = ReferenceOrdinal(child, target, counted, found);
-        if (found)
-            return ordinal;
     }
-    return -1;
-}
 
-int CountInObjectReferences(const TypeTree& node)
-{
-    if (IsReference(node))
-        return node.m_ByteOffset >= 0 ? 1 : 0;
-    int count = 0;
-    for (const TypeTree& child : node.m_Children)
-        count += CountInObjectReferences(child);
-    return count;
-}
-
-const TypeTree& RootOf(const TypeTree& node)
-{
-    const TypeTree* root = &node;
-    while (root->m_Father != nullptr)
-        root = root->m_Father;
-    return *root;
-}
-
-template <class T> void Store(char* field, T value)
-{
-    std::memcpy(field, &value, sizeof(T));
-}
-
-bool StoreInteger(char* field, int32_t byteSize, int64_t value)
-{
-    switch (byteSize)
+    // Walks the node over the input, writing the description's value where one is given and
+    // the stored bytes elsewhere; nothing is written while emit is false (entries dropped).
+    bool Walk(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input, bool emit)
     {
-    case 1:
-        Store(field, static_cast<int8_t>(value));
+        bool walked;
+        if (node.m_IsArray != 0)
+            walked = WalkArray(node, value, path, input, emit);
+        else if (IsReference(node))
+            walked = WalkReference(node, value, path, input, emit);
+        else if (node.m_Type == "string" && value != nullptr)
+            walked = WalkString(node, *value, path, input, emit);
+        else if (node.m_Children.empty())
+            walked = WalkLeaf(node, value, path, input, emit);
+        else
+            walked = WalkRecord(node, value, path, input, emit);
+        if (!walked)
+            return false;
+        if ((node.m_MetaFlag & kMetaFlagAlignBytes) != 0)
+        {
+            input.Align();
+            if (emit)
+                m_Output.resize((m_Output.size() + 3) & ~size_t(3), 0);
+        }
         return true;
-    case 2:
-        Store(field, static_cast<int16_t>(value));
-        return true;
-    case 4:
-        Store(field, static_cast<int32_t>(value));
-        return true;
-    case 8:
-        Store(field, value);
-        return true;
-    default:
+    }
+
+    const std::vector<uint8_t>& GetOutput() const { return m_Output; }
+
+private:
+    bool Fail(const std::string& message)
+    {
+        m_Error = message;
         return false;
     }
+
+    void Emit(const void* bytes, size_t count, bool emit)
+    {
+        if (emit)
+            m_Output.insert(m_Output.end(), static_cast<const uint8_t*>(bytes),
+                            static_cast<const uint8_t*>(bytes) + count);
+    }
+    void EmitCount(size_t count, bool emit)
+    {
+        const int32_t stored = static_cast<int32_t>(count);
+        Emit(&stored, sizeof(stored), emit);
+    }
+
+    bool WalkLeaf(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input, bool emit)
+    {
+        const size_t size = node.m_ByteSize > 0 ? static_cast<size_t>(node.m_ByteSize) : 0;
+        uint8_t stored[8] = {};
+        if (size > sizeof(stored))
+            return Fail("the field " + path + " cannot be set from the description");
+        input.Read(stored, size);
+        if (value != nullptr && !Encode(node, *value, path, stored, size))
+            return false;
+        Emit(stored, size, emit);
+        return true;
+    }
+
+    bool Encode(const TypeTree& node, const Json& value, const std::string& path, uint8_t* stored, size_t size)
+    {
+        if (node.m_Type == "bool")
+        {
+            if (!value.is_boolean())
+                return Fail("the field " + path + " is true or false");
+            stored[0] = value.get<bool>() ? 1 : 0;
+            return true;
+        }
+        if (node.m_Type == "float" || node.m_Type == "double")
+        {
+            if (!value.is_number())
+                return Fail("the field " + path + " is a number");
+            if (node.m_Type == "float")
+            {
+                const float number = value.get<float>();
+                std::memcpy(stored, &number, sizeof(number));
+            }
+            else
+            {
+                const double number = value.get<double>();
+                std::memcpy(stored, &number, sizeof(number));
+            }
+            return true;
+        }
+        if (!value.is_number() && !value.is_boolean())
+            return Fail("the field " + path + " is a number");
+        if (size != 1 && size != 2 && size != 4 && size != 8)
+            return Fail("the field " + path + " cannot be set from the description");
+        int64_t number = 0;
+        if (!FitsInteger(value, size, IsUnsignedType(node.m_Type), number))
+            return Fail("the field " + path + (value.is_number_float() ? " is a whole number" : " is out of range"));
+        std::memcpy(stored, &number, size);
+        return true;
+    }
+
+    bool WalkString(const TypeTree& node, const Json& value, const std::string& path, StoredBytes& input, bool emit)
+    {
+        if (!value.is_string())
+            return Fail("the field " + path + " is a text");
+        // Skip the stored text; the text's array node is followed by padding.
+        const int32_t storedLength = input.ReadCount();
+        std::vector<char> skipped(static_cast<size_t>(storedLength));
+        input.Read(skipped.data(), skipped.size());
+        input.Align();
+        const std::string& text = value.get_ref<const std::string&>();
+        EmitCount(text.size(), emit);
+        Emit(text.data(), text.size(), emit);
+        if (emit)
+            m_Output.resize((m_Output.size() + 3) & ~size_t(3), 0);
+        (void)node;
+        return true;
+    }
+
+    bool WalkReference(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input,
+                       bool emit)
+    {
+        int32_t stored[2] = {};
+        input.Read(stored, sizeof(stored));
+        if (value != nullptr)
+        {
+            if (value->is_null())
+            {
+                stored[0] = 0;
+            }
+            else if (!value->is_string())
+            {
+                return Fail("the field " + path + " names an object by a text");
+            }
+            else
+            {
+                const std::string& name = value->get_ref<const std::string&>();
+                const int32_t instanceID = m_Resolver(name);
+                if (instanceID == 0)
+                    return Fail("the field " + path + " names " + name + ", which the description does not make");
+                const int32_t classID = ReferencedClassID(node);
+                const Object* target = InstanceIDToObject(instanceID);
+                if (classID != 0 && target != nullptr && !target->IsDerivedFrom(classID))
+                    return Fail("the field " + path + " names " + name + ", which is a " +
+                                ClassIDToName(target->GetClassID()) + ", not a " + ClassIDToName(classID));
+                stored[0] = instanceID;
+            }
+            stored[1] = 0;
+        }
+        Emit(stored, sizeof(stored), emit);
+        return true;
+    }
+
+    // An array node: its "size" leaf, then that many "data" entries.
+    bool WalkArray(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input, bool emit)
+    {
+        if (node.m_Children.size() != 2)
+            return Fail("the field " + path + " cannot be set from the description");
+        const TypeTree& entry = node.m_Children.back();
+        const int32_t storedCount = input.ReadCount();
+        if (value == nullptr)
+        {
+            EmitCount(static_cast<size_t>(storedCount), emit);
+            for (int32_t i = 0; i < storedCount; ++i)
+            {
+                if (!Walk(entry, nullptr, path, input, emit))
+                    return false;
+            }
+            return true;
+        }
+        const Json entries = EntriesOf(entry, *value);
+        if (!entries.is_array())
+            return Fail("the field " + path + " is a list");
+        EmitCount(entries.size(), emit);
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const std::string entryPath = path + "[" + std::to_string(i) + "]";
+            StoredBytes nothing;
+            StoredBytes& base = static_cast<int32_t>(i) < storedCount ? input : nothing;
+            if (!Walk(entry, &entries[i], entryPath, base, emit))
+                return false;
+        }
+        // Stored entries past the description's are read over and dropped.
+        for (int32_t i = static_cast<int32_t>(entries.size()); i < storedCount; ++i)
+        {
+            if (!Walk(entry, nullptr, path, input, false))
+                return false;
+        }
+        return true;
+    }
+
+    // A map with text keys may be given as a JSON object of its entries.
+    static Json EntriesOf(const TypeTree& entry, const Json& value)
+    {
+        if (!value.is_object() || entry.m_Type != "pair")
+            return value;
+        Json entries = Json::array();
+        for (const auto& [key, mapped] : value.items())
+            entries.push_back(Json{{"first", key}, {"second", mapped}});
+        return entries;
+    }
+
+    bool WalkRecord(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input,
+                    bool emit)
+    {
+        // A list, a text or a one-field record takes its value straight.
+        if (value != nullptr && node.m_Children.size() == 1 && (!value->is_object() || node.m_Children.front().m_IsArray))
+            return Walk(node.m_Children.front(), value, path, input, emit);
+        if (value == nullptr || value->is_object())
+        {
+            if (value != nullptr && !CheckParts(node, *value, path))
+                return false;
+            for (const TypeTree& child : node.m_Children)
+            {
+                const Json* part = nullptr;
+                if (value != nullptr)
+                {
+                    const auto found = value->find(child.m_Name);
+                    part = found != value->end() ? &*found : nullptr;
+                }
+                if (!Walk(child, part, Join(path, child.m_Name), input, emit))
+                    return false;
+            }
+            return true;
+        }
+        if (!value->is_array() || value->size() != node.m_Children.size())
+            return Fail("the field " + path + " takes " + std::to_string(node.m_Children.size()) + " values");
+        size_t index = 0;
+        for (const TypeTree& child : node.m_Children)
+        {
+            if (!Walk(child, &(*value)[index++], Join(path, child.m_Name), input, emit))
+                return false;
+        }
+        return true;
+    }
+
+    bool CheckParts(const TypeTree& node, const Json& value, const std::string& path)
+    {
+        for (const auto& [name, part] : value.items())
+        {
+            bool known = false;
+            for (const TypeTree& child : node.m_Children)
+                known = known || child.m_Name == name;
+            if (known)
+                continue;
+            if (path.empty())
+                return Fail("a " + node.m_Type + " has no field " + name);
+            return Fail("the field " + path + " has no part " + name);
+        }
+        return true;
+    }
+
+    static std::string Join(const std::string& path, const std::string& name)
+    {
+        return path.empty() ? name : path + "." + name;
+    }
+
+    const JsonFieldSetter::ReferenceResolver& m_Resolver;
+    std::string& m_Error;
+    std::vector<uint8_t> m_Output;
+};
+
+// The description's dotted keys ("m_LocalRotation.w") as nested objects.
+bool NestFields(const Json& fields, Json& nested, std::string& error)
+{
+    nested = Json::object();
+    for (const auto& [path, value] : fields.items())
+    {
+        Json* place = &nested;
+        size_t start = 0;
+        while (true)
+        {
+            const size_t dot = path.find('.', start);
+            const std::string name = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+            if (dot == std::string::npos)
+            {
+                (*place)[name] = value;
+                break;
+            }
+            Json& inner = (*place)[name];
+            if (inner.is_null())
+                inner = Json::object();
+            if (!inner.is_object())
+            {
+                error = "the field " + path.substr(0, dot) + " is given twice";
+                return false;
+            }
+            place = &inner;
+            start = dot + 1;
+        }
+    }
+    return true;
+}
+
+// A transform's place in the hierarchy is set through the transform itself, so that the
+// father lists it among its children.
+bool TakeHierarchyFields(Object& object, Json& nested, const JsonFieldSetter::ReferenceResolver& resolver,
+                         std::string& error)
+{
+    auto* transform = dynamic_pptr_cast<Transform*>(&object);
+    if (transform == nullptr)
+        return true;
+    if (nested.contains("m_Children"))
+    {
+        error = "the field m_Children cannot be set from the description";
+        return false;
+    }
+    const auto father = nested.find("m_Father");
+    if (father == nested.end())
+        return true;
+    Transform* newFather = nullptr;
+    if (!father->is_null())
+    {
+        const std::string name = father->is_string() ? father->get<std::string>() : std::string();
+        newFather = dynamic_pptr_cast<Transform*>(InstanceIDToObject(name.empty() ? 0 : resolver(name)));
+        if (newFather == nullptr)
+        {
+            error = "the field m_Father names " + name + ", which the description does not make";
+            return false;
+        }
+    }
+    if (!transform->SetParent(newFather, false))
+    {
+        error = "the field m_Father names a transform below this one";
+        return false;
+    }
+    nested.erase(father);
+    return true;
 }
 } // namespace
 
@@ -114,149 +443,20 @@ bool JsonFieldSetter::SetFields(Object& object, const Json& fields, std::string&
         error = "the fields of a " + ClassIDToName(object.GetClassID()) + " are not a JSON object";
         return false;
     }
+    Json nested;
+    if (!NestFields(fields, nested, error) || !TakeHierarchyFields(object, nested, m_Resolver, error))
+        return false;
+    if (nested.empty())
+        return true;
     TypeTree tree;
     GenerateTypeTreeOfObject(object, tree);
-    for (const auto& [path, value] : fields.items())
-    {
-        const TypeTree* node = TypeTree::FindByPath(tree, path);
-        if (node == nullptr)
-        {
-            error = "a " + ClassIDToName(object.GetClassID()) + " has no field " + path;
-            return false;
-        }
-        if (!Assign(object, *node, value, path, error))
-            return false;
-    }
-    return true;
-}
-
-bool JsonFieldSetter::Assign(Object& object, const TypeTree& node, const Json& value, const std::string& path,
-                             std::string& error) const
-{
-    char* field = node.m_ByteOffset >= 0 ? reinterpret_cast<char*>(&object) + node.m_ByteOffset : nullptr;
-    if (field != nullptr && IsReference(node))
-    {
-        if (!value.is_string())
-        {
-            error = "the field " + path + " names an object by a text";
-            return false;
-        }
-        const int32_t instanceID = m_Resolver(value.get<std::string>());
-        if (instanceID == 0)
-        {
-            error = "the field " + path + " names " + value.get<std::string>() + ", which the description does not make";
-            return false;
-        }
-        return AssignReference(object, node, instanceID, path, error);
-    }
-    if (field != nullptr && node.m_Type == "string")
-    {
-        if (!value.is_string())
-        {
-            error = "the field " + path + " is a text";
-            return false;
-        }
-        *reinterpret_cast<std::string*>(field) = value.get<std::string>();
-        return true;
-    }
-    if (!node.m_Children.empty() && node.m_IsArray == 0 && node.m_Type != "vector" && node.m_Type != "map")
-        return AssignRecord(object, node, value, path, error);
-    if (field == nullptr || !node.m_Children.empty())
-    {
-        error = "the field " + path + " cannot be set from the description";
+    std::vector<uint8_t> stored;
+    WriteObjectToBuffer(object, stored, 0);
+    StoredBytes input(stored);
+    FieldRewriter rewriter(m_Resolver, error);
+    tree.m_Type = ClassIDToName(object.GetClassID());
+    if (!rewriter.Walk(tree, &nested, std::string(), input, true))
         return false;
-    }
-    return AssignLeaf(field, node, value, path, error);
-}
-
-// References are stored in several forms, so they are written through the object's own
-// reference remapping: the field is found by its place among the object's references, which
-// holds while no list of references in the object has entries.
-bool JsonFieldSetter::AssignReference(Object& object, const TypeTree& node, int32_t instanceID,
-                                      const std::string& path, std::string& error) const
-{
-    const TypeTree& root = RootOf(node);
-    int counted = 0;
-    bool found = false;
-    const int ordinal = ReferenceOrdinal(root, node, counted, found);
-    ReferenceVisitor counter(-1, 0);
-    PPtrRemapTransfer counting(counter, false);
-    object.VirtualTransferRemap(counting);
-    if (!found || counter.GetVisited() != CountInObjectReferences(root))
-    {
-        error = "the field " + path + " cannot be set while the object's lists hold references";
-        return false;
-    }
-    ReferenceVisitor writer(ordinal, instanceID);
-    PPtrRemapTransfer writing(writer, true);
-    object.VirtualTransferRemap(writing);
-    return true;
-}
-
-bool JsonFieldSetter::AssignLeaf(char* field, const TypeTree& node, const Json& value, const std::string& path,
-                                 std::string& error) const
-{
-    if (node.m_Type == "bool" || value.is_boolean())
-    {
-        if (!value.is_boolean() || !StoreInteger(field, node.m_Type == "bool" ? 1 : node.m_ByteSize, value.get<bool>()))
-        {
-            error = "the field " + path + " is true or false";
-            return false;
-        }
-        return true;
-    }
-    if (!value.is_number())
-    {
-        error = "the field " + path + " is a number";
-        return false;
-    }
-    if (node.m_Type == "float")
-    {
-        Store(field, value.get<float>());
-        return true;
-    }
-    if (node.m_Type == "double")
-    {
-        Store(field, value.get<double>());
-        return true;
-    }
-    if (!value.is_number_integer() || !StoreInteger(field, node.m_ByteSize, value.get<int64_t>()))
-    {
-        error = "the field " + path + " is a whole number";
-        return false;
-    }
-    return true;
-}
-
-// A record takes a JSON array of its fields in order, or an object of some of them by name.
-bool JsonFieldSetter::AssignRecord(Object& object, const TypeTree& node, const Json& value, const std::string& path,
-                                   std::string& error) const
-{
-    if (value.is_object())
-    {
-        for (const auto& [name, part] : value.items())
-        {
-            const TypeTree* child = TypeTree::FindByPath(node, name);
-            if (child == nullptr)
-            {
-                error = "the field " + path + " has no part " + name;
-                return false;
-            }
-            if (!Assign(object, *child, part, path + "." + name, error))
-                return false;
-        }
-        return true;
-    }
-    if (!value.is_array() || value.size() != node.m_Children.size())
-    {
-        error = "the field " + path + " takes " + std::to_string(node.m_Children.size()) + " values";
-        return false;
-    }
-    size_t index = 0;
-    for (const TypeTree& child : node.m_Children)
-    {
-        if (!Assign(object, child, value[index++], path + "." + child.m_Name, error))
-            return false;
-    }
+    ReadObjectFromBuffer(object, rewriter.GetOutput(), 0);
     return true;
 }

@@ -1,8 +1,10 @@
 // Sets an object's serialized fields from a JSON object of the content description: each key
-// names a field of the object's field list (a dotted path reaches a field inside a record),
-// and the value is written into the field in place. Numbers, booleans, strings, records of
-// numbers (vectors, colours, rectangles, quaternions) and references to named objects can be
-// set; containers cannot.
+// names a field of the object's field list (a dotted path reaches a field inside a record).
+// Numbers, booleans, texts, records (a JSON array of their parts in order, or an object of
+// some of them by name), lists (a JSON array; entries past the stored ones start from zero),
+// maps (a list of {"first", "second"}, or an object when the keys are texts) and references
+// to named objects (null for none) can be set. A transform's "m_Father" places it in the
+// hierarchy; its children follow from their own fathers.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -12,7 +14,6 @@
 #include <string>
 
 class Object;
-class TypeTree;
 
 class JsonFieldSetter
 {
@@ -22,19 +23,10 @@ public:
 
     explicit JsonFieldSetter(ReferenceResolver resolver) : m_Resolver(std::move(resolver)) {}
 
-    // False with the reason in error when a key names no field, a value does not fit its
-    // field, or the field cannot be set in place; fields set before the failure stay set.
+    // False with the reason in error when a key names no field or a value does not fit its
+    // field; the object then keeps every field as it was (but a father already set).
     bool SetFields(Object& object, const nlohmann::json& fields, std::string& error) const;
 
 private:
-    bool Assign(Object& object, const TypeTree& node, const nlohmann::json& value, const std::string& path,
-                std::string& error) const;
-    bool AssignReference(Object& object, const TypeTree& node, int32_t instanceID, const std::string& path,
-                         std::string& error) const;
-    bool AssignLeaf(char* field, const TypeTree& node, const nlohmann::json& value, const std::string& path,
-                    std::string& error) const;
-    bool AssignRecord(Object& object, const TypeTree& node, const nlohmann::json& value, const std::string& path,
-                      std::string& error) const;
-
     ReferenceResolver m_Resolver;
 };

@@ -1,11 +1,14 @@
 // Fields set from the content description: numbers, flags, texts, records by order or by
-// part, and references to named objects; and the description's mistakes refused by name.
+// part, lists, references to named objects and a transform's place in the hierarchy; and
+// the description's mistakes refused by name, leaving the object as it was.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "tools/DataBuilder/JsonFieldSetter.h"
@@ -47,7 +50,7 @@ protected:
 };
 } // namespace
 
-TEST_F(JsonFieldSetterTest, FieldsAreWrittenInPlace)
+TEST_F(JsonFieldSetterTest, FieldsAreWritten)
 {
     std::string error;
     ASSERT_TRUE(Set(*child,
@@ -59,6 +62,11 @@ TEST_F(JsonFieldSetterTest, FieldsAreWrittenInPlace)
     EXPECT_EQ(child->GetLocalScale(), Vector3f(1.0f, 4.0f, 1.0f));
     EXPECT_FLOAT_EQ(child->GetLocalRotation().w, 0.5f);
     EXPECT_EQ(child->GetParent(), parent);
+    // The father lists the child, so the hierarchy agrees with itself.
+    ASSERT_EQ(parent->GetChildrenCount(), 1);
+    EXPECT_EQ(&parent->GetChild(0), child);
+    ASSERT_TRUE(Set(*child, R"({"m_Father": null})", error)) << error;
+    EXPECT_EQ(parent->GetChildrenCount(), 0);
 
     ASSERT_TRUE(Set(*gameObject, R"({"m_Name": "Fish", "m_Layer": 13, "m_IsActive": false})", error)) << error;
     EXPECT_EQ(gameObject->GetName(), std::string("Fish"));
@@ -80,20 +88,37 @@ TEST_F(JsonFieldSetterTest, DescriptionMistakesAreRefusedByName)
         {R"({"m_LocalPosition.x": "far"})", "the field m_LocalPosition.x is a number"},
         {R"({"m_Father": "nobody"})", "the field m_Father names nobody, which the description does not make"},
         {R"({"m_Children": []})", "the field m_Children cannot be set from the description"},
+        {R"({"m_LocalPosition": [1, 2, 3], "m_LocalScale.z": true})", "the field m_LocalScale.z is a number"},
     };
     for (const Case& c : cases)
     {
         std::string error;
         EXPECT_FALSE(Set(*child, c.fields, error)) << c.fields;
         EXPECT_EQ(error, c.error) << c.fields;
+        // A refused description changes nothing, not even the fields given before the mistake.
+        EXPECT_EQ(child->GetLocalPosition(), Vector3f::zero) << c.fields;
     }
     std::string error;
     EXPECT_FALSE(Set(*gameObject, R"({"m_Layer": 1.5})", error));
     EXPECT_EQ(error, "the field m_Layer is a whole number");
+    EXPECT_FALSE(Set(*gameObject, R"({"m_Layer": -1})", error));
+    EXPECT_EQ(error, "the field m_Layer is out of range");
+}
 
-    // With a child in its list, a transform's references no longer line up with its fields.
-    ASSERT_TRUE(child->SetParent(parent));
-    EXPECT_FALSE(Set(*parent, R"({"m_Father": "parent"})", error));
-    EXPECT_EQ(error, "the field m_Father cannot be set while the object's lists hold references");
-    ASSERT_TRUE(child->SetParent(nullptr));
+TEST_F(JsonFieldSetterTest, ListsTakeTheDescriptionsEntries)
+{
+    TagManager* tags = static_cast<TagManager*>(Object::Produce(ClassID::TagManager, 0, nullptr, kCreateObjectDefault));
+    std::string error;
+    ASSERT_TRUE(Set(*tags, R"({"tags": ["Fish", "Food", ""], "User Layer 9": "Glass"})", error)) << error;
+    EXPECT_EQ(TagToString(TagValueOfName("Food")), "Food");
+    EXPECT_EQ(NameToLayer("Glass"), 9);
+    // A shorter list drops the stored entries past it.
+    ASSERT_TRUE(Set(*tags, R"({"tags": ["Rock", ""]})", error)) << error;
+    EXPECT_EQ(GetUserTagNames().front(), "Rock");
+    EXPECT_EQ(TagValueOfName("Food"), TagValueOfName("No such tag"));
+    EXPECT_FALSE(Set(*tags, R"({"tags": "Fish"})", error));
+    EXPECT_EQ(error, "the field tags is a list");
+    EXPECT_FALSE(Set(*tags, R"({"tags": ["Fish", 3]})", error));
+    EXPECT_EQ(error, "the field tags[1] is a text");
+    DestroyObjectNow(tags);
 }
