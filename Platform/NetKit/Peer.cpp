@@ -704,12 +704,19 @@ bool Peer::IsBanned(uint32_t address, uint64_t now) const
 
 void Peer::RecordPasswordFailure(uint32_t address, uint64_t now)
 {
-    // Addresses that failed long ago are forgotten, which also keeps the table small.
-    constexpr size_t kForgetAbove = 1024;
-    if (m_PasswordFailures.size() >= kForgetAbove)
+    // The table stays small: when it is full, addresses that failed long ago are forgotten,
+    // then those not banned now; a new address finds no room only while all are banned.
+    constexpr size_t kMaxAddresses = 1024;
+    if (m_PasswordFailures.size() >= kMaxAddresses && !m_PasswordFailures.contains(address))
+    {
         std::erase_if(m_PasswordFailures, [now](const auto& entry) {
             return now >= entry.second.bannedUntil && now - entry.second.lastFailure >= kFailureMemoryMs;
         });
+        if (m_PasswordFailures.size() >= kMaxAddresses)
+            std::erase_if(m_PasswordFailures, [now](const auto& entry) { return now >= entry.second.bannedUntil; });
+        if (m_PasswordFailures.size() >= kMaxAddresses)
+            return;
+    }
     PasswordFailures& failures = m_PasswordFailures[address];
     if (failures.count > 0 && now - failures.lastFailure >= kFailureMemoryMs)
         failures.count = 0;

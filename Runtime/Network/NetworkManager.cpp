@@ -729,11 +729,12 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
     case NetKit::kIDConnectionLost:
         return HandleDisconnectionNotice(id);
     case NetKit::kIDRSAPublicKeyMismatch:
+        // The kit says so also when a server did not secure the connection this client asked for.
         if (m_SecurityRequired)
         {
-            FailConnect(FormatToString("%s did not secure the connection, which this client asked for.", sender.c_str())
-                            .c_str(),
-                        kRSAPublicKeyMismatch);
+            const std::string message =
+                FormatToString("%s did not secure the connection, which this client asked for.", sender.c_str());
+            FailConnect(message.c_str(), kRSAPublicKeyMismatch);
             break;
         }
         FailConnect("We preset an RSA public key which does not match what the system we connected to is using.",
@@ -1731,8 +1732,8 @@ bool NetworkManager::AcceptsInstantiatedViewIDs(NetKit::BitStream& stream, const
     for (int32_t i = 0; i < count; ++i)
     {
         NetworkViewID id;
-        // The well-formedness check has read the fixed fields; a view ID that does not fit
-        // is refused here.
+        // The count was checked against the stream's length, but a view ID's length varies:
+        // one that does not fit is refused here.
         if (!id.Read(stream))
         {
             NetworkError(0, "Malformed Network.Instantiate from %s ignored", sender.ToString().c_str());
