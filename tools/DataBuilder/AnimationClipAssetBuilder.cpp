@@ -2,6 +2,7 @@
 // path, property curves checked against the binding the player runs, and events.
 #include "tools/DataBuilder/AnimationClipAssetBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>

@@ -21,7 +21,10 @@
 //                   "_Color.a", "_MainTex.offset.x", "[1]._Color.r" (material 1), "_Shininess"
 //                 - with "component": "<engine class>": a float or bool field of that component
 //                 - with "script": "<asset name of a MonoScript>": a float field of the script
-//                   component running that script (or a script derived from it)
+//                   component running that script (or a script derived from it); the script
+//                   asset is described before the clip, e.g. {"name": "MainMenuScript",
+//                   "class": "MonoScript", "fields": {"m_ClassName": "MainMenu",
+//                   "m_AssemblyName": "Assembly-CSharp.dll"}}
 //     "keys"      list of keys, each [time, value], [time, value, in, out] or an object
 //                 {"time", "value", "in", "out", "tangent"}; times strictly increase
 //     "tangents"  "smooth" (default), "linear" or "constant" (stepped): the slopes of keys that
@@ -29,7 +32,7 @@
 //                 curve that ends where it starts is smoothed across the seam.
 //   "events"      list of {"time", "function", "string", "float", "int", "object"}: the method
 //                 called by name on the animated object's scripts at that time, with the one
-//                 argument its parameter takes; "object" names an asset of the description.
+//                 argument its parameter takes; "object" names an asset described before the clip.
 #pragma once
 
 #include <nlohmann/json.hpp>
