@@ -289,7 +289,8 @@ private:
         if (!ReadValues(*parts[1], "value", field, values, error))
             return false;
         const bool slopes = parts[2] != nullptr;
-        if (slopes && (!ReadValues(*parts[2], "in", field, in, error) || !ReadValues(*parts[3], "out", field, out, error)))
+        if (slopes &&
+            (!ReadValues(*parts[2], "in", field, in, error) || !ReadValues(*parts[3], "out", field, out, error)))
             return false;
         for (size_t c = 0; c < components.size(); ++c)
         {
@@ -373,7 +374,8 @@ AnimationCurveQuat EulerToRotationCurve(std::vector<std::optional<AnimationCurve
             const float after = std::min(time + kSlopeStep, samples.back());
             const Quaternionf earlier = NearTo(EulerRotationAt(euler, before), key.value);
             const Quaternionf later = NearTo(EulerRotationAt(euler, after), key.value);
-            key.inSlope = time > before ? (key.value - earlier) / (time - before) : (later - key.value) / (after - time);
+            key.inSlope =
+                time > before ? (key.value - earlier) / (time - before) : (later - key.value) / (after - time);
             key.outSlope = after > time ? (later - key.value) / (after - time) : key.inSlope;
         }
         previous = key.value;
@@ -578,8 +580,8 @@ private:
             {
                 if (!group.components[c])
                 {
-                    error = "field " + group.field + ".property: the curve of \"" + path + "\" needs its " +
-                            "xyzw"[c] + " component as well";
+                    error = "field " + group.field + ".property: the curve of \"" + path + "\" needs its " + "xyzw"[c] +
+                            " component as well";
                     return false;
                 }
             }
@@ -587,8 +589,7 @@ private:
             {
                 if (m_TransformGroups.count({path, TransformPart::kRotation}) != 0)
                 {
-                    error = "field " + group.field + ".property: \"" + path +
-                            "\" has both a rotation and Euler angles";
+                    error = "field " + group.field + ".property: \"" + path + "\" has both a rotation and Euler angles";
                     return false;
                 }
                 m_Clip.GetRotationCurves().emplace_back();

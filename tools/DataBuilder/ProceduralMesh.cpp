@@ -80,8 +80,14 @@ bool ProceduralMesh::Make(const std::string& shape, const Vector3f& size, Proced
     {
         // Forked: two lobes reaching back from the root, a notch between them.
         const float h = size.y, l = size.z;
-        mesh.AddTwoSidedFan({{0.0f, 0.0f}, {0.0f, 0.12f * h}, {-0.55f * l, 0.3f * h}, {-l, 0.5f * h},
-                             {-0.62f * l, 0.0f}, {-l, -0.5f * h}, {-0.55f * l, -0.3f * h}, {0.0f, -0.12f * h}},
+        mesh.AddTwoSidedFan({{0.0f, 0.0f},
+                             {0.0f, 0.12f * h},
+                             {-0.55f * l, 0.3f * h},
+                             {-l, 0.5f * h},
+                             {-0.62f * l, 0.0f},
+                             {-l, -0.5f * h},
+                             {-0.55f * l, -0.3f * h},
+                             {0.0f, -0.12f * h}},
                             Vector3f(0.0f, 0.0f, 1.0f), Vector3f(0.0f, 1.0f, 0.0f), Vector2f(-1.0f / l, 1.0f / h),
                             Vector2f(0.0f, 0.5f));
         return true;
@@ -91,8 +97,12 @@ bool ProceduralMesh::Make(const std::string& shape, const Vector3f& size, Proced
         const float w = size.x, c = size.z;
         const float side = shape == "fishFinLeft" ? -1.0f : 1.0f;
         // Swept back and drooping a little below its root.
-        mesh.AddTwoSidedFan({{0.0f, 0.0f}, {0.0f, 0.5f * c}, {0.55f * w, 0.3f * c}, {w, -0.25f * c},
-                             {0.6f * w, -0.5f * c}, {0.0f, -0.5f * c}},
+        mesh.AddTwoSidedFan({{0.0f, 0.0f},
+                             {0.0f, 0.5f * c},
+                             {0.55f * w, 0.3f * c},
+                             {w, -0.25f * c},
+                             {0.6f * w, -0.5f * c},
+                             {0.0f, -0.5f * c}},
                             Vector3f(side, -0.25f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), Vector2f(1.0f / w, 1.0f / c),
                             Vector2f(0.0f, 0.5f));
         return true;
@@ -100,8 +110,7 @@ bool ProceduralMesh::Make(const std::string& shape, const Vector3f& size, Proced
     if (shape == "fishDorsal")
     {
         const float h = size.y, c = size.z;
-        mesh.AddTwoSidedFan({{0.0f, 0.0f}, {0.0f, 0.5f * c}, {0.7f * h, 0.1f * c}, {h, -0.35f * c},
-                             {0.0f, -0.5f * c}},
+        mesh.AddTwoSidedFan({{0.0f, 0.0f}, {0.0f, 0.5f * c}, {0.7f * h, 0.1f * c}, {h, -0.35f * c}, {0.0f, -0.5f * c}},
                             Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), Vector2f(1.0f / h, 1.0f / c),
                             Vector2f(0.0f, 0.5f));
         return true;
@@ -181,8 +190,8 @@ void ProceduralMesh::AddFishBody(const Vector3f& size)
         }
     }
     // The flat tail end, where the tail fin joins.
-    const uint32_t centre = AddVertex(Vector3f(0.0f, 0.0f, -0.5f * length), Vector3f(0.0f, 0.0f, -1.0f),
-                                      Vector2f(0.0f, 0.5f));
+    const uint32_t centre =
+        AddVertex(Vector3f(0.0f, 0.0f, -0.5f * length), Vector3f(0.0f, 0.0f, -1.0f), Vector2f(0.0f, 0.5f));
     std::vector<uint32_t> rim;
     for (uint32_t segment = 0; segment <= kBodySegments; ++segment)
         rim.push_back(AddVertex(vertices[segment], Vector3f(0.0f, 0.0f, -1.0f), uv[segment]));
@@ -190,8 +199,8 @@ void ProceduralMesh::AddFishBody(const Vector3f& size)
         AddOrientedTriangle(centre, rim[segment], rim[segment + 1]);
 }
 
-void ProceduralMesh::AddTwoSidedFan(const std::vector<Vector2f>& outline, const Vector3f& axisA,
-                                    const Vector3f& axisB, const Vector2f& uvScale, const Vector2f& uvOffset)
+void ProceduralMesh::AddTwoSidedFan(const std::vector<Vector2f>& outline, const Vector3f& axisA, const Vector3f& axisB,
+                                    const Vector2f& uvScale, const Vector2f& uvOffset)
 {
     const Vector3f normal = NormalizeVector3(Cross(axisA, axisB));
     for (const Vector3f& side : {normal, -normal})
@@ -280,8 +289,9 @@ void ProceduralMesh::AddButtonPlate(const Vector3f& size)
     {
         for (int step = 0; step <= kCornerSegments; ++step)
         {
-            const float angle = 0.5f * kPi * (1.0f - static_cast<float>(c) -
-                                              static_cast<float>(step) / static_cast<float>(kCornerSegments));
+            const float angle =
+                0.5f * kPi *
+                (1.0f - static_cast<float>(c) - static_cast<float>(step) / static_cast<float>(kCornerSegments));
             outline.push_back(centres[c] + Vector2f(std::cos(angle), std::sin(angle)) * corner);
         }
     }

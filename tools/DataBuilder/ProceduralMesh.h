@@ -42,7 +42,7 @@ private:
     void AddSphere(const Vector3f& size, int rings, int segments);
     void AddFishBody(const Vector3f& size);
     // A flat polygon seen from both sides, as a fan around its first point; points are given
-    // in the plane's (a, b) coordinates and placed at a * axisA + b * axisB (+ the bend).
+    // in the plane's (a, b) coordinates and placed at a * axisA + b * axisB.
     void AddTwoSidedFan(const std::vector<Vector2f>& outline, const Vector3f& axisA, const Vector3f& axisB,
                         const Vector2f& uvScale, const Vector2f& uvOffset);
     void AddLeaf(const Vector3f& size);

@@ -110,8 +110,8 @@ void AddPluck(Samples& loop, int start, int midiNote, float gain, float decaySec
     {
         const float t = static_cast<float>(i) / kRate;
         const float envelope = std::exp(-t / decaySeconds) * std::min(1.0f, t * 400.0f);
-        const float tone = std::sin(kTwoPi * frequency * t) + 0.3f * std::sin(kTwoPi * frequency * 2.76f * t) *
-                                                                   std::exp(-t * 12.0f);
+        const float tone =
+            std::sin(kTwoPi * frequency * t) + 0.3f * std::sin(kTwoPi * frequency * 2.76f * t) * std::exp(-t * 12.0f);
         loop[(static_cast<size_t>(start) + static_cast<size_t>(i)) % size] += gain * envelope * tone;
     }
 }
@@ -457,8 +457,8 @@ int main(int argc, char** argv)
         const char* name;
         Samples samples;
     };
-    const Wav wavs[] = {{"Touch.wav", MakeTouch()}, {"Plop.wav", MakePlop()}, {"Click.wav", MakeClick()},
-                        {"Chime.wav", MakeChime()}};
+    const Wav wavs[] = {
+        {"Touch.wav", MakeTouch()}, {"Plop.wav", MakePlop()}, {"Click.wav", MakeClick()}, {"Chime.wav", MakeChime()}};
     bool written = WriteOgg((folder / "TankMusic.ogg").string(), {&left, &right}, 0.1f) &&
                    WriteOgg((folder / "Bubbles.ogg").string(), {&bubbles}, 0.3f);
     for (const Wav& wav : wavs)

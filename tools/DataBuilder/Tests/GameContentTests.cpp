@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -16,6 +18,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Math/MathUtility.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "tools/DataBuilder/Tests/BuiltDataFolder.h"
@@ -76,12 +80,19 @@ TEST_F(GameContentTest, FishAndMenuClipsDriveTheirParts)
         {
             EXPECT_TRUE(paths.count("FinL") == 1 && paths.count("FinR") == 1 && paths.count("Dorsal") == 1) << name;
         }
-        // Bends are offsets from their first key, which is the fish at rest.
-        for (const QuaternionCurve& curve : clip->GetRotationCurves())
+        for (QuaternionCurve& curve : clip->GetRotationCurves())
         {
+            // Bends are offsets from their first key, which is the fish at rest.
             if (!swim)
             {
                 EXPECT_NEAR(curve.curve.GetKey(0).value.w, 1.0f, 1e-5f) << name << " " << curve.path;
+            }
+            // The tail swings visibly: a quarter into the cycle, or at the end of a bend.
+            if (curve.path == "Tail")
+            {
+                const float time = swim ? clip->GetRange().second * 0.25f : clip->GetRange().second;
+                const float degrees = std::fabs(QuaternionToEuler(curve.curve.EvaluateClamp(time)).y) * 180.0f / kPI;
+                EXPECT_GT(std::min(degrees, 360.0f - degrees), 10.0f) << name;
             }
         }
     }
@@ -118,9 +129,9 @@ TEST_F(GameContentTest, SoundsAndMeshesBuild)
         bool stream;
         float longestSeconds;
     };
-    for (const Sound& s : {Sound{"TankMusic", false, true, 30.0f}, Sound{"Touch", false, false, 1.0f},
-                           Sound{"Plop", true, false, 1.0f}, Sound{"Bubbles", true, false, 1.0f},
-                           Sound{"Click", false, false, 1.0f}, Sound{"Chime", false, false, 1.0f}})
+    for (const Sound& s :
+         {Sound{"TankMusic", false, true, 30.0f}, Sound{"Touch", false, false, 1.0f}, Sound{"Plop", true, false, 1.0f},
+          Sound{"Bubbles", true, false, 1.0f}, Sound{"Click", false, false, 1.0f}, Sound{"Chime", false, false, 1.0f}})
     {
         auto* clip = dynamic_pptr_cast<AudioClip*>(data.LoadSharedAsset(s.name));
         ASSERT_NE(clip, nullptr) << s.name;

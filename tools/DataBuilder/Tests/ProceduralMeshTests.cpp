@@ -118,7 +118,8 @@ TEST(ProceduralMesh, PropAndFishShapesFaceOutwardWithinTheirBoundsAndTextures)
         for (size_t i = 0; i < mesh.triangles.size(); i += 3)
         {
             const Vector3f& a = mesh.vertices[mesh.triangles[i]];
-            const Vector3f facing = Cross(mesh.vertices[mesh.triangles[i + 1]] - a, mesh.vertices[mesh.triangles[i + 2]] - a);
+            const Vector3f facing =
+                Cross(mesh.vertices[mesh.triangles[i + 1]] - a, mesh.vertices[mesh.triangles[i + 2]] - a);
             if (Magnitude(facing) < 1e-6f)
                 continue;
             EXPECT_GT(Dot(facing, mesh.normals[mesh.triangles[i]]), 0.0f) << c.shape << " triangle " << i / 3;
