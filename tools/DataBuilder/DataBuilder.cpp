@@ -488,7 +488,13 @@ bool DataBuilder::StartScripts(std::string& error)
     }
     GetManagerContext().m_Managers[ManagerContext::kMonoManager] = m_ScriptManager;
     m_ScriptsRunning = true;
-    if (m_ScriptManager->LoadAssemblies(m_ScriptManager->GetAvailableAssemblyMask()) != 0)
+    // The script manager finds the assemblies in the data folder it runs from; the files
+    // being written go to the folder beside it, which has none.
+    const std::string buildFolder = GetDataFolderPath();
+    SetDataFolderPath(DeleteLastPathNameComponent(m_ManagedFolder));
+    const bool loaded = m_ScriptManager->LoadAssemblies(m_ScriptManager->GetAvailableAssemblyMask()) == 0;
+    SetDataFolderPath(buildFolder);
+    if (!loaded)
     {
         error = "the game's script assemblies could not be loaded from " + m_ManagedFolder;
         return false;
