@@ -680,6 +680,10 @@ Component* DataBuilder::AddScriptComponent(const std::string& file, GameObject& 
         if (script == nullptr)
             return nullptr;
         script->Rebuild();
+        // Scripts added to game objects at run time are found among the script manager's
+        // scripts; those of the shared assets stay loaded for every level.
+        if (file == DataFolderWriter::kFirstSharedAssets)
+            m_ScriptManager->AddScript(script);
     }
     MonoBehaviour* behaviour = m_Scripts.AddScriptComponent(gameObject, *script);
     return behaviour != nullptr && behaviour->GetInstance() != nullptr ? behaviour : nullptr;
