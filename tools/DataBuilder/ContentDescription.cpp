@@ -25,6 +25,7 @@ bool ContentDescription::Read(const std::string& manifestText, const std::string
         error = manifestName + ": the description is not a JSON object";
         return false;
     }
+    m_Description[kFileKey] = manifestName;
     for (const char* key : {"assets", "prefabs", "scenes"})
     {
         if (!ExpandList(key, manifestName, sources, error))
