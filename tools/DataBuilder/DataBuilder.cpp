@@ -611,7 +611,13 @@ bool DataBuilder::StartScripts(std::string& error)
     }
     GetManagerContext().m_Managers[ManagerContext::kMonoManager] = m_ScriptManager;
     m_ScriptsRunning = true;
-    if (m_ScriptManager->LoadAssemblies(m_ScriptManager->GetAvailableAssemblyMask()) != 0)
+    // The script manager finds the assemblies in the data folder it runs from; the files
+    // being written go to the folder beside it, which has none.
+    const std::string buildFolder = GetDataFolderPath();
+    SetDataFolderPath(DeleteLastPathNameComponent(m_ManagedFolder));
+    const bool loaded = m_ScriptManager->LoadAssemblies(m_ScriptManager->GetAvailableAssemblyMask()) == 0;
+    SetDataFolderPath(buildFolder);
+    if (!loaded)
     {
         error = "the game's script assemblies could not be loaded from " + m_ManagedFolder;
         return false;
@@ -797,6 +803,10 @@ Component* DataBuilder::AddScriptComponent(const std::string& file, GameObject& 
         if (script == nullptr)
             return nullptr;
         script->Rebuild();
+        // Scripts added to game objects at run time are found among the script manager's
+        // scripts; those of the shared assets stay loaded for every level.
+        if (file == DataFolderWriter::kFirstSharedAssets)
+            m_ScriptManager->AddScript(script);
     }
     MonoBehaviour* behaviour = m_Scripts.AddScriptComponent(gameObject, *script);
     return behaviour != nullptr && behaviour->GetInstance() != nullptr ? behaviour : nullptr;
