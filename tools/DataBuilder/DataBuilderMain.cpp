@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(argv[2], ignored);
     std::string error;
     const std::string contentFolder = std::filesystem::absolute(argv[1]).parent_path().string();
-    if (!BuildDataFolder(text, contentFolder, argv[2], error))
+    if (!BuildDataFolder(text, contentFolder, std::filesystem::absolute(argv[2]).lexically_normal().string(), error))
     {
         PrintConsole("The data folder could not be built: %s\n", error.c_str());
         return 1;
