@@ -165,9 +165,10 @@ protected:
       { "name": "Fields", "components": [ { "script": "DumpedFields", "assembly": "PlayerTestScripts.dll" } ] } ] }
   ] } ]
 })";
-        const PlayerRun build = RunCommand(std::string("'") + VORIX_TEST_DATA_BUILDER + "' '" + description + "' '" +
-                                           s_Bundle + "/Data' && '" + VORIX_TEST_BUILTIN_RESOURCES + "' '" +
-                                           s_Bundle + "/Data'");
+        // Both tools take their relative paths from the working directory.
+        const PlayerRun build =
+            RunCommand("cd '" + s_Bundle + "' && '" + VORIX_TEST_DATA_BUILDER + "' Scripted.json Data && '" +
+                       VORIX_TEST_BUILTIN_RESOURCES + "' Data");
         if (build.status != 0)
             s_Failure = build.output;
     }
