@@ -280,8 +280,8 @@ int RunPlayerApplication(const PlayerOptions& options)
             if (!controller.IsTerminated())
                 DeliverScriptedEvent(controller, touches, event);
         }
-        // The host's delayed work and media notifications run on its own clock, also while the
-        // player is paused.
+        // The host's delayed work and media notifications run on the host clock (the frame clock
+        // when headless), also while the player is paused.
         GetHostRunLoop().RunDue(hostClock.GetTimeSinceStartup());
         if (!controller.IsTerminated() && controller.ServeFrameRequest(kEventPollSeconds) && windowed)
             DeliverAfterFrame(controller, touches, windowInput, hostClock.GetTimeSinceStartup(), windowEvents);
