@@ -197,6 +197,8 @@ void BM_FallingBoxPile(benchmark::State& state)
     state.counters["bullet_height"] = bullet.meanHeight;
     if (!SamePile(kit, bullet))
         state.SkipWithError("the two runs do not end in the same resting pile");
+    std::printf("kit: %d above ground, %d asleep, mean height %.3f; bullet: %d, %d, %.3f\n", kit.aboveGround,
+                kit.sleeping, kit.meanHeight, bullet.aboveGround, bullet.sleeping, bullet.meanHeight);
 }
 
 BENCHMARK(BM_FallingBoxPile)->UseManualTime()->Iterations(7)->Unit(benchmark::kSecond);
