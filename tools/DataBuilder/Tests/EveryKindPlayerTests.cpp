@@ -90,11 +90,12 @@ Image CornerPicture()
 
 // What the test makes beside the content folder, as the build's generators do: the picture
 // and the two sounds.
-void WriteGeneratedSources(const fs::path& folder)
+bool WriteGeneratedSources(const fs::path& folder)
 {
     fs::create_directories(folder);
     std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePNG(CornerPicture(), png));
+    if (!EncodePNG(CornerPicture(), png))
+        return false;
     std::ofstream(folder / "Corner.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
     const std::vector<uint8_t> wav = MakeWAV(MakeSineSamples(2205, 1, 50, 0.5f), 1, 22050);
     std::ofstream(folder / "Tone.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
@@ -103,6 +104,7 @@ void WriteGeneratedSources(const fs::path& folder)
         stereo[i] = 0.25f * std::sin(float(i / 2) * 0.05f);
     const std::vector<uint8_t> ogg = EncodeOggVorbis(stereo, 2, 44100);
     std::ofstream(folder / "Tone.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), ogg.size());
+    return !ogg.empty();
 }
 
 struct ProcessRun
@@ -127,18 +129,42 @@ ProcessRun RunCommand(const std::string& command)
 }
 
 // The data folder made by the builder's executable, and the player started on it once for the
-// whole run (the managed runtime starts once per process).
+// whole run (the managed runtime starts once per process). A failed start is reported by each
+// test rather than here, where gtest would only skip the tests.
 class PlayerEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
+    void SetUp() override { s_StartFailure = Start(); }
+
+    void TearDown() override
+    {
+        if (s_StartFailure.empty())
+        {
+            PlayerShutdown(true, true);
+            DestroyPlayerWindow();
+        }
+        SetRealTimeClock(nullptr);
+        std::error_code ignored;
+        if (!s_Root.empty())
+            fs::remove_all(s_Root, ignored);
+    }
+
+    static inline fs::path s_Root;
+    static inline FixedStepClock s_Clock{1.0 / 30.0};
+    static inline std::string s_StartFailure;
+
+private:
+    // Empty when the data folder was built and the first level loaded; else what failed.
+    static std::string Start()
     {
         std::string pattern = (fs::temp_directory_path() / "vorix-everykind-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        if (mkdtemp(pattern.data()) == nullptr)
+            return "no scratch folder";
         s_Root = pattern;
         // The preferences (the quality level among them) start empty in the scratch folder.
         setenv("XDG_CONFIG_HOME", (s_Root / "Config").c_str(), 1);
-        WriteGeneratedSources(s_Root / "Generated");
+        if (!WriteGeneratedSources(s_Root / "Generated"))
+            return "the picture and sounds could not be made";
         const fs::path managed = s_Root / "Bundle" / "Data" / "Managed";
         fs::create_directories(managed);
         for (const char* assembly : {VORIX_ENGINE_ASSEMBLY, VORIX_PROBE_ASSEMBLY})
@@ -147,30 +173,21 @@ public:
         const ProcessRun build = RunCommand(std::string("'") + VORIX_DATA_BUILDER + "' '" + VORIX_EVERY_KIND_CONTENT +
                                             "/Game.json' '" + (s_Root / "Bundle" / "Data").string() + "' '" +
                                             (s_Root / "Generated").string() + "'");
-        ASSERT_EQ(build.status, 0) << build.output;
         // A good build logs no error and no warning (each log line ends with its source).
-        EXPECT_EQ(build.output.find("(Filename:"), std::string::npos) << build.output;
+        if (build.status != 0 || build.output.find("(Filename:") != std::string::npos)
+            return "the data build failed or logged: " + build.output;
 
         AudioKit::SetDefaultOutput(AudioKit::kOutputNoSoundManual);
         RunStaticRegistrations();
         SetPlayerWindowSettings(PlayerWindowSettings{false, kScreen, kScreen});
         InstallPlayerHooks();
         SetRealTimeClock(&s_Clock);
-        ASSERT_EQ(PlayerStartEngineSteps((s_Root / "Bundle").string()), "");
+        const std::string failure = PlayerStartEngineSteps((s_Root / "Bundle").string());
+        if (!failure.empty())
+            return "the player did not start: " + failure;
         PlayerLoadFirstLevel();
+        return std::string();
     }
-
-    void TearDown() override
-    {
-        PlayerShutdown(true, true);
-        DestroyPlayerWindow();
-        SetRealTimeClock(nullptr);
-        std::error_code ignored;
-        fs::remove_all(s_Root, ignored);
-    }
-
-    static inline fs::path s_Root;
-    static inline FixedStepClock s_Clock{1.0 / 30.0};
 };
 
 ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new PlayerEnvironment);
@@ -248,6 +265,7 @@ class EveryKindPlayerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(PlayerEnvironment::s_StartFailure, "");
         GameObject* bobber = SceneObject("Bobber");
         ASSERT_NE(bobber, nullptr) << "the first scene is not loaded";
         m_Probe = ScriptOf(*bobber);
@@ -444,6 +462,7 @@ TEST_F(EveryKindPlayerTest, APrefabInstantiatesWithItsHierarchyAndRaysHitTheColl
 // component and the assembly, and writes no data file.
 TEST(EveryKindBuilderRun, AScriptOfAnAssemblyThePlayerDoesNotLoadFailsTheBuild)
 {
+    ASSERT_FALSE(PlayerEnvironment::s_Root.empty());
     const fs::path folder = PlayerEnvironment::s_Root / "Unloaded";
     fs::create_directories(folder / "Data" / "Managed");
     for (const char* assembly : {VORIX_ENGINE_ASSEMBLY, VORIX_PROBE_ASSEMBLY})
