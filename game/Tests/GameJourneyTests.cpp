@@ -205,6 +205,68 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     }
 }
 
+// Feed mode comes from the menu's feed button (code 12); a tap on the water then drops food,
+// a fish eats it, and its skin slot records the food's kind in the preferences. The button is
+// found through the dump: the menu camera is orthographic with a half-height of 10 units.
+TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
+{
+    constexpr int kMenuFrame = 200;
+    constexpr int kFeedCode = 12;
+    JourneyLaunch launch;
+    launch.dumpFields = {"MenuButtonCode.buttonCode", "MainMenu.feedMode"};
+    launch.events = std::to_string(kMenuFrame + 1) + " terminate\n";
+    Preferences welcomed;
+    welcomed.SetInt("WelcomeDone", 1);
+
+    JourneyRun look;
+    welcomed.Write(look.GetPreferencesPath());
+    const JourneyResult menu = look.Launch(launch);
+    ASSERT_EQ(menu.status, 0) << menu.log;
+    const std::vector<Json> menus = menu.GameObjectsNamed("Menus");
+    if (menus.empty() || !menus[0]["fields"].contains("MainMenu.feedMode"))
+        GTEST_SKIP() << "the tank scene has no menu yet, so feed mode cannot be entered";
+    Json button;
+    for (const Json& gameObject : menu.state["gameObjects"])
+    {
+        const Json& fields = gameObject["fields"];
+        if (fields.contains("MenuButtonCode.buttonCode") && fields["MenuButtonCode.buttonCode"] == kFeedCode &&
+            gameObject["active"] == true)
+            button = gameObject;
+    }
+    ASSERT_TRUE(button.is_object()) << "no feed button";
+    const Json camera = OnlyObject(menu, "Menu Camera");
+    ASSERT_TRUE(camera.is_object());
+    const double halfHeight = 10.0, halfWidth = halfHeight * 320.0 / 480.0;
+    const int x = static_cast<int>(160.0 + (button["position"][0].get<double>() - camera["position"][0].get<double>()) /
+                                               halfWidth * 160.0);
+    const int y = static_cast<int>(240.0 - (button["position"][1].get<double>() - camera["position"][1].get<double>()) /
+                                               halfHeight * 240.0);
+
+    JourneyRun feed;
+    welcomed.Write(feed.GetPreferencesPath());
+    std::ostringstream events;
+    events << kMenuFrame << " touch began 0 " << x << ' ' << y << '\n'
+           << kMenuFrame + 1 << " touch ended 0 " << x << ' ' << y << '\n'
+           << kMenuFrame + 30 << " touch began 0 160 220\n"
+           << kMenuFrame + 31 << " touch ended 0 160 220\n";
+    // The food falls for 40 s before it expires; a fish is at it well before.
+    const int eatenBy = kMenuFrame + 31 + 20 * 30;
+    launch.events = events.str() + std::to_string(kMenuFrame + 40) + " terminate\n";
+    const JourneyResult dropped = feed.Launch(launch);
+    ASSERT_EQ(dropped.status, 0) << dropped.log;
+    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], true) << "the feed button at " << x << ", " << y;
+    EXPECT_EQ(dropped.GameObjectsNamed("Food Flakes(Clone)").size(), 1u);
+
+    JourneyRun eat;
+    welcomed.Write(eat.GetPreferencesPath());
+    launch.events = events.str() + std::to_string(eatenBy) + " terminate\n";
+    const JourneyResult eaten = eat.Launch(launch);
+    ASSERT_EQ(eaten.status, 0) << eaten.log;
+    EXPECT_EQ(eaten.GameObjectsNamed("Food Flakes(Clone)").size(), 0u);
+    const Preferences saved = Preferences::Read(eat.GetPreferencesPath());
+    EXPECT_TRUE(saved.Has("FishSkin0") || saved.Has("FishSkin1"));
+}
+
 // Spreading two fingers zooms in (the view narrows from 16 degrees toward its limit of 10),
 // the zoom stays after the fingers lift, and further pinches stop at the limit.
 TEST(GameJourneyTest, APinchNarrowsTheViewWithinItsLimitsAndReleasingKeepsIt)
@@ -351,5 +413,5 @@ TEST(GameJourneyTest, TenThousandFramesWithTouchesKeepResidentMemoryFlat)
     const JourneyResult all = whole.Launch(launch);
     ASSERT_EQ(all.status, 0) << all.log;
     EXPECT_EQ(all.state["frames"], 10000);
-    EXPECT_LE(peakKilobytes() - afterFirstThousand, 4 * 1024);
+    EXPECT_LE(peakKilobytes() - afterFirstThousand, 4 * 1024) << "peak after 1 000 frames " << afterFirstThousand << " kB";
 }
