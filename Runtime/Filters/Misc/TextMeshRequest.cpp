@@ -48,7 +48,9 @@ void TextMeshRequest::Init()
     fontSize = 0;
     fontStyle = 0;
     m_Text.clear();
-    m_Font = GetDefaultTextFont();
+    // The font comes with SetFont, so a request given a font of its own never looks up the
+    // built-in one (which a player's data need not hold).
+    m_Font = nullptr;
 }
 
 void TextMeshRequest::SetFont(Font* font)
