@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -33,7 +35,9 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/StringUtility.h"
+#include "tools/DataBuilder/AnimationClipAssetBuilder.h"
 #include "tools/DataBuilder/AssetSources.h"
+#include "tools/DataBuilder/AudioClipAssetBuilder.h"
 #include "tools/DataBuilder/ContentDescription.h"
 #include "tools/DataBuilder/JsonFieldSetter.h"
 #include "tools/DataBuilder/ProceduralMesh.h"
@@ -421,6 +425,17 @@ Object* DataBuilder::AddAsset(const Json& description, std::string& error)
     else if (auto* material = dynamic_pptr_cast<Vorix::Material*>(asset))
     {
         if (!SetMaterialProperties(*material, description, error))
+            return nullptr;
+    }
+    else if (auto* clip = dynamic_pptr_cast<AnimationClip*>(asset))
+    {
+        if (!AnimationClipAssetBuilder::Build(*clip, description, m_Sources,
+                                              [this](const std::string& name) { return Resolve(name); }, error))
+            return nullptr;
+    }
+    else if (auto* sound = dynamic_pptr_cast<AudioClip*>(asset))
+    {
+        if (!AudioClipAssetBuilder::Build(*sound, description, m_Sources, error))
             return nullptr;
     }
     return asset;
