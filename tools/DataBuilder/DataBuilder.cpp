@@ -18,6 +18,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Math/Quaternion.h"
@@ -26,6 +29,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/DataFolderWriter/DataFolderScriptWriter.h"
 #include "Runtime/Serialize/DataFolderWriter/DataFolderWriter.h"
 #include "Runtime/Serialize/FileUtilities.h"
@@ -39,9 +43,13 @@
 #include "tools/DataBuilder/AssetSources.h"
 #include "tools/DataBuilder/AudioClipAssetBuilder.h"
 #include "tools/DataBuilder/ContentDescription.h"
+#include "tools/DataBuilder/FontAssetBuilder.h"
 #include "tools/DataBuilder/JsonFieldSetter.h"
 #include "tools/DataBuilder/ProceduralMesh.h"
+#include "tools/DataBuilder/RenderTextureAssetBuilder.h"
 #include "tools/DataBuilder/ScriptFieldSetter.h"
+#include "tools/DataBuilder/TextAssetBuilder.h"
+#include "tools/DataBuilder/TextureAssetBuilder.h"
 
 namespace
 {
@@ -436,6 +444,37 @@ Object* DataBuilder::AddAsset(const Json& description, std::string& error)
     else if (auto* sound = dynamic_pptr_cast<AudioClip*>(asset))
     {
         if (!AudioClipAssetBuilder::Build(*sound, description, m_Sources, error))
+            return nullptr;
+    }
+    else if (auto* texture = dynamic_pptr_cast<Texture2D*>(asset))
+    {
+        if (!TextureAssetBuilder::Build(*texture, description, m_Sources, error))
+            return nullptr;
+    }
+    else if (auto* font = dynamic_pptr_cast<Font*>(asset))
+    {
+        // The glyph texture and the material are assets of their own, named after the font.
+        const auto addAsset = [this](int32_t assetClassID, const std::string& assetName) {
+            Object* made = m_Writer.Create(assetClassID, DataFolderWriter::kFirstSharedAssets);
+            if (made != nullptr)
+            {
+                made->SetName(assetName.c_str());
+                m_NamedAssets[assetName] = made->GetInstanceID();
+            }
+            return made;
+        };
+        const auto resolve = [this](const std::string& other) { return Resolve(other); };
+        if (!FontAssetBuilder::Build(*font, description, resolve, addAsset, error))
+            return nullptr;
+    }
+    else if (auto* renderTexture = dynamic_pptr_cast<RenderTexture*>(asset))
+    {
+        if (!RenderTextureAssetBuilder::Build(*renderTexture, description, m_Sources, error))
+            return nullptr;
+    }
+    else if (auto* text = asset->GetClassID() == ClassID::TextAsset ? static_cast<TextAsset*>(asset) : nullptr)
+    {
+        if (!TextAssetBuilder::Build(*text, description, m_Sources, error))
             return nullptr;
     }
     return asset;

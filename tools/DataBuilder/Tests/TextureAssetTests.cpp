@@ -1,0 +1,624 @@
+// Textures, fonts, render textures and text assets made by the data builder and loaded back
+// from the written shared assets through the persistent manager, as the player reads them: the
+// pixels and settings of each texture format, a font's glyph rectangles and a text mesh drawn
+// with it, and the one-line errors of bad descriptions. Also the game's own texture and font
+// descriptions, which must build.
+#include <gtest/gtest.h>
+
+#include <GLES/gl.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Host/HeadlessSurface.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshDrawing.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageOperations.h"
+#include "Runtime/Graphics/PNGCodec.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/FileUtilities.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Shaders/BuiltinTextures.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Threads/Thread.h"
+#include "tools/DataBuilder/AssetSources.h"
+#include "tools/DataBuilder/DataBuilder.h"
+
+namespace
+{
+using Json = nlohmann::json;
+
+constexpr int kScreen = 64;
+constexpr const char* kShared = "sharedassets0.assets";
+
+// The engine and one headless 64 x 64 device for the whole run.
+class DeviceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
+        StartEngineForTests(&RegisterPlayerEngineClasses);
+        m_Surface = HeadlessSurface::Create(kScreen, kScreen, LogHostMessage);
+        ASSERT_NE(m_Surface, nullptr);
+        InitGLESCaps(GetGraphicsCaps());
+        SetGfxDevice(std::make_unique<GfxDevice>(*m_Surface));
+        CreateBuiltinTextures();
+    }
+
+    void TearDown() override
+    {
+        DestroyErrorShader();
+        SetGfxDevice(nullptr);
+        m_Surface.reset();
+    }
+
+private:
+    std::unique_ptr<HostSurface> m_Surface;
+};
+
+::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+
+// A 2 x 2 PNG: red and green along the top, blue and half-transparent white along the bottom.
+std::vector<uint8_t> CornerPNG()
+{
+    Image image(2, 2, kTexFormatRGBA32);
+    const uint8_t bottom[8] = {0, 0, 255, 255, 255, 255, 255, 128};
+    const uint8_t top[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    std::copy_n(bottom, 8, image.GetRowPtr(0));
+    std::copy_n(top, 8, image.GetRowPtr(1));
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(EncodePNG(image, bytes));
+    return bytes;
+}
+
+class TextureAssetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_SavedDataFolder = GetDataFolderPath(); }
+
+    void TearDown() override
+    {
+        Unload();
+        SetDataFolderPath(m_SavedDataFolder);
+    }
+
+    void WriteContent(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(m_Content / name, std::ios::binary) << bytes;
+    }
+
+    // Builds the assets with one empty scene into the data folder.
+    bool Build(const Json& assets, std::string& error, const std::string& contentFolder = std::string())
+    {
+        const Json description = {{"assets", assets},
+                                  {"scenes", Json::array({{{"path", "Tests/Empty"}, {"gameObjects", Json::array()}}})}};
+        const AssetSources sources(contentFolder.empty() ? m_Content.Path() : contentFolder, std::string());
+        error.clear();
+        return BuildDataFolder(description.dump(), sources, m_Data.Path(), error);
+    }
+
+    // Every object of the shared assets, loaded and awoken by a fresh persistent manager.
+    void Load()
+    {
+        SetDataFolderPath(m_Data.Path());
+        m_Manager = std::make_unique<PathNamePersistentManager>(2);
+        std::vector<int32_t> localIDs;
+        m_Manager->Lock();
+        if (SerializedFile* file = m_Manager->GetStreamOfPath(kShared))
+            file->ListReadableObjects(localIDs);
+        m_Manager->Unlock();
+        ASSERT_FALSE(localIDs.empty());
+        for (int32_t localID : localIDs)
+        {
+            Object* object = PPtrDereference(m_Manager->GetInstanceIDFromPathAndFileID(kShared, localID));
+            ASSERT_NE(object, nullptr) << localID;
+            m_Loaded.push_back(object->GetInstanceID());
+            if (auto* named = dynamic_pptr_cast<NamedObject*>(object))
+                m_ByName[named->GetName()] = object;
+        }
+    }
+
+    void Unload()
+    {
+        for (auto it = m_Created.rbegin(); it != m_Created.rend(); ++it)
+            DestroyObjectNow(InstanceIDToObject(*it));
+        for (auto it = m_Loaded.rbegin(); it != m_Loaded.rend(); ++it)
+            DestroyObjectNow(InstanceIDToObject(*it));
+        m_Created.clear();
+        m_Loaded.clear();
+        m_ByName.clear();
+        m_Manager.reset();
+    }
+
+    template <class T> T* Asset(const std::string& name)
+    {
+        const auto found = m_ByName.find(name);
+        return found == m_ByName.end() ? nullptr : dynamic_pptr_cast<T*>(found->second);
+    }
+
+    // Screen pixel with y up, from the RGB565 screen.
+    static std::array<int, 3> ScreenPixel(int x, int y)
+    {
+        uint8_t bytes[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+        return {bytes[0], bytes[1], bytes[2]};
+    }
+
+    TemporaryFolder m_Content;
+    TemporaryFolder m_Data;
+    std::string m_SavedDataFolder;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    std::vector<int32_t> m_Loaded;
+    std::vector<int32_t> m_Created;
+    std::map<std::string, Object*> m_ByName;
+};
+
+// A texel of level 0 as colour, whatever the format (the script pixel reads take only a few).
+ColorRGBAf Texel(const Texture2D& texture, int x, int y)
+{
+    const int width = texture.GetDataWidth(), height = texture.GetDataHeight();
+    uint8_t bytes[8] = {};
+    if (texture.GetTextureFormat() == kTexFormatETC_RGB4)
+    {
+        std::vector<uint32_t> decoded(size_t(width) * height);
+        DecompressTextureBlocks(kTexFormatETC_RGB4, width, height, texture.GetRawImageData(),
+                                CalculateImageSize(width, height, kTexFormatETC_RGB4), width, height, decoded.data());
+        std::memcpy(bytes, &decoded[size_t(y) * width + x], 4);
+    }
+    else
+    {
+        ImageReference level;
+        EXPECT_TRUE(texture.GetImageReference(&level, 0, 0));
+        ImageBlit(ImageReference(1, 1, 4, kTexFormatRGBA32, bytes), level.ClipImage(x, y, 1, 1), kImageBlitConvert);
+    }
+    return ConvertRGBA32ToColor(ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]));
+}
+
+::testing::AssertionResult ColourNear(const ColorRGBAf& actual, const ColorRGBAf& expected, float tolerance)
+{
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a
+                                         << ") is not (" << expected.r << ", " << expected.g << ", " << expected.b
+                                         << ", " << expected.a << ")";
+}
+} // namespace
+
+TEST_F(TextureAssetTest, PNGTexturesKeepTheirPixelsInEveryFormat)
+{
+    const std::vector<uint8_t> png = CornerPNG();
+    WriteContent("Corners.png", std::string(png.begin(), png.end()));
+    struct Case
+    {
+        const char* format;
+        TextureFormat stored;
+        // Tolerance of the format's channel depth; RGB565 keeps 5 or 6 bits.
+        float tolerance;
+        bool colour;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"RGBA32", kTexFormatRGBA32, 0.01f, true, true},
+        {"RGB24", kTexFormatRGB24, 0.01f, true, false},
+        {"RGB565", kTexFormatRGB565, 0.04f, true, false},
+        {"Alpha8", kTexFormatAlpha8, 0.01f, false, true},
+    };
+    Json assets = Json::array();
+    for (const Case& test : cases)
+        assets.push_back({{"name", test.format},
+                          {"class", "Texture2D"},
+                          {"source", "Corners.png"},
+                          {"format", test.format},
+                          {"mipMaps", false}});
+    std::string error;
+    ASSERT_TRUE(Build(assets, error)) << error;
+    Load();
+    // The PNG's top row is the texture's last row.
+    const ColorRGBAf topLeft(1, 0, 0, 1), topRight(0, 1, 0, 1), bottomLeft(0, 0, 1, 1),
+        bottomRight(1, 1, 1, 128.0f / 255.0f);
+    for (const Case& test : cases)
+    {
+        auto* texture = Asset<Texture2D>(test.format);
+        ASSERT_NE(texture, nullptr) << test.format;
+        EXPECT_EQ(texture->GetTextureFormat(), test.stored) << test.format;
+        EXPECT_EQ(texture->GetDataWidth(), 2);
+        EXPECT_EQ(texture->CountMipmaps(), 1);
+        EXPECT_TRUE(texture->IsUploaded()) << test.format;
+        const auto expect = [&](int x, int y, ColorRGBAf colour) {
+            ColorRGBAf got = Texel(*texture, x, y);
+            if (!test.colour)
+                colour.r = colour.g = colour.b = got.r = got.g = got.b = 0;
+            if (!test.alpha)
+                colour.a = got.a = 1;
+            EXPECT_TRUE(ColourNear(got, colour, test.tolerance)) << test.format << " at " << x << ", " << y;
+        };
+        expect(0, 1, topLeft);
+        expect(1, 1, topRight);
+        expect(0, 0, bottomLeft);
+        expect(1, 0, bottomRight);
+    }
+}
+
+TEST_F(TextureAssetTest, SettingsAndMipMapsComeFromTheDescription)
+{
+    const Json assets = Json::array({
+        {{"name", "Defaults"},
+         {"class", "Texture2D"},
+         {"size", {8, 4}},
+         {"generate", {{"kind", "checker"}, {"a", {0, 0, 0, 1}}, {"b", {1, 1, 1, 1}}}}},
+        {{"name", "Set"},
+         {"class", "Texture2D"},
+         {"size", {8, 4}},
+         {"filter", "trilinear"},
+         {"wrap", "clamp"},
+         {"aniso", 4},
+         {"mipBias", -0.5},
+         {"readable", false},
+         {"mipMaps", false},
+         {"generate", {{"kind", "checker"}, {"a", {0, 0, 0, 1}}, {"b", {1, 1, 1, 1}}}}},
+    });
+    std::string error;
+    ASSERT_TRUE(Build(assets, error)) << error;
+    Load();
+    auto* defaults = Asset<Texture2D>("Defaults");
+    auto* set = Asset<Texture2D>("Set");
+    ASSERT_NE(defaults, nullptr);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(defaults->GetTextureFormat(), kTexFormatRGBA32);
+    EXPECT_EQ(defaults->CountMipmaps(), 4);
+    EXPECT_EQ(defaults->GetFilterMode(), 1);
+    EXPECT_EQ(defaults->GetWrapMode(), 0);
+    EXPECT_EQ(defaults->GetAnisoLevel(), 1);
+    EXPECT_TRUE(defaults->IsReadable());
+    EXPECT_TRUE(defaults->HasPixels());
+    EXPECT_EQ(set->CountMipmaps(), 1);
+    EXPECT_EQ(set->GetFilterMode(), 2);
+    EXPECT_EQ(set->GetWrapMode(), 1);
+    EXPECT_EQ(set->GetAnisoLevel(), 4);
+    EXPECT_FLOAT_EQ(set->GetMipMapBias(), -0.5f);
+    // An unreadable texture drops its pixels once uploaded.
+    EXPECT_FALSE(set->IsReadable());
+    EXPECT_FALSE(set->HasPixels());
+}
+
+TEST_F(TextureAssetTest, GeneratedPicturesFollowTheirKind)
+{
+    const Json assets = Json::array({
+        {{"name", "Water"},
+         {"class", "Texture2D"},
+         {"size", {4, 8}},
+         {"mipMaps", false},
+         {"generate", {{"kind", "linearGradient"}, {"from", {0, 0, 0.2, 1}}, {"to", {0, 1, 1, 1}}}}},
+        {{"name", "Glow"},
+         {"class", "Texture2D"},
+         {"size", {16, 16}},
+         {"mipMaps", false},
+         {"generate", {{"kind", "radialGradient"}, {"inner", {1, 1, 1, 1}}, {"outer", {1, 1, 1, 0}}}}},
+        {{"name", "Checker"},
+         {"class", "Texture2D"},
+         {"size", {8, 8}},
+         {"mipMaps", false},
+         {"generate", {{"kind", "checker"}, {"a", {1, 0, 0, 1}}, {"b", {0, 0, 1, 1}}, {"cells", 2}}}},
+        {{"name", "Noise"},
+         {"class", "Texture2D"},
+         {"size", {32, 32}},
+         {"mipMaps", false},
+         {"generate", {{"kind", "noise"}, {"low", {0, 0, 0, 1}}, {"high", {1, 1, 1, 1}}, {"cells", 4}}}},
+    });
+    std::string error;
+    ASSERT_TRUE(Build(assets, error)) << error;
+    Load();
+    auto* water = Asset<Texture2D>("Water");
+    ASSERT_NE(water, nullptr);
+    EXPECT_TRUE(ColourNear(Texel(*water, 0, 0), ColorRGBAf(0, 0, 0.2f, 1), 0.01f));
+    EXPECT_TRUE(ColourNear(Texel(*water, 3, 7), ColorRGBAf(0, 1, 1, 1), 0.01f));
+
+    auto* glow = Asset<Texture2D>("Glow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_GT(Texel(*glow, 8, 8).a, 0.85f);
+    EXPECT_LT(Texel(*glow, 0, 0).a, 0.05f);
+
+    auto* checker = Asset<Texture2D>("Checker");
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(ColourNear(Texel(*checker, 0, 0), ColorRGBAf(1, 0, 0, 1), 0.01f));
+    EXPECT_TRUE(ColourNear(Texel(*checker, 4, 0), ColorRGBAf(0, 0, 1, 1), 0.01f));
+    EXPECT_TRUE(ColourNear(Texel(*checker, 4, 4), ColorRGBAf(1, 0, 0, 1), 0.01f));
+
+    // Noise varies, and repeats seamlessly: the last column leads into the first.
+    auto* noise = Asset<Texture2D>("Noise");
+    ASSERT_NE(noise, nullptr);
+    float lowest = 1, highest = 0, seam = 0;
+    for (int y = 0; y < 32; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            const float value = Texel(*noise, x, y).r;
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+        seam = std::max(seam, std::abs(Texel(*noise, 31, y).r - Texel(*noise, 0, y).r));
+    }
+    EXPECT_GT(highest - lowest, 0.3f);
+    EXPECT_LT(seam, 0.15f);
+}
+
+TEST_F(TextureAssetTest, ETC1TexturesAreCompressedWithTheirMipMaps)
+{
+    const Json assets = Json::array({
+        {{"name", "Tiles"},
+         {"class", "Texture2D"},
+         {"size", {16, 16}},
+         {"format", "ETC1"},
+         {"generate", {{"kind", "checker"}, {"a", {0.8, 0.6, 0.3, 1}}, {"b", {0.1, 0.3, 0.6, 1}}, {"cells", 4}}}},
+    });
+    std::string error;
+    ASSERT_TRUE(Build(assets, error)) << error;
+    Load();
+    auto* tiles = Asset<Texture2D>("Tiles");
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->GetTextureFormat(), kTexFormatETC_RGB4);
+    EXPECT_EQ(tiles->CountMipmaps(), 5);
+    EXPECT_EQ(tiles->GetCompleteImageSize(), CalculateImageMipMapSize(16, 16, kTexFormatETC_RGB4));
+    EXPECT_TRUE(ColourNear(Texel(*tiles, 1, 1), ColorRGBAf(0.8f, 0.6f, 0.3f, 1), 0.04f));
+    EXPECT_TRUE(ColourNear(Texel(*tiles, 5, 1), ColorRGBAf(0.1f, 0.3f, 0.6f, 1), 0.04f));
+    EXPECT_TRUE(tiles->IsUploaded());
+}
+
+TEST_F(TextureAssetTest, RenderTexturesAndTextAssetsKeepWhatTheDescriptionGives)
+{
+    WriteContent("Tip.txt", "Feed the fish\nevery day.\n");
+    const Json assets = Json::array({
+        {{"name", "Share"}, {"class", "RenderTexture"}, {"size", {128, 64}}, {"depth", 16}, {"wrap", "clamp"}},
+        {{"name", "Plain"}, {"class", "RenderTexture"}},
+        {{"name", "Tip"}, {"class", "TextAsset"}, {"source", "Tip.txt"}},
+        {{"name", "Mail"}, {"class", "TextAsset"}, {"text", "See my tank: {0}"}},
+    });
+    std::string error;
+    ASSERT_TRUE(Build(assets, error)) << error;
+    Load();
+    auto* share = Asset<RenderTexture>("Share");
+    auto* plain = Asset<RenderTexture>("Plain");
+    ASSERT_NE(share, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(share->GetWidth(), 128);
+    EXPECT_EQ(share->GetHeight(), 64);
+    EXPECT_EQ(share->GetDepthFormat(), kRenderTextureDepth16);
+    EXPECT_EQ(share->GetColorFormat(), 0);
+    EXPECT_EQ(share->GetWrapMode(), 1);
+    EXPECT_EQ(plain->GetWidth(), 256);
+    EXPECT_EQ(plain->GetDepthFormat(), kRenderTextureDepth24);
+    EXPECT_FALSE(share->IsCreated());
+
+    auto* tip = Asset<TextAsset>("Tip");
+    auto* mail = Asset<TextAsset>("Mail");
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(tip->GetScript(), "Feed the fish\nevery day.\n");
+    EXPECT_EQ(mail->GetScript(), "See my tank: {0}");
+}
+
+TEST_F(TextureAssetTest, FontGlyphsAreRectanglesOfItsTextureBelowTheLineTop)
+{
+    const Json assets = Json::array({
+        {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"characters", " TIH"}},
+    });
+    std::string error;
+    ASSERT_TRUE(Build(assets, error)) << error;
+    Load();
+    auto* font = Asset<Font>("Sans");
+    auto* texture = Asset<Texture2D>("Sans Texture");
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(font->IsGridFont());
+    EXPECT_EQ(font->GetFontSize(), 32);
+    EXPECT_EQ(font->GetTexture(), PPtr<Texture>(texture));
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatAlpha8);
+    // DejaVu Sans: lines of about 1.16 em, capitals about 0.73 em high.
+    EXPECT_NEAR(font->GetLineSpacing(), 37.0f, 1.5f);
+    EXPECT_TRUE(font->HasCharacter(' ', 0, 0));
+    EXPECT_FALSE(font->HasCharacter('A', 0, 0));
+    EXPECT_GT(font->GetCharacterWidth(' '), 5.0f);
+
+    Rectf vert, uv;
+    bool flipped = true;
+    font->GetCharacterRenderInfo('I', 0, 0, vert, uv, flipped);
+    EXPECT_FALSE(flipped);
+    EXPECT_NEAR(-vert.height, 23.0f, 1.5f);
+    EXPECT_LT(vert.y, 0.0f);
+    EXPECT_GT(vert.y, -10.0f);
+    EXPECT_GT(vert.x, 0.0f);
+    EXPECT_GT(font->GetCharacterWidth('I'), vert.x + vert.width);
+    // The rectangle covers exactly the glyph's texels: the bar is solid inside it and the
+    // padding around it is empty.
+    const int w = texture->GetDataWidth(), h = texture->GetDataHeight();
+    const int left = int(uv.x * w + 0.5f), bottom = int(uv.y * h + 0.5f);
+    const int right = int((uv.x + uv.width) * w + 0.5f) - 1, top = int((uv.y + uv.height) * h + 0.5f) - 1;
+    EXPECT_EQ(right - left + 1, int(vert.width));
+    EXPECT_EQ(top - bottom + 1, int(-vert.height));
+    EXPECT_GT(Texel(*texture, (left + right) / 2, (bottom + top) / 2).a, 0.9f);
+    EXPECT_LT(Texel(*texture, left - 1, (bottom + top) / 2).a, 0.01f);
+    EXPECT_LT(Texel(*texture, (left + right) / 2, top + 1).a, 0.01f);
+
+    // 'T' is solid along its top row and empty at its bottom corners: the texture is not
+    // upside down against the quad.
+    font->GetCharacterRenderInfo('T', 0, 0, vert, uv, flipped);
+    const int tLeft = int(uv.x * w + 0.5f), tBottom = int(uv.y * h + 0.5f);
+    const int tTop = tBottom + int(-vert.height) - 1, tRight = tLeft + int(vert.width) - 1;
+    EXPECT_GT(Texel(*texture, tLeft + 1, tTop).a, 0.5f);
+    EXPECT_LT(Texel(*texture, tLeft + 1, tBottom).a, 0.1f);
+    EXPECT_GT(Texel(*texture, (tLeft + tRight) / 2, tBottom).a, 0.5f);
+}
+
+TEST_F(TextureAssetTest, ATextMeshDrawsTheFontsLetters)
+{
+    WriteContent("Text.shader", [] {
+        std::string text;
+        EXPECT_TRUE(ReadStringFromFile(text, std::string(VORIX_CONTENT_FOLDER) + "/Fonts/Text.shader"));
+        return text;
+    }());
+    const Json assets = Json::array({
+        {{"name", "Text"}, {"class", "Shader"}, {"source", "Text.shader"}},
+        {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"characters", "T"}, {"shader", "Text"}},
+    });
+    std::string error;
+    ASSERT_TRUE(Build(assets, error)) << error;
+    Load();
+    auto* font = Asset<Font>("Sans");
+    auto* material = Asset<Vorix::Material>("Sans Material");
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(font->GetMaterial().GetInstanceID(), material->GetInstanceID());
+
+    GameObject* label = CreateGameObject("Label", {"Transform", "MeshRenderer", "TextMesh"});
+    m_Created.push_back(label->GetInstanceID());
+    auto* text = label->QueryComponent<TextMesh>();
+    // A font other than a grid font is laid out at a tenth of the character size: 10 makes
+    // one unit a pixel of the font.
+    text->SetCharacterSize(10.0f);
+    text->SetFont(PPtr<Font>(font));
+    text->SetText("T");
+    Mesh* mesh = text->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetVertexCount(), 4u);
+
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewport(0, 0, kScreen, kScreen);
+    Matrix4x4f projection;
+    projection.SetOrthoMatrix(0.0f, float(kScreen), 0.0f, float(kScreen), -1.0f, 1.0f);
+    device.SetProjectionMatrix(projection);
+    // The pen starts at the top edge of the line, here 8 pixels from the left, 4 below the top.
+    const float penX = 8.0f, penY = float(kScreen - 4);
+    Matrix4x4f view;
+    view.SetTranslateMatrix(Vector3f(penX, penY, 0.0f));
+    device.SetViewMatrix(view);
+    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    const VertexChannelBindings* channels = material->SetPass(0);
+    ASSERT_NE(channels, nullptr);
+    DrawMeshSubMesh(*channels, *mesh, 0);
+
+    Rectf vert, uv;
+    bool flipped = false;
+    font->GetCharacterRenderInfo('T', 0, 0, vert, uv, flipped);
+    const int left = int(penX + vert.x), right = int(penX + vert.x + vert.width) - 1;
+    const int top = int(penY + vert.y) - 1, bottom = int(penY + vert.y + vert.height);
+    const int middle = (left + right) / 2;
+    const auto lit = [](const std::array<int, 3>& p) { return p[0] > 160 && p[1] > 160 && p[2] > 160; };
+    const auto dark = [](const std::array<int, 3>& p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
+    EXPECT_TRUE(lit(ScreenPixel(left + 1, top))) << "the bar's left end";
+    EXPECT_TRUE(lit(ScreenPixel(right - 1, top))) << "the bar's right end";
+    EXPECT_TRUE(lit(ScreenPixel(middle, bottom + 1))) << "the stem's foot";
+    EXPECT_TRUE(dark(ScreenPixel(left + 1, bottom + 1))) << "beside the stem";
+    EXPECT_TRUE(dark(ScreenPixel(left + 1, top + 3))) << "above the glyph";
+    EXPECT_TRUE(dark(ScreenPixel(middle, bottom - 3))) << "below the glyph";
+}
+
+TEST_F(TextureAssetTest, BadDescriptionsFailWithOneLineNamingTheField)
+{
+    WriteContent("Broken.png", "not a picture");
+    WriteContent("Tiny.png", [] {
+        const std::vector<uint8_t> png = CornerPNG();
+        return std::string(png.begin(), png.end());
+    }());
+    struct Case
+    {
+        Json asset;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"class", "Texture2D"}, {"source", "Missing.png"}}, "field source: Missing.png is not a readable PNG"},
+        {{{"class", "Texture2D"}, {"source", "Broken.png"}}, "field source: Broken.png is not a readable PNG"},
+        {{{"class", "Texture2D"}, {"source", "../Tiny.png"}}, "field source: ../Tiny.png is not a readable PNG"},
+        {{{"class", "Texture2D"}}, "field source: a texture takes either a source PNG or a generate description"},
+        {{{"class", "Texture2D"}, {"source", "Tiny.png"}, {"format", "DXT5"}},
+         "field format: DXT5 is not RGBA32, RGB24, RGB565, Alpha8 or ETC1"},
+        {{{"class", "Texture2D"}, {"source", "Tiny.png"}, {"wrap", "mirror"}},
+         "field wrap: mirror is not repeat or clamp"},
+        {{{"class", "Texture2D"}, {"source", "Tiny.png"}, {"aniso", 40}}, "field aniso: a whole number from 0 to 16"},
+        {{{"class", "Texture2D"}, {"source", "Tiny.png"}, {"mipMaps", "yes"}}, "field mipMaps: true or false"},
+        {{{"class", "Texture2D"}, {"generate", {{"kind", "checker"}}}}, "field size: a generated texture needs"},
+        {{{"class", "Texture2D"}, {"size", {8, 8}}, {"generate", {{"kind", "plasma"}}}},
+         "field generate.kind: plasma is not"},
+        {{{"class", "Texture2D"}, {"size", {8, 8}}, {"generate", {{"kind", "checker"}, {"a", {1, 0}}}}},
+         "field generate.a: a colour is four numbers"},
+        {{{"class", "Texture2D"},
+          {"size", {12, 8}},
+          {"format", "ETC1"},
+          {"generate", {{"kind", "checker"}, {"a", {1, 0, 0, 1}}, {"b", {0, 0, 0, 1}}}}},
+         "field format: ETC1 needs a width and height that are powers of two, not 12 x 8"},
+        {{{"class", "Font"}, {"source", "NoSuchFont.ttf"}}, "field source: NoSuchFont.ttf is not a font file under"},
+        {{{"class", "Font"}, {"source", "/etc/passwd"}}, "field source: /etc/passwd is not a font file under"},
+        {{{"class", "Font"}, {"size", 2}}, "field size: a whole number from 4 to 128"},
+        {{{"class", "Font"}, {"characters", "\xE4\xB8\x80"}}, "field characters: the font has no glyph for character"},
+        {{{"class", "Font"}, {"shader", "Nothing"}}, "field shader: Nothing is not a shader asset of the description"},
+        {{{"class", "RenderTexture"}, {"depth", 8}}, "field depth: 8 is not 0, 16 or 24"},
+        {{{"class", "RenderTexture"}, {"size", {0, 4}}}, "field size: [width, height] is expected"},
+        {{{"class", "TextAsset"}, {"source", "Missing.txt"}}, "field source: Missing.txt is not a readable file"},
+        {{{"class", "TextAsset"}, {"text", 3}}, "field text: a text is expected"},
+    };
+    for (const Case& test : cases)
+    {
+        Json asset = test.asset;
+        asset["name"] = "Bad";
+        std::string error;
+        EXPECT_FALSE(Build(Json::array({asset}), error)) << asset.dump();
+        EXPECT_NE(error.find(test.error), std::string::npos) << asset.dump() << " gave: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST_F(TextureAssetTest, TheGamesTexturesAndFontsBuild)
+{
+    Json assets = Json::array();
+    for (const char* file : {"/Textures/Textures.json", "/Fonts/Fonts.json", "/Texts/Texts.json"})
+    {
+        std::string text;
+        ASSERT_TRUE(ReadStringFromFile(text, std::string(VORIX_CONTENT_FOLDER) + file)) << file;
+        const Json description = Json::parse(text, nullptr, false);
+        ASSERT_TRUE(description.is_object() && description.contains("assets")) << file;
+        for (const Json& asset : description["assets"])
+            assets.push_back(asset);
+    }
+    std::string error;
+    ASSERT_TRUE(Build(assets, error, VORIX_CONTENT_FOLDER)) << error;
+    Load();
+    int textures = 0;
+    for (const auto& [name, object] : m_ByName)
+    {
+        if (auto* texture = dynamic_pptr_cast<Texture2D*>(object))
+        {
+            ++textures;
+            EXPECT_GE(texture->GetDataWidth(), 1) << name;
+            EXPECT_TRUE(texture->IsUploaded()) << name;
+        }
+        if (auto* font = dynamic_pptr_cast<Font*>(object))
+        {
+            EXPECT_TRUE(font->HasCharacter('A', 0, 0)) << name;
+            EXPECT_NE(font->GetMaterial().GetInstanceID(), 0) << name;
+        }
+    }
+    EXPECT_GE(textures, 10);
+}
