@@ -176,7 +176,7 @@ private:
     bool AddMesh(const Json& description, std::string& error);
     bool SetMaterialProperties(Vorix::Material& material, const Json& description, std::string& error);
     bool SetRendererMaterials(Component& component, const Json& materials, std::string& error);
-    int32_t Resolve(const std::string& name) const;
+    int32_t Resolve(const std::string& name, int32_t classID = 0) const;
     bool StartScripts(std::string& error);
     bool AddScenes(std::string& error);
     bool AddGameObjects(const std::string& file, const Json& gameObjects, std::string& error);
@@ -237,7 +237,7 @@ bool DataBuilder::AddGlobalSettings(std::string& error)
         error = file + ": \"settings\" is an object of manager classes";
         return false;
     }
-    const JsonFieldSetter fields([this](const std::string& name) { return Resolve(name); });
+    const JsonFieldSetter fields([this](const std::string& name, int32_t classID) { return Resolve(name, classID); });
     for (const auto& [className, values] : settings->items())
     {
         const int slot = GlobalManagerSlot(className);
@@ -275,7 +275,7 @@ bool DataBuilder::AddLevelSettings(const std::string& file, const Json& scene, s
         error = "\"settings\" is an object of manager classes";
         return false;
     }
-    const JsonFieldSetter fields([this](const std::string& name) { return Resolve(name); });
+    const JsonFieldSetter fields([this](const std::string& name, int32_t classID) { return Resolve(name, classID); });
     for (const auto& [className, values] : settings->items())
     {
         const int32_t classID = StringToClassID(className);
@@ -323,15 +323,27 @@ bool DataBuilder::AddScriptManager(std::string& error)
     return true;
 }
 
-int32_t DataBuilder::Resolve(const std::string& name) const
+// The scene's or prefab's objects first, then the assets; with a class given, a name that
+// both a scene object and an asset carry (a game object "Rock" and the mesh "Rock") gives
+// the one that fits: an object of the class, or a game object with a component of it.
+int32_t DataBuilder::Resolve(const std::string& name, int32_t classID) const
 {
+    int32_t first = 0;
     for (const std::map<std::string, int32_t>* names : {&m_NamedObjects, &m_NamedAssets})
     {
         const auto found = names->find(name);
-        if (found != names->end())
+        if (found == names->end())
+            continue;
+        Object* object = InstanceIDToObject(found->second);
+        auto* gameObject = dynamic_pptr_cast<GameObject*>(object);
+        const bool fits = classID == 0 || object == nullptr || object->IsDerivedFrom(classID) ||
+                          (gameObject != nullptr && gameObject->FindComponentByClassID(classID) != nullptr);
+        if (fits)
             return found->second;
+        if (first == 0)
+            first = found->second;
     }
-    return 0;
+    return first;
 }
 
 // The shared assets: meshes by shape, shaders from their source files, materials with their
@@ -364,7 +376,7 @@ bool DataBuilder::AddAssets(std::string& error)
         }
         asset->SetName(name.c_str());
         m_NamedAssets[name] = asset->GetInstanceID();
-        const JsonFieldSetter fields([this](const std::string& other) { return Resolve(other); });
+        const JsonFieldSetter fields([this](const std::string& other, int32_t classID) { return Resolve(other, classID); });
         if (description.contains("fields") && !fields.SetFields(*asset, description["fields"], error))
         {
             error = file + ": asset " + name + ": " + error;
@@ -483,7 +495,7 @@ Object* DataBuilder::AddAsset(const Json& description, std::string& error)
 bool DataBuilder::SetMaterialProperties(Vorix::Material& material, const Json& description, std::string& error)
 {
     const std::string shaderName = description.value("shader", std::string());
-    Shader* shader = dynamic_pptr_cast<Shader*>(InstanceIDToObject(Resolve(shaderName)));
+    Shader* shader = dynamic_pptr_cast<Shader*>(InstanceIDToObject(Resolve(shaderName, ClassID::Shader)));
     if (shader == nullptr)
     {
         error = "the material's shader " + shaderName + " is not an asset of the description";
@@ -518,7 +530,7 @@ bool DataBuilder::SetRendererMaterials(Component& component, const Json& materia
     for (size_t i = 0; i < materials.size(); ++i)
     {
         const std::string name = materials[i].is_string() ? materials[i].get<std::string>() : std::string();
-        auto* material = dynamic_pptr_cast<Vorix::Material*>(InstanceIDToObject(Resolve(name)));
+        auto* material = dynamic_pptr_cast<Vorix::Material*>(InstanceIDToObject(Resolve(name, ClassID::Material)));
         if (material == nullptr)
         {
             error = "the material " + name + " is not an asset of the description";
@@ -735,7 +747,7 @@ Component* DataBuilder::AddScriptComponent(const std::string& file, GameObject& 
 
 bool DataBuilder::SetPendingFields(std::string& error)
 {
-    const auto resolve = [this](const std::string& name) { return Resolve(name); };
+    const auto resolve = [this](const std::string& name, int32_t classID) { return Resolve(name, classID); };
     const JsonFieldSetter fields(resolve);
     const ScriptFieldSetter scriptFields(resolve);
     for (const PendingFields& pending : m_PendingFields)

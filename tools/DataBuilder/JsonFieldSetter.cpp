@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
@@ -34,6 +35,16 @@ int32_t ReferencedClassID(const TypeTree& node)
         name.erase(0, 1);
     const int32_t classID = StringToClassID(name);
     return classID > 0 ? classID : 0;
+}
+
+// A game object named for a field that holds a component stands for its component of that class.
+Object* ComponentOrObject(Object* object, int32_t classID)
+{
+    auto* gameObject = dynamic_pptr_cast<GameObject*>(object);
+    if (gameObject == nullptr || classID == 0 || !Object::IsDerivedFromClassID(classID, ClassID::Component))
+        return object;
+    Component* component = gameObject->FindComponentByClassID(classID);
+    return component != nullptr ? static_cast<Object*>(component) : object;
 }
 
 // The stored bytes being read: the object's own, or nothing at all for list entries the
@@ -242,15 +253,15 @@ private:
             else
             {
                 const std::string& name = value->get_ref<const std::string&>();
-                const int32_t instanceID = m_Resolver(name);
+                const int32_t classID = ReferencedClassID(node);
+                const int32_t instanceID = m_Resolver(name, classID);
                 if (instanceID == 0)
                     return Fail("the field " + path + " names " + name + ", which the description does not make");
-                const int32_t classID = ReferencedClassID(node);
-                const Object* target = InstanceIDToObject(instanceID);
+                const Object* target = ComponentOrObject(InstanceIDToObject(instanceID), classID);
                 if (classID != 0 && target != nullptr && !target->IsDerivedFrom(classID))
                     return Fail("the field " + path + " names " + name + ", which is a " +
                                 ClassIDToName(target->GetClassID()) + ", not a " + ClassIDToName(classID));
-                stored[0] = instanceID;
+                stored[0] = target != nullptr ? target->GetInstanceID() : instanceID;
             }
             stored[1] = 0;
         }
@@ -419,7 +430,8 @@ bool TakeHierarchyFields(Object& object, Json& nested, const JsonFieldSetter::Re
     if (!father->is_null())
     {
         const std::string name = father->is_string() ? father->get<std::string>() : std::string();
-        newFather = dynamic_pptr_cast<Transform*>(InstanceIDToObject(name.empty() ? 0 : resolver(name)));
+        Object* named = InstanceIDToObject(name.empty() ? 0 : resolver(name, ClassID::Transform));
+        newFather = dynamic_pptr_cast<Transform*>(ComponentOrObject(named, ClassID::Transform));
         if (newFather == nullptr)
         {
             error = "the field m_Father names " + name + ", which the description does not make";

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedWrappers.h"
@@ -55,6 +56,24 @@ bool PutInteger(void* storage, int typeCode, int64_t value)
     default:
         return false;
     }
+}
+// The managed object a field of the class takes for the named object: the object's own
+// wrapper, or, for a game object named where a component is wanted, the wrapper of its first
+// component that is of the class (an engine component or a script).
+MonoObject* WrapperOfClass(Object& object, MonoClass* klass)
+{
+    MonoObject* wrapper = GetOrCreateManagedWrapper(&object);
+    auto* gameObject = dynamic_pptr_cast<GameObject*>(&object);
+    if ((wrapper != nullptr && mono_object_isinst(wrapper, klass)) || gameObject == nullptr)
+        return wrapper;
+    for (int index = 0; index < gameObject->GetComponentCount(); ++index)
+    {
+        Component* component = gameObject->GetComponentPtrAtIndex(index);
+        MonoObject* candidate = component != nullptr ? GetOrCreateManagedWrapper(component) : nullptr;
+        if (candidate != nullptr && mono_object_isinst(candidate, klass))
+            return candidate;
+    }
+    return wrapper;
 }
 } // namespace
 
@@ -124,9 +143,10 @@ bool ScriptFieldSetter::MakeValue(MonoType* type, const Json& value, void* stora
     case MONO_TYPE_CLASS: {
         if (!value.is_string() || ManagedClassToClassID(klass) == -1)
             break;
-        const int32_t instanceID = m_Resolver(value.get<std::string>());
+        const int32_t classID = ManagedClassToClassID(klass);
+        const int32_t instanceID = m_Resolver(value.get<std::string>(), classID);
         Object* object = instanceID != 0 ? InstanceIDToObject(instanceID) : nullptr;
-        reference = object != nullptr ? GetOrCreateManagedWrapper(object) : nullptr;
+        reference = object != nullptr ? WrapperOfClass(*object, klass) : nullptr;
         if (reference == nullptr || !mono_object_isinst(reference, klass))
         {
             error = "the field " + path + " names " + value.get<std::string>() +

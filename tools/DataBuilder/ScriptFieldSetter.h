@@ -17,8 +17,9 @@ class MonoBehaviour;
 class ScriptFieldSetter
 {
 public:
-    // Answers the instance ID of the object the description names; 0 for an unknown name.
-    using ReferenceResolver = std::function<int32_t(const std::string& name)>;
+    // Answers the instance ID of the object the description names, preferring one of the
+    // engine class (0: any); 0 for an unknown name.
+    using ReferenceResolver = std::function<int32_t(const std::string& name, int32_t classID)>;
 
     explicit ScriptFieldSetter(ReferenceResolver resolver) : m_Resolver(std::move(resolver)) {}
 
