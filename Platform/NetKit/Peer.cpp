@@ -2,7 +2,10 @@
 // application's ordering channel c travels on ENet channel c + 1. A connection counts as
 // established only after the handshake: the connecting side sends its GUID and password,
 // the accepting side checks the password and its free incoming slots and answers with its
-// GUID and the address it sees. Messages of systems that have not completed it are dropped.
+// GUID and the address it sees. Messages of systems that have not completed it are dropped,
+// and a handshake that does not complete in time is dropped with its connection. Incoming
+// handshakes use slots of their own, so that half-open connections cannot take the joined
+// systems' places.
 #include "Platform/NetKit/Peer.h"
 
 #include "Platform/NetKit/BitStream.h"
@@ -34,6 +37,7 @@ enum DisconnectReason : uint32_t
     kReasonClosed = 1,
     kReasonNoFreeIncoming = 2,
     kReasonInvalidPassword = 3,
+    kReasonBanned = 4,
 };
 
 // Unconnected datagrams: a 6-byte mark that no ENet protocol header starts with (peer ID
@@ -115,6 +119,10 @@ struct Peer::Connection
     std::string password;
     NetGUID guid;
     bool helloSent = false;
+    // Outgoing: the other side must secure the connection.
+    bool requireSecurity = false;
+    // Kit time when ENet connected; the handshake must complete within its timeout from there.
+    uint64_t handshakeStart = 0;
     // Set on secured connections: every message is sealed.
     std::unique_ptr<SessionCipher> cipher;
 };
@@ -163,17 +171,18 @@ StartupResult Peer::Startup(uint32_t maxConnections, int, const SocketDescriptor
 {
     if (IsActive())
         return StartupResult::kAlreadyStarted;
-    if (maxConnections == 0 || maxConnections > ENET_PROTOCOL_MAXIMUM_PEER_ID)
+    if (maxConnections == 0 || maxConnections > ENET_PROTOCOL_MAXIMUM_PEER_ID - kHandshakeSlots)
         return StartupResult::kInvalidParameter;
     if (!InitializeENet())
         return StartupResult::kSocketFailed;
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = socket.port;
-    m_Host.reset(enet_host_create(&address, maxConnections, kChannelCount, 0, 0));
+    m_Host.reset(enet_host_create(&address, maxConnections + kHandshakeSlots, kChannelCount, 0, 0));
     if (m_Host == nullptr)
         return StartupResult::kSocketFailed;
     m_Host->intercept = &Peer::Intercept;
+    m_MaximumConnections = maxConnections;
     m_MyGUID.g = RandomGUID();
     m_ExternalID = SystemAddress();
     return StartupResult::kStarted;
@@ -217,17 +226,31 @@ uint32_t Peer::NumberOfConnections() const
     }));
 }
 
+uint32_t Peer::NumberOfPendingHandshakes() const
+{
+    return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
+        return c->state == ConnectionState::kAwaitingHello;
+    }));
+}
+
 uint32_t Peer::CountIncoming() const
 {
     return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
-        return c->incoming && c->state != ConnectionState::kClosing;
+        return c->incoming && c->state == ConnectionState::kConnected;
+    }));
+}
+
+uint32_t Peer::CountSlotsInUse() const
+{
+    return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
+        return c->state != ConnectionState::kClosing && c->state != ConnectionState::kAwaitingHello;
     }));
 }
 
 bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, int passwordLength, uint32_t,
-                   uint32_t attempts, uint32_t intervalMs, uint32_t)
+                   uint32_t attempts, uint32_t intervalMs, uint32_t, bool requireSecurity)
 {
-    if (!IsActive() || host == nullptr)
+    if (!IsActive() || host == nullptr || CountSlotsInUse() >= m_MaximumConnections)
         return false;
     ENetAddress address{};
     if (enet_address_set_host(&address, host) != 0)
@@ -241,6 +264,7 @@ bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, 
     enet_peer_timeout(enetPeer, 0, limit, limit);
     auto connection = std::make_unique<Connection>();
     connection->enetPeer = enetPeer;
+    connection->requireSecurity = requireSecurity;
     if (password != nullptr && passwordLength > 0)
         connection->password.assign(password, std::min<size_t>(passwordLength, kMaxPasswordLength));
     enetPeer->data = connection.get();
@@ -364,7 +388,33 @@ void Peer::Service()
             break;
         }
     }
+    DropStalledHandshakes();
     t_ServicedPeer = outer;
+}
+
+void Peer::DropStalledHandshakes()
+{
+    if (m_Host == nullptr)
+        return;
+    const uint64_t now = GetTime();
+    for (auto it = m_Connections.begin(); it != m_Connections.end();)
+    {
+        Connection& connection = **it;
+        const bool handshaking = connection.state == ConnectionState::kAwaitingHello ||
+                                 (connection.state == ConnectionState::kConnecting && connection.handshakeStart != 0);
+        if (!handshaking || now - connection.handshakeStart < kHandshakeTimeoutMs)
+        {
+            ++it;
+            continue;
+        }
+        // An attempt of ours that the other side never answered fails; a system that never
+        // completed its handshake with us was never reported, so it leaves without a notice.
+        if (!connection.incoming)
+            QueueNotice(kIDConnectionAttemptFailed, connection);
+        connection.enetPeer->data = nullptr;
+        enet_peer_disconnect_now(connection.enetPeer, kReasonLost);
+        it = m_Connections.erase(it);
+    }
 }
 
 bool Peer::Ping(const char* host, uint16_t remotePort, bool onlyReplyOnAcceptingConnections, uint32_t)
@@ -423,15 +473,32 @@ bool Peer::OnUnconnectedDatagram(uint32_t address, uint16_t port, const uint8_t*
     return true;
 }
 
+bool Peer::AcceptsHandshakeFrom(uint32_t address) const
+{
+    uint32_t pending = 0, fromAddress = 0;
+    for (const std::unique_ptr<Connection>& connection : m_Connections)
+    {
+        if (connection->state != ConnectionState::kAwaitingHello)
+            continue;
+        ++pending;
+        if (connection->enetPeer->address.host == address)
+            ++fromAddress;
+    }
+    return pending < kHandshakeSlots && fromAddress < kMaxHandshakesPerAddress;
+}
+
 void Peer::OnConnect(ENetPeer* enetPeer)
 {
     if (enetPeer->data != nullptr)
     {
         // Our own attempt reached the other side, which speaks first.
         enet_peer_timeout(enetPeer, 0, 0, 0);
+        ConnectionOf(enetPeer).handshakeStart = std::max<uint64_t>(GetTime(), 1);
         return;
     }
-    if (CountIncoming() >= m_MaximumIncoming)
+    // Free slots for joined systems are checked when the hello arrives; here only the
+    // handshake slots are.
+    if (!AcceptsHandshakeFrom(enetPeer->address.host))
     {
         enet_peer_disconnect(enetPeer, kReasonNoFreeIncoming);
         return;
@@ -440,6 +507,7 @@ void Peer::OnConnect(ENetPeer* enetPeer)
     connection->enetPeer = enetPeer;
     connection->incoming = true;
     connection->state = ConnectionState::kAwaitingHello;
+    connection->handshakeStart = std::max<uint64_t>(GetTime(), 1);
     enetPeer->data = connection.get();
     m_Connections.push_back(std::move(connection));
     // The welcome says whether the connection is secured and, if so, carries our public key.
@@ -462,6 +530,7 @@ void Peer::OnDisconnect(ENetPeer* enetPeer, uint32_t reason)
     {
         const uint8_t id = reason == kReasonNoFreeIncoming    ? kIDNoFreeIncomingConnections
                            : reason == kReasonInvalidPassword ? kIDInvalidPassword
+                           : reason == kReasonBanned          ? kIDConnectionBanned
                                                               : kIDConnectionAttemptFailed;
         QueueNotice(id, connection);
     }
@@ -526,6 +595,13 @@ void Peer::OnWelcome(Connection& connection, const uint8_t* data, size_t length)
     if (!header ||
         (secured && !welcome.ReadBytes(serverKey.data(), serverKey.size())) || connection.helloSent)
         return;
+    // Without security the password would go in the clear to whoever answered.
+    if (connection.requireSecurity && !secured)
+    {
+        QueueNotice(kIDRSAPublicKeyMismatch, connection);
+        Refuse(connection, kReasonClosed);
+        return;
+    }
     BitStream body;
     body.Write(m_MyGUID.g);
     body.Write(static_cast<uint8_t>(connection.password.size()));
@@ -594,8 +670,20 @@ void Peer::OnHello(Connection& connection, const uint8_t* data, size_t length)
     }
     if (!ok)
         return Refuse(connection, kReasonLost);
-    if (password != m_IncomingPassword)
+    const uint32_t address = connection.enetPeer->address.host;
+    const uint64_t now = GetTime();
+    if (IsBanned(address, now))
+        return Refuse(connection, kReasonBanned);
+    if (CountIncoming() >= m_MaximumIncoming || CountSlotsInUse() >= m_MaximumConnections)
+        return Refuse(connection, kReasonNoFreeIncoming);
+    const bool matches = SessionCipher::EqualInConstantTime(password, m_IncomingPassword, kMaxPasswordLength);
+    SessionCipher::Wipe(password);
+    if (!matches)
+    {
+        RecordPasswordFailure(address, now);
         return Refuse(connection, kReasonInvalidPassword);
+    }
+    m_PasswordFailures.erase(address);
     connection.guid.g = guid;
     connection.state = ConnectionState::kConnected;
     const SystemAddress seen = AddressOf(connection.enetPeer);
@@ -606,6 +694,38 @@ void Peer::OnHello(Connection& connection, const uint8_t* data, size_t length)
     accept.Write(seen.port);
     SendControl(connection.enetPeer, accept);
     QueueNotice(kIDNewIncomingConnection, connection);
+}
+
+bool Peer::IsBanned(uint32_t address, uint64_t now) const
+{
+    const auto found = m_PasswordFailures.find(address);
+    return found != m_PasswordFailures.end() && now < found->second.bannedUntil;
+}
+
+void Peer::RecordPasswordFailure(uint32_t address, uint64_t now)
+{
+    // The table stays small: when it is full, addresses that failed long ago are forgotten,
+    // then those not banned now; a new address finds no room only while all are banned.
+    constexpr size_t kMaxAddresses = 1024;
+    if (m_PasswordFailures.size() >= kMaxAddresses && !m_PasswordFailures.contains(address))
+    {
+        std::erase_if(m_PasswordFailures, [now](const auto& entry) {
+            return now >= entry.second.bannedUntil && now - entry.second.lastFailure >= kFailureMemoryMs;
+        });
+        if (m_PasswordFailures.size() >= kMaxAddresses)
+            std::erase_if(m_PasswordFailures, [now](const auto& entry) { return now >= entry.second.bannedUntil; });
+        if (m_PasswordFailures.size() >= kMaxAddresses)
+            return;
+    }
+    PasswordFailures& failures = m_PasswordFailures[address];
+    if (failures.count > 0 && now - failures.lastFailure >= kFailureMemoryMs)
+        failures.count = 0;
+    ++failures.count;
+    failures.lastFailure = now;
+    if (failures.count <= kFreePasswordFailures)
+        return;
+    const uint32_t doublings = std::min<uint32_t>(failures.count - kFreePasswordFailures - 1, 16);
+    failures.bannedUntil = now + std::min(kFirstBanMs << doublings, kLongestBanMs);
 }
 
 void Peer::OnAccept(Connection& connection, const uint8_t* data, size_t length)

@@ -1,7 +1,8 @@
 // The kit's peer over ENet: starts a UDP host, connects to or accepts other peers behind a
-// password handshake (secured when the accepting side asks for it), sends messages with priority, reliability and ordering channel, and
-// hands received messages and connection notices out as packets. The host is serviced on
-// the calling thread whenever packets are taken, so every call comes from one thread.
+// password handshake (secured when the accepting side asks for it), sends messages with
+// priority, reliability and ordering channel, and hands received messages and connection
+// notices out as packets. The host is serviced on the calling thread whenever packets are
+// taken, so every call comes from one thread.
 #pragma once
 
 #include "Platform/NetKit/NetGUID.h"
@@ -16,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct _ENetEvent;
@@ -45,6 +47,21 @@ class Peer
 public:
     static constexpr uint32_t kOrderingChannels = 32;
     static constexpr size_t kMaxPasswordLength = 255;
+    // A connection that has not completed the handshake this long after it opened is dropped.
+    static constexpr uint64_t kHandshakeTimeoutMs = 3000;
+    // Incoming connections still in the handshake have slots of their own, apart from the
+    // joined systems: at most this many at once, and at most kMaxHandshakesPerAddress from one
+    // IP address.
+    static constexpr uint32_t kHandshakeSlots = 16;
+    static constexpr uint32_t kMaxHandshakesPerAddress = 4;
+    // Wrong passwords from one IP address: the first kFreePasswordFailures are only refused;
+    // each one after them bans the address for a time that doubles from kFirstBanMs up to
+    // kLongestBanMs. The count is forgotten after a right password or kFailureMemoryMs
+    // without a failure.
+    static constexpr uint32_t kFreePasswordFailures = 3;
+    static constexpr uint64_t kFirstBanMs = 1000;
+    static constexpr uint64_t kLongestBanMs = 30000;
+    static constexpr uint64_t kFailureMemoryMs = 10 * 60 * 1000;
 
     Peer();
     ~Peer();
@@ -62,8 +79,10 @@ public:
 
     void SetMaximumIncomingConnections(uint32_t count) { m_MaximumIncoming = count; }
     uint32_t GetMaximumIncomingConnections() const { return m_MaximumIncoming; }
-    // Connected systems, both directions.
+    // Connected systems, both directions; connections still in the handshake are not counted.
     uint32_t NumberOfConnections() const;
+    // Incoming connections that have not completed the handshake yet.
+    uint32_t NumberOfPendingHandshakes() const;
     // Whether the handshake with the system has completed and the connection is not closing.
     bool IsConnected(const SystemAddress& address) const;
 
@@ -73,10 +92,13 @@ public:
     void DetachPlugin(PluginInterface* plugin);
 
     // Starts a connection attempt; false when the peer is not active, the host cannot be
-    // parsed or resolved, or no connection slot is free. The result arrives as a packet.
+    // parsed or resolved, or no connection slot is free. The result arrives as a packet. With
+    // requireSecurity the attempt fails (as a public key mismatch) when the other side does not
+    // secure the connection; the other side's key is taken as it comes, not checked.
     bool Connect(const char* host, uint16_t remotePort, const char* password, int passwordLength,
                  uint32_t socketIndex = 0, uint32_t sendConnectionAttemptCount = 12,
-                 uint32_t timeBetweenSendConnectionAttemptsMs = 500, uint32_t timeoutTimeMs = 0);
+                 uint32_t timeBetweenSendConnectionAttemptsMs = 500, uint32_t timeoutTimeMs = 0,
+                 bool requireSecurity = false);
     // With a notification the other side gets a disconnection notice; without, it later loses
     // the connection. This side gets no notice either way.
     void CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification, uint8_t orderingChannel = 0,
@@ -114,14 +136,19 @@ public:
     std::unique_ptr<Packet> Receive();
     void DeallocatePacket(std::unique_ptr<Packet>& packet) { packet.reset(); }
 
-    // At most kMaxPasswordLength bytes are kept; an empty password clears it.
+    // At most kMaxPasswordLength bytes are kept; an empty password clears it. The password of
+    // a connecting system is compared in constant time; repeated failures ban its address
+    // for a while (see kFreePasswordFailures), and a banned system gets a banned notice.
     void SetIncomingPassword(const char* password, int length);
     // With output null only the length is reported.
     void GetIncomingPassword(char* output, int* length) const;
 
     // Connections this peer accepts from now on are secured: the handshake exchanges keys and
     // every message is sealed; a changed message arrives as a modified-packet notice. Peers
-    // that connect follow the accepting side. False while the peer is active.
+    // that connect follow the accepting side, unless their Connect asks for security, which
+    // an unsecured answer then fails. The keys are made per peer and per connection and are
+    // not authenticated: security keeps out those who only listen, not one who answers in the
+    // other side's place. False while the peer is active.
     bool InitializeSecurity();
     void DisableSecurity();
     bool IsSecurityEnabled() const { return m_SecurityEnabled; }
@@ -147,6 +174,13 @@ public:
 
 private:
     struct Connection;
+    // Wrong passwords of one IP address.
+    struct PasswordFailures
+    {
+        uint32_t count = 0;
+        uint64_t lastFailure = 0;
+        uint64_t bannedUntil = 0;
+    };
     using HostPointer = std::unique_ptr<_ENetHost, void (*)(_ENetHost*)>;
 
     void Service();
@@ -161,6 +195,14 @@ private:
     void Refuse(Connection& connection, uint32_t reason);
     void OnAccept(Connection& connection, const uint8_t* data, size_t length);
     void QueueNotice(uint8_t id, const Connection& connection);
+    // Drops the connections whose handshake has run longer than kHandshakeTimeoutMs.
+    void DropStalledHandshakes();
+    bool AcceptsHandshakeFrom(uint32_t address) const;
+    bool IsBanned(uint32_t address, uint64_t now) const;
+    void RecordPasswordFailure(uint32_t address, uint64_t now);
+    // Connections that count against the peer's maximum: every outgoing one and the incoming
+    // ones past the handshake.
+    uint32_t CountSlotsInUse() const;
     bool SendControl(_ENetPeer* enetPeer, const BitStream& stream);
     uint32_t CountIncoming() const;
     Connection* FindConnection(const SystemAddress& address) const;
@@ -174,6 +216,8 @@ private:
     SystemAddress m_ExternalID;
     NetGUID m_MyGUID;
     uint32_t m_MaximumIncoming = 0;
+    uint32_t m_MaximumConnections = 0;
+    std::unordered_map<uint32_t, PasswordFailures> m_PasswordFailures;
     bool m_OccasionalPing = false;
     bool m_SecurityEnabled = false;
     SessionCipher::Key m_PublicKey{};

@@ -3,6 +3,8 @@
 
 #include <sodium.h>
 
+#include <cstring>
+
 namespace NetKit
 {
 bool SessionCipher::Initialize()
@@ -19,6 +21,29 @@ void SessionCipher::MakeKeyPair(Key& publicKey, Key& secretKey)
 void SessionCipher::Wipe(Key& key)
 {
     sodium_memzero(key.data(), key.size());
+}
+
+void SessionCipher::Wipe(std::string& secret)
+{
+    sodium_memzero(secret.data(), secret.size());
+    secret.clear();
+}
+
+bool SessionCipher::EqualInConstantTime(const std::string& given, const std::string& expected, size_t maxLength)
+{
+    if (given.size() > maxLength || expected.size() > maxLength)
+        return false;
+    // The length goes in front, so that a prefix never matches; the rest is zero padding.
+    std::vector<uint8_t> left(maxLength + 8, 0), right(maxLength + 8, 0);
+    const uint64_t givenSize = given.size(), expectedSize = expected.size();
+    std::memcpy(left.data(), &givenSize, 8);
+    std::memcpy(right.data(), &expectedSize, 8);
+    std::memcpy(left.data() + 8, given.data(), given.size());
+    std::memcpy(right.data() + 8, expected.data(), expected.size());
+    const bool equal = sodium_memcmp(left.data(), right.data(), left.size()) == 0;
+    sodium_memzero(left.data(), left.size());
+    sodium_memzero(right.data(), right.size());
+    return equal;
 }
 
 SessionCipher::~SessionCipher()

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace NetKit
@@ -22,6 +23,10 @@ public:
     static bool Initialize();
     static void MakeKeyPair(Key& publicKey, Key& secretKey);
     static void Wipe(Key& key);
+    static void Wipe(std::string& secret);
+    // Whether the two texts are equal, in a time that depends on neither: both are compared
+    // over maxLength bytes (longer texts are never equal).
+    static bool EqualInConstantTime(const std::string& given, const std::string& expected, size_t maxLength);
 
     // The side that accepted the connection and the side that made it derive matching keys;
     // false when the other side's public key is unusable.

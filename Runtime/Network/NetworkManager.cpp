@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
@@ -59,7 +60,8 @@ bool HasGroupBit(uint32_t mask, int group)
 } // namespace
 
 NetworkManager::NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode)
-    : GlobalGameManager(allocator, mode), m_Peer(std::make_unique<NetKit::Peer>())
+    : GlobalGameManager(allocator, mode), m_Peer(std::make_unique<NetKit::Peer>()),
+      m_NatPunchthrough(std::make_unique<NetKit::NatPunchthroughClient>())
 {
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", &RPCNetworkInstantiate, this);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", &RPCReceiveViewIDBatch, this);
@@ -70,7 +72,6 @@ NetworkManager::NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode
         RegisterScriptRPC(name.c_str());
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
-    m_NatPunchthrough = std::make_unique<NetKit::NatPunchthroughClient>();
     m_Peer->AttachPlugin(m_NatPunchthrough.get());
 }
 
@@ -194,7 +195,10 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
 
 int NetworkManager::Connect(const std::string& host, int remotePort, int listenPort, const std::string& password)
 {
+    // The reset of the peer leaves a script's demand for security in force for this connect.
+    const bool securityRequired = m_SecurityRequired;
     Disconnect(200, true);
+    m_SecurityRequired = securityRequired;
     if (StartPeer(2, listenPort) != kNoError)
     {
         ErrorString("Failed to initialize network connection before connecting.");
@@ -210,8 +214,9 @@ int NetworkManager::ConnectDirect(const std::string& host, int remotePort, const
     {
         ResolveProxyAddress();
         const std::string proxy = m_ProxyAddress.ToString(false);
+        // The server's password goes to the proxy: it is held to the same security.
         if (!m_Peer->Connect(proxy.c_str(), m_ProxyAddress.port, m_ProxyPassword.data(),
-                             static_cast<int>(m_ProxyPassword.size()), 0, 12, 500, 0))
+                             static_cast<int>(m_ProxyPassword.size()), 0, 12, 500, 0, m_SecurityRequired))
         {
             ErrorString(FormatToString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
             return kCreateSocketOrThreadFailure;
@@ -228,7 +233,7 @@ int NetworkManager::ConnectDirect(const std::string& host, int remotePort, const
     }
     const bool accepted = remotePort >= 0 && remotePort <= 0xFFFF &&
                           m_Peer->Connect(host.c_str(), static_cast<uint16_t>(remotePort), password.data(),
-                                          static_cast<int>(password.size()), 0, 12, 500, 0);
+                                          static_cast<int>(password.size()), 0, 12, 500, 0, m_SecurityRequired);
     if (!accepted)
     {
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
@@ -260,8 +265,14 @@ int NetworkManager::Connect(const std::vector<std::string>& hosts, int remotePor
             ErrorString("Failed to initialize network connection before connecting.");
             return kCreateSocketOrThreadFailure;
         }
-        if (remotePort >= 0 && remotePort <= 0xFFFF)
-            m_Peer->Ping(host.c_str(), static_cast<uint16_t>(remotePort), false, 0);
+        // The pinged address is kept: only its pong may choose the server.
+        NetKit::SystemAddress target;
+        if (remotePort >= 0 && remotePort <= 0xFFFF && target.SetBinaryAddress(host.c_str()))
+        {
+            target.port = static_cast<uint16_t>(remotePort);
+            if (m_Peer->Ping(target.ToString(false).c_str(), target.port, false, 0))
+                m_PingConnectTargets.push_back(target);
+        }
         m_PingConnectPending = true;
         m_PingConnectStart = MonotonicSeconds();
     }
@@ -285,7 +296,10 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetPeer)
     {
         m_Peer->DisableSecurity();
         m_Peer->SetIncomingPassword(nullptr, 0);
+        m_SecurityRequired = false;
     }
+    m_NatPunchthrough->Cancel();
+    m_NatPunchthrough->SetTargetFacilitator(NetKit::SystemAddress());
     m_Players.clear();
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
@@ -298,6 +312,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetPeer)
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
     m_PingConnectPending = false;
+    m_PingConnectTargets.clear();
     m_UsedInitIndices.clear();
     m_RPCBuffer.clear();
     for (ListNode<NetworkView>& node : m_AllViews)
@@ -329,7 +344,7 @@ void NetworkManager::InitializeSecurity()
         ErrorString("You may not be connected when initializing security layer.");
         return;
     }
-    m_Peer->InitializeSecurity();
+    m_SecurityRequired = m_Peer->InitializeSecurity();
 }
 
 void NetworkManager::SetIncomingPassword(const std::string& password)
@@ -598,6 +613,7 @@ void NetworkManager::ProcessPackets()
     if (m_PingConnectPending && MonotonicSeconds() - m_PingConnectStart > kPingConnectTimeout)
     {
         m_PingConnectPending = false;
+        m_PingConnectTargets.clear();
         NetworkError(0, "Unable to connect internally to NAT target(s), no response.");
         SendToAll(GetEngineMessages().failedToConnect, kInternalDirectConnectFailed);
     }
@@ -713,6 +729,14 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
     case NetKit::kIDConnectionLost:
         return HandleDisconnectionNotice(id);
     case NetKit::kIDRSAPublicKeyMismatch:
+        // The kit says so also when a server did not secure the connection this client asked for.
+        if (m_SecurityRequired)
+        {
+            const std::string message =
+                FormatToString("%s did not secure the connection, which this client asked for.", sender.c_str());
+            FailConnect(message.c_str(), kRSAPublicKeyMismatch);
+            break;
+        }
         FailConnect("We preset an RSA public key which does not match what the system we connected to is using.",
                     kRSAPublicKeyMismatch);
         break;
@@ -765,6 +789,11 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
     case NetKit::kIDNatConnectionToTargetLost:
         HandleNatFailure(id);
         break;
+    case NetKit::kIDNatConnect:
+        // The punch-through plug-in hands on only the connect messages it refused: from a system
+        // that is not the facilitator, or for a punch-through that is not pending.
+        NetworkError(0, "Unexpected NAT connect message from %s ignored", sender.c_str());
+        break;
     case NetKit::kIDDatabaseQueryReply:
     case NetKit::kIDDatabaseUnknownTable:
     case NetKit::kIDDatabaseIncorrectPassword:
@@ -796,12 +825,25 @@ void NetworkManager::FailConnect(const char* message, int error)
 
 void NetworkManager::HandlePong()
 {
-    LogString(FormatToString("Received pong from %s", m_Packet->systemAddress.ToString().c_str()));
+    const NetKit::SystemAddress sender = m_Packet->systemAddress;
+    LogString(FormatToString("Received pong from %s", sender.ToString().c_str()));
     if (!m_PingConnectPending)
         return;
+    // Anyone can send a pong; the password goes only to a host of the list.
+    if (!IsPingConnectTarget(sender))
+    {
+        NetworkError(0, "Pong from %s, which was not pinged, ignored", sender.ToString().c_str());
+        return;
+    }
     m_PingConnectPending = false;
+    m_PingConnectTargets.clear();
     const std::string password = m_ServerPassword;
     ConnectDirect(m_Packet->systemAddress.ToString(false), m_Packet->systemAddress.port, password);
+}
+
+bool NetworkManager::IsPingConnectTarget(const NetKit::SystemAddress& address) const
+{
+    return std::find(m_PingConnectTargets.begin(), m_PingConnectTargets.end(), address) != m_PingConnectTargets.end();
 }
 
 // Handshake ------------------------------------------------------------------------------
@@ -1083,7 +1125,7 @@ std::vector<NetworkView*> NetworkManager::CollectManagedViews()
     return views;
 }
 
-NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id)
+NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& id)
 {
     for (ListHead<NetworkView>* list : {&m_SyncedViews, &m_UnsyncedViews})
     {
@@ -1093,8 +1135,16 @@ NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id)
                 return node.GetData();
         }
     }
-    ErrorString(FormatToString("View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str()));
     return nullptr;
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id)
+{
+    NetworkView* view = FindNetworkView(id);
+    if (view == nullptr)
+        ErrorString(
+            FormatToString("View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str()));
+    return view;
 }
 
 NetworkViewID NetworkManager::AllocateSceneViewID()
@@ -1249,17 +1299,22 @@ int NetworkManager::BroadcastRPC(const char* name, const NetKit::BitStream& stre
     return count;
 }
 
-void NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group,
+bool NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group,
                               uint64_t timestamp, const NetKit::SystemAddress& sender, const NetKit::BitStream& stream)
 {
     if (!IsServer())
-        return;
+        return true;
     NetworkLog(0, "Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, sender.ToString().c_str());
+    const bool buffered = (mode & 4) != 0;
+    const int senderID = FindPlayerID(sender);
+    if (buffered && !AdmitToRPCBuffer(name, senderID, stream.GetNumberOfBytesUsed()))
+        return false;
     const int audience = mode & 3;
     if (audience == 1 || audience == 2)
         BroadcastRPC(name, stream, NetKit::kHighPriority, sender, &timestamp, group);
-    if ((mode & 4) != 0)
-        AddRPCToBuffer(name, FindPlayerID(sender), viewID, group, stream);
+    if (buffered)
+        AddRPCToBuffer(name, senderID, viewID, group, stream);
+    return true;
 }
 
 void NetworkManager::RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID)
@@ -1283,6 +1338,33 @@ void NetworkManager::RelayRPCToPlayer(const char* name, const NetKit::BitStream&
                            &now);
     if (!sent)
         NetworkError(0, "Couldn't relay RPC call '%s'", name);
+}
+
+bool NetworkManager::AdmitToRPCBuffer(const char* name, int sender, size_t bytes) const
+{
+    if (sender == m_PlayerID)
+        return true;
+    if (bytes > kMaxBufferedCallBytes)
+    {
+        NetworkError(0, "Buffered RPC '%s' of player %d refused: %zu bytes, more than the %zu a buffered call may have",
+                     name, sender, bytes, kMaxBufferedCallBytes);
+        return false;
+    }
+    if (m_RPCBuffer.size() >= static_cast<size_t>(kMaxBufferedCalls))
+    {
+        NetworkError(0, "Buffered RPC '%s' of player %d refused: the RPC buffer holds its most, %d calls", name, sender,
+                     kMaxBufferedCalls);
+        return false;
+    }
+    const auto calls = std::count_if(m_RPCBuffer.begin(), m_RPCBuffer.end(),
+                                     [sender](const BufferedRPC& call) { return call.sender == sender; });
+    if (calls >= kMaxBufferedCallsPerPlayer)
+    {
+        NetworkError(0, "Buffered RPC '%s' of player %d refused: the player has its most, %d calls, in the RPC buffer",
+                     name, sender, kMaxBufferedCallsPerPlayer);
+        return false;
+    }
+    return true;
 }
 
 void NetworkManager::AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group,
@@ -1373,7 +1455,14 @@ void NetworkManager::ReceiveRemoveRPCs(const NetKit::SystemAddress& sender)
         NetworkError(0, "Truncated remove RPCs command from %s ignored", sender.ToString().c_str());
         return;
     }
-    RemoveRPCs(playerID, viewID, groupMask);
+    // A client removes only its own calls: "any player" means itself.
+    const int senderID = FindPlayerID(sender);
+    if (playerID != -1 && playerID != senderID)
+    {
+        NetworkError(0, "Remove RPCs command from player %d for the calls of player %d refused", senderID, playerID);
+        return;
+    }
+    RemoveRPCs(senderID, viewID, groupMask);
 }
 
 // Network instantiation -------------------------------------------------------------------
@@ -1426,12 +1515,14 @@ bool ViewIDCountFits(int32_t count, const NetKit::BitStream& stream)
     return count >= 0 && static_cast<uint64_t>(count) * 16 <= stream.GetNumberOfUnreadBits();
 }
 
-// The fixed fields of an instantiation stream: group, GUID, component index, position,
-// rotation and the view-ID count, which must fit what is left.
+// The fields of an instantiation stream before the view-ID count: group, GUID, component
+// index, position and rotation.
+constexpr uint32_t kInstantiationFixedBits = 32 + 4 * 32 + 8 + 3 * 32 + 4 * 32;
+
+// The fixed fields of an instantiation stream and the view-ID count, which must fit what is left.
 bool IsWellFormedInstantiation(NetKit::BitStream& stream)
 {
-    constexpr uint32_t kFixedBits = 32 + 4 * 32 + 8 + 3 * 32 + 4 * 32;
-    if (!stream.IgnoreBits(kFixedBits))
+    if (!stream.IgnoreBits(kInstantiationFixedBits))
         return false;
     int32_t count = 0;
     return stream.Read(count) && ViewIDCountFits(count, stream);
@@ -1616,10 +1707,50 @@ void NetworkManager::RPCNetworkInstantiate(NetKit::RPCParameters* parameters)
         return;
     }
     stream.ResetReadPointer();
+    if (!manager.AcceptsInstantiatedViewIDs(stream, parameters->sender))
+        return;
+    // A call the buffer refuses is neither run here nor passed on: every player, present or
+    // joining later, has the same objects.
+    const size_t bytes = (parameters->numberOfBitsOfData + 7) / 8;
+    if (manager.IsServer() &&
+        !manager.AdmitToRPCBuffer("__RPCNetworkInstantiate", manager.FindPlayerID(parameters->sender), bytes))
+        return;
+    stream.ResetReadPointer();
     manager.InstantiateFromStream(stream, parameters->sender, parameters->remoteTimestamp);
     stream.ResetReadPointer();
     manager.RelayRPC("__RPCNetworkInstantiate", kModeAllBuffered, NetworkViewID(), static_cast<uint32_t>(group),
                      parameters->remoteTimestamp, parameters->sender, stream);
+}
+
+bool NetworkManager::AcceptsInstantiatedViewIDs(NetKit::BitStream& stream, const NetKit::SystemAddress& sender)
+{
+    int32_t count = 0;
+    if (!stream.IgnoreBits(kInstantiationFixedBits) || !stream.Read(count))
+        return false;
+    const int senderID = FindPlayerID(sender);
+    std::vector<NetworkViewID> ids;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        NetworkViewID id;
+        // The count was checked against the stream's length, but a view ID's length varies:
+        // one that does not fit is refused here.
+        if (!id.Read(stream))
+        {
+            NetworkError(0, "Malformed Network.Instantiate from %s ignored", sender.ToString().c_str());
+            return false;
+        }
+        const int owner = FindOwner(id);
+        const bool senderMayUse = IsServer() ? owner == senderID && senderID != -1 : owner != m_PlayerID;
+        const bool fresh = std::find(ids.begin(), ids.end(), id) == ids.end() && FindNetworkView(id) == nullptr;
+        if (id.IsScene() || id.IsUnassigned() || !senderMayUse || !fresh)
+        {
+            NetworkError(0, "Network.Instantiate from %s refused: view ID '%s' is not one that player %d may hand out",
+                         sender.ToString().c_str(), id.ToString().c_str(), senderID);
+            return false;
+        }
+        ids.push_back(id);
+    }
+    return true;
 }
 
 void NetworkManager::DestroyViewObject(NetworkView& view)
@@ -1677,26 +1808,31 @@ void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters* parameters)
         return;
     }
     manager.NetworkLog(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
-    // A client destroys only views it holds of others' and a server only views of the sender's
-    // or its own objects; a peer may not remove another player's objects.
-    uint32_t group = 0;
-    NetworkView* view = manager.ViewIDToNetworkView(viewID);
-    if (view != nullptr && manager.IsServer() &&
-        manager.FindOwner(viewID) != manager.FindPlayerID(parameters->sender))
+    // A client obeys only its server (not a facilitator or master server it is connected
+    // to); a server destroys, and passes on, only views of the sender's own objects.
+    if (!manager.IsServer() && (!manager.IsClient() || parameters->sender != manager.m_ServerAddress))
     {
-        manager.NetworkError(view->GetInstanceID(), "Network.Destroy of view '%s' from %s, which does not own it, was ignored.",
+        manager.NetworkError(0, "Network.Destroy of view '%s' from %s, which is not the server, was ignored.",
                              viewID.ToString().c_str(), parameters->sender.ToString().c_str());
         return;
     }
-    if (view != nullptr)
+    NetworkView* view = manager.ViewIDToNetworkView(viewID);
+    if (view == nullptr)
     {
-        group = static_cast<uint32_t>(view->GetGroup());
-        manager.DestroyViewObject(*view);
-    }
-    else
         manager.NetworkError(0, "Couldn't perform remote Network.Destroy because the network view '%s' could not be "
                                 "located.",
                              viewID.ToString().c_str());
+        return;
+    }
+    if (manager.IsServer() && manager.FindOwner(viewID) != manager.FindPlayerID(parameters->sender))
+    {
+        manager.NetworkError(view->GetInstanceID(),
+                             "Network.Destroy of view '%s' from %s, which does not own it, was ignored.",
+                             viewID.ToString().c_str(), parameters->sender.ToString().c_str());
+        return;
+    }
+    const uint32_t group = static_cast<uint32_t>(view->GetGroup());
+    manager.DestroyViewObject(*view);
     if (!manager.IsServer())
         return;
     stream.ResetReadPointer();
@@ -1731,11 +1867,20 @@ void NetworkManager::RPCRequestViewIDBatch(NetKit::RPCParameters* parameters)
 {
     auto& manager = *static_cast<NetworkManager*>(parameters->userData);
     const int player = manager.FindPlayerID(parameters->sender);
-    if (!manager.IsServer() || player == -1)
+    PlayerEntry* entry = manager.IsServer() ? manager.FindPlayer(player) : nullptr;
+    if (entry == nullptr)
     {
         manager.NetworkError(0, "Failed to send RPC batch to because he is not in the player list!");
         return;
     }
+    // Batches are never taken back: one player may not use up the allocator.
+    if (entry->viewIDBatchRequests >= kMaxViewIDBatchRequestsPerPlayer)
+    {
+        manager.NetworkError(0, "View ID batch request of player %d refused: it has had its most, %d batches", player,
+                             kMaxViewIDBatchRequestsPerPlayer);
+        return;
+    }
+    ++entry->viewIDBatchRequests;
     NetKit::BitStream stream;
     stream.Write(static_cast<int32_t>(manager.m_ViewIDAllocator.AllocateBatch(player)));
     if (!manager.SendInternalRPC("__RPCReceiveViewIDBatch", &stream, parameters->sender))
@@ -1834,11 +1979,16 @@ void NetworkManager::ResolveProxyAddress()
 
 void NetworkManager::RegisterWithFacilitator()
 {
+    // Clients reach this server through the facilitator, which alone may announce them.
     if (m_Peer->IsConnected(m_FacilitatorAddress))
+    {
+        m_NatPunchthrough->SetTargetFacilitator(m_FacilitatorAddress);
         return;
+    }
     if (m_FacilitatorAddress.binaryAddress == 0 && !ResolveDefaultHost(kDefaultFacilitatorHost, m_FacilitatorAddress))
         ErrorString("Cannot resolve facilitator address, make sure you are connected to the internet before "
                     "initializing the server with NAT punchthrough enabled");
+    m_NatPunchthrough->SetTargetFacilitator(m_FacilitatorAddress);
     const std::string host = m_FacilitatorAddress.ToString(false);
     if (!m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0, 0, 12, 500, 0))
         ErrorString("Failed to connect to NAT facilitator\n");
@@ -1859,7 +2009,9 @@ NetworkManager::DispatchResult NetworkManager::ReconnectToFacilitator()
 int NetworkManager::ConnectToGuid(const NetKit::NetGUID& guid, const std::string& password)
 {
     m_UseNat = true;
+    const bool securityRequired = m_SecurityRequired;
     Disconnect(200, true);
+    m_SecurityRequired = securityRequired;
     if (!password.empty())
         m_ServerPassword = password;
     if (StartPeer(2, 0) != kNoError)
@@ -1887,6 +2039,8 @@ void NetworkManager::ChangeFacilitator(const NetKit::SystemAddress& address)
     m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, NetKit::kLowPriority);
     m_OldFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
+    if (IsServer() && m_UseNat)
+        m_NatPunchthrough->SetTargetFacilitator(address);
     if (!wasConnected)
         return;
     const std::string host = address.ToString(false);
@@ -1944,7 +2098,7 @@ void NetworkManager::HandleNatPunchthroughSucceeded()
     m_ServerAddress = sender;
     const std::string host = sender.ToString(false);
     if (!m_Peer->Connect(host.c_str(), sender.port, m_ServerPassword.data(), static_cast<int>(m_ServerPassword.size()),
-                         0, 12, 500, 0))
+                         0, 12, 500, 0, m_SecurityRequired))
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing "
                     "connections.");
 }

@@ -48,6 +48,13 @@ public:
     static constexpr int kViewIDBatchSize = 50;
     // Seconds that a connect to a host list waits for the first pong.
     static constexpr int kPingConnectTimeout = 5;
+    // What one remote player can make the server keep: calls in the RPC buffer (for each
+    // player and for all together), the size of one buffered call, and the view-ID batches
+    // it may ask for after its welcome. Past a bound the server refuses with a log line.
+    static constexpr int kMaxBufferedCallsPerPlayer = 1000;
+    static constexpr int kMaxBufferedCalls = 10000;
+    static constexpr size_t kMaxBufferedCallBytes = 16 * 1024;
+    static constexpr int kMaxViewIDBatchRequestsPerPlayer = 1000;
 
     NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode);
     ~NetworkManager() override;
@@ -67,8 +74,10 @@ public:
     int Connect(const std::vector<std::string>& hosts, int remotePort, int listenPort, const std::string& password);
     void Disconnect(int timeoutMs, bool resetPeer);
     void CloseConnection(int playerID, bool sendDisconnectionNotification);
-    // Secures the connections of the next server; refused while the peer is active.
+    // Secures the connections of the next server, and makes this peer's next connects to a
+    // server refuse one that does not secure the connection; refused while the peer is active.
     void InitializeSecurity();
+    bool IsSecurityRequired() const { return m_SecurityRequired; }
     void SetIncomingPassword(const std::string& password);
     std::string GetIncomingPassword() const;
     void SetMaxConnections(int count);
@@ -171,6 +180,8 @@ public:
     void AddToAllViews(ListNode<NetworkView>& node) { m_AllViews.PushBack(node); }
     // Only views in the manager (active and enabled) are found; a miss is logged.
     NetworkView* ViewIDToNetworkView(const NetworkViewID& id);
+    // The same without the log line.
+    NetworkView* FindNetworkView(const NetworkViewID& id);
 
     // Remote procedure calls: sending by mode, relaying, the buffer.
     void SendRPC(const char* name, int mode, const NetKit::BitStream& stream, const NetworkViewID& viewID,
@@ -179,11 +190,16 @@ public:
     // The number of players looked at; without a timestamp the call carries none.
     int BroadcastRPC(const char* name, const NetKit::BitStream& stream, int priority,
                      const NetKit::SystemAddress& except, const uint64_t* timestamp, uint32_t group);
-    void RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t timestamp,
+    // False when the call is to be buffered and the buffer refuses it: then it is not passed
+    // on either, and the caller does not run it.
+    bool RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t timestamp,
                   const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
     void RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID);
     void AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group,
                         const NetKit::BitStream& stream);
+    // Whether the buffer takes one more call of the sender's of that many bytes; the server's
+    // own calls are always taken. A refusal is logged.
+    bool AdmitToRPCBuffer(const char* name, int sender, size_t bytes) const;
     void SendRPCBuffer(const PlayerEntry& newPlayer);
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     const std::list<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
@@ -251,6 +267,7 @@ private:
     void RemovePlayer(const NetKit::SystemAddress& address);
     DispatchResult HandleDisconnectionNotice(uint8_t id);
     void HandlePong();
+    bool IsPingConnectTarget(const NetKit::SystemAddress& address) const;
     void HandleNewIncomingConnection();
     void FailConnect(const char* message, int error);
     void ReceiveStateUpdate(const NetKit::SystemAddress& sender);
@@ -270,6 +287,10 @@ private:
                         const NetKit::SystemAddress& destination, const uint64_t* timestamp,
                         NetKit::PacketPriority priority = NetKit::kHighPriority);
     void DestroyViewObject(NetworkView& view);
+    // The view IDs of an instantiation stream (read to its end) are fresh allocated IDs that
+    // the sender may hand out: on a server IDs of the sender's batches, on a client IDs not of
+    // its own batches; none in use or repeated. False with a log line otherwise.
+    bool AcceptsInstantiatedViewIDs(NetKit::BitStream& stream, const NetKit::SystemAddress& sender);
     // The internal remote procedures; the manager is the procedures' user data.
     static void RPCNetworkInstantiate(NetKit::RPCParameters* parameters);
     static void RPCReceiveViewIDBatch(NetKit::RPCParameters* parameters);
@@ -327,6 +348,10 @@ private:
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
     bool m_PingConnectPending = false;
+    // The addresses a host-list connect pinged: only their pongs count.
+    std::vector<NetKit::SystemAddress> m_PingConnectTargets;
+    // A script asked for security: connects to a server refuse an unsecured answer.
+    bool m_SecurityRequired = false;
     // Monotonic seconds.
     double m_PingConnectStart = 0.0;
     std::vector<bool> m_UsedInitIndices;

@@ -657,8 +657,10 @@ void NetworkView::ReceiveRPC(NetKit::RPCParameters* parameters)
         return;
     }
     const int32_t viewInstanceID = view->GetInstanceID();
-    manager->RelayRPC(name, mode, viewID, static_cast<uint32_t>(view->GetGroup()), parameters->remoteTimestamp, sender,
-                      stream);
+    // A buffered call that the server's buffer refuses is not run either.
+    if (!manager->RelayRPC(name, mode, viewID, static_cast<uint32_t>(view->GetGroup()), parameters->remoteTimestamp,
+                           sender, stream))
+        return;
     // Relaying runs no script, but look the view up again rather than trust the pointer.
     view = dynamic_pptr_cast<NetworkView*>(InstanceIDToObject(viewInstanceID));
     if (view == nullptr)

@@ -29,7 +29,7 @@ protected:
 
     bool Set(const char* fields, std::string& error)
     {
-        const ScriptFieldSetter setter([this](const std::string& name) {
+        const ScriptFieldSetter setter([this](const std::string& name, int32_t) {
             const auto found = named.find(name);
             return found != named.end() ? found->second : 0;
         });

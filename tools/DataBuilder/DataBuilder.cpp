@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
@@ -175,6 +177,8 @@ private:
     Object* AddAsset(const Json& description, std::string& error);
     bool AddMesh(const Json& description, std::string& error);
     bool SetMaterialProperties(Vorix::Material& material, const Json& description, std::string& error);
+    bool SetMaterialTexture(Vorix::Material& material, const std::string& property, const Json& value,
+                            std::string& error);
     bool SetRendererMaterials(Component& component, const Json& materials, std::string& error);
     int32_t Resolve(const std::string& name, int32_t classID = 0) const;
     bool StartScripts(std::string& error);
@@ -498,21 +502,74 @@ bool DataBuilder::SetMaterialProperties(Vorix::Material& material, const Json& d
     Shader* shader = dynamic_pptr_cast<Shader*>(InstanceIDToObject(Resolve(shaderName, ClassID::Shader)));
     if (shader == nullptr)
     {
-        error = "the material's shader " + shaderName + " is not an asset of the description";
+        error = "field shader: " + shaderName + " is not a shader of the description";
         return false;
     }
     material.SetShader(shader);
     const Json colors = description.value("colors", Json::object());
     for (const auto& [property, value] : colors.items())
     {
-        if (!value.is_array() || value.size() != 4)
+        if (!value.is_array() || value.size() != 4 ||
+            !std::all_of(value.begin(), value.end(), [](const Json& part) { return part.is_number(); }))
         {
-            error = "the colour " + property + " is four numbers";
+            error = "field colors." + property + ": four numbers";
             return false;
         }
         material.SetColor(FastPropertyName(property.c_str()).index,
                           ColorRGBAf(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
                                      value[3].get<float>()));
+    }
+    const Json floats = description.value("floats", Json::object());
+    for (const auto& [property, value] : floats.items())
+    {
+        if (!value.is_number())
+        {
+            error = "field floats." + property + ": a number";
+            return false;
+        }
+        material.SetFloat(FastPropertyName(property.c_str()).index, value.get<float>());
+    }
+    const Json textures = description.value("textures", Json::object());
+    for (const auto& [property, value] : textures.items())
+    {
+        if (!SetMaterialTexture(material, property, value, error))
+        {
+            error = "field textures." + property + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A material texture is a texture's name, or { "texture": name, "scale": [x, y], "offset": [x, y] }.
+bool DataBuilder::SetMaterialTexture(Vorix::Material& material, const std::string& property, const Json& value,
+                                     std::string& error)
+{
+    const Json& name = value.is_object() ? value.value("texture", Json()) : value;
+    auto* texture = dynamic_pptr_cast<Texture*>(
+        InstanceIDToObject(name.is_string() ? Resolve(name.get<std::string>(), ClassID::Texture) : 0));
+    if (texture == nullptr)
+    {
+        error = "names no texture of the description";
+        return false;
+    }
+    const int nameID = FastPropertyName(property.c_str()).index;
+    material.SetTexture(nameID, texture);
+    for (const char* part : {"scale", "offset"})
+    {
+        if (!value.is_object() || !value.contains(part))
+            continue;
+        const Json& pair = value[part];
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number())
+        {
+            error = std::string(part) + " is two numbers";
+            return false;
+        }
+        const Vector2f vector(pair[0].get<float>(), pair[1].get<float>());
+        if (part == std::string("scale"))
+            material.SetTextureScale(nameID, vector);
+        else
+            material.SetTextureOffset(nameID, vector);
     }
     return true;
 }

@@ -1,9 +1,12 @@
 // The kit's peer over real loopback UDP: the password handshake and its refusals, message
-// delivery with the sender's address and GUID, and disconnection notices.
+// delivery with the sender's address and GUID, and disconnection notices; hostile systems
+// that never complete the handshake, guess passwords, or answer without security.
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/MessageIdentifiers.h"
 #include "Platform/NetKit/Peer.h"
+#include "Platform/NetKit/SessionCipher.h"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +39,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline)
         {
+            if (serviceOthers)
+                serviceOthers();
             for (Peer* each : {&server, &client, &secondClient})
                 while (std::unique_ptr<Packet> packet = each->Receive())
                     Pending(*each).push_back(std::move(packet));
@@ -61,6 +66,8 @@ protected:
     Peer server;
     Peer client;
     Peer secondClient;
+    // Systems other than the kit peers that the waits service too.
+    std::function<void()> serviceOthers;
     uint16_t serverPort = 0;
     std::deque<std::unique_ptr<Packet>> serverPending, clientPending, secondPending;
 };
@@ -249,4 +256,202 @@ TEST_F(PeerTests, ProxiedCallCarriesItsDestinationInFrontOfTheCall)
     EXPECT_EQ(seen.timestamp, timestamp);
     EXPECT_EQ(seen.bits, 17u);
     EXPECT_EQ(seen.input, (std::vector<uint8_t>{0xBE, 0xEF, 0x80}));
+}
+
+namespace
+{
+// A system that speaks raw ENet from 127.0.0.2 and never says the kit's hello: it opens
+// connections, or accepts them and stays silent.
+struct SilentSystem
+{
+    SilentSystem()
+    {
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.2");
+        host = enet_host_create(&address, 16, 33, 0, 0);
+    }
+    ~SilentSystem()
+    {
+        if (host != nullptr)
+            enet_host_destroy(host);
+    }
+    uint16_t Port() const { return host->address.port; }
+    ENetPeer* Open(uint16_t port)
+    {
+        ENetAddress target{};
+        enet_address_set_host(&target, "127.0.0.1");
+        target.port = port;
+        return enet_host_connect(host, &target, 33, 0);
+    }
+    // Services the host; counts connects and disconnects.
+    void Service()
+    {
+        ENetEvent event;
+        while (enet_host_service(host, &event, 0) > 0)
+        {
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                ++connected;
+            else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                ++disconnected;
+            else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+    }
+
+    ENetHost* host = nullptr;
+    int connected = 0;
+    int disconnected = 0;
+};
+
+class HostilePeerTests : public PeerTests
+{
+protected:
+    // Services the kit peers and the silent system until the condition holds or the time passes.
+    bool PumpUntil(const std::function<bool()>& condition, double seconds = 3.0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            serviceOthers();
+            for (Peer* each : {&server, &client, &secondClient})
+                while (std::unique_ptr<Packet> packet = each->Receive())
+                    Pending(*each).push_back(std::move(packet));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Connects the client with the password and returns the id of the notice that ends the attempt.
+    // Every attempt comes from a new port, as a guesser's would.
+    uint8_t Attempt(const char* password)
+    {
+        client.Shutdown(0);
+        EXPECT_EQ(client.Startup(2, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
+        EXPECT_TRUE(client.Connect("127.0.0.1", serverPort, password, static_cast<int>(strlen(password))));
+        std::unique_ptr<Packet> notice = WaitFor(client, {kIDConnectionRequestAccepted, kIDInvalidPassword,
+                                                          kIDConnectionBanned, kIDNoFreeIncomingConnections});
+        EXPECT_NE(notice, nullptr);
+        return notice != nullptr ? notice->data[0] : 0;
+    }
+
+    HostilePeerTests()
+    {
+        serviceOthers = [this] { silent.Service(); };
+    }
+
+    SilentSystem silent;
+};
+} // namespace
+
+// Half-open connections use handshake slots, not the joined systems' ones, and are dropped
+// when their handshake does not complete in time; a silent server fails our attempt.
+TEST_F(HostilePeerTests, HandshakesThatNeverCompleteTimeOutApartFromJoinedSystems)
+{
+    ASSERT_NE(silent.host, nullptr);
+    server.SetMaximumIncomingConnections(2);
+    for (uint32_t i = 0; i < Peer::kMaxHandshakesPerAddress + 1; ++i)
+        ASSERT_NE(silent.Open(serverPort), nullptr);
+    // One address gets its share of handshake slots; the connection beyond it is turned away.
+    ASSERT_TRUE(PumpUntil([&] {
+        return server.NumberOfPendingHandshakes() == Peer::kMaxHandshakesPerAddress && silent.disconnected == 1;
+    }));
+
+    // Meanwhile a real system joins, and so does a second one: the half-open ones hold no
+    // joined place.
+    Connect(client, serverPort, nullptr);
+    Connect(secondClient, serverPort, nullptr);
+    ASSERT_NE(WaitFor(client, {kIDConnectionRequestAccepted}), nullptr);
+    ASSERT_NE(WaitFor(secondClient, {kIDConnectionRequestAccepted}), nullptr);
+    EXPECT_EQ(server.NumberOfConnections(), 2u);
+    EXPECT_EQ(server.NumberOfPendingHandshakes(), Peer::kMaxHandshakesPerAddress);
+
+    // Within a few seconds the half-open connections are gone, and none was reported.
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return server.NumberOfPendingHandshakes() == 0; }, 5.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(Peer::kHandshakeTimeoutMs + 500));
+    EXPECT_EQ(server.NumberOfConnections(), 2u);
+    for (const std::unique_ptr<Packet>& packet : serverPending)
+        EXPECT_NE(packet->data[0], kIDConnectionLost);
+    EXPECT_EQ(std::count_if(serverPending.begin(), serverPending.end(),
+                            [](const auto& p) { return p->data[0] == kIDNewIncomingConnection; }),
+              2);
+
+    // A server that accepts at the ENet level and never says its welcome fails the attempt.
+    secondClient.Shutdown(0);
+    ASSERT_EQ(secondClient.Startup(2, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
+    ASSERT_TRUE(secondClient.Connect("127.0.0.2", silent.Port(), nullptr, 0));
+    EXPECT_NE(WaitFor(secondClient, {kIDConnectionAttemptFailed}, 5.0), nullptr);
+    EXPECT_EQ(secondClient.NumberOfConnections(), 0u);
+}
+
+// Guessing the password: a few wrong guesses are only refused, then the address is banned
+// for a time that grows; a right password after the ban clears the record.
+TEST_F(HostilePeerTests, RepeatedWrongPasswordsBanTheAddressForAWhile)
+{
+    server.SetIncomingPassword("secret", 6);
+    for (uint32_t i = 0; i < Peer::kFreePasswordFailures; ++i)
+        EXPECT_EQ(Attempt("guess"), kIDInvalidPassword);
+    // The next wrong one starts the ban: further guesses, and even the right password, are banned.
+    EXPECT_EQ(Attempt("guess"), kIDInvalidPassword);
+    const auto banned = std::chrono::steady_clock::now();
+    int refusedAsBanned = 0;
+    for (int i = 0; i < 20; ++i)
+        refusedAsBanned += Attempt(i % 2 == 0 ? "guess" : "secret") == kIDConnectionBanned;
+    ASSERT_LT(std::chrono::steady_clock::now() - banned, std::chrono::milliseconds(Peer::kFirstBanMs));
+    EXPECT_EQ(refusedAsBanned, 20);
+
+    // After the ban a wrong guess doubles it; after that one the right password gets in.
+    std::this_thread::sleep_until(banned + std::chrono::milliseconds(Peer::kFirstBanMs + 50));
+    EXPECT_EQ(Attempt("guess"), kIDInvalidPassword);
+    const auto second = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(second + std::chrono::milliseconds(Peer::kFirstBanMs + 50));
+    EXPECT_EQ(Attempt("secret"), kIDConnectionBanned);
+    std::this_thread::sleep_until(second + std::chrono::milliseconds(2 * Peer::kFirstBanMs + 50));
+    EXPECT_EQ(Attempt("secret"), kIDConnectionRequestAccepted);
+    EXPECT_EQ(Attempt("guess"), kIDInvalidPassword);
+}
+
+TEST(SessionCipherTests, ComparisonInConstantTimeMatchesOnlyEqualTexts)
+{
+    struct Case
+    {
+        std::string given, expected;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"secret", "secret", true},
+        {"", "", true},
+        {"secre", "secret", false},
+        {"secret", "secre", false},
+        {"secreT", "secret", false},
+        {std::string("a\0", 2), "a", false},
+        {std::string(256, 'x'), std::string(256, 'x'), false},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(SessionCipher::EqualInConstantTime(test.given, test.expected, Peer::kMaxPasswordLength), test.equal)
+            << test.given.size() << " " << test.expected.size();
+}
+
+// A client that asks for security does not hand its password to a system that answers
+// without it; a secured server is accepted.
+TEST_F(PeerTests, ConnectThatRequiresSecurityRefusesAnUnsecuredServer)
+{
+    server.SetIncomingPassword("secret", 6);
+    ASSERT_EQ(client.Startup(2, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
+    ASSERT_TRUE(client.Connect("127.0.0.1", serverPort, "secret", 6, 0, 12, 500, 0, true));
+    std::unique_ptr<Packet> refused = WaitFor(client, {kIDConnectionRequestAccepted, kIDRSAPublicKeyMismatch});
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->data[0], kIDRSAPublicKeyMismatch);
+    EXPECT_EQ(WaitFor(server, {kIDNewIncomingConnection}, 0.3), nullptr);
+    EXPECT_EQ(server.NumberOfConnections(), 0u);
+
+    server.Shutdown(0);
+    ASSERT_TRUE(server.InitializeSecurity());
+    ASSERT_EQ(server.Startup(4, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
+    server.SetMaximumIncomingConnections(2);
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.GetInternalID().port, "secret", 6, 0, 12, 500, 0, true));
+    EXPECT_NE(WaitFor(client, {kIDConnectionRequestAccepted}), nullptr);
+    EXPECT_NE(WaitFor(server, {kIDNewIncomingConnection}), nullptr);
 }

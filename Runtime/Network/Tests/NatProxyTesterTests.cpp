@@ -107,6 +107,87 @@ TEST_F(NatProxyTesterTests, PunchThroughConnectsTheClientByGuid)
     EXPECT_EQ(log.CountContaining("Successfully accepted NAT punchthrough connection from"), 1u);
 }
 
+namespace
+{
+std::vector<uint8_t> NatConnect(uint64_t otherGuid, const NetKit::SystemAddress& other, uint8_t asked)
+{
+    NetKit::BitStream message;
+    message.Write(static_cast<uint8_t>(NetKit::kIDNatConnect));
+    message.Write(otherGuid);
+    NetKit::WriteSystemAddress(message, other);
+    message.Write(asked);
+    return std::vector<uint8_t>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+}
+} // namespace
+
+// The connect message names the address a peer then talks to: it counts only from the
+// facilitator, for a punch-through this peer asked for and is still waiting on, once.
+TEST_F(NatProxyTesterTests, NatConnectFromAnyoneButTheFacilitatorOrUnaskedIsRefused)
+{
+    TestFacilitator facilitator;
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    server.SetFacilitatorAddress(facilitator.service.GetAddress());
+    client.SetFacilitatorAddress(facilitator.service.GetAddress());
+    ASSERT_EQ(server.InitializeServer(4, 0, true), kNoError);
+    ASSERT_TRUE(PumpUntil([&] {
+        facilitator.Serve();
+        return facilitator.systems.size() == 1;
+    }));
+    const NetKit::NetGUID serverGuid = server.GetPeer().GetMyGUID();
+    ASSERT_EQ(client.ConnectToGuid(serverGuid, ""), kNoError);
+    ASSERT_TRUE(PumpUntil([&] {
+        facilitator.Serve();
+        return client.IsClient();
+    }));
+    const NetKit::SystemAddress serverAddress = client.GetPlayerAddress(0);
+
+    // Where the hostile messages point: a system that must never be dialled.
+    TestServicePeer victim;
+    bool victimDialled = false;
+    auto pump = [&](const std::function<bool()>& condition, double seconds = 3.0) {
+        return PumpUntil(
+            [&] {
+                facilitator.Serve();
+                for (const NetKit::Packet& packet : victim.Poll())
+                    victimDialled |= packet.data[0] == NetKit::kIDNewIncomingConnection;
+                return condition();
+            },
+            seconds);
+    };
+
+    // A system connected to the server, which is not the facilitator, sends both forms.
+    TestLogRecorder log;
+    TestServicePeer hostile;
+    ASSERT_TRUE(hostile.GetPeer().Connect("127.0.0.1", static_cast<uint16_t>(server.GetLocalPort()), nullptr, 0));
+    NetKit::SystemAddress serverAtHostile;
+    ASSERT_TRUE(pump([&] {
+        for (const NetKit::Packet& packet : hostile.Poll())
+            if (packet.data[0] == NetKit::kIDConnectionRequestAccepted)
+                serverAtHostile = packet.systemAddress;
+        return !serverAtHostile.IsUnassigned();
+    }));
+    const uint32_t serverConnections = server.GetPeer().NumberOfConnections();
+    for (uint8_t asked : {1, 0})
+        ASSERT_TRUE(hostile.Send(NatConnect(77, victim.GetAddress(), asked), serverAtHostile));
+    ASSERT_TRUE(pump([&] { return log.CountContaining("Unexpected NAT connect message from") == 2; }));
+
+    // The client's punch-through is done: a replay from the facilitator and the same message
+    // from its server are refused, and it stays with its game.
+    const NetKit::SystemAddress clientAtFacilitator = facilitator.systems.at(client.GetPeer().GetMyGUID().g);
+    const std::vector<uint8_t> replay = NatConnect(serverGuid.g, victim.GetAddress(), 1);
+    ASSERT_TRUE(facilitator.service.Send(replay, clientAtFacilitator));
+    ASSERT_TRUE(server.GetPeer().Send(replay.data(), replay.size(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                                      server.GetPlayerAddress(1), false));
+    ASSERT_TRUE(pump([&] { return log.CountContaining("Unexpected NAT connect message from") == 4; }));
+    pump([] { return false; }, 0.5);
+    EXPECT_FALSE(victimDialled);
+    EXPECT_TRUE(client.IsClient());
+    EXPECT_EQ(client.GetPlayerAddress(0), serverAddress);
+    EXPECT_EQ(server.GetPeer().NumberOfConnections(), serverConnections);
+    EXPECT_EQ(server.GetPlayerCount(), 1);
+}
+
 TEST_F(NatProxyTesterTests, PunchThroughFailuresReachScripts)
 {
     TestLogRecorder log;

@@ -1,19 +1,47 @@
 // Network instantiation, destruction and the RPC buffer over loopback: clones appear on every
 // peer with the same view IDs, late joiners get them from the buffer, buffered calls are
 // removed on request, clients refill their view IDs, and malformed or unauthorised internal
-// calls from a peer are refused.
+// calls from a peer are refused, as are view IDs it may not hand out, removals of others'
+// calls, destroys from anyone but the server, and calls and batches past their bounds.
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/MessageIdentifiers.h"
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Tests/NetworkTestWorld.h"
+#include "Runtime/Network/Tests/TestServicePeer.h"
 
 namespace
 {
 const GUID kSharkGUID{{1, 2, 3, 4}};
 const GUID kMinnowGUID{{5, 6, 7, 8}};
+
+// An instantiation stream as a peer would send it, with the count of view IDs it claims
+// and the IDs it carries (which may be fewer).
+NetKit::BitStream Instantiation(const GUID& guid, int componentIndex, int32_t count,
+                                std::vector<NetworkViewID> ids = {})
+{
+    NetKit::BitStream stream;
+    DeltaBitPacker packer(stream, false);
+    int32_t group = 0;
+    packer.SerializeInt(group);
+    for (uint32_t word : guid.data)
+    {
+        int32_t value = static_cast<int32_t>(word);
+        packer.SerializeInt(value);
+    }
+    char index = static_cast<char>(componentIndex);
+    packer.SerializeChar(index);
+    float position[3] = {}, rotation[4] = {0, 0, 0, 1};
+    packer.SerializeVector3(position, 0.0f);
+    packer.SerializeQuaternion(rotation, 0.0f);
+    packer.SerializeInt(count);
+    for (NetworkViewID& id : ids)
+        packer.SerializeViewID(id);
+    return stream;
+}
 
 class NetworkInstantiateTests : public NetworkTestWorld
 {
@@ -74,6 +102,13 @@ protected:
         if (auto* component = dynamic_pptr_cast<Component*>(clone))
             return component->GetGameObjectPtr();
         return dynamic_pptr_cast<GameObject*>(clone);
+    }
+
+    // A kit call from the client's own peer to its server, as a hostile client would send it.
+    static void SendToServer(NetworkManager& client, const char* name, const NetKit::BitStream& stream)
+    {
+        ASSERT_TRUE(client.GetPeer().RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                                         client.GetPlayerAddress(0), false, nullptr));
     }
 
     NetworkManager& server = MakeManager();
@@ -205,23 +240,8 @@ TEST_F(NetworkInstantiateTests, MalformedAndUnauthorisedInternalCallsAreRefused)
     ASSERT_TRUE(PumpUntilFound(client, NetworkViewID::Allocated(1)));
     Track(Find(client, NetworkViewID::Allocated(1))->GetGameObjectPtr());
 
-    auto instantiation = [](const GUID& guid, int componentIndex, int32_t count) {
-        NetKit::BitStream stream;
-        DeltaBitPacker packer(stream, false);
-        int32_t group = 0;
-        packer.SerializeInt(group);
-        for (uint32_t word : guid.data)
-        {
-            int32_t value = static_cast<int32_t>(word);
-            packer.SerializeInt(value);
-        }
-        char index = static_cast<char>(componentIndex);
-        packer.SerializeChar(index);
-        float position[3] = {}, rotation[4] = {0, 0, 0, 1};
-        packer.SerializeVector3(position, 0.0f);
-        packer.SerializeQuaternion(rotation, 0.0f);
-        packer.SerializeInt(count);
-        return stream;
+    const auto instantiation = [](const GUID& guid, int componentIndex, int32_t count) {
+        return Instantiation(guid, componentIndex, count);
     };
     NetKit::BitStream truncated;
     truncated.Write(static_cast<uint8_t>(7));
@@ -269,4 +289,213 @@ TEST_F(NetworkInstantiateTests, MalformedAndUnauthorisedInternalCallsAreRefused)
     // the malformed ones are not.
     EXPECT_EQ(server.GetRPCBuffer().size(), 3u);
     EXPECT_EQ(server.GetPlayerCount(), 1);
+}
+
+// A client instantiates with view IDs that are not its to hand out: another player's, the
+// server's, a scene's, one never handed out, one in use, one twice. Nothing is cloned,
+// passed on or buffered; the client's own IDs still work.
+TEST_F(NetworkInstantiateTests, InstantiationWithViewIDsTheSenderDoesNotOwnIsRefused)
+{
+    const uint16_t port = Start();
+    NetworkManager& hostile = Join(port);
+    NetworkManager& other = Join(port);
+    // The server holds batch 0, the hostile client 1 and 2 (IDs 50 to 149), the other 3 and 4.
+    GameObject* serverObject = Instantiate(server, minnow);
+    ASSERT_NE(serverObject, nullptr);
+    ASSERT_TRUE(PumpUntilFound(hostile, NetworkViewID::Allocated(1)));
+    Track(Find(hostile, NetworkViewID::Allocated(1))->GetGameObjectPtr());
+    ASSERT_TRUE(PumpUntilFound(other, NetworkViewID::Allocated(1)));
+    Track(Find(other, NetworkViewID::Allocated(1))->GetGameObjectPtr());
+    const size_t buffered = server.GetRPCBuffer().size();
+
+    struct Case
+    {
+        const char* name;
+        std::vector<NetworkViewID> ids;
+    };
+    const Case cases[] = {
+        {"another player's", {NetworkViewID::Allocated(160)}},
+        {"the server's", {NetworkViewID::Allocated(2)}},
+        {"in use", {NetworkViewID::Allocated(1)}},
+        {"a scene's", {NetworkViewID::Scene(1, 0)}},
+        {"never handed out", {NetworkViewID::Allocated(5000)}},
+        {"unassigned", {NetworkViewID()}},
+        {"twice", {NetworkViewID::Allocated(60), NetworkViewID::Allocated(60)}},
+        {"own then another's", {NetworkViewID::Allocated(61), NetworkViewID::Allocated(160)}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TestLogRecorder log;
+        SendToServer(hostile, "__RPCNetworkInstantiate",
+                     Instantiation(kSharkGUID, 255, static_cast<int32_t>(test.ids.size()), test.ids));
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("is not one that player 1 may hand out") == 1; }));
+        EXPECT_EQ(server.GetRPCBuffer().size(), buffered);
+        EXPECT_EQ(log.CountContaining("non-matching number of view id's"), 0u);
+    }
+    EXPECT_EQ(Find(server, NetworkViewID::Allocated(160)), nullptr);
+    EXPECT_EQ(Find(server, NetworkViewID::Allocated(60)), nullptr);
+    EXPECT_EQ(Find(other, NetworkViewID::Allocated(60)), nullptr);
+    EXPECT_NE(InstanceIDToObject(serverObject->GetInstanceID()), nullptr);
+
+    // With its own IDs the same call is cloned everywhere and buffered.
+    SendToServer(hostile, "__RPCNetworkInstantiate",
+                 Instantiation(kSharkGUID, 255, 2, {NetworkViewID::Allocated(60), NetworkViewID::Allocated(61)}));
+    ASSERT_TRUE(PumpUntilFound(other, NetworkViewID::Allocated(61)));
+    Track(Find(other, NetworkViewID::Allocated(61))->GetGameObjectPtr());
+    ASSERT_NE(Find(server, NetworkViewID::Allocated(61)), nullptr);
+    Track(Find(server, NetworkViewID::Allocated(61))->GetGameObjectPtr());
+    EXPECT_EQ(server.GetRPCBuffer().size(), buffered + 1);
+
+    // The server passes on only what it checked; a client also refuses IDs of its own batches.
+    TestLogRecorder log;
+    NetKit::BitStream stream = Instantiation(kMinnowGUID, 255, 1, {NetworkViewID::Allocated(170)});
+    Use(server);
+    server.BroadcastRPC("__RPCNetworkInstantiate", stream, NetKit::kHighPriority, NetKit::kUnassignedSystemAddress,
+                        nullptr, 0);
+    ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("is not one that player 0 may hand out") == 1; }));
+    EXPECT_EQ(Find(other, NetworkViewID::Allocated(170)), nullptr);
+    ASSERT_NE(Find(hostile, NetworkViewID::Allocated(170)), nullptr);
+    Track(Find(hostile, NetworkViewID::Allocated(170))->GetGameObjectPtr());
+}
+
+// A client may remove only its own buffered calls: "every player" means itself, and a
+// request for another player's calls is refused.
+TEST_F(NetworkInstantiateTests, AClientRemovesOnlyItsOwnBufferedCalls)
+{
+    const uint16_t port = Start();
+    NetworkManager& client = Join(port);
+    NetworkManager& other = Join(port);
+    NetKit::BitStream call;
+    call.Write(int32_t{1});
+    for (int sender : {0, 1, 2, 1})
+        server.AddRPCToBuffer("Probe", sender, NetworkViewID(), 0, call);
+
+    TestLogRecorder log;
+    Use(client);
+    client.RemoveRPCs(0, NetworkViewID(), ~0u);
+    client.RemoveRPCs(2, NetworkViewID(), ~0u);
+    ASSERT_TRUE(
+        PumpUntil([&] { return log.CountContaining("Remove RPCs command from player 1 for the calls of") == 2; }));
+    EXPECT_EQ(server.GetRPCBuffer().size(), 4u);
+    client.RemoveRPCs(-1, NetworkViewID(), ~0u);
+    ASSERT_TRUE(PumpUntil([&] { return server.GetRPCBuffer().size() == 2; }));
+    std::vector<int> senders;
+    for (const BufferedRPC& buffered : server.GetRPCBuffer())
+        senders.push_back(buffered.sender);
+    EXPECT_EQ(senders, (std::vector<int>{0, 2}));
+    Use(other);
+    other.RemoveRPCs(2, NetworkViewID(), ~0u);
+    ASSERT_TRUE(PumpUntil([&] { return server.GetRPCBuffer().size() == 1; }));
+    EXPECT_EQ(server.GetRPCBuffer().front().sender, 0);
+}
+
+// One client cannot make the server keep calls or hand out batches without end: past each
+// bound the server refuses with a log line, and the refused call reaches nobody.
+TEST_F(NetworkInstantiateTests, BufferedCallsAndBatchRequestsOfOneClientAreBounded)
+{
+    const uint16_t port = Start();
+    NetworkManager& hostile = Join(port);
+    NetworkManager& other = Join(port);
+    const GUID unknown{{9, 9, 9, 9}};
+    const size_t limit = NetworkManager::kMaxBufferedCallsPerPlayer;
+    {
+        TestLogRecorder log;
+        for (size_t i = 0; i < limit + 5; ++i)
+            SendToServer(hostile, "__RPCNetworkInstantiate", Instantiation(unknown, 255, 0));
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the player has its most, 1000 calls") == 5; }, 10.0));
+        EXPECT_EQ(server.GetRPCBuffer().size(), limit);
+        // Refused calls are not passed on: the other client saw as many as were buffered.
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the asset couldn't be found") == 2 * limit; }));
+    }
+    {
+        // One call larger than a buffered call may be, from the other client.
+        TestLogRecorder log;
+        NetKit::BitStream large = Instantiation(unknown, 255, 0);
+        const std::vector<uint8_t> padding(NetworkManager::kMaxBufferedCallBytes, 0);
+        large.WriteBytes(padding.data(), padding.size());
+        SendToServer(other, "__RPCNetworkInstantiate", large);
+        ASSERT_TRUE(
+            PumpUntil([&] { return log.CountContaining("more than the 16384 a buffered call may have") == 1; }));
+        EXPECT_EQ(server.GetRPCBuffer().size(), limit);
+    }
+    {
+        // A full buffer takes no call of any client, but still the server's own.
+        TestLogRecorder log;
+        NetKit::BitStream call;
+        call.Write(int32_t{1});
+        while (server.GetRPCBuffer().size() < static_cast<size_t>(NetworkManager::kMaxBufferedCalls))
+            server.AddRPCToBuffer("Probe", 7, NetworkViewID(), 0, call);
+        SendToServer(other, "__RPCNetworkInstantiate", Instantiation(unknown, 255, 0));
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the RPC buffer holds its most, 10000 calls") == 1; }));
+        Use(server);
+        server.SendRPC("Probe", 6, call, NetworkViewID(), 0);
+        EXPECT_EQ(server.GetRPCBuffer().size(), static_cast<size_t>(NetworkManager::kMaxBufferedCalls) + 1);
+    }
+    {
+        // View-ID batches: the server holds 0, the welcomes 1 to 4; requests get 5 onwards.
+        TestLogRecorder log;
+        const int requests = NetworkManager::kMaxViewIDBatchRequestsPerPlayer;
+        for (int i = 0; i < requests + 5; ++i)
+            SendToServer(hostile, "__RPCRequestViewIDBatch", NetKit::BitStream());
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("it has had its most, 1000 batches") == 5; }, 10.0));
+        const int batchSize = NetworkManager::kViewIDBatchSize;
+        EXPECT_EQ(server.FindOwner(NetworkViewID::Allocated((5 + requests - 1) * batchSize)), 1);
+        EXPECT_EQ(server.FindOwner(NetworkViewID::Allocated((5 + requests) * batchSize)), -1);
+    }
+}
+
+// Destruction: a client obeys only its server, and the server passes on only a destroy it
+// carried out itself.
+TEST_F(NetworkInstantiateTests, DestroyIsObeyedFromTheServerAndRelayedOnlyWhenValid)
+{
+    const uint16_t port = Start();
+    NetworkManager& client = Join(port);
+    NetworkManager& other = Join(port);
+    Instantiate(server, minnow);
+    ASSERT_TRUE(PumpUntilFound(client, NetworkViewID::Allocated(1)));
+    NetworkView* target = Find(client, NetworkViewID::Allocated(1));
+    Track(target->GetGameObjectPtr());
+    const int32_t targetID = target->GetInstanceID();
+    ASSERT_TRUE(PumpUntilFound(other, NetworkViewID::Allocated(1)));
+    Track(Find(other, NetworkViewID::Allocated(1))->GetGameObjectPtr());
+
+    // A second system the client is connected to: its NAT facilitator.
+    TestServicePeer service;
+    client.SetFacilitatorAddress(service.GetAddress());
+    client.SetUseNat(true);
+    ASSERT_TRUE(client.GetPeer().Connect("127.0.0.1", service.GetPort(), nullptr, 0));
+    NetKit::SystemAddress clientAtService;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const NetKit::Packet& packet : service.Poll())
+            if (packet.data[0] == NetKit::kIDNewIncomingConnection)
+                clientAtService = packet.systemAddress;
+        return !clientAtService.IsUnassigned();
+    }));
+    TestLogRecorder log;
+    NetKit::BitStream destroy;
+    NetworkViewID::Allocated(1).Write(destroy);
+    ASSERT_TRUE(service.GetPeer().RPC("__RPCNetworkDestroy", &destroy, NetKit::kHighPriority, NetKit::kReliableOrdered,
+                                      0, clientAtService, false, nullptr));
+    ASSERT_TRUE(PumpUntil([&] {
+        service.Poll();
+        return log.CountContaining("which is not the server, was ignored") == 1;
+    }));
+    EXPECT_NE(InstanceIDToObject(targetID), nullptr);
+
+    // The other client holds a view the server does not know; a destroy of it from this
+    // client is not passed on.
+    GameObject& local = MakeObject(other, "Local");
+    local.QueryComponent<NetworkView>()->SetViewID(NetworkViewID::Allocated(70));
+    NetKit::BitStream unknown;
+    NetworkViewID::Allocated(70).Write(unknown);
+    SendToServer(client, "__RPCNetworkDestroy", unknown);
+    ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("could not be located") == 1; }));
+    PumpUntil([] { return false; }, 0.3);
+    EXPECT_NE(Find(other, NetworkViewID::Allocated(70)), nullptr);
+
+    // The server's own destroy still reaches everyone.
+    Use(server);
+    server.Destroy(NetworkViewID::Allocated(1));
+    ASSERT_TRUE(PumpUntil([&] { return InstanceIDToObject(targetID) == nullptr; }));
 }

@@ -1,6 +1,7 @@
 // A server and clients in one process over loopback: the handshake and the player tables,
-// the script messages in order, leaving and disconnecting, refused connections, and
-// malformed packets from a peer that talks to the manager directly through the kit.
+// the script messages in order, leaving and disconnecting, refused connections, malformed
+// packets from a peer that talks to the manager directly through the kit, a forged pong and
+// an unsecured answer to a client that asked for security.
 #include "Platform/NetKit/MessageIdentifiers.h"
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -9,6 +10,11 @@
 #include "Runtime/Network/NetworkEnums.h"
 #include "Runtime/Network/Tests/NetworkTestWorld.h"
 #include "Runtime/Serialize/TransferUtility.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -129,7 +135,8 @@ TEST_F(NetworkManagerTests, RefusedConnectionsReportTheirError)
     ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
 }
 
-// Security and the password set before a server starts stay in force; a client's connect resets both.
+// Security and the password set before a server starts stay in force; a client's connect
+// resets both, but keeps the client's demand for a secured server.
 TEST_F(NetworkManagerTests, SecuredServerKeepsItsSettingsThroughTheStart)
 {
     NetworkManager& server = MakeManager();
@@ -147,6 +154,7 @@ TEST_F(NetworkManagerTests, SecuredServerKeepsItsSettingsThroughTheStart)
     client.SetIncomingPassword("kelp");
     ConnectClient(client, port, "coral");
     EXPECT_FALSE(client.GetPeer().IsSecurityEnabled());
+    EXPECT_TRUE(client.IsSecurityRequired());
     EXPECT_FALSE(client.IsPasswordProtected());
     ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
     EXPECT_EQ(server.GetConnections(), std::vector<int>{1});
@@ -175,6 +183,73 @@ TEST_F(NetworkManagerTests, HostListConnectsToTheFirstThatAnswers)
     ASSERT_EQ(client.Connect(std::vector<std::string>{"127.0.0.1", "127.0.0.1"}, port, 0, ""), 0);
     ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
     EXPECT_EQ(server.GetPlayerCount(), 1);
+}
+
+// A pong from a system that was not pinged, answering first, does not choose the server: the
+// client waits for a host of its list and hands its password to that one only.
+TEST_F(NetworkManagerTests, HostListConnectIgnoresAForgedPong)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    const uint16_t port = StartServer(server, 2);
+    server.SetIncomingPassword("reef");
+    ASSERT_EQ(client.Connect(std::vector<std::string>{"127.0.0.1", "127.0.0.1"}, port, 0, "reef"), 0);
+
+    // The forger: a UDP socket that sends the kit's unconnected pong to the client at once.
+    const int forger = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(forger, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(forger, reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
+    const uint8_t pong[15] = {0xFF, 0xFF, 'V', 'X', 'N', 'K', 3, 0, 0, 0, 0, 0, 0, 0, 0};
+    sockaddr_in target = local;
+    target.sin_port = htons(static_cast<uint16_t>(client.GetLocalPort()));
+    ASSERT_EQ(sendto(forger, pong, sizeof(pong), 0, reinterpret_cast<sockaddr*>(&target), sizeof(target)),
+              static_cast<ssize_t>(sizeof(pong)));
+
+    // Only the client runs, so the server's own pong cannot come first.
+    TestLogRecorder log;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        Use(client);
+        client.ProcessPackets();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(log.CountContaining("which was not pinged, ignored"), 1u);
+    uint8_t received[64];
+    EXPECT_LT(recv(forger, received, sizeof(received), 0), 0);
+    close(forger);
+
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
+    EXPECT_EQ(client.GetPort(0), port);
+    EXPECT_EQ(server.GetPlayerCount(), 1);
+}
+
+// A client told to use security (a script's InitializeSecurity before its connect) does not
+// join a server that answers without it, so a redirected client keeps its password.
+TEST_F(NetworkManagerTests, ClientThatAsksForSecurityRefusesAnUnsecuredServer)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    const uint16_t port = StartServer(server, 2);
+    server.SetIncomingPassword("coral");
+    TakeMessages();
+    client.InitializeSecurity();
+    ConnectClient(client, port, "coral");
+    TestLogRecorder log;
+    ASSERT_TRUE(PumpUntil([&] { return !listener->received.empty(); }));
+    EXPECT_EQ(TakeMessages(), Messages{"OnFailedToConnect:21"});
+    EXPECT_EQ(log.CountContaining("did not secure the connection"), 1u);
+    EXPECT_EQ(server.GetPlayerCount(), 0);
+    EXPECT_FALSE(client.IsClient());
+
+    // The demand lasts until the client's game ends; a later connect follows the server.
+    client.Disconnect(0, true);
+    EXPECT_FALSE(client.IsSecurityRequired());
+    ConnectClient(client, port, "coral");
+    ASSERT_TRUE(PumpUntil([&] { return client.IsClient(); }));
 }
 
 TEST_F(NetworkManagerTests, SendingAndReceivingGroupsPerPlayer)

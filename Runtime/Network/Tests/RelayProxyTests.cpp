@@ -200,10 +200,14 @@ TEST_F(RelayProxyTests, BufferedCallsReplayToARelayedNewcomerInOrder)
     for (const NetKit::SystemAddress& address : proxy.clientsServed)
         EXPECT_EQ(address, RelayedPlayer().address);
 
-    // The relayed client's remove command reaches the server's buffer through the proxy.
+    // The relayed client's remove command reaches the server's buffer through the proxy and
+    // removes the client's own call of the group, not the server's.
+    server.AddRPCToBuffer(kProbe, RelayedPlayer().playerID, NetworkViewID(), 1, Arguments(4));
     client.RemoveRPCs(-1, NetworkViewID(), 1u << 1);
-    ASSERT_TRUE(Pump([&] { return server.GetRPCBuffer().size() == 2; }));
+    ASSERT_TRUE(Pump([&] { return server.GetRPCBuffer().size() == 3; }));
     EXPECT_EQ(proxy.seen.back(), "from client 130");
+    for (const BufferedRPC& call : server.GetRPCBuffer())
+        EXPECT_EQ(call.sender, 0);
 }
 
 // A view's state follows its owner through the proxy: the server's views reach the relayed
