@@ -677,6 +677,15 @@ Object* PersistentManager::LoadObjectAndAwake(int32_t instanceID)
 {
     Mutex::AutoLock lock(m_ManagerMutex);
     Object* object = nullptr;
+    // The loading thread reading a reference to an object it loaded earlier gets that object
+    // as it is: the object joins the scene with the rest of its level on the main thread, not
+    // ahead of it (closing the old scene would take it along).
+    if (!Thread::CurrentThreadIsMainThread())
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        if (PendingRecord* record = FindPendingRecord(instanceID))
+            return record->object;
+    }
     if (ActivateThreadLoadedObject(instanceID, object))
         return object;
     // A second read of an object already in memory would make two objects with one ID.

@@ -44,11 +44,14 @@ public class TextureChoice : MonoBehaviour
         Texture[] textures = kind == 0 ? kind0Textures : kind == 1 ? kind1Textures : kind == 2 ? kind2Textures : null;
         if (textures != null && state >= 0 && state < textures.Length)
             return textures[state];
-        return kind0Textures[0];
+        // A fish given no skins keeps the texture its materials have.
+        return kind0Textures != null && kind0Textures.Length > 0 ? kind0Textures[0] : null;
     }
 
     public void SetBothTextures(Texture texture)
     {
+        if (texture == null)
+            return;
         material0.SetTexture(ShaderNames.kMainTexture, texture);
         material1.SetTexture(ShaderNames.kMainTexture, texture);
     }

@@ -40,14 +40,18 @@ public class TouchDragInput : MonoBehaviour
         touchSound = (AudioSource)Camera.main.GetComponent(typeof(AudioSource));
     }
 
+    // Without a menu in the scene no mode is on and nothing blocks the tank.
     void Update()
     {
         MainMenu menu = MainMenu.instance;
+        bool arrangeMode = menu && menu.arrangeMode;
+        bool feedMode = menu && menu.feedMode;
+        bool tankBlocked = menu && menu.tankBlocked;
         bool down = Input.GetMouseButtonDown(0);
         bool held = Input.GetMouseButton(0);
-        if (menu.arrangeMode && down)
+        if (arrangeMode && down)
             StartItemDrag();
-        if (menu.feedMode)
+        if (feedMode)
         {
             // A finger on a menu button belongs to the menu.
             if (Physics.Raycast(menu.menuCamera.ScreenPointToRay(Input.mousePosition), float.PositiveInfinity, kMenuLayerMask))
@@ -55,9 +59,9 @@ public class TouchDragInput : MonoBehaviour
             if (down)
                 DropFood();
         }
-        if (held && !menu.tankBlocked)
+        if (held && !tankBlocked)
             FollowFinger();
-        bool stirring = !menu.arrangeMode && !menu.feedMode && !menu.tankBlocked;
+        bool stirring = !arrangeMode && !feedMode && !tankBlocked;
         if (down && stirring && touchSound)
         {
             touchSound.Stop();

@@ -48,7 +48,7 @@ public class TouchPicker : MonoBehaviour
 
     void Update()
     {
-        if (MainMenu.instance.arrangeMode && dragging && Input.GetMouseButton(0))
+        if (MainMenu.instance && MainMenu.instance.arrangeMode && dragging && Input.GetMouseButton(0))
         {
             Vector3 position = Camera.main.ScreenToWorldPoint(FingerAtDepth()) + grabOffset;
             position.x = Mathf.Clamp(position.x, -kTankHalfWidth, kTankHalfWidth);

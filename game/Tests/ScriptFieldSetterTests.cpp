@@ -52,6 +52,14 @@ TEST_F(ScriptFieldSetterTest, EachKindOfFieldIsSetOnTheInstance)
     EXPECT_EQ(Probe("FieldTargetProbes", "Read"), "1 7 0.25 reef 2 0.5 3,1,4 partner partner partner");
 }
 
+// A serializable class is made with its constructor's values and takes the named fields.
+TEST_F(ScriptFieldSetterTest, SerializableClassFieldsAreMadeWithTheirNamedFields)
+{
+    std::string error;
+    ASSERT_TRUE(Set(R"({"range": {"high": 5}, "ranges": [{"low": 3}, {"low": 0.5, "high": 0.75}]})", error)) << error;
+    EXPECT_EQ(Probe("FieldTargetProbes", "ReadRanges"), "1 5 3 2 0.5 0.75");
+}
+
 TEST_F(ScriptFieldSetterTest, DescriptionMistakesAreRefusedByName)
 {
     struct Case
@@ -67,6 +75,8 @@ TEST_F(ScriptFieldSetterTest, DescriptionMistakesAreRefusedByName)
         {R"({"anchor": "partner.FieldTarget"})",
          "the field anchor names partner.FieldTarget, which the description does not make as a Transform"},
         {R"({"steps": [1, "two"]})", "the field steps[1] cannot take the value \"two\""},
+        {R"({"range": {"middle": 1}})", "the field range has no field middle"},
+        {R"({"range": 4})", "the field range cannot take the value 4"},
     };
     for (const Case& c : cases)
     {

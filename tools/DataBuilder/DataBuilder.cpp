@@ -181,6 +181,7 @@ private:
                             std::string& error);
     bool SetRendererMaterials(Component& component, const Json& materials, std::string& error);
     int32_t Resolve(const std::string& name, int32_t classID = 0) const;
+    bool IsAssetNameTaken(const std::string& name, int32_t classID) const;
     bool StartScripts(std::string& error);
     bool AddScenes(std::string& error);
     bool AddGameObjects(const std::string& file, const Json& gameObjects, std::string& error);
@@ -203,7 +204,7 @@ private:
     std::map<std::pair<std::string, std::string>, MonoScript*> m_ScriptAssets;
     // Assets and prefabs by name, for every scene; the objects of the scene or prefab being
     // made by name.
-    std::map<std::string, int32_t> m_NamedAssets;
+    std::multimap<std::string, int32_t> m_NamedAssets;
     std::map<std::string, int32_t> m_NamedObjects;
     std::vector<PendingFields> m_PendingFields;
 };
@@ -327,27 +328,51 @@ bool DataBuilder::AddScriptManager(std::string& error)
     return true;
 }
 
-// The scene's or prefab's objects first, then the assets; with a class given, a name that
-// both a scene object and an asset carry (a game object "Rock" and the mesh "Rock") gives
-// the one that fits: an object of the class, or a game object with a component of it.
+// Whether the object can stand for a field of the class: it is of the class, or a game
+// object with a component of it (0: any class).
+bool FitsClass(int32_t instanceID, int32_t classID)
+{
+    Object* object = InstanceIDToObject(instanceID);
+    auto* gameObject = dynamic_pptr_cast<GameObject*>(object);
+    return classID == 0 || object == nullptr || object->IsDerivedFrom(classID) ||
+           (gameObject != nullptr && gameObject->FindComponentByClassID(classID) != nullptr);
+}
+
+// The scene's or prefab's objects first, then the assets and prefabs; with a class given, a
+// name that several carry (a game object "Rock", the mesh "Rock" and the texture "Rock")
+// gives the one that fits the class.
 int32_t DataBuilder::Resolve(const std::string& name, int32_t classID) const
 {
     int32_t first = 0;
-    for (const std::map<std::string, int32_t>* names : {&m_NamedObjects, &m_NamedAssets})
+    const auto object = m_NamedObjects.find(name);
+    if (object != m_NamedObjects.end())
     {
-        const auto found = names->find(name);
-        if (found == names->end())
-            continue;
-        Object* object = InstanceIDToObject(found->second);
-        auto* gameObject = dynamic_pptr_cast<GameObject*>(object);
-        const bool fits = classID == 0 || object == nullptr || object->IsDerivedFrom(classID) ||
-                          (gameObject != nullptr && gameObject->FindComponentByClassID(classID) != nullptr);
-        if (fits)
-            return found->second;
+        if (FitsClass(object->second, classID))
+            return object->second;
+        first = object->second;
+    }
+    const auto [begin, end] = m_NamedAssets.equal_range(name);
+    for (auto asset = begin; asset != end; ++asset)
+    {
+        if (FitsClass(asset->second, classID))
+            return asset->second;
         if (first == 0)
-            first = found->second;
+            first = asset->second;
     }
     return first;
+}
+
+// Assets may share a name when their classes differ (a mesh and a texture "Rock").
+bool DataBuilder::IsAssetNameTaken(const std::string& name, int32_t classID) const
+{
+    const auto [begin, end] = m_NamedAssets.equal_range(name);
+    for (auto asset = begin; asset != end; ++asset)
+    {
+        const Object* object = InstanceIDToObject(asset->second);
+        if (object == nullptr || object->GetClassID() == classID)
+            return true;
+    }
+    return false;
 }
 
 // The shared assets: meshes by shape, shaders from their source files, materials with their
@@ -363,12 +388,12 @@ bool DataBuilder::AddAssets(std::string& error)
             error = file + ": an asset needs a name";
             return false;
         }
-        if (m_NamedAssets.count(name) != 0)
+        const std::string className = description.value("class", std::string());
+        if (IsAssetNameTaken(name, StringToClassID(className)))
         {
-            error = file + ": asset " + name + ": the name is taken by another asset";
+            error = file + ": asset " + name + ": the name is taken by another asset of its class";
             return false;
         }
-        const std::string className = description.value("class", std::string());
         Object* asset = AddAsset(description, error);
         if (asset == nullptr)
         {
@@ -379,7 +404,7 @@ bool DataBuilder::AddAssets(std::string& error)
             return false;
         }
         asset->SetName(name.c_str());
-        m_NamedAssets[name] = asset->GetInstanceID();
+        m_NamedAssets.emplace(name, asset->GetInstanceID());
         const JsonFieldSetter fields([this](const std::string& other, int32_t classID) { return Resolve(other, classID); });
         if (description.contains("fields") && !fields.SetFields(*asset, description["fields"], error))
         {
@@ -399,9 +424,9 @@ bool DataBuilder::AddPrefabs(std::string& error)
     {
         const std::string source = FileOf(description);
         const std::string name = description.is_object() ? description.value("name", std::string()) : std::string();
-        if (m_NamedAssets.count(name) != 0)
+        if (IsAssetNameTaken(name, ClassID::GameObject))
         {
-            error = source + ": prefab " + name + ": the name is taken by an asset";
+            error = source + ": prefab " + name + ": the name is taken by another prefab";
             return false;
         }
         if (!AddGameObjects(file, Json::array({description}), error))
@@ -409,7 +434,7 @@ bool DataBuilder::AddPrefabs(std::string& error)
             error = source + ": prefab " + name + ": " + error;
             return false;
         }
-        m_NamedAssets[name] = m_NamedObjects[name];
+        m_NamedAssets.emplace(name, m_NamedObjects[name]);
     }
     return true;
 }
@@ -475,7 +500,7 @@ Object* DataBuilder::AddAsset(const Json& description, std::string& error)
             if (made != nullptr)
             {
                 made->SetName(assetName.c_str());
-                m_NamedAssets[assetName] = made->GetInstanceID();
+                m_NamedAssets.emplace(assetName, made->GetInstanceID());
             }
             return made;
         };
@@ -611,7 +636,13 @@ bool DataBuilder::StartScripts(std::string& error)
     }
     GetManagerContext().m_Managers[ManagerContext::kMonoManager] = m_ScriptManager;
     m_ScriptsRunning = true;
-    if (m_ScriptManager->LoadAssemblies(m_ScriptManager->GetAvailableAssemblyMask()) != 0)
+    // The script manager finds the assemblies in the data folder it runs from; the files
+    // being written go to the folder beside it, which has none.
+    const std::string buildFolder = GetDataFolderPath();
+    SetDataFolderPath(DeleteLastPathNameComponent(m_ManagedFolder));
+    const bool loaded = m_ScriptManager->LoadAssemblies(m_ScriptManager->GetAvailableAssemblyMask()) == 0;
+    SetDataFolderPath(buildFolder);
+    if (!loaded)
     {
         error = "the game's script assemblies could not be loaded from " + m_ManagedFolder;
         return false;
@@ -797,6 +828,10 @@ Component* DataBuilder::AddScriptComponent(const std::string& file, GameObject& 
         if (script == nullptr)
             return nullptr;
         script->Rebuild();
+        // Scripts added to game objects at run time are found among the script manager's
+        // scripts; those of the shared assets stay loaded for every level.
+        if (file == DataFolderWriter::kFirstSharedAssets)
+            m_ScriptManager->AddScript(script);
     }
     MonoBehaviour* behaviour = m_Scripts.AddScriptComponent(gameObject, *script);
     return behaviour != nullptr && behaviour->GetInstance() != nullptr ? behaviour : nullptr;

@@ -85,19 +85,28 @@ bool ScriptFieldSetter::SetFields(MonoBehaviour& behaviour, const Json& fields, 
         error = "a script component of the description has no script instance or no field object";
         return false;
     }
+    return SetObjectFields(instance, fields, std::string(), error);
+}
+
+// The fields of a script instance, or of a serializable class held in one of its fields
+// (then path names that field, and a mistake names it).
+bool ScriptFieldSetter::SetObjectFields(MonoObject* instance, const Json& fields, const std::string& path,
+                                        std::string& error) const
+{
     MonoClass* klass = mono_object_get_class(instance);
     for (const auto& [name, value] : fields.items())
     {
         MonoClassField* field = FindField(klass, name.c_str());
         if (field == nullptr)
         {
-            error = std::string("the script ") + mono_class_get_name(klass) + " has no field " + name;
+            error = path.empty() ? std::string("the script ") + mono_class_get_name(klass) + " has no field " + name
+                                 : "the field " + path + " has no field " + name;
             return false;
         }
         MonoType* type = mono_field_get_type(field);
         std::vector<uint8_t> storage(static_cast<size_t>(mono_class_value_size(mono_class_from_mono_type(type), nullptr)) + 16);
         MonoObject* reference = nullptr;
-        if (!MakeValue(type, value, storage.data(), reference, name, error))
+        if (!MakeValue(type, value, storage.data(), reference, path.empty() ? name : path + "." + name, error))
             return false;
         if (mono_type_is_reference(type))
             mono_field_set_value(instance, field, reference);
@@ -105,6 +114,26 @@ bool ScriptFieldSetter::SetFields(MonoBehaviour& behaviour, const Json& fields, 
             mono_field_set_value(instance, field, storage.data());
     }
     return true;
+}
+
+// A serializable class of the game's own is made anew with its constructor, then takes the
+// fields the description names (an object of field values by name).
+bool ScriptFieldSetter::MakeNested(MonoClass* klass, const Json& value, MonoObject*& reference,
+                                   const std::string& path, std::string& error) const
+{
+    if (!value.is_object() || (mono_class_get_flags(klass) & MONO_TYPE_ATTR_SERIALIZABLE) == 0)
+    {
+        error = "the field " + path + " cannot take the value " + value.dump();
+        return false;
+    }
+    reference = mono_object_new(mono_domain_get(), klass);
+    if (reference == nullptr)
+    {
+        error = "the field " + path + ": an instance of " + mono_class_get_name(klass) + " could not be made";
+        return false;
+    }
+    mono_runtime_object_init(reference);
+    return SetObjectFields(reference, value, path, error);
 }
 
 bool ScriptFieldSetter::MakeValue(MonoType* type, const Json& value, void* storage, MonoObject*& reference,
@@ -141,7 +170,9 @@ bool ScriptFieldSetter::MakeValue(MonoType* type, const Json& value, void* stora
     case MONO_TYPE_SZARRAY:
         return MakeArray(type, value, reference, path, error);
     case MONO_TYPE_CLASS: {
-        if (!value.is_string() || ManagedClassToClassID(klass) == -1)
+        if (ManagedClassToClassID(klass) == -1)
+            return MakeNested(klass, value, reference, path, error);
+        if (!value.is_string())
             break;
         const int32_t classID = ManagedClassToClassID(klass);
         const int32_t instanceID = m_Resolver(value.get<std::string>(), classID);

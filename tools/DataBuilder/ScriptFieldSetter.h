@@ -1,7 +1,7 @@
 // Sets the fields of a script component's managed instance from a JSON object of the content
 // description: numbers, booleans, texts, enumerations (by number), records of numbers
-// (vectors, colours, rectangles), engine objects named by the description, and arrays of
-// any of those.
+// (vectors, colours, rectangles), engine objects named by the description, serializable
+// classes of the game (an object of their fields by name), and arrays of any of those.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -28,6 +28,10 @@ public:
     bool SetFields(MonoBehaviour& behaviour, const nlohmann::json& fields, std::string& error) const;
 
 private:
+    bool SetObjectFields(MonoObject* instance, const nlohmann::json& fields, const std::string& path,
+                         std::string& error) const;
+    bool MakeNested(MonoClass* klass, const nlohmann::json& value, MonoObject*& reference, const std::string& path,
+                    std::string& error) const;
     // The value made for a field or an array element of the type; for value types it is
     // written to storage and null is answered.
     bool MakeValue(MonoType* type, const nlohmann::json& value, void* storage, MonoObject*& reference,

@@ -10,6 +10,13 @@ namespace GameTests
         Fast = 2
     }
 
+    [System.Serializable]
+    public class FieldTargetRange
+    {
+        public float low = 1.0f;
+        public float high = 2.0f;
+    }
+
     public class FieldTarget : MonoBehaviour
     {
         public bool flag;
@@ -21,6 +28,8 @@ namespace GameTests
         public int[] steps;
         public Transform anchor;
         public MonoBehaviour[] partners;
+        public FieldTargetRange range;
+        public FieldTargetRange[] ranges;
 
         public string Read()
         {
@@ -29,6 +38,15 @@ namespace GameTests
             text += " " + (anchor != null ? anchor.gameObject.name : "none");
             foreach (MonoBehaviour partner in partners)
                 text += " " + partner.gameObject.name;
+            return text;
+        }
+
+        // "low high" of the range field, then of each entry of ranges.
+        public string ReadRanges()
+        {
+            string text = ProbeText.Of(range.low) + " " + ProbeText.Of(range.high);
+            foreach (FieldTargetRange entry in ranges)
+                text += " " + ProbeText.Of(entry.low) + " " + ProbeText.Of(entry.high);
             return text;
         }
     }
@@ -51,6 +69,11 @@ namespace GameTests
         public static string Read()
         {
             return s_Target.Read();
+        }
+
+        public static string ReadRanges()
+        {
+            return s_Target.ReadRanges();
         }
     }
 }

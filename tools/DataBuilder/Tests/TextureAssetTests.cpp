@@ -424,7 +424,7 @@ TEST_F(TextureAssetTest, RenderTexturesAndTextAssetsKeepWhatTheDescriptionGives)
 TEST_F(TextureAssetTest, FontGlyphsAreRectanglesOfItsTextureBelowTheLineTop)
 {
     const Json assets = Json::array({
-        {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"characters", " TIH"}},
+        {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"characters", " TIHAV"}},
     });
     std::string error;
     ASSERT_TRUE(Build(assets, error)) << error;
@@ -440,7 +440,13 @@ TEST_F(TextureAssetTest, FontGlyphsAreRectanglesOfItsTextureBelowTheLineTop)
     // DejaVu Sans: lines of about 1.16 em, capitals about 0.73 em high.
     EXPECT_NEAR(font->GetLineSpacing(), 37.0f, 1.5f);
     EXPECT_TRUE(font->HasCharacter(' ', 0, 0));
-    EXPECT_FALSE(font->HasCharacter('A', 0, 0));
+    EXPECT_FALSE(font->HasCharacter('B', 0, 0));
+    // "AV" is a kerned pair of the font: V moves back towards A, under the keys the layout
+    // looks pairs up by.
+    const auto kerning = font->GetKerningValues().find(std::make_pair(uint16_t('A'), uint16_t('V')));
+    ASSERT_NE(kerning, font->GetKerningValues().end());
+    EXPECT_LT(kerning->second, 0.0f);
+    EXPECT_EQ(font->GetKerningValues().count(std::make_pair(uint16_t('H'), uint16_t('I'))), 0u);
     EXPECT_GT(font->GetCharacterWidth(' '), 5.0f);
 
     Rectf vert, uv;
