@@ -37,7 +37,7 @@ CATEGORIES = [
 ICON_FRAMES = [[0.25 * CATEGORIES[c][2], 0.0] for c in range(7)]
 
 FADED_MATERIALS = [
-    "Menu Text", "Menu Bold Text", "Menu Panel", "Menu Button", "Menu Icons", "Menu Item States",
+    "Menu Text", "Menu Bold Text", "Menu Panel", "Menu Backdrop", "Menu Button", "Menu Icons", "Menu Item States",
     "Menu Sparkle", "Menu Progress Bar", "Menu Share Preview", "Menu Icon Clock", "Menu Icon Sound",
     "Menu Icon Camera", "Menu Icon Points",
 ]
@@ -102,11 +102,11 @@ def text(name, words, position, size=0.25, anchor=4, alignment=1, bold=False, ac
                children=children, active=active)
 
 
-def panel(name, position, size, material="Menu Panel", extra=None):
+def panel(name, position, size, material="Menu Panel", extra=None, children=None):
     return obj(name, position,
                [{"class": "MeshFilter", "fields": {"m_Mesh": "Panel"}},
                 {"class": "MeshRenderer", "materials": [material]}] + (extra or []),
-               scale=(size[0], size[1], 1))
+               scale=(size[0], size[1], 1), children=children)
 
 
 def button(name, label, code, position, size=(4.0, 1.3), text_size=0.22, children=None, active=True,
@@ -142,7 +142,9 @@ def page(name, number, index, components, children):
 
 
 def background(prefix, height=19.4, y=0.0):
-    return panel(prefix + " Background", (0, y, 1.0), (13.0, height))
+    """The page's frame over a dark backdrop that keeps the tank from showing through."""
+    return panel(prefix + " Background", (0, y, 1.0), (13.0, height), children=[
+        panel(prefix + " Backdrop", (0, 0, 0.2), (0.94, 0.96), "Menu Backdrop")])
 
 
 def title(prefix, words, y=8.8):
@@ -519,6 +521,7 @@ def assets():
         material("Menu Text", "MenuText", "Sans Texture"),
         material("Menu Bold Text", "MenuText", "SansBold Texture", (1.0, 0.93, 0.6, 1)),
         material("Menu Panel", "MenuPanel", "PanelBackground"),
+        material("Menu Backdrop", "MenuPanel", None, (0.02, 0.09, 0.16, 0.8)),
         material("Menu Button", "MenuPanel", "ButtonBackground"),
         material("Menu Icons", "MenuQuad", "CategoryIcons"),
         material("Menu Item States", "MenuQuad", "ItemStates"),
