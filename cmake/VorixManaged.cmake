@@ -42,11 +42,19 @@ function(vorix_managed_assembly name)
     foreach(package ${ARG_PACKAGES})
         list(APPEND references -pkg:${package})
     endforeach()
+    # Script assemblies (those under VORIX_SCRIPT_SOURCE_DIR) record their source files relative
+    # to the project root, engine assemblies with full paths: the log of a script exception
+    # takes its location from the first frame with a relative file, so it names the script.
+    set(pathMap)
+    if(VORIX_SCRIPT_SOURCE_DIR)
+        file(RELATIVE_PATH scriptFolder ${PROJECT_SOURCE_DIR} ${VORIX_SCRIPT_SOURCE_DIR})
+        set(pathMap -pathmap:${VORIX_SCRIPT_SOURCE_DIR}=${scriptFolder})
+    endif()
     add_custom_command(
         OUTPUT ${output}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
         COMMAND ${VORIX_MCS} -nologo -warnaserror+ -debug -optimize+ -target:library -out:${output}
-                ${ARG_FLAGS} ${references} ${sources}
+                ${pathMap} ${ARG_FLAGS} ${references} ${sources}
         DEPENDS ${sources} ${dependencies}
         COMMENT "Compiling managed assembly ${name}"
         VERBATIM)
@@ -65,8 +73,10 @@ function(vorix_aot_module)
     set(obj ${VORIX_AOT_DIR}/${assembly}.dll.o)
     add_custom_command(
         OUTPUT ${obj}
+        # With the debug option the module keeps the line information of the assembly's debug
+        # file, so stack traces of compiled code show files and lines.
         COMMAND ${CMAKE_COMMAND} -E env MONO_PATH=${VORIX_MANAGED_DIR}
-                ${VORIX_MONO} --aot=static,asmonly,outfile=${asm} ${dll}
+                ${VORIX_MONO} --debug --aot=static,asmonly,outfile=${asm} ${dll}
         COMMAND ${VORIX_AS} ${asm} -o ${obj}
         DEPENDS ${assembly}_dll ${dll}
         COMMENT "Compiling ${assembly} ahead of time"

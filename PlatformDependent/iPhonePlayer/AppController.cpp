@@ -32,7 +32,7 @@ void AppController::StartVorix(const std::string& bundlePath)
 
 void AppController::StartRendering()
 {
-    m_Pacer.Start(&AppController::RequestFrame, this);
+    m_Pacer.Start(&AppController::RequestFrame, this, m_Paced);
 }
 
 void AppController::StopRendering()
@@ -62,6 +62,8 @@ void AppController::Repaint()
         m_FrameClock->Advance();
     AgeTouchesIfRunning();
     PlayerRepaintFrame();
+    if (m_FrameClock != nullptr)
+        MixHeadlessAudio(m_FrameClock->GetStep());
     CheckAccelerometer();
 }
 
@@ -123,6 +125,8 @@ void AppController::ApplicationWillTerminate()
 {
     PrintConsole("-> applicationWillTerminate()\n");
     StopRendering();
+    if (m_WillTerminateHook)
+        m_WillTerminateHook();
     PlayerQuit();
     m_Terminated = true;
 }

@@ -3,7 +3,9 @@
 // shutdown on termination).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "PlatformDependent/iPhonePlayer/FramePacer.h"
 #include "PlatformDependent/iPhonePlayer/MainThreadDispatcher.h"
@@ -25,6 +27,11 @@ public:
 
     // A clock the host advances by one step at every frame; null leaves real time.
     void SetFrameClock(FixedStepClock* clock) { m_FrameClock = clock; }
+    // Unpaced, frames are asked for one after the other instead of 30 a second; set before
+    // the launch.
+    void SetPaced(bool paced) { m_Paced = paced; }
+    // Runs when the application is about to terminate, before the engine shuts down.
+    void SetWillTerminateHook(std::function<void()> hook) { m_WillTerminateHook = std::move(hook); }
 
     // Starts the engine, the accelerometer, the keyboard controller and the pacing thread, and
     // runs two frames at once. Start-up failures end the process.
@@ -58,6 +65,8 @@ private:
     MainThreadDispatcher m_Dispatcher;
     FramePacer m_Pacer;
     FixedStepClock* m_FrameClock = nullptr;
+    bool m_Paced = true;
+    std::function<void()> m_WillTerminateHook;
     // The host's accelerometer: whether this controller is its delegate, and its interval.
     bool m_AccelerometerDelegate = false;
     double m_AccelerometerUpdateInterval = 0.0;

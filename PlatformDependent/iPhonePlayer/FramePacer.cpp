@@ -25,10 +25,11 @@ double FramePacingSleepSeconds(double frameSeconds)
     return 0.0;
 }
 
-void FramePacer::Start(RequestFrame request, void* userData)
+void FramePacer::Start(RequestFrame request, void* userData, bool paced)
 {
     m_Request = request;
     m_UserData = userData;
+    m_Paced = paced;
     m_Thread.Run(&FramePacer::PacingThreadMain, this);
 }
 
@@ -51,6 +52,8 @@ void FramePacer::Run()
         const double start = MonotonicSeconds();
         if (!m_Request(m_UserData))
             return;
+        if (!m_Paced)
+            continue;
         const double sleep = FramePacingSleepSeconds(MonotonicSeconds() - start);
         if (sleep > 0.0)
             Thread::Sleep(sleep);

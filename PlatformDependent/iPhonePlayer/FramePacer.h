@@ -1,5 +1,6 @@
 // The frame-pacing thread: asks the main thread for one frame, waits until it is done, then
-// sleeps what is left of 1/30 s, on the monotonic clock.
+// sleeps what is left of 1/30 s, on the monotonic clock; or, unpaced, asks for the next frame
+// at once.
 #pragma once
 
 #include "Runtime/Threads/Thread.h"
@@ -23,7 +24,8 @@ public:
     FramePacer(const FramePacer&) = delete;
     FramePacer& operator=(const FramePacer&) = delete;
 
-    void Start(RequestFrame request, void* userData);
+    // Unpaced, the frames follow each other without sleeping (for a clock that is not real time).
+    void Start(RequestFrame request, void* userData, bool paced = true);
     // Joins the thread; the request function must not block for ever meanwhile.
     void Stop();
 
@@ -34,4 +36,5 @@ private:
     Thread m_Thread;
     RequestFrame m_Request = nullptr;
     void* m_UserData = nullptr;
+    bool m_Paced = true;
 };

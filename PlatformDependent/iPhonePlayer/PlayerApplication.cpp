@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "Platform/AudioKit/System.h"
@@ -11,6 +12,8 @@
 #include "PlatformDependent/iPhonePlayer/AppController.h"
 #include "PlatformDependent/iPhonePlayer/HostEventScript.h"
 #include "PlatformDependent/iPhonePlayer/PlayerFront.h"
+#include "PlatformDependent/iPhonePlayer/PlayerStateDump.h"
+#include "PlatformDependent/iPhonePlayer/WindowInputMapper.h"
 #include "Runtime/Input/FixedStepClock.h"
 #include "Runtime/Input/MonotonicClock.h"
 #include "Runtime/Input/RealTimeClock.h"
@@ -128,42 +131,40 @@ void DeliverScriptedEvent(AppController& controller, TouchTracker& tracker, cons
     }
 }
 
-// The window's events: closing terminates, focus changes resign and become active, the left
-// mouse button is a finger.
-void PollWindowEvents(AppController& controller, TouchTracker& tracker)
+// The window's events, as the mapper turns them into the device's events.
+void PollWindowEvents(AppController& controller, TouchTracker& tracker, WindowInputMapper& mapper, double now,
+                      std::vector<HostEvent>& events)
 {
     SDL_Event event;
     while (!controller.IsTerminated() && SDL_PollEvent(&event) != 0)
     {
-        if (event.type == SDL_QUIT)
+        events.clear();
+        mapper.Map(event, now, events);
+        for (const HostEvent& mapped : events)
         {
-            controller.ApplicationWillTerminate();
-        }
-        else if (event.type == SDL_WINDOWEVENT)
-        {
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                controller.ApplicationWillTerminate();
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                controller.ApplicationWillResignActive();
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                controller.ApplicationDidBecomeActive();
-        }
-        else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT)
-        {
-            DeliverTouch(tracker, 0, HostTouch::kBegan, static_cast<float>(event.button.x),
-                         static_cast<float>(event.button.y));
-        }
-        else if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK) != 0)
-        {
-            DeliverTouch(tracker, 0, HostTouch::kMoved, static_cast<float>(event.motion.x),
-                         static_cast<float>(event.motion.y));
-        }
-        else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
-        {
-            DeliverTouch(tracker, 0, HostTouch::kEnded, static_cast<float>(event.button.x),
-                         static_cast<float>(event.button.y));
+            if (!controller.IsTerminated())
+                DeliverScriptedEvent(controller, tracker, mapped);
         }
     }
+}
+
+void DeliverAfterFrame(AppController& controller, TouchTracker& tracker, WindowInputMapper& mapper, double now,
+                       std::vector<HostEvent>& events)
+{
+    events.clear();
+    mapper.AfterFrame(now, events);
+    for (const HostEvent& mapped : events)
+    {
+        if (!controller.IsTerminated())
+            DeliverScriptedEvent(controller, tracker, mapped);
+    }
+}
+
+// "Class.field": a class and a field name, both not empty.
+bool IsClassAndField(const std::string& text)
+{
+    const size_t dot = text.find('.');
+    return dot != std::string::npos && dot > 0 && dot + 1 < text.size() && text.find('.', dot + 1) == std::string::npos;
 }
 
 bool FrameLimitReached(const PlayerOptions& options, const AppController& controller)
@@ -185,14 +186,20 @@ bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions
         const bool hasValue = i + 1 < arguments.size();
         if (name == "--headless")
             options.headless = true;
+        else if (name == "--unpaced")
+            options.unpaced = true;
         else if (name == "--frames" && hasValue && ParseCount(arguments[i + 1], options.frames))
             ++i;
         else if (name == "--screenshot" && hasValue)
-            options.screenshotPath = arguments[++i];
+            options.screenshotPath = AbsoluteFromWorkingDirectory(arguments[++i]);
         else if (name == "--events" && hasValue)
-            options.eventScriptPath = arguments[++i];
+            options.eventScriptPath = AbsoluteFromWorkingDirectory(arguments[++i]);
         else if (name == "--bundle" && hasValue)
-            options.bundlePath = arguments[++i];
+            options.bundlePath = AbsoluteFromWorkingDirectory(arguments[++i]);
+        else if (name == "--dump-state" && hasValue)
+            options.dumpStatePath = AbsoluteFromWorkingDirectory(arguments[++i]);
+        else if (name == "--dump-field" && hasValue && IsClassAndField(arguments[i + 1]))
+            options.dumpFields.push_back(arguments[++i]);
         else if (name == "--size" && hasValue && ParseSize(arguments[i + 1], options.width, options.height))
             ++i;
         else
@@ -202,6 +209,15 @@ bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions
         }
     }
     return true;
+}
+
+std::string AbsoluteFromWorkingDirectory(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    return failed ? path : absolute.lexically_normal().string();
 }
 
 bool IsDisplayAvailable()
@@ -226,37 +242,49 @@ int RunPlayerApplication(const PlayerOptions& options)
     }
     SetPlayerWindowSettings(PlayerWindowSettings{windowed, options.width, options.height});
     InstallPlayerHooks();
-    // A window plays sound; a headless run mixes in real time into nothing.
-    AudioKit::SetDefaultOutput(windowed ? AudioKit::kOutputSDL : AudioKit::kOutputNoSound);
+    // A window plays sound; a headless run mixes into nothing as its frames go.
+    AudioKit::SetDefaultOutput(windowed ? AudioKit::kOutputSDL : AudioKit::kOutputNoSoundManual);
 
-    // Headless frames are reproducible: the clock moves by one frame interval per frame.
+    // Headless frames are reproducible: the clock moves by one frame interval per frame, and
+    // the host's delayed work runs on it too, so an unpaced run gives the results of a paced one.
     FixedStepClock fixedClock(kPlayerFrameInterval);
+    MonotonicClock monotonicClock;
+    RealTimeClock& hostClock = windowed ? static_cast<RealTimeClock&>(monotonicClock) : fixedClock;
     AppController controller;
     if (!windowed)
     {
         SetRealTimeClock(&fixedClock);
         controller.SetFrameClock(&fixedClock);
+        controller.SetPaced(!options.unpaced);
     }
-    MonotonicClock hostClock;
+    const PlayerStateDump dump(options.dumpFields);
+    bool dumpFailed = false;
+    if (!options.dumpStatePath.empty())
+    {
+        controller.SetWillTerminateHook(
+            [&] { dumpFailed = !dump.Write(options.dumpStatePath, controller.GetRepaintCount()); });
+    }
     TouchTracker touches;
     for (const HostEvent& event : script.TakeEventsUpTo(0))
         DeliverScriptedEvent(controller, touches, event);
     controller.ApplicationDidFinishLaunching(options.bundlePath.empty() ? ExecutableFolder() : options.bundlePath);
 
+    WindowInputMapper windowInput;
+    std::vector<HostEvent> windowEvents;
     while (!controller.IsTerminated() && !FrameLimitReached(options, controller))
     {
         if (windowed)
-            PollWindowEvents(controller, touches);
+            PollWindowEvents(controller, touches, windowInput, hostClock.GetTimeSinceStartup(), windowEvents);
         for (const HostEvent& event : script.TakeEventsUpTo(controller.GetRepaintCount() + 1))
         {
             if (!controller.IsTerminated())
                 DeliverScriptedEvent(controller, touches, event);
         }
-        // The host's delayed work and media notifications run on its own clock, also while the
-        // player is paused.
+        // The host's delayed work and media notifications run on the host clock (the frame clock
+        // when headless), also while the player is paused.
         GetHostRunLoop().RunDue(hostClock.GetTimeSinceStartup());
-        if (!controller.IsTerminated())
-            controller.ServeFrameRequest(kEventPollSeconds);
+        if (!controller.IsTerminated() && controller.ServeFrameRequest(kEventPollSeconds) && windowed)
+            DeliverAfterFrame(controller, touches, windowInput, hostClock.GetTimeSinceStartup(), windowEvents);
     }
 
     controller.StopRendering();
@@ -266,5 +294,5 @@ int RunPlayerApplication(const PlayerOptions& options)
     if (!controller.IsTerminated())
         controller.ApplicationWillTerminate();
     SetRealTimeClock(nullptr);
-    return status;
+    return dumpFailed ? 1 : status;
 }

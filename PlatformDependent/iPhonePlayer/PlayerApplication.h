@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The file and folder options hold absolute paths: relative ones are taken from the working
+// directory when the options are read (the engine resolves relative paths against the data
+// folder).
 struct PlayerOptions
 {
     // The folder that holds "Data"; empty for the folder of the executable.
@@ -21,11 +24,24 @@ struct PlayerOptions
     std::string eventScriptPath;
     int32_t width = 320;
     int32_t height = 480;
+    // The headless run takes its fixed-clock frames one after the other without waiting for
+    // real time; frame times, and so the results, are those of a paced run.
+    bool unpaced = false;
+    // The game objects and the named script fields, written as JSON when the application
+    // terminates.
+    std::string dumpStatePath;
+    // "Class.field" of each script field the state dump lists.
+    std::vector<std::string> dumpFields;
 };
 
 // "--frames N", "--screenshot FILE", "--events FILE", "--headless", "--bundle DIR",
-// "--size WxH". False with a message for anything else.
+// "--size WxH", "--unpaced", "--dump-state FILE", "--dump-field Class.field" (repeatable).
+// False with a message for anything else.
 bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error);
+
+// The path taken from the working directory when it is relative; unchanged when absolute or
+// empty.
+std::string AbsoluteFromWorkingDirectory(const std::string& path);
 
 // Whether a window can be opened: $DISPLAY or $WAYLAND_DISPLAY is set.
 bool IsDisplayAvailable();

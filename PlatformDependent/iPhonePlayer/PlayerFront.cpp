@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/AudioKit/System.h"
 #include "Platform/Host/HeadlessSurface.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostView.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
@@ -59,6 +61,8 @@ struct FrontState
     std::unique_ptr<HostSurface> surface;
     // The main window's view: the keyboard's views are put into it.
     std::unique_ptr<HostView> mainWindow;
+    // Sample frames of headless sound owed by the frames so far, below one.
+    double owedSampleFrames = 0.0;
 };
 
 // The quality settings keep their level in the player preferences and limit the textures.
@@ -225,6 +229,7 @@ void InstallRenderingHooks(PlayerHooks& hooks)
     hooks.destroyTemporaryRenderTextures = [] {
         if (RenderBufferManager* buffers = GetRenderBufferManager())
             buffers->DestroyAll();
+        ResetGrabPassTexture();
     };
     hooks.releaseAllRenderTextures = &RenderTexture::ReleaseAll;
     hooks.purgeOldTextMeshCaches = &TextMeshGenerator2::PurgeOldTextMeshCaches;
@@ -295,6 +300,21 @@ void ForwardTouchesEnded(std::span<const HostTouch> touches, std::span<const Hos
 void ForwardTouchesCancelled(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
 {
     ForwardTouchesBegan(touches, allTouches);
+}
+
+void MixHeadlessAudio(double seconds)
+{
+    AudioManager* audio = GetAudioManagerPtr();
+    AudioKit::System* system = audio != nullptr ? audio->GetFMODSystem() : nullptr;
+    int rate = 0;
+    if (system == nullptr || system->getSoftwareFormat(&rate, nullptr) != AudioKit::kOK)
+        return;
+    double& owed = Front().owedSampleFrames;
+    owed += seconds * rate;
+    const auto frames = static_cast<unsigned int>(owed);
+    owed -= frames;
+    if (frames > 0)
+        system->Mix(frames, nullptr);
 }
 
 void PlayerPause(bool paused)

@@ -26,6 +26,9 @@ void ForwardTouchesBegan(std::span<const HostTouch> touches, std::span<const Hos
 void ForwardTouchesMoved(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches);
 void ForwardTouchesEnded(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches);
 void ForwardTouchesCancelled(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches);
+// The headless player's sound is mixed into nothing by the frames themselves: each frame mixes
+// its own time's worth, so sounds play for the same frames however fast the frames run.
+void MixHeadlessAudio(double seconds);
 // Pauses or resumes the player and writes the preferences to disk.
 void PlayerPause(bool paused);
 void PlayerQuit();

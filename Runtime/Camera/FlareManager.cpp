@@ -22,26 +22,6 @@ namespace
 constexpr int kInternalHideFlags = 13;
 constexpr const char* kFlareShaderFile = "Internal-Flare.shader";
 
-// Additive, over everything: whether a flare is hidden is the visibility ray's business.
-constexpr const char* kFlareShaderText = R"(Shader "Hidden/Internal-Flare" {
-Properties { _FlareTexture ("Flare", 2D) = "black" { } }
-SubShader {
-	Lighting Off
-	Cull Off
-	ZWrite Off
-	ZTest Always
-	Fog { Mode Off }
-	Blend One One
-	BindChannels {
-		Bind "vertex", vertex
-		Bind "color", color
-		Bind "texcoord", texcoord
-	}
-	Pass {
-		SetTexture [_FlareTexture] { combine texture * primary }
-	}
-}
-})";
 
 Vector3f CameraPosition(const Camera& camera)
 {
@@ -75,7 +55,7 @@ void FlareManager::LoadMaterialIfMissing()
 {
     if (m_Material.Dereference() != nullptr)
         return;
-    m_Material = CreateBuiltinMaterial(kFlareShaderFile, kFlareShaderText, kInternalHideFlags);
+    m_Material = CreateBuiltinMaterial(kFlareShaderFile, kInternalHideFlags);
 }
 
 Vorix::Material* FlareManager::GetMaterial() const

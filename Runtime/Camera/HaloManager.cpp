@@ -91,10 +91,7 @@ void HaloManager::PostLoadAwake(AwakeFromLoadMode mode)
         renderManager->AddRenderable(*this, kRenderQueue);
     }
     if (HaloMaterial().Dereference() == nullptr)
-    {
-        if (Shader* shader = GetBuiltinShader("Internal-Halo.shader"))
-            HaloMaterial() = Vorix::Material::CreateMaterial(*shader, kInternalHideFlags);
-    }
+        HaloMaterial() = CreateBuiltinMaterial("Internal-Halo.shader", kInternalHideFlags);
 }
 
 int32_t HaloManager::AddHalo()

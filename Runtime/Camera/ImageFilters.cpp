@@ -20,23 +20,6 @@ constexpr int kTexDimension2D = 2;
 constexpr int kDepthNone = 0;
 constexpr int kDepth24 = 2;
 
-// The copy shader's own text, used when the built-in resources do not hold it.
-constexpr const char* kBlitCopyShader = R"(Shader "Hidden/BlitCopy" {
-Properties { _MainTex ("Texture", 2D) = "white" { } }
-SubShader {
-	Pass {
-		ZTest Always
-		Cull Off
-		ZWrite Off
-		Fog { Mode Off }
-		BindChannels {
-			Bind "vertex", vertex
-			Bind "texcoord", texcoord
-		}
-		SetTexture [_MainTex] { combine texture }
-	}
-}
-})";
 
 int PropertyID(const char* name)
 {
@@ -125,7 +108,7 @@ void DrawBlitQuad(bool flipped)
 Vorix::Material* GetBlitCopyMaterial()
 {
     static Vorix::Material* material =
-        CreateBuiltinMaterial("Internal-BlitCopy.shader", kBlitCopyShader, kGUIHideFlags);
+        CreateBuiltinMaterial("Internal-BlitCopy.shader", kGUIHideFlags);
     return material;
 }
 } // namespace

@@ -481,7 +481,11 @@ void SetupVertexLights(int count, Light* const* lights)
     int next = 0;
     for (int i = 0; i < count && next < maxLights; ++i)
     {
-        if (lights[i] != nullptr)
-            lights[i]->SetupGLLight(next++);
+        // A point or spot light of range 0 lights nothing; its attenuation 25 / range² would
+        // reach GL as infinity.
+        const Light* light = lights[i];
+        if (light == nullptr || (light->GetType() != kLightDirectional && !(light->GetRange() > 0.0f)))
+            continue;
+        lights[i]->SetupGLLight(next++);
     }
 }

@@ -221,5 +221,6 @@ float LightAttenuation(float sqrDistance);
 void SetupLights(int count, Light* const* lights);
 void DisableAllLights();
 // The script API's vertex-light set-up: every light off, the ambient colour from the render
-// settings (colour halved, alpha kept), then each non-null light of the list in turn.
+// settings (colour halved, alpha kept), then each non-null light of the list in turn, but for
+// point and spot lights of range 0, which light nothing.
 void SetupVertexLights(int count, Light* const* lights);

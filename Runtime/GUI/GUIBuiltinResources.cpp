@@ -1,4 +1,5 @@
-// The built-in GUI shaders and fonts, and the materials the GUI makes of the shaders.
+// The built-in shaders and fonts, the engine's own text of the shaders it draws with, and the
+// materials made of them.
 #include "Runtime/GUI/GUIBuiltinResources.h"
 
 #include "Runtime/Filters/Misc/Font.h"
@@ -98,17 +99,75 @@ SubShader {
 }
 })";
 
-struct GUIShaderText
-{
-    const char* fileName;
-    const char* text;
-};
+// Additive, over everything: whether a flare is hidden is the visibility ray's business.
+constexpr const char* kFlareShaderText = R"(Shader "Hidden/Internal-Flare" {
+Properties { _FlareTexture ("Flare", 2D) = "black" { } }
+SubShader {
+	Lighting Off
+	Cull Off
+	ZWrite Off
+	ZTest Always
+	Fog { Mode Off }
+	Blend One One
+	BindChannels {
+		Bind "vertex", vertex
+		Bind "color", color
+		Bind "texcoord", texcoord
+	}
+	Pass {
+		SetTexture [_FlareTexture] { combine texture * primary }
+	}
+}
+})";
 
-constexpr GUIShaderText kGUIShaderTexts[] = {
+// The image filters' copy of a texture.
+constexpr const char* kBlitCopyShader = R"(Shader "Hidden/BlitCopy" {
+Properties { _MainTex ("Texture", 2D) = "white" { } }
+SubShader {
+	Pass {
+		ZTest Always
+		Cull Off
+		ZWrite Off
+		Fog { Mode Off }
+		BindChannels {
+			Bind "vertex", vertex
+			Bind "texcoord", texcoord
+		}
+		SetTexture [_MainTex] { combine texture }
+	}
+}
+})";
+
+// Halos glow over what is behind them, tested against the depth but not hiding anything: the
+// vertex colour scaled by the falloff texture's alpha (the global "_HaloFalloff", which the
+// render settings set), added softly so that bright halos do not burn out.
+constexpr const char* kHaloShaderText = R"(Shader "Hidden/Internal-Halo" {
+SubShader {
+	Tags { "Queue" = "Transparent" }
+	Lighting Off
+	Cull Off
+	ZWrite Off
+	Fog { Color (0, 0, 0, 0) }
+	Blend OneMinusDstColor One
+	BindChannels {
+		Bind "vertex", vertex
+		Bind "color", color
+		Bind "texcoord", texcoord
+	}
+	Pass {
+		SetTexture [_HaloFalloff] { combine primary * texture alpha }
+	}
+}
+})";
+
+constexpr BuiltinShaderText kBuiltinShaderTexts[] = {
     {"Internal-GUITextureClip.shader", kClipShader},
     {"Internal-GUITextureClipText.shader", kClipTextShader},
     {"Internal-GUITexture.shader", kTextureShader},
     {"Internal-GUITextureBlit.shader", kBlitShader},
+    {"Internal-Flare.shader", kFlareShaderText},
+    {"Internal-BlitCopy.shader", kBlitCopyShader},
+    {"Internal-Halo.shader", kHaloShaderText},
 };
 } // namespace
 
@@ -122,9 +181,14 @@ Font* GetBuiltinFont(const std::string& fileName)
     return GetBuiltinResourceManager().GetResource<Font>(fileName);
 }
 
-const char* GetGUIShaderText(const std::string& fileName)
+std::span<const BuiltinShaderText> GetBuiltinShaderTexts()
 {
-    for (const GUIShaderText& entry : kGUIShaderTexts)
+    return kBuiltinShaderTexts;
+}
+
+const char* GetBuiltinShaderText(const std::string& fileName)
+{
+    for (const BuiltinShaderText& entry : kBuiltinShaderTexts)
     {
         if (fileName == entry.fileName)
             return entry.text;
@@ -132,14 +196,14 @@ const char* GetGUIShaderText(const std::string& fileName)
     return "";
 }
 
-Vorix::Material* CreateBuiltinMaterial(const std::string& fileName, const char* fallbackText, int hideFlags)
+Vorix::Material* CreateBuiltinMaterial(const std::string& fileName, int hideFlags)
 {
     if (Shader* shader = GetBuiltinShader(fileName))
         return Vorix::Material::CreateMaterial(*shader, hideFlags);
-    return Vorix::Material::CreateFromShaderText(fallbackText, hideFlags);
+    return Vorix::Material::CreateFromShaderText(GetBuiltinShaderText(fileName), hideFlags);
 }
 
 Vorix::Material* CreateGUIMaterial(const std::string& fileName)
 {
-    return CreateBuiltinMaterial(fileName, GetGUIShaderText(fileName), kGUIHideFlags);
+    return CreateBuiltinMaterial(fileName, kGUIHideFlags);
 }

@@ -157,6 +157,16 @@ void BuiltinResourceManager::RegisterBuiltinResources()
         RegisterResource(entry.localID, entry.name, entry.className);
 }
 
+int32_t BuiltinResourceManager::FindBuiltinLocalID(const std::string& name, const std::string& className)
+{
+    for (const BuiltinResourceEntry& entry : kBuiltinResources)
+    {
+        if (name == entry.name && className == entry.className)
+            return entry.localID;
+    }
+    return 0;
+}
+
 void BuiltinResourceManager::RegisterFileID(int32_t localID, const char* name)
 {
     if (!m_RegisteredLocalIDs.insert(localID).second)

@@ -68,6 +68,10 @@ public:
 
     const std::string& GetResourcePath() const { return m_ResourcePath; }
 
+    // The local ID of the engine table's entry of that name and class name, for the tool that
+    // writes the built-in resources file; 0 when the table has none.
+    static int32_t FindBuiltinLocalID(const std::string& name, const std::string& className);
+
 private:
     struct Resource
     {

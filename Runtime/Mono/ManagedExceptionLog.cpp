@@ -98,6 +98,8 @@ void LogManagedException(MonoObject* exception, int32_t contextInstanceID, const
     MonoManager* manager = GetMonoManagerPtr();
     std::string message;
     std::string stackTrace;
+    // The console shows the trace as the runtime gave it; the log callback gets the cleaned one.
+    std::string rawStackTrace;
     if (manager != nullptr && manager->GetCommonClasses().extractStringFromException != nullptr)
     {
         const CommonScriptingClasses& common = manager->GetCommonClasses();
@@ -114,9 +116,9 @@ void LogManagedException(MonoObject* exception, int32_t contextInstanceID, const
             return;
         }
         message = ManagedStringToString(managedMessage);
-        stackTrace = ManagedStringToString(managedTrace);
-        if (!stackTrace.empty())
-            stackTrace = PostprocessStackTrace(common, stackTrace);
+        rawStackTrace = ManagedStringToString(managedTrace);
+        if (!rawStackTrace.empty())
+            stackTrace = PostprocessStackTrace(common, rawStackTrace);
     }
     else
     {
@@ -125,6 +127,6 @@ void LogManagedException(MonoObject* exception, int32_t contextInstanceID, const
     if (!prefix.empty())
         message = prefix + message;
     const StackTraceLocation location = FindStackTraceLocation(stackTrace, GetDataFolderPath());
-    WriteLogMessage(message.c_str(), stackTrace.c_str(), "", 0, location.file.c_str(), location.line,
-                    kLogManagedException, contextInstanceID, 0);
+    WriteLogMessage(message.c_str(), stackTrace.c_str(), rawStackTrace.empty() ? nullptr : rawStackTrace.c_str(), 0,
+                    location.file.c_str(), location.line, kLogManagedException, contextInstanceID, 0);
 }

@@ -78,6 +78,8 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     // "hybrid" suspend such a call hits an assertion whenever a runtime lock is contended
     // (for example by the finalizer thread); preemptive suspend has no such states.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
+    // The assemblies' debug files give the frames of script stack traces their file and line.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     state.rootDomain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (state.rootDomain == nullptr)
         return 0;

@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     const std::string contentFolder = std::filesystem::absolute(argv[1]).parent_path().string();
     const AssetSources sources(contentFolder, argc == 4 ? std::filesystem::absolute(argv[3]).string() : std::string());
     const std::string manifestName = std::filesystem::path(argv[1]).filename().string();
-    if (!BuildDataFolder(text, sources, argv[2], error, manifestName))
+    if (!BuildDataFolder(text, sources, std::filesystem::absolute(argv[2]).lexically_normal().string(), error,
+                         manifestName))
     {
         PrintConsole("The data folder could not be built: %s\n", error.c_str());
         return 1;

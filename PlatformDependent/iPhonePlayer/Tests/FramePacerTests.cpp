@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "PlatformDependent/iPhonePlayer/FramePacer.h"
 #include "PlatformDependent/iPhonePlayer/MainThreadDispatcher.h"
@@ -63,5 +64,24 @@ TEST(FramePacerTest, WaitsForEachFrameAndStopsWhenTheMainThreadTakesNoMore)
     paced.dispatcher.Close();
     pacer.Stop();
     EXPECT_LE(paced.requests.load(), 4);
+}
+TEST(FramePacerTest, UnpacedFramesFollowEachOtherWithoutSleeping)
+{
+    PacedFrames paced;
+    FramePacer pacer;
+    pacer.Start(&RequestOneFrame, &paced, false);
+    const auto start = std::chrono::steady_clock::now();
+    int served = 0;
+    while (served < 60 && paced.dispatcher.WaitForRequest(1.0))
+    {
+        ++served;
+        paced.dispatcher.FinishRequest();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    paced.dispatcher.Close();
+    pacer.Stop();
+    EXPECT_EQ(served, 60);
+    // Paced, 60 frames take two seconds.
+    EXPECT_LT(seconds, 1.0);
 }
 } // namespace

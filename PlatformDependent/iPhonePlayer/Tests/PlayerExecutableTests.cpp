@@ -1,5 +1,8 @@
 // The Fennoway executable on the headless backend: start-up failures end with their console
-// lines and status 1; a run of a few frames writes a screenshot of the surface size.
+// lines and status 1; a run of a few frames writes a screenshot of the surface size; relative
+// file options are taken from the working directory; and, on a small data folder made by the
+// real tools with test scripts, a script exception is logged with its stack trace and the
+// script's location, and the state dump writes the fields it is asked for.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 namespace
@@ -34,11 +39,17 @@ protected:
         std::filesystem::remove_all(m_Folder, ignored);
     }
 
-    // Runs the player with the arguments; the preferences go to the scratch folder.
-    PlayerRun Run(const std::string& arguments) const
+    // Runs the player with the arguments in the working directory; the preferences go to the
+    // scratch folder.
+    PlayerRun Run(const std::string& arguments, const std::string& workingDirectory = ".") const
     {
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" + m_Folder + "' '" +
-                                    VORIX_TEST_PLAYER + "' --headless " + arguments + " 2>&1";
+        return RunCommand("cd '" + workingDirectory + "' && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" +
+                          m_Folder + "' '" + VORIX_TEST_PLAYER + "' --headless " + arguments);
+    }
+
+    static PlayerRun RunCommand(const std::string& commandLine)
+    {
+        const std::string command = commandLine + " 2>&1";
         PlayerRun run;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -54,6 +65,12 @@ protected:
 
     std::string m_Folder;
 };
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
 
 TEST_F(PlayerExecutableTest, ABundleWithoutMainDataEndsWithTheEngineFailureLines)
 {
@@ -96,8 +113,7 @@ TEST_F(PlayerExecutableTest, RunsTheFramesThroughThePauseAndWritesAScreenshotOfT
                              "-> applicationWillTerminate()\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
 
-    std::ifstream file(screenshot, std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string png = ReadFile(screenshot);
     ASSERT_GE(png.size(), 24u) << run.output;
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(png.substr(12, 4), "IHDR");
@@ -105,5 +121,127 @@ TEST_F(PlayerExecutableTest, RunsTheFramesThroughThePauseAndWritesAScreenshotOfT
     EXPECT_EQ(BigEndianAt(png, 20), 48u);
     // The preferences were written on the pause.
     EXPECT_TRUE(std::filesystem::exists(m_Folder + "/Fennoway/defaults"));
+}
+TEST_F(PlayerExecutableTest, RelativeFileOptionsAreTakenFromTheWorkingDirectory)
+{
+    std::filesystem::create_directories(m_Folder + "/work/shots");
+    std::ofstream(m_Folder + "/work/events") << "2 resign\n3 activate\n";
+    const PlayerRun run = Run("--frames 3 --size 32x32 --screenshot shots/last.png --events events --dump-state "
+                              "state.json --bundle '" VORIX_TEST_BUNDLE "'",
+                              m_Folder + "/work");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + "/work/shots/last.png")) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + "/work/state.json")) << run.output;
+    EXPECT_NE(run.output.find("-> applicationDidResignActive()\n"), std::string::npos) << run.output;
+}
+
+// A data folder of one scene with the test scripts, made once by the data builder and the
+// built-in resources tool over a copy of the shipped assemblies and the test script assembly.
+class ScriptedBundleTest : public PlayerExecutableTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vorix-scripted-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+        {
+            s_Failure = "no scratch folder";
+            return;
+        }
+        s_Bundle = pattern;
+        const std::string managed = s_Bundle + "/Data/Managed";
+        std::filesystem::create_directories(managed);
+        const auto copy = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy(std::string(VORIX_TEST_BUNDLE) + "/Data/Managed", managed, copy);
+        for (const char* file : {"PlayerTestScripts.dll", "PlayerTestScripts.dll.mdb"})
+            std::filesystem::copy_file(std::string(VORIX_TEST_SCRIPTS) + "/" + file, managed + "/" + file, copy);
+        const std::string description = s_Bundle + "/Scripted.json";
+        std::ofstream(description) << R"({
+  "assemblies": ["VorixEngine.dll", "VorixEngine-Editor.dll", "PlayerTestScripts.dll"],
+  "scenes": [ { "path": "Assets/Scenes/Scripted.vorix", "gameObjects": [
+    { "name": "Camera", "components": [ { "class": "Camera" } ] },
+    { "name": "Thrower", "components": [ { "script": "ThrowingScript", "assembly": "PlayerTestScripts.dll" } ] },
+    { "name": "Fields", "position": [1, 2, 3], "children": [
+      { "name": "Fields", "components": [ { "script": "DumpedFields", "assembly": "PlayerTestScripts.dll" } ] } ] }
+  ] } ]
+})";
+        // Both tools take their relative paths from the working directory.
+        const PlayerRun build =
+            RunCommand("cd '" + s_Bundle + "' && '" + VORIX_TEST_DATA_BUILDER + "' Scripted.json Data && '" +
+                       VORIX_TEST_BUILTIN_RESOURCES + "' Data");
+        if (build.status != 0)
+            s_Failure = build.output;
+    }
+    // A failed fixture fails each test (a failure in the suite's set-up would only skip them).
+    void SetUp() override
+    {
+        PlayerExecutableTest::SetUp();
+        ASSERT_EQ(s_Failure, "") << "the scripted data folder could not be made";
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(s_Bundle, ignored);
+    }
+
+    static std::string s_Bundle;
+    static std::string s_Failure;
+};
+
+std::string ScriptedBundleTest::s_Bundle;
+std::string ScriptedBundleTest::s_Failure;
+
+TEST_F(ScriptedBundleTest, AScriptExceptionIsLoggedWithItsStackTraceAndTheScriptsLocation)
+{
+    const PlayerRun run = Run("--unpaced --frames 3 --bundle '" + s_Bundle + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The message, the runtime's frames with class, method, file and line (the engine's frame
+    // first, then the script's), and the location of the first script frame.
+    const std::regex entry("IndexOutOfRangeException: Invalid Vector3 index!\n"
+                           "  at VorixEngine\\.Vector3\\.get_Item \\(System\\.Int32 index\\) .* in /[^\n]*Vector3\\.cs:[0-9]+ ?\n"
+                           "  at ThrowingScript\\.ReadPastTheEnd \\(\\) .* in (PlatformDependent/iPhonePlayer/Tests/"
+                           "Scripts/ThrowingScript\\.cs):([0-9]+) ?\n"
+                           "  at ThrowingScript\\.Update \\(\\) .* in PlatformDependent/iPhonePlayer/Tests/Scripts/"
+                           "ThrowingScript\\.cs:11 ?\n"
+                           "(.*\n)*?"
+                           "\\(Filename: (\\S+) Line: ([0-9]+)\\)\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(run.output, match, entry)) << run.output;
+    EXPECT_EQ(match[1].str(), "PlatformDependent/iPhonePlayer/Tests/Scripts/ThrowingScript.cs");
+    EXPECT_EQ(match[2].str(), "18");
+    EXPECT_EQ(match[4].str(), match[1].str());
+    EXPECT_EQ(match[5].str(), match[2].str());
+}
+
+TEST_F(ScriptedBundleTest, TheStateDumpListsTheSceneAndTheFieldsItIsAskedFor)
+{
+    const std::string state = m_Folder + "/state.json";
+    const PlayerRun run =
+        Run("--unpaced --frames 5 --bundle '" + s_Bundle + "' --dump-state '" + state +
+            "' --dump-field DumpedFields.count --dump-field DumpedFields.label --dump-field DumpedFields.awake "
+            "--dump-field DumpedFields.offset --dump-field DumpedFields.mood --dump-field DumpedFields.nothing "
+            "--dump-field DumpedFields.m_Frames --dump-field DumpedFields.missing --dump-field Other.count");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const nlohmann::json dump = nlohmann::json::parse(ReadFile(state), nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << ReadFile(state);
+    EXPECT_EQ(dump["frames"], 5);
+    std::vector<std::string> paths;
+    for (const nlohmann::json& gameObject : dump["gameObjects"])
+        paths.push_back(gameObject["path"]);
+    EXPECT_EQ(paths, (std::vector<std::string>{"Camera", "Thrower", "Fields", "Fields/Fields"}));
+    const nlohmann::json& parent = dump["gameObjects"][2];
+    const nlohmann::json& child = dump["gameObjects"][3];
+    // Same-named objects are told apart by path and instance ID; the child sits at its parent.
+    EXPECT_NE(parent["instanceID"], child["instanceID"]);
+    EXPECT_EQ(child["position"], nlohmann::json::parse("[1, 2, 3]"));
+    EXPECT_EQ(child["rotation"], nlohmann::json::parse("[0, 0, 0, 1]"));
+    EXPECT_EQ(child["active"], true);
+    EXPECT_EQ(parent["fields"], nlohmann::json::object());
+    // Every kind in its JSON form; fields the class does not have, and other classes, are left out.
+    const nlohmann::json expected = nlohmann::json::parse(R"({
+        "DumpedFields.count": 7, "DumpedFields.label": "say \"hi\"", "DumpedFields.awake": true,
+        "DumpedFields.offset": [1.5, -2, 3], "DumpedFields.mood": 2, "DumpedFields.nothing": null,
+        "DumpedFields.m_Frames": 5})");
+    EXPECT_EQ(child["fields"], expected) << child.dump();
 }
 } // namespace

@@ -1,0 +1,60 @@
+// Journey tests: the real Fennoway executable on the built data folder, headless on its fixed
+// clock and unpaced, driven by an event script, with preferences of its own. Each launch hands
+// the test the player's exit status, its log and the state it dumped at exit.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+struct JourneyLaunch
+{
+    // The event script's text ("<frame> <event> [arguments]" lines).
+    std::string events;
+    // Frames before the player terminates; 0 leaves the end to the event script.
+    int frames = 0;
+    // "Class.field" of each script field the dump lists.
+    std::vector<std::string> dumpFields;
+    // Paced at 30 frames a second of real time instead of unpaced.
+    bool paced = false;
+    // Further player options, one argument each (for example "--screenshot", a path).
+    std::vector<std::string> arguments;
+};
+
+struct JourneyResult
+{
+    int status = -1;
+    // Standard output and standard error, in order.
+    std::string log;
+    // The state dump ({"frames", "gameObjects": [...]}); null when none was written.
+    nlohmann::json state;
+
+    // The log's error and warning lines: every engine log entry (the console does not tell a
+    // script's log from its warnings, so none is spared) and every other line that names an
+    // error, a warning or an exception.
+    std::vector<std::string> ProblemLines() const;
+    // The dumped game objects of that name, in instance-ID order.
+    std::vector<nlohmann::json> GameObjectsNamed(const std::string& name) const;
+};
+
+class JourneyRun
+{
+public:
+    // A fresh folder for the preferences ($XDG_CONFIG_HOME) and the run's files.
+    JourneyRun();
+    ~JourneyRun();
+    JourneyRun(const JourneyRun&) = delete;
+    JourneyRun& operator=(const JourneyRun&) = delete;
+
+    // Runs the player once; later launches keep the preferences of earlier ones.
+    JourneyResult Launch(const JourneyLaunch& launch);
+
+    const std::string& GetFolder() const { return m_Folder; }
+    // The player's preferences file.
+    std::string GetPreferencesPath() const;
+
+private:
+    std::string m_Folder;
+    int m_Launches = 0;
+};

@@ -1,0 +1,63 @@
+// The player's command line: file options are taken from the working directory, the state
+// dump and pacing options, and what is refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PlatformDependent/iPhonePlayer/PlayerApplication.h"
+
+namespace
+{
+TEST(PlayerOptionsTest, FileOptionsAreTakenFromTheWorkingDirectory)
+{
+    const std::string cwd = std::filesystem::current_path().string();
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions(
+        {"--screenshot", "shots/x.png", "--events", "./e.txt", "--bundle", "../b", "--dump-state", "/abs/state.json"},
+        options, error))
+        << error;
+    EXPECT_EQ(options.screenshotPath, cwd + "/shots/x.png");
+    EXPECT_EQ(options.eventScriptPath, cwd + "/e.txt");
+    EXPECT_EQ(options.bundlePath, std::filesystem::path(cwd).parent_path().string() + "/b");
+    EXPECT_EQ(options.dumpStatePath, "/abs/state.json");
+    EXPECT_EQ(AbsoluteFromWorkingDirectory(""), "");
+}
+
+TEST(PlayerOptionsTest, ReadsPacingAndStateDumpOptions)
+{
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions({"--headless", "--unpaced", "--frames", "60", "--dump-field", "Fish.m_State",
+                                    "--dump-field", "Clock.seconds", "--size", "480x320"},
+                                   options, error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.unpaced);
+    EXPECT_EQ(options.frames, 60);
+    EXPECT_EQ(options.dumpFields, (std::vector<std::string>{"Fish.m_State", "Clock.seconds"}));
+    EXPECT_EQ(options.width, 480);
+    EXPECT_EQ(options.height, 320);
+}
+
+TEST(PlayerOptionsTest, RefusesMalformedOptions)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--dump-field", "NoField"},
+        {"--dump-field", ".field"},
+        {"--dump-field", "Class."},
+        {"--dump-field", "A.b.c"},
+        {"--dump-state"},
+        {"--frames", "-1"},
+        {"--size", "0x10"},
+        {"--paced"},
+    };
+    for (const std::vector<std::string>& arguments : cases)
+    {
+        PlayerOptions options;
+        std::string error;
+        EXPECT_FALSE(ParsePlayerOptions(arguments, options, error)) << arguments[0];
+        EXPECT_EQ(error, "unknown or incomplete option: " + arguments[0]);
+    }
+}
+} // namespace
