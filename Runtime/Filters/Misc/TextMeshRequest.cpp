@@ -48,7 +48,9 @@ void TextMeshRequest::Init()
     fontSize = 0;
     fontStyle = 0;
     m_Text.clear();
-    m_Font = GetDefaultTextFont();
+    // The font is the caller's to give (SetFont falls back on the built-in one): looking the
+    // built-in font up here would log its absence for every text that brings its own.
+    m_Font = nullptr;
 }
 
 void TextMeshRequest::SetFont(Font* font)
