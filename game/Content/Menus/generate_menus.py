@@ -181,7 +181,10 @@ def home_page():
             "firstLabel": "Unlock First Name", "secondLabel": "Unlock Second Name",
             "firstIcon": "Unlock First Icon", "secondIcon": "Unlock Second Icon", "moreMarker": "Unlock More",
             "firstFade": 1.0, "secondFade": 1.0, "moreFade": 1.0,
-        })], children=[
+        }),
+        # Chimes each time the announcement shows.
+        {"class": "AudioSource", "fields": {"m_audioClip": "Chime", "m_PlayOnAwake": True, "m_Volume": 0.8}},
+    ], children=[
         panel("Unlock Announcement Panel", (0, -0.6, 1.0), (12.0, 3.6)),
         text("Unlock Heading", "New in the catalogue", (0, 0.6, 0), 0.22, bold=True),
         quad("Unlock First Icon", (-4.6, -0.3, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
@@ -447,6 +450,15 @@ def share_camera():
     }], layer=0)
 
 
+def menu_click():
+    """Plays when the menu's way out switches it on (a page change), and is switched off again
+    on the way in."""
+    return obj("Menu Click", (0, 0, 0), [
+        {"class": "AudioSource", "fields": {"m_Enabled": False, "m_audioClip": "Click", "m_PlayOnAwake": True,
+                                            "m_Volume": 0.8}},
+    ], layer=0)
+
+
 def menu_music():
     return obj("Menu Music", (0, 0, 0), [
         {"class": "AudioSource", "fields": {"m_audioClip": "TankMusic", "m_PlayOnAwake": True, "Loop": True,
@@ -494,7 +506,7 @@ def menus():
         "m_Animation": "MenuIntro", "m_Animations": ["MenuIntro", "MenuOut", "MenuIn"], "m_PlayAutomatically": False,
     }}
     children = [view_rig(), home_page(), tips_page(), items_page(), extras_page(), theme_page(), settings_page(),
-                about_page(), share_page(), reload_page(), share_camera(), menu_music(), tint_cycler(),
+                about_page(), share_page(), reload_page(), share_camera(), menu_music(), menu_click(), tint_cycler(),
                 neon_sparkles()]
     # The tank's global shader colour, and the tank camera's background in the same colour.
     ambient = script("ShaderGlobalFromCamera", {"ambientColor": [0.04, 0.12, 0.25, 1], "globalValueA": 0.5,
