@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -80,6 +81,13 @@ const TypeTree& RootOf(const TypeTree& node)
     return *root;
 }
 
+// A transform's parent is one half of the hierarchy: the other half, the parent's list of
+// children, is kept by the transform's own parent call.
+bool IsTransformFather(const Object& object, const TypeTree& node)
+{
+    return object.IsDerivedFrom(ClassID::Transform) && node.m_Name == "m_Father" && node.m_Father == &RootOf(node);
+}
+
 template <class T> void Store(char* field, T value)
 {
     std::memcpy(field, &value, sizeof(T));
@@ -147,6 +155,8 @@ bool JsonFieldSetter::Assign(Object& object, const TypeTree& node, const Json& v
             error = "the field " + path + " names " + value.get<std::string>() + ", which the description does not make";
             return false;
         }
+        if (IsTransformFather(object, node))
+            return AssignFather(static_cast<Transform&>(object), instanceID, path, error);
         return AssignReference(object, node, instanceID, path, error);
     }
     if (field != nullptr && node.m_Type == "string")
@@ -190,6 +200,24 @@ bool JsonFieldSetter::AssignReference(Object& object, const TypeTree& node, int3
     ReferenceVisitor writer(ordinal, instanceID);
     PPtrRemapTransfer writing(writer, true);
     object.VirtualTransferRemap(writing);
+    return true;
+}
+
+// The described local pose stays as it is: the parent is set without keeping the world pose.
+bool JsonFieldSetter::AssignFather(Transform& transform, int32_t instanceID, const std::string& path,
+                                   std::string& error) const
+{
+    Transform* father = dynamic_pptr_cast<Transform*>(PPtrDereference(instanceID));
+    if (father == nullptr)
+    {
+        error = "the field " + path + " names an object that is not a transform";
+        return false;
+    }
+    if (!transform.SetParent(father, false))
+    {
+        error = "the field " + path + " names a transform that cannot be the parent";
+        return false;
+    }
     return true;
 }
 

@@ -2,7 +2,8 @@
 // names a field of the object's field list (a dotted path reaches a field inside a record),
 // and the value is written into the field in place. Numbers, booleans, strings, records of
 // numbers (vectors, colours, rectangles, quaternions) and references to named objects can be
-// set; containers cannot.
+// set; containers cannot. A transform's parent is set through its parent call, so the parent
+// lists the child.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <string>
 
 class Object;
+class Transform;
 class TypeTree;
 
 class JsonFieldSetter
@@ -31,6 +33,7 @@ private:
                 std::string& error) const;
     bool AssignReference(Object& object, const TypeTree& node, int32_t instanceID, const std::string& path,
                          std::string& error) const;
+    bool AssignFather(Transform& transform, int32_t instanceID, const std::string& path, std::string& error) const;
     bool AssignLeaf(char* field, const TypeTree& node, const nlohmann::json& value, const std::string& path,
                     std::string& error) const;
     bool AssignRecord(Object& object, const TypeTree& node, const nlohmann::json& value, const std::string& path,

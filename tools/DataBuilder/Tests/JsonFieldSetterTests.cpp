@@ -58,7 +58,10 @@ TEST_F(JsonFieldSetterTest, FieldsAreWrittenInPlace)
     EXPECT_EQ(child->GetLocalPosition(), Vector3f(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(child->GetLocalScale(), Vector3f(1.0f, 4.0f, 1.0f));
     EXPECT_FLOAT_EQ(child->GetLocalRotation().w, 0.5f);
+    // The parent lists the child too, so the hierarchy agrees with itself.
     EXPECT_EQ(child->GetParent(), parent);
+    ASSERT_EQ(parent->GetChildrenCount(), 1);
+    EXPECT_EQ(&parent->GetChild(0), child);
 
     ASSERT_TRUE(Set(*gameObject, R"({"m_Name": "Fish", "m_Layer": 13, "m_IsActive": false})", error)) << error;
     EXPECT_EQ(gameObject->GetName(), std::string("Fish"));
@@ -91,9 +94,13 @@ TEST_F(JsonFieldSetterTest, DescriptionMistakesAreRefusedByName)
     EXPECT_FALSE(Set(*gameObject, R"({"m_Layer": 1.5})", error));
     EXPECT_EQ(error, "the field m_Layer is a whole number");
 
+    EXPECT_FALSE(Set(*parent, R"({"m_Father": "parent"})", error));
+    EXPECT_EQ(error, "the field m_Father names a transform that cannot be the parent");
+    EXPECT_EQ(parent->GetParent(), nullptr);
+
     // With a child in its list, a transform's references no longer line up with its fields.
     ASSERT_TRUE(child->SetParent(parent));
-    EXPECT_FALSE(Set(*parent, R"({"m_Father": "parent"})", error));
-    EXPECT_EQ(error, "the field m_Father cannot be set while the object's lists hold references");
+    EXPECT_FALSE(Set(*parent, R"({"m_GameObject": "parent"})", error));
+    EXPECT_EQ(error, "the field m_GameObject cannot be set while the object's lists hold references");
     ASSERT_TRUE(child->SetParent(nullptr));
 }
