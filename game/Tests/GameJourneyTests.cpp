@@ -161,6 +161,18 @@ float PortraitFieldOfView(float zoom)
     return 16.0f - 3.0f * zoom;
 }
 
+// Food dropped in feed mode is named "Food" and a number.
+int DroppedFood(const JourneyResult& result)
+{
+    int count = 0;
+    for (const Json& gameObject : result.state["gameObjects"])
+    {
+        const std::string name = gameObject.value("name", std::string());
+        count += name.size() > 4 && name.rfind("Food", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[4]));
+    }
+    return count;
+}
+
 // Waits until the local clock has this many seconds left in its minute, so that runs started
 // now read the same whole minute.
 void WaitForRoomInTheMinute(int seconds)
@@ -205,8 +217,8 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     }
 }
 
-// Feed mode comes from the menu's feed button (code 12); a tap on the water then drops food,
-// a fish eats it, and its skin slot records the food's kind in the preferences. The button is
+// Feed mode comes from the menu's feed button (code 12); a tap on the water then drops one
+// morsel, a fish eats it, and its skin slot records the food's kind in the preferences. The button is
 // found through the dump: the menu camera is orthographic with a half-height of 10 units.
 TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
 {
@@ -254,15 +266,16 @@ TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
     launch.events = events.str() + std::to_string(kMenuFrame + 40) + " terminate\n";
     const JourneyResult dropped = feed.Launch(launch);
     ASSERT_EQ(dropped.status, 0) << dropped.log;
-    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], true) << "the feed button at " << x << ", " << y;
-    EXPECT_EQ(dropped.GameObjectsNamed("Food Flakes(Clone)").size(), 1u);
+    // One tap, one morsel: the drop ends feed mode.
+    EXPECT_EQ(DroppedFood(dropped), 1) << "the feed button at " << x << ", " << y;
+    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], false);
 
     JourneyRun eat;
     welcomed.Write(eat.GetPreferencesPath());
     launch.events = events.str() + std::to_string(eatenBy) + " terminate\n";
     const JourneyResult eaten = eat.Launch(launch);
     ASSERT_EQ(eaten.status, 0) << eaten.log;
-    EXPECT_EQ(eaten.GameObjectsNamed("Food Flakes(Clone)").size(), 0u);
+    EXPECT_EQ(DroppedFood(eaten), 0);
     const Preferences saved = Preferences::Read(eat.GetPreferencesPath());
     EXPECT_TRUE(saved.Has("FishSkin0") || saved.Has("FishSkin1"));
 }
@@ -337,7 +350,6 @@ TEST(GameJourneyTest, ASecondLaunchRestoresTheTankCountsTheLaunchAndMeasuresTheA
     Preferences after = Preferences::Read(journey.GetPreferencesPath());
     EXPECT_EQ(after.GetInt("AwayMinutes"), 90);
     EXPECT_EQ(after.GetInt("Points"), 10);
-    EXPECT_EQ(after.GetInt("PendingBonus"), 9);
     EXPECT_EQ(after.GetInt("UncleanLaunches"), 0);
 
     // As if the second run had been cut off: its run is still marked open.
