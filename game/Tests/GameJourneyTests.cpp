@@ -185,12 +185,13 @@ void WaitForRoomInTheMinute(int seconds)
 }
 } // namespace
 
-// The fish swim on their own from the tank's first frame, and a start and a quit of the
-// game print nothing but the scripts' diagnostics.
+// The fish swim on their own from the tank's first frame, the tank's sounds have their
+// sources, and a start and a quit of the game print nothing but the scripts' diagnostics.
 TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideTheTank)
 {
     JourneyLaunch launch;
     launch.events = "301 terminate\n";
+    launch.dumpFields = {"TouchDragInput.touchSound", "AudioMuteToggle.source"};
     JourneyRun first;
     launch.frames = kTankFrame;
     const JourneyResult start = first.Launch(launch);
@@ -201,6 +202,11 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     ASSERT_EQ(later.status, 0) << later.log;
     EXPECT_EQ(later.state["frames"], 300);
     EXPECT_EQ(ProblemsBesidesScriptLogs(later), std::vector<std::string>()) << later.log;
+    // The stir's sound is the camera's source; the music and the chest's bubbles have theirs,
+    // each with the sound switch.
+    EXPECT_FALSE(OnlyObject(later, "Stir")["fields"]["TouchDragInput.touchSound"].is_null());
+    for (const char* sounding : {"Main Camera", "Music", "Old Chest"})
+        EXPECT_FALSE(OnlyObject(later, sounding)["fields"]["AudioMuteToggle.source"].is_null()) << sounding;
 
     for (int fish = 1; fish <= kFishCount; ++fish)
     {
