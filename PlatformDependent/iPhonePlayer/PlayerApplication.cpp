@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerFront.h"
 #include "PlatformDependent/iPhonePlayer/PlayerStateDump.h"
 #include "PlatformDependent/iPhonePlayer/WindowInputMapper.h"
+#include "Runtime/BaseClasses/XorshiftRandom.h"
 #include "Runtime/Input/FixedStepClock.h"
 #include "Runtime/Input/MonotonicClock.h"
 #include "Runtime/Input/RealTimeClock.h"
@@ -24,6 +25,8 @@ namespace
 {
 // How long the run loop waits for a frame request before it looks at the host's events again.
 constexpr double kEventPollSeconds = 0.005;
+// The seed of the scripts' random numbers in a headless run.
+constexpr uint32_t kHeadlessRandomSeed = 20090611;
 constexpr int32_t kMaximumSurfaceSide = 8192;
 
 bool ParseCount(const std::string& text, int32_t& value)
@@ -253,6 +256,9 @@ int RunPlayerApplication(const PlayerOptions& options)
     AppController controller;
     if (!windowed)
     {
+        // The scripts' random numbers too: seeded from the calendar time they would differ
+        // from run to run.
+        GetScriptingRandom().SetSeed(kHeadlessRandomSeed);
         SetRealTimeClock(&fixedClock);
         controller.SetFrameClock(&fixedClock);
         controller.SetPaced(!options.unpaced);

@@ -254,6 +254,9 @@ bool DataBuilder::AddGlobalSettings(std::string& error)
         error = file + ": \"settings\" is an object of manager classes";
         return false;
     }
+    // The global managers live in the main data: they name shared assets and prefabs, never
+    // the objects of the scene built last.
+    m_NamedObjects.clear();
     const JsonFieldSetter fields([this](const std::string& name, int32_t classID) { return Resolve(name, classID); });
     for (const auto& [className, values] : settings->items())
     {
@@ -292,6 +295,9 @@ bool DataBuilder::AddLevelSettings(const std::string& file, const Json& scene, s
         error = "\"settings\" is an object of manager classes";
         return false;
     }
+    // The global managers live in the main data: they name shared assets and prefabs, never
+    // the objects of the scene built last.
+    m_NamedObjects.clear();
     const JsonFieldSetter fields([this](const std::string& name, int32_t classID) { return Resolve(name, classID); });
     for (const auto& [className, values] : settings->items())
     {
@@ -352,7 +358,8 @@ bool FitsClass(int32_t instanceID, int32_t classID)
 
 // The scene's or prefab's objects first, then the assets and prefabs; with a class given, a
 // name that several carry (a game object "Rock", the mesh "Rock" and the texture "Rock")
-// gives the one that fits the class.
+// gives the one that fits the class. A field of any class (a resource entry, a prefab to
+// copy) takes the prefab of a name that assets share.
 int32_t DataBuilder::Resolve(const std::string& name, int32_t classID) const
 {
     int32_t first = 0;
@@ -364,6 +371,14 @@ int32_t DataBuilder::Resolve(const std::string& name, int32_t classID) const
         first = object->second;
     }
     const auto [begin, end] = m_NamedAssets.equal_range(name);
+    if (classID == 0)
+    {
+        for (auto asset = begin; asset != end; ++asset)
+        {
+            if (dynamic_pptr_cast<GameObject*>(InstanceIDToObject(asset->second)) != nullptr)
+                return asset->second;
+        }
+    }
     for (auto asset = begin; asset != end; ++asset)
     {
         if (FitsClass(asset->second, classID))

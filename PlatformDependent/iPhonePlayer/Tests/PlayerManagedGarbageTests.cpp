@@ -27,6 +27,7 @@
 #include "Runtime/Input/FixedStepClock.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Mono/ManagedModules.h"
+#include "Runtime/Mono/MonoObjectUtility.h"
 
 namespace
 {
@@ -56,8 +57,9 @@ void RemoveScriptComponents()
 {
     std::vector<Object*> behaviours;
     Object::FindObjectsOfClassID(ClassID::MonoBehaviour, &behaviours);
+    // Destroyed as a script's Object.Destroy does, so each leaves its game object's list.
     for (Object* behaviour : behaviours)
-        DestroyObjectDelayed(behaviour, 0.0f);
+        DestroyWithDelay(behaviour->GetInstanceID(), 0.0f);
 }
 } // namespace
 

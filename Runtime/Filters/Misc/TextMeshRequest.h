@@ -37,7 +37,7 @@ public:
     TextMeshRequest() { Init(); }
     void Init();
 
-    // Null means the built-in "Arial.ttf".
+    // Null means the built-in "Arial.ttf"; a request starts without a font until it is set.
     void SetFont(Font* font);
     Font* GetFont() const { return m_Font; }
     void SetText(const std::string& utf8);

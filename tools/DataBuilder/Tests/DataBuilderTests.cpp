@@ -13,6 +13,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -115,6 +117,12 @@ public:
         return objects;
     }
 
+    // The object stored under the local ID, loaded through its references.
+    Object* LoadAt(const std::string& pathName, int32_t localID)
+    {
+        return PPtr<Object>::FromInstanceID(m_Manager.GetInstanceIDFromPathAndFileID(pathName, localID));
+    }
+
     template <class T> static T* Named(const std::vector<Object*>& objects, const std::string& name)
     {
         for (Object* object : objects)
@@ -184,6 +192,32 @@ TEST_F(DataBuilderTest, TheManifestsFilesMakePrefabsScenesAndSettings)
     EXPECT_EQ(feeder->GetLayer(), 9u);
     EXPECT_EQ(NameToLayer("Feeders"), 9);
     EXPECT_EQ(TagToString(TagValueOfName("Food")), "Food");
+}
+
+// The resource list's entries take any object: of a name that a mesh and a prefab share they
+// take the prefab, and a scene object of that name (the last scene's) is not theirs to take.
+TEST_F(DataBuilderTest, AResourceEntryOfASharedNameGivesThePrefab)
+{
+    WriteContent("Meshes/Meshes.json", R"({ "assets": [ { "name": "Pellet", "class": "Mesh", "shape": "sphere" },
+        { "name": "Ball", "class": "Mesh", "shape": "sphere" } ] })");
+    WriteContent("Prefabs/Pellet.json", kPrefabContent);
+    WriteContent("Scenes/Tank.json", R"({ "path": "Assets/Scenes/Tank.vorix", "gameObjects": [ { "name": "Pellet" } ] })");
+    std::string error;
+    ASSERT_TRUE(Build(R"({ "assemblies": [], "assets": ["Meshes/Meshes.json"], "prefabs": ["Prefabs/Pellet.json"],
+        "scenes": ["Scenes/Tank.json"],
+        "settings": { "ResourceManager": { "m_Container": [ { "first": "food/pellet", "second": "Pellet" } ] } } })",
+                      error))
+        << error;
+
+    WrittenFiles files(DataFolder());
+    const std::vector<Object*> shared = files.Load("sharedassets0.assets");
+    auto* pellet = WrittenFiles::Named<GameObject>(shared, "Pellet");
+    ASSERT_NE(pellet, nullptr);
+    auto* resources = dynamic_pptr_cast<ResourceManager*>(files.LoadAt("mainData", ManagerContext::kResourceManager + 1));
+    ASSERT_NE(resources, nullptr);
+    const ResourceManager::Range entries = resources->GetPathRange("food/pellet");
+    ASSERT_NE(entries.first, entries.second);
+    EXPECT_EQ(entries.first->second.GetInstanceID(), pellet->GetInstanceID());
 }
 
 TEST_F(DataBuilderTest, AMistakeIsOneLineAndLeavesThePreviousDataFolder)

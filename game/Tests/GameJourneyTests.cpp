@@ -1,0 +1,417 @@
+// Journeys through the shipped game: the real Fennoway executable on the built data folder,
+// headless on its fixed clock and unpaced, driven by event scripts, read back through its
+// state dump, its log and its preferences file.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
+
+namespace
+{
+using Json = nlohmann::json;
+
+// The tank scene loads at this frame: the start-up scene shows its tip for two seconds first.
+constexpr int kTankFrame = 63;
+constexpr int kFishCount = 8;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The player's preferences file: one "<kind> <key>=<value>" line per key, kind i, f or s.
+class Preferences
+{
+public:
+    static Preferences Read(const std::string& path)
+    {
+        Preferences preferences;
+        std::istringstream lines(ReadFile(path));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line))
+        {
+            const size_t equals = line.find('=');
+            if (line.size() < 3 || equals == std::string::npos)
+                continue;
+            preferences.m_Values[line.substr(2, equals - 2)] = {line[0], line.substr(equals + 1)};
+        }
+        return preferences;
+    }
+
+    void Write(const std::string& path) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << "VorixUserDefaults 1\n";
+        for (const auto& [key, value] : m_Values)
+            file << value.first << ' ' << key << '=' << value.second << '\n';
+    }
+
+    void SetInt(const std::string& key, int value) { m_Values[key] = {'i', std::to_string(value)}; }
+    void SetFloat(const std::string& key, float value) { m_Values[key] = {'f', std::to_string(value)}; }
+    bool Has(const std::string& key) const { return m_Values.count(key) != 0; }
+    int GetInt(const std::string& key, int fallback = -1) const
+    {
+        const auto found = m_Values.find(key);
+        return found == m_Values.end() ? fallback : std::stoi(found->second.second);
+    }
+
+    // The reference date of the session clock, whole minutes of local time.
+    void SetClock(std::time_t time)
+    {
+        std::tm local{};
+        localtime_r(&time, &local);
+        SetInt("ClockYear", local.tm_year + 1900);
+        SetInt("ClockMonth", local.tm_mon + 1);
+        SetInt("ClockDay", local.tm_mday);
+        SetInt("ClockHour", local.tm_hour);
+        SetInt("ClockMinute", local.tm_min);
+    }
+
+private:
+    std::map<std::string, std::pair<char, std::string>> m_Values;
+};
+
+// The log's problems but the scripts' own diagnostic lines, which the game prints by design
+// and which the console cannot tell from a script's warning unless they name one.
+std::vector<std::string> ProblemsBesidesScriptLogs(const JourneyResult& result)
+{
+    std::vector<std::string> problems;
+    for (const std::string& entry : result.ProblemLines())
+    {
+        const bool scriptLog = entry.find("(Filename: Runtime/Export/Generated/BaseClass Line: 0)") != std::string::npos;
+        std::string lower(entry);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool namesProblem = lower.find("error") != std::string::npos ||
+                                  lower.find("warning") != std::string::npos ||
+                                  lower.find("exception") != std::string::npos;
+        if (!scriptLog || namesProblem)
+            problems.push_back(entry);
+    }
+    return problems;
+}
+
+Json OnlyObject(const JourneyResult& result, const std::string& name)
+{
+    const std::vector<Json> found = result.GameObjectsNamed(name);
+    EXPECT_EQ(found.size(), 1u) << name;
+    return found.empty() ? Json() : found.front();
+}
+
+double Distance(const Json& a, const Json& b)
+{
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i)
+        sum += (a[i].get<double>() - b[i].get<double>()) * (a[i].get<double>() - b[i].get<double>());
+    return std::sqrt(sum);
+}
+
+// The angle in degrees between two rotations given as quaternions (x, y, z, w).
+double TurnDegrees(const Json& a, const Json& b)
+{
+    double dot = 0.0;
+    for (int i = 0; i < 4; ++i)
+        dot += a[i].get<double>() * b[i].get<double>();
+    return 2.0 * std::acos(std::min(1.0, std::fabs(dot))) * 180.0 / M_PI;
+}
+
+// A two-finger pinch about (x, y) from one finger distance to another over the frames.
+std::string Pinch(int firstFrame, int frames, float x, float y, float fromDistance, float toDistance)
+{
+    std::ostringstream events;
+    const auto fingers = [&](int frame, const char* phase, float distance) {
+        events << frame << " touch " << phase << " 0 " << x - distance / 2 << ' ' << y << '\n'
+               << frame << " touch " << phase << " 1 " << x + distance / 2 << ' ' << y << '\n';
+    };
+    fingers(firstFrame, "began", fromDistance);
+    for (int i = 1; i <= frames; ++i)
+        fingers(firstFrame + i, "moved", fromDistance + (toDistance - fromDistance) * i / frames);
+    fingers(firstFrame + frames + 1, "ended", toDistance);
+    return events.str();
+}
+
+float Zoom(const JourneyResult& result)
+{
+    const Json camera = OnlyObject(result, "Main Camera");
+    return camera["fields"]["CameraTouchControl.zoom"].get<float>();
+}
+
+// The camera's field of view in a portrait view, as the touch camera sets it from its zoom.
+float PortraitFieldOfView(float zoom)
+{
+    return 16.0f - 3.0f * zoom;
+}
+
+// Waits until the local clock has this many seconds left in its minute, so that runs started
+// now read the same whole minute.
+void WaitForRoomInTheMinute(int seconds)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (60 - local.tm_sec < seconds)
+        std::this_thread::sleep_for(std::chrono::seconds(61 - local.tm_sec));
+}
+} // namespace
+
+// The fish swim on their own from the tank's first frame, and a start and a quit of the
+// game print nothing but the scripts' diagnostics.
+TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideTheTank)
+{
+    JourneyLaunch launch;
+    launch.events = "301 terminate\n";
+    JourneyRun first;
+    launch.frames = kTankFrame;
+    const JourneyResult start = first.Launch(launch);
+    ASSERT_EQ(start.status, 0) << start.log;
+    JourneyRun second;
+    launch.frames = 0;
+    const JourneyResult later = second.Launch(launch);
+    ASSERT_EQ(later.status, 0) << later.log;
+    EXPECT_EQ(later.state["frames"], 300);
+    EXPECT_EQ(ProblemsBesidesScriptLogs(later), std::vector<std::string>()) << later.log;
+
+    for (int fish = 1; fish <= kFishCount; ++fish)
+    {
+        const std::string name = "Fish " + std::to_string(fish);
+        const Json before = OnlyObject(start, name);
+        const Json after = OnlyObject(later, name);
+        ASSERT_TRUE(before.is_object() && after.is_object()) << name;
+        EXPECT_GT(Distance(before["position"], after["position"]), 2.0) << name;
+        EXPECT_GT(TurnDegrees(before["rotation"], after["rotation"]), 5.0) << name;
+        const Json& position = after["position"];
+        EXPECT_TRUE(position[0] >= -35.0 && position[0] <= 35.0) << name << " " << position;
+        EXPECT_TRUE(position[1] >= 5.0 && position[1] <= 40.0) << name << " " << position;
+        EXPECT_TRUE(position[2] >= 10.0 && position[2] <= 60.0) << name << " " << position;
+    }
+}
+
+// Feed mode comes from the menu's feed button (code 12); a tap on the water then drops food,
+// a fish eats it, and its skin slot records the food's kind in the preferences. The button is
+// found through the dump: the menu camera is orthographic with a half-height of 10 units.
+TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
+{
+    constexpr int kMenuFrame = 200;
+    constexpr int kFeedCode = 12;
+    JourneyLaunch launch;
+    launch.dumpFields = {"MenuButtonCode.buttonCode", "MainMenu.feedMode"};
+    launch.events = std::to_string(kMenuFrame + 1) + " terminate\n";
+    Preferences welcomed;
+    welcomed.SetInt("WelcomeDone", 1);
+
+    JourneyRun look;
+    welcomed.Write(look.GetPreferencesPath());
+    const JourneyResult menu = look.Launch(launch);
+    ASSERT_EQ(menu.status, 0) << menu.log;
+    const std::vector<Json> menus = menu.GameObjectsNamed("Menus");
+    if (menus.empty() || !menus[0]["fields"].contains("MainMenu.feedMode"))
+        GTEST_SKIP() << "the tank scene has no menu yet, so feed mode cannot be entered";
+    Json button;
+    for (const Json& gameObject : menu.state["gameObjects"])
+    {
+        const Json& fields = gameObject["fields"];
+        if (fields.contains("MenuButtonCode.buttonCode") && fields["MenuButtonCode.buttonCode"] == kFeedCode &&
+            gameObject["active"] == true)
+            button = gameObject;
+    }
+    ASSERT_TRUE(button.is_object()) << "no feed button";
+    const Json camera = OnlyObject(menu, "Menu Camera");
+    ASSERT_TRUE(camera.is_object());
+    const double halfHeight = 10.0, halfWidth = halfHeight * 320.0 / 480.0;
+    const int x = static_cast<int>(160.0 + (button["position"][0].get<double>() - camera["position"][0].get<double>()) /
+                                               halfWidth * 160.0);
+    const int y = static_cast<int>(240.0 - (button["position"][1].get<double>() - camera["position"][1].get<double>()) /
+                                               halfHeight * 240.0);
+
+    JourneyRun feed;
+    welcomed.Write(feed.GetPreferencesPath());
+    std::ostringstream events;
+    events << kMenuFrame << " touch began 0 " << x << ' ' << y << '\n'
+           << kMenuFrame + 1 << " touch ended 0 " << x << ' ' << y << '\n'
+           << kMenuFrame + 30 << " touch began 0 160 220\n"
+           << kMenuFrame + 31 << " touch ended 0 160 220\n";
+    // The food falls for 40 s before it expires; a fish is at it well before.
+    const int eatenBy = kMenuFrame + 31 + 20 * 30;
+    launch.events = events.str() + std::to_string(kMenuFrame + 40) + " terminate\n";
+    const JourneyResult dropped = feed.Launch(launch);
+    ASSERT_EQ(dropped.status, 0) << dropped.log;
+    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], true) << "the feed button at " << x << ", " << y;
+    EXPECT_EQ(dropped.GameObjectsNamed("Food Flakes(Clone)").size(), 1u);
+
+    JourneyRun eat;
+    welcomed.Write(eat.GetPreferencesPath());
+    launch.events = events.str() + std::to_string(eatenBy) + " terminate\n";
+    const JourneyResult eaten = eat.Launch(launch);
+    ASSERT_EQ(eaten.status, 0) << eaten.log;
+    EXPECT_EQ(eaten.GameObjectsNamed("Food Flakes(Clone)").size(), 0u);
+    const Preferences saved = Preferences::Read(eat.GetPreferencesPath());
+    EXPECT_TRUE(saved.Has("FishSkin0") || saved.Has("FishSkin1"));
+}
+
+// Spreading two fingers zooms in (the view narrows from 16 degrees toward its limit of 10),
+// the zoom stays after the fingers lift, and further pinches stop at the limit.
+TEST(GameJourneyTest, APinchNarrowsTheViewWithinItsLimitsAndReleasingKeepsIt)
+{
+    JourneyLaunch launch;
+    launch.dumpFields = {"CameraTouchControl.zoom"};
+    const std::string spread = Pinch(80, 40, 160, 240, 60, 220);
+
+    JourneyRun released;
+    launch.events = spread + "125 terminate\n";
+    const JourneyResult atRelease = released.Launch(launch);
+    ASSERT_EQ(atRelease.status, 0) << atRelease.log;
+    const float zoom = Zoom(atRelease);
+    EXPECT_GT(zoom, 0.1f);
+    EXPECT_LT(PortraitFieldOfView(zoom), 16.0f);
+    EXPECT_GT(PortraitFieldOfView(zoom), 10.0f);
+
+    JourneyRun kept;
+    launch.events = spread + "240 terminate\n";
+    const JourneyResult later = kept.Launch(launch);
+    ASSERT_EQ(later.status, 0) << later.log;
+    EXPECT_FLOAT_EQ(Zoom(later), zoom);
+
+    JourneyRun far;
+    launch.events.clear();
+    for (int pinch = 0; pinch < 5; ++pinch)
+        launch.events += Pinch(80 + 40 * pinch, 30, 160, 240, 20, 300);
+    launch.events += "300 terminate\n";
+    const JourneyResult limit = far.Launch(launch);
+    ASSERT_EQ(limit.status, 0) << limit.log;
+    EXPECT_FLOAT_EQ(PortraitFieldOfView(Zoom(limit)), 10.0f);
+}
+
+// The first launch finds a coral placed at a spot of its own (the player had placed and slid
+// it, and had been welcomed) and quits; the second is started
+// 90 minutes later by the clock the preferences keep: the coral is back at its spot, the away
+// time is measured and paid in points. A launch after a run that did not close counts.
+TEST(GameJourneyTest, ASecondLaunchRestoresTheTankCountsTheLaunchAndMeasuresTheAwayTime)
+{
+    JourneyRun journey;
+    Preferences placed;
+    placed.SetInt("Item1Placed", 1);
+    placed.SetFloat("ItemX1", -9.5f);
+    placed.SetInt("Points", 1);
+    placed.SetInt("WelcomeDone", 1);
+    placed.Write(journey.GetPreferencesPath());
+
+    JourneyLaunch launch;
+    launch.events = "120 terminate\n";
+    const JourneyResult first = journey.Launch(launch);
+    ASSERT_EQ(first.status, 0) << first.log;
+    const std::vector<Json> corals = first.GameObjectsNamed("Coral(Clone)");
+    ASSERT_EQ(corals.size(), 1u) << first.state.dump(1);
+    EXPECT_NEAR(corals[0]["position"][0].get<double>(), -9.5, 1e-4);
+    Preferences saved = Preferences::Read(journey.GetPreferencesPath());
+    EXPECT_EQ(saved.GetInt("CleanExit"), 1);
+    EXPECT_EQ(saved.GetInt("UncleanLaunches"), 0);
+    EXPECT_EQ(saved.GetInt("Item1Placed"), 1);
+
+    saved.SetClock(std::time(nullptr) - 90 * 60);
+    saved.Write(journey.GetPreferencesPath());
+    const JourneyResult second = journey.Launch(launch);
+    ASSERT_EQ(second.status, 0) << second.log;
+    const std::vector<Json> restored = second.GameObjectsNamed("Coral(Clone)");
+    ASSERT_EQ(restored.size(), 1u) << second.state.dump(1);
+    EXPECT_NEAR(restored[0]["position"][0].get<double>(), -9.5, 1e-4);
+    EXPECT_NE(second.log.find("Away from the tank for 90 minutes"), std::string::npos) << second.log;
+    Preferences after = Preferences::Read(journey.GetPreferencesPath());
+    EXPECT_EQ(after.GetInt("AwayMinutes"), 90);
+    EXPECT_EQ(after.GetInt("Points"), 10);
+    EXPECT_EQ(after.GetInt("PendingBonus"), 9);
+    EXPECT_EQ(after.GetInt("UncleanLaunches"), 0);
+
+    // As if the second run had been cut off: its run is still marked open.
+    after.SetInt("CleanExit", 0);
+    after.Write(journey.GetPreferencesPath());
+    const JourneyResult third = journey.Launch(launch);
+    ASSERT_EQ(third.status, 0) << third.log;
+    EXPECT_NE(third.log.find("Launches after an unclean exit now: 1"), std::string::npos) << third.log;
+    EXPECT_EQ(third.GameObjectsNamed("Coral(Clone)").size(), 1u);
+}
+
+// Touches, a pinch and a pause on the fixed clock: both runs draw the same last frame and
+// leave the same preferences. Both start from the same saved clock, and within one minute of
+// it, since the preferences keep the wall-clock minute.
+TEST(GameJourneyTest, TwoRunsOfOneEventScriptGiveTheSameScreenshotAndPreferences)
+{
+    JourneyLaunch launch;
+    launch.events = "90 touch began 0 160 300\n100 touch moved 0 200 280\n140 touch ended 0 200 280\n" +
+                    Pinch(160, 20, 160, 200, 80, 200) + "200 resign\n210 activate\n240 accel 0.3 -0.6 -0.7\n" +
+                    "270 touch began 0 60 360\n271 touch ended 0 60 360\n300 terminate\n";
+    WaitForRoomInTheMinute(40);
+    Preferences start;
+    start.SetInt("WelcomeDone", 1);
+    start.SetClock(std::time(nullptr) - 5 * 60);
+    std::string screenshots[2];
+    std::string preferences[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        JourneyRun journey;
+        start.Write(journey.GetPreferencesPath());
+        const std::string screenshot = journey.GetFolder() + "/last.png";
+        launch.arguments = {"--screenshot", screenshot};
+        const JourneyResult result = journey.Launch(launch);
+        ASSERT_EQ(result.status, 0) << result.log;
+        screenshots[run] = ReadFile(screenshot);
+        preferences[run] = ReadFile(journey.GetPreferencesPath());
+    }
+    ASSERT_FALSE(screenshots[0].empty());
+    EXPECT_TRUE(screenshots[0] == screenshots[1]);
+    ASSERT_FALSE(preferences[0].empty());
+    EXPECT_EQ(preferences[0], preferences[1]);
+}
+
+// A long run with a stir every few seconds: the player's peak resident memory over 10 000
+// frames is within a few MB of its peak over the first 1 000.
+TEST(GameJourneyTest, TenThousandFramesWithTouchesKeepResidentMemoryFlat)
+{
+    std::ostringstream events;
+    for (int frame = 100; frame < 10000; frame += 90)
+    {
+        const int x = 40 + (frame * 7) % 240;
+        events << frame << " touch began 0 " << x << " 260\n"
+               << frame + 10 << " touch moved 0 " << x + 30 << " 300\n"
+               << frame + 30 << " touch ended 0 " << x + 30 << " 300\n";
+    }
+    JourneyLaunch launch;
+    launch.events = events.str();
+    const auto peakKilobytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return static_cast<long>(usage.ru_maxrss);
+    };
+
+    JourneyRun early;
+    launch.frames = 1000;
+    const JourneyResult first = early.Launch(launch);
+    ASSERT_EQ(first.status, 0) << first.log;
+    const long afterFirstThousand = peakKilobytes();
+    ASSERT_GT(afterFirstThousand, 0);
+
+    JourneyRun whole;
+    launch.frames = 10000;
+    const JourneyResult all = whole.Launch(launch);
+    ASSERT_EQ(all.status, 0) << all.log;
+    EXPECT_EQ(all.state["frames"], 10000);
+    EXPECT_LE(peakKilobytes() - afterFirstThousand, 4 * 1024) << "peak after 1 000 frames " << afterFirstThousand << " kB";
+}
