@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the menus' own small pictures beside this script: the two states of a catalogue row
-(an empty box, and a box with a tick) side by side in one atlas. Run it again after a change;
+(an empty box, and a box with a tick) side by side in one atlas, and the progress card's bar. Run it again after a change;
 the PNG files are kept in the repository."""
 import math
 import os
@@ -54,5 +54,16 @@ def item_states(u, v):
     return box_state((u * 2.0 - cell) * 2.0 - 1.0, v * 2.0 - 1.0, cell == 1)
 
 
+def progress_fill(u, v):
+    """Filled but for its last column. Drawn clamped with a texture offset of 1 - fill, the bar
+    shows the filled texels left of the fill and the last, empty column stretched beyond it."""
+    edge = 1.0 - abs(v - 0.5) * 2.0
+    shade = 0.55 + 0.45 * edge
+    if u > 63.0 / 64.0:
+        return (0.06 * shade, 0.13 * shade, 0.2 * shade, 0.9)
+    return (0.2 * shade + 0.1, 0.75 * shade + 0.15, 0.3 * shade, 1.0)
+
+
 if __name__ == "__main__":
     write_png("ItemStates", 64, 32, item_states)
+    write_png("ProgressFill", 64, 8, progress_fill)
