@@ -406,13 +406,16 @@ TEST(GameJourneyTest, TenThousandFramesWithTouchesKeepResidentMemoryFlat)
     std::ostringstream events;
     for (int frame = 100; frame < 10000; frame += 90)
     {
-        const int x = 40 + (frame * 7) % 240;
-        events << frame << " touch began 0 " << x << " 260\n"
-               << frame + 10 << " touch moved 0 " << x + 30 << " 300\n"
-               << frame + 30 << " touch ended 0 " << x + 30 << " 300\n";
+        const int x = 20 + (frame * 7) % 110;
+        events << frame << " touch began 0 " << x << " 130\n"
+               << frame + 10 << " touch moved 0 " << x + 15 << " 150\n"
+               << frame + 30 << " touch ended 0 " << x + 15 << " 150\n";
     }
     JourneyLaunch launch;
     launch.events = events.str();
+    // A smaller screen draws the same scene in half the time; the memory the frames keep does
+    // not depend on it.
+    launch.arguments = {"--size", "160x240"};
     const auto peakKilobytes = [] {
         rusage usage{};
         getrusage(RUSAGE_CHILDREN, &usage);
