@@ -110,6 +110,20 @@ std::vector<std::string> ProblemsBesidesScriptLogs(const JourneyResult& result)
     return problems;
 }
 
+// Dropped food is named "Food" and a number.
+size_t FoodCount(const JourneyResult& result)
+{
+    size_t count = 0;
+    for (const Json& gameObject : result.state["gameObjects"])
+    {
+        const std::string name = gameObject.value("name", std::string());
+        if (name.size() > 4 && name.rfind("Food", 0) == 0 &&
+            std::all_of(name.begin() + 4, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+            ++count;
+    }
+    return count;
+}
+
 Json OnlyObject(const JourneyResult& result, const std::string& name)
 {
     const std::vector<Json> found = result.GameObjectsNamed(name);
@@ -254,15 +268,16 @@ TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
     launch.events = events.str() + std::to_string(kMenuFrame + 40) + " terminate\n";
     const JourneyResult dropped = feed.Launch(launch);
     ASSERT_EQ(dropped.status, 0) << dropped.log;
-    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], true) << "the feed button at " << x << ", " << y;
-    EXPECT_EQ(dropped.GameObjectsNamed("Food Flakes(Clone)").size(), 1u);
+    // The drop used up feed mode.
+    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], false) << "the feed button at " << x << ", " << y;
+    EXPECT_EQ(FoodCount(dropped), 1u) << "the feed button at " << x << ", " << y;
 
     JourneyRun eat;
     welcomed.Write(eat.GetPreferencesPath());
     launch.events = events.str() + std::to_string(eatenBy) + " terminate\n";
     const JourneyResult eaten = eat.Launch(launch);
     ASSERT_EQ(eaten.status, 0) << eaten.log;
-    EXPECT_EQ(eaten.GameObjectsNamed("Food Flakes(Clone)").size(), 0u);
+    EXPECT_EQ(FoodCount(eaten), 0u);
     const Preferences saved = Preferences::Read(eat.GetPreferencesPath());
     EXPECT_TRUE(saved.Has("FishSkin0") || saved.Has("FishSkin1"));
 }
@@ -337,7 +352,8 @@ TEST(GameJourneyTest, ASecondLaunchRestoresTheTankCountsTheLaunchAndMeasuresTheA
     Preferences after = Preferences::Read(journey.GetPreferencesPath());
     EXPECT_EQ(after.GetInt("AwayMinutes"), 90);
     EXPECT_EQ(after.GetInt("Points"), 10);
-    EXPECT_EQ(after.GetInt("PendingBonus"), 9);
+    // The home page's bonus pop-up has shown the 9 points and cleared them.
+    EXPECT_EQ(after.GetInt("PendingBonus"), 0);
     EXPECT_EQ(after.GetInt("UncleanLaunches"), 0);
 
     // As if the second run had been cut off: its run is still marked open.
