@@ -142,9 +142,9 @@ public:
     void Refresh();
     void UpdateHalo();
     void UpdateFlare();
-    // The halo and flare after the render settings' strengths changed. Virtual so that the
-    // render settings reach their lights without linking the light module.
-    virtual void RefreshHaloAndFlare();
+    // The halo and flare after the render settings' strengths changed; the render settings
+    // reach it through the light hooks.
+    void RefreshHaloAndFlare();
     // "OnTransformChanged".
     void TransformChanged();
 
@@ -164,6 +164,8 @@ private:
     void Changed();
     // The light manager's bounds for this light, when it is registered.
     void UpdateManagerBounds();
+    // Drops the light's entry in the halo manager, if it has one.
+    void RemoveHaloEntry();
     // Drops the light's entry in the flare manager, if it has one.
     void RemoveFlareEntry();
 

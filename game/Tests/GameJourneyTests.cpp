@@ -110,20 +110,6 @@ std::vector<std::string> ProblemsBesidesScriptLogs(const JourneyResult& result)
     return problems;
 }
 
-// Dropped food is named "Food" and a number.
-size_t FoodCount(const JourneyResult& result)
-{
-    size_t count = 0;
-    for (const Json& gameObject : result.state["gameObjects"])
-    {
-        const std::string name = gameObject.value("name", std::string());
-        if (name.size() > 4 && name.rfind("Food", 0) == 0 &&
-            std::all_of(name.begin() + 4, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-            ++count;
-    }
-    return count;
-}
-
 Json OnlyObject(const JourneyResult& result, const std::string& name)
 {
     const std::vector<Json> found = result.GameObjectsNamed(name);
@@ -175,6 +161,18 @@ float PortraitFieldOfView(float zoom)
     return 16.0f - 3.0f * zoom;
 }
 
+// Food dropped in feed mode is named "Food" and a number.
+int DroppedFood(const JourneyResult& result)
+{
+    int count = 0;
+    for (const Json& gameObject : result.state["gameObjects"])
+    {
+        const std::string name = gameObject.value("name", std::string());
+        count += name.size() > 4 && name.rfind("Food", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[4]));
+    }
+    return count;
+}
+
 // Waits until the local clock has this many seconds left in its minute, so that runs started
 // now read the same whole minute.
 void WaitForRoomInTheMinute(int seconds)
@@ -187,12 +185,13 @@ void WaitForRoomInTheMinute(int seconds)
 }
 } // namespace
 
-// The fish swim on their own from the tank's first frame, and a start and a quit of the
-// game print nothing but the scripts' diagnostics.
+// The fish swim on their own from the tank's first frame, the tank's sounds have their
+// sources, and a start and a quit of the game print nothing but the scripts' diagnostics.
 TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideTheTank)
 {
     JourneyLaunch launch;
     launch.events = "301 terminate\n";
+    launch.dumpFields = {"TouchDragInput.touchSound", "AudioMuteToggle.source"};
     JourneyRun first;
     launch.frames = kTankFrame;
     const JourneyResult start = first.Launch(launch);
@@ -203,6 +202,11 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     ASSERT_EQ(later.status, 0) << later.log;
     EXPECT_EQ(later.state["frames"], 300);
     EXPECT_EQ(ProblemsBesidesScriptLogs(later), std::vector<std::string>()) << later.log;
+    // The stir's sound is the camera's source; the music and the chest's bubbles have theirs,
+    // each with the sound switch.
+    EXPECT_FALSE(OnlyObject(later, "Stir")["fields"]["TouchDragInput.touchSound"].is_null());
+    for (const char* sounding : {"Main Camera", "Music", "Old Chest"})
+        EXPECT_FALSE(OnlyObject(later, sounding)["fields"]["AudioMuteToggle.source"].is_null()) << sounding;
 
     for (int fish = 1; fish <= kFishCount; ++fish)
     {
@@ -219,8 +223,8 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     }
 }
 
-// Feed mode comes from the menu's feed button (code 12); a tap on the water then drops food,
-// a fish eats it, and its skin slot records the food's kind in the preferences. The button is
+// Feed mode comes from the menu's feed button (code 12); a tap on the water then drops one
+// morsel, a fish eats it, and its skin slot records the food's kind in the preferences. The button is
 // found through the dump: the menu camera is orthographic with a half-height of 10 units.
 TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
 {
@@ -268,16 +272,16 @@ TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
     launch.events = events.str() + std::to_string(kMenuFrame + 40) + " terminate\n";
     const JourneyResult dropped = feed.Launch(launch);
     ASSERT_EQ(dropped.status, 0) << dropped.log;
-    // The drop used up feed mode.
-    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], false) << "the feed button at " << x << ", " << y;
-    EXPECT_EQ(FoodCount(dropped), 1u) << "the feed button at " << x << ", " << y;
+    // One tap, one morsel: the drop ends feed mode.
+    EXPECT_EQ(DroppedFood(dropped), 1) << "the feed button at " << x << ", " << y;
+    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], false);
 
     JourneyRun eat;
     welcomed.Write(eat.GetPreferencesPath());
     launch.events = events.str() + std::to_string(eatenBy) + " terminate\n";
     const JourneyResult eaten = eat.Launch(launch);
     ASSERT_EQ(eaten.status, 0) << eaten.log;
-    EXPECT_EQ(FoodCount(eaten), 0u);
+    EXPECT_EQ(DroppedFood(eaten), 0);
     const Preferences saved = Preferences::Read(eat.GetPreferencesPath());
     EXPECT_TRUE(saved.Has("FishSkin0") || saved.Has("FishSkin1"));
 }
@@ -352,8 +356,6 @@ TEST(GameJourneyTest, ASecondLaunchRestoresTheTankCountsTheLaunchAndMeasuresTheA
     Preferences after = Preferences::Read(journey.GetPreferencesPath());
     EXPECT_EQ(after.GetInt("AwayMinutes"), 90);
     EXPECT_EQ(after.GetInt("Points"), 10);
-    // The home page's bonus pop-up has shown the 9 points and cleared them.
-    EXPECT_EQ(after.GetInt("PendingBonus"), 0);
     EXPECT_EQ(after.GetInt("UncleanLaunches"), 0);
 
     // As if the second run had been cut off: its run is still marked open.

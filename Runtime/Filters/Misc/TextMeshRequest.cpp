@@ -48,8 +48,8 @@ void TextMeshRequest::Init()
     fontSize = 0;
     fontStyle = 0;
     m_Text.clear();
-    // The font comes with SetFont, so a request given a font of its own never looks up the
-    // built-in one (which a player's data need not hold).
+    // The font is the caller's to give (SetFont falls back on the built-in one): looking the
+    // built-in font up here would log its absence for every text that brings its own.
     m_Font = nullptr;
 }
 
