@@ -352,9 +352,13 @@ TEST(GameJourneyTest, ASecondLaunchRestoresTheTankCountsTheLaunchAndMeasuresTheA
     const std::vector<Json> restored = second.GameObjectsNamed("Coral(Clone)");
     ASSERT_EQ(restored.size(), 1u) << second.state.dump(1);
     EXPECT_NEAR(restored[0]["position"][0].get<double>(), -9.5, 1e-4);
-    EXPECT_NE(second.log.find("Away from the tank for 90 minutes"), std::string::npos) << second.log;
+    // The clock is kept to the minute, so a minute may turn between the test's clock and the
+    // launch's.
     Preferences after = Preferences::Read(journey.GetPreferencesPath());
-    EXPECT_EQ(after.GetInt("AwayMinutes"), 90);
+    const int away = after.GetInt("AwayMinutes");
+    EXPECT_TRUE(away == 90 || away == 91) << away;
+    EXPECT_NE(second.log.find("Away from the tank for " + std::to_string(away) + " minutes"), std::string::npos)
+        << second.log;
     EXPECT_EQ(after.GetInt("Points"), 10);
     EXPECT_EQ(after.GetInt("UncleanLaunches"), 0);
 
