@@ -1,78 +1,163 @@
-// Ratios against a baseline measured in the same run, the two ways the benchmarks use:
-// baseline and engine work back to back in every iteration, or whole benchmarks whose
-// times a reporter keeps so the ratio can be printed after the table.
+// Ratios of the engine's time against a baseline doing the same work, measured in the same
+// process: after a warm-up of both sides, every round times one run of each side, the side
+// that goes first alternating from round to round, and keeps the round's ratio. The median
+// of the rounds' ratios is the result, their quartiles and extremes its spread.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-// Runs baseline and engine work back to back in every iteration; the engine's time is the
-// benchmark's time, the baseline's time and the ratio are counters.
-template <class Engine, class Baseline>
-void MeasureAgainstBaseline(benchmark::State& state, const Engine& engine, const Baseline& baseline)
+// Which clock a round reads: wall time, or the CPU time of the measuring thread (for work
+// that waits, such as a paced frame, or shares the machine with other threads).
+enum class BenchClock
 {
-    using Clock = std::chrono::steady_clock;
-    double engineSeconds = 0.0;
-    double baselineSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        baseline();
-        benchmark::ClobberMemory();
-        const Clock::time_point middle = Clock::now();
-        engine();
-        benchmark::ClobberMemory();
-        const Clock::time_point end = Clock::now();
-        const double engineTime = std::chrono::duration<double>(end - middle).count();
-        baselineSeconds += std::chrono::duration<double>(middle - start).count();
-        engineSeconds += engineTime;
-        state.SetIterationTime(engineTime);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["baseline_us"] = benchmark::Counter(baselineSeconds / iterations * 1e6);
-    state.counters["ratio"] = benchmark::Counter(baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0);
+    kWall,
+    kThreadCPU,
+};
+
+inline double BenchNowSeconds(BenchClock clock)
+{
+    timespec now{};
+    clock_gettime(clock == BenchClock::kWall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// Keeps the real time of every run so a ratio of two benchmarks can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
+// The time of one run of the work; work that answers a double times itself (for a run that
+// builds and tears down a scene around the part it measures).
+template <class Work> double BenchTimeOnce(BenchClock clock, const Work& work)
+{
+    if constexpr (std::is_same_v<decltype(work()), double>)
+        return work();
+    const double start = BenchNowSeconds(clock);
+    work();
+    benchmark::ClobberMemory();
+    return BenchNowSeconds(clock) - start;
+}
+
+struct RatioSummary
+{
+    double median = 0.0;
+    double lowQuartile = 0.0;
+    double highQuartile = 0.0;
+    double lowest = 0.0;
+    double highest = 0.0;
+    size_t rounds = 0;
+};
+
+// Quartiles by nearest rank of the sorted ratios.
+inline RatioSummary SummarizeRatios(std::vector<double> ratios)
+{
+    RatioSummary summary;
+    if (ratios.empty())
+        return summary;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t last = ratios.size() - 1;
+    const size_t middle = ratios.size() / 2;
+    summary.median = ratios.size() % 2 != 0 ? ratios[middle] : 0.5 * (ratios[middle - 1] + ratios[middle]);
+    summary.lowQuartile = ratios[last / 4];
+    summary.highQuartile = ratios[last - last / 4];
+    summary.lowest = ratios.front();
+    summary.highest = ratios.back();
+    summary.rounds = ratios.size();
+    return summary;
+}
+
+// The summaries of every measurement of the run, printed after the benchmark table.
+class RatioLog
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    static RatioLog& Get()
     {
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        static RatioLog log;
+        return log;
     }
 
-    double Time(const std::string& name) const
+    void Add(const std::string& label, const RatioSummary& summary) { m_Entries.push_back({label, summary}); }
+
+    void Print() const
     {
-        auto found = m_Times.find(name);
-        return found == m_Times.end() ? 0.0 : found->second;
+        for (const Entry& entry : m_Entries)
+        {
+            const RatioSummary& s = entry.summary;
+            std::printf("%s: median ratio %.3f (quartiles %.3f-%.3f, range %.3f-%.3f, %zu rounds)\n", entry.label.c_str(),
+                        s.median, s.lowQuartile, s.highQuartile, s.lowest, s.highest, s.rounds);
+        }
+        std::fflush(stdout);
     }
 
 private:
-    std::map<std::string, double> m_Times;
+    struct Entry
+    {
+        std::string label;
+        RatioSummary summary;
+    };
+    std::vector<Entry> m_Entries;
 };
 
-// Runs every registered benchmark, then prints "<label>: <ratio>" for the real times of the
-// engine and baseline benchmarks named. The benchmark program's exit code.
-inline int RunBenchmarksWithRatio(int argc, char** argv, const char* engine, const char* baseline, const char* label)
+// Runs both sides warmupRounds times unmeasured, then one round per benchmark iteration (give
+// the benchmark a fixed ->Iterations(n) and ->UseManualTime()). The engine's time is the
+// benchmark's time; the median ratio and its spread are counters and go to the ratio log
+// under the label, which says what the two sides do.
+template <class Engine, class Baseline>
+RatioSummary MeasureAgainstBaseline(benchmark::State& state, const std::string& label, const Engine& engine,
+                                    const Baseline& baseline, int warmupRounds = 2,
+                                    BenchClock clock = BenchClock::kWall)
+{
+    for (int round = 0; round < warmupRounds; ++round)
+    {
+        baseline();
+        engine();
+    }
+    std::vector<double> ratios;
+    double engineSeconds = 0.0;
+    double baselineSeconds = 0.0;
+    bool engineFirst = false;
+    for (auto _ : state)
+    {
+        double engineTime = 0.0;
+        double baselineTime = 0.0;
+        if (engineFirst)
+        {
+            engineTime = BenchTimeOnce(clock, engine);
+            baselineTime = BenchTimeOnce(clock, baseline);
+        }
+        else
+        {
+            baselineTime = BenchTimeOnce(clock, baseline);
+            engineTime = BenchTimeOnce(clock, engine);
+        }
+        engineFirst = !engineFirst;
+        engineSeconds += engineTime;
+        baselineSeconds += baselineTime;
+        if (baselineTime > 0.0)
+            ratios.push_back(engineTime / baselineTime);
+        state.SetIterationTime(engineTime);
+    }
+    const RatioSummary summary = SummarizeRatios(ratios);
+    const double iterations = std::max(1.0, static_cast<double>(state.iterations()));
+    state.counters["baseline_us"] = benchmark::Counter(baselineSeconds / iterations * 1e6);
+    state.counters["ratio"] = benchmark::Counter(summary.median);
+    state.counters["ratio_q1"] = benchmark::Counter(summary.lowQuartile);
+    state.counters["ratio_q3"] = benchmark::Counter(summary.highQuartile);
+    RatioLog::Get().Add(label, summary);
+    return summary;
+}
+
+// Runs every registered benchmark and prints the ratio log; the program's exit code.
+inline int RunBenchmarksAndPrintRatios(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double engineTime = reporter.Time(engine);
-    const double baselineTime = reporter.Time(baseline);
-    if (engineTime > 0.0 && baselineTime > 0.0)
-        std::printf("%s: %.2f\n", label, engineTime / baselineTime);
+    RatioLog::Get().Print();
     return 0;
 }
-

@@ -1,6 +1,7 @@
 // The graphics device against plain OpenGL ES: 10 000 small draws with blend, depth, texture
 // and matrix changes through the device's caches and vertex buffer, and the same GL calls made
-// directly, in the same iterations on one headless context. Reports "ratio".
+// directly, on one headless context. Both sides are warmed, then alternate which goes first
+// from round to round; prints the median ratio.
 #include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -13,15 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "bench/BenchmarkRatio.h"
+
 #include <vector>
 
 namespace
 {
 constexpr int kDraws = 10000;
 constexpr int kSize = 256;
-
-using Clock = std::chrono::steady_clock;
 
 struct Vertex
 {
@@ -150,30 +150,21 @@ void BM_DeviceDrawsAgainstDirectGL(benchmark::State& state)
     std::unique_ptr<GfxDevice> device = CreateGfxDevice(*surface);
     Scene scene(*device);
     // Both loops leave GL in the state the device's caches expect: the last draw of each is alike.
-    scene.DrawThroughDevice(*device);
-
-    double deviceSeconds = 0.0;
-    double directSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        scene.DrawDirectly();
-        const Clock::time_point middle = Clock::now();
-        scene.DrawThroughDevice(*device);
-        const Clock::time_point end = Clock::now();
-        const double deviceTime = std::chrono::duration<double>(end - middle).count();
-        directSeconds += std::chrono::duration<double>(middle - start).count();
-        deviceSeconds += deviceTime;
-        state.SetIterationTime(deviceTime);
-        device->GetFrameStats().ResetFrame();
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["baseline_us"] = benchmark::Counter(directSeconds / iterations * 1e6);
-    state.counters["ratio"] = benchmark::Counter(directSeconds > 0.0 ? deviceSeconds / directSeconds : 0.0);
+    // The warm-up lets llvmpipe compile the state combinations both sides use.
+    MeasureAgainstBaseline(
+        state, "10 000 draws with state changes through the device / the same GL calls made directly",
+        [&] {
+            device->GetFrameStats().ResetFrame();
+            scene.DrawThroughDevice(*device);
+        },
+        [&] { scene.DrawDirectly(); }, 10);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kDraws);
     scene.vbo.reset();
 }
-BENCHMARK(BM_DeviceDrawsAgainstDirectGL)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceDrawsAgainstDirectGL)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksAndPrintRatios(argc, argv);
+}

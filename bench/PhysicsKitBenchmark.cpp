@@ -1,5 +1,8 @@
 // Benchmark of the physics kit: 1000 boxes falling into a pile for 600 steps through the kit,
-// against the same scene built straight on Bullet in the same run; reports the time ratio.
+// against the same scene built straight on Bullet with the kit's own settings (friction,
+// restitution threshold, slop, sleep thresholds and wake time, the spin limit, solver
+// iterations); both runs are checked to end in the same pile on the ground. Prints the median
+// ratio of the stepping times.
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/ActorDesc.h"
 #include "Platform/PhysicsKit/PhysicsSDK.h"
@@ -9,8 +12,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/BenchmarkRatio.h"
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -29,12 +35,20 @@ btVector3 BoxPosition(int i)
     return btVector3((x - 4.5f) * kSpacing + 0.05f * y, 1.0f + y * kSpacing, (z - 4.5f) * kSpacing);
 }
 
+// Where a run ends: how many boxes lie above the ground, sleep, and the pile's mean height.
+struct PileSummary
+{
+    int aboveGround = 0;
+    int sleeping = 0;
+    double meanHeight = 0.0;
+};
+
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double RunKit()
+double RunKit(PileSummary& pile)
 {
     using namespace PhysicsKit;
     PhysicsSDK* sdk = CreatePhysicsSDK(kPhysicsSDKVersion, nullptr, nullptr);
@@ -70,23 +84,66 @@ double RunKit()
         scene->fetchResults(kRigidBodyFinished, true);
     }
     const double seconds = Seconds(start);
-    benchmark::DoNotOptimize(scene->getActors()[kBoxes]->getGlobalPosition());
+    pile = PileSummary();
+    for (int i = 1; i <= kBoxes; ++i)
+    {
+        const Actor& actor = *scene->getActors()[i];
+        const float y = actor.getGlobalPosition().y;
+        pile.aboveGround += y > 0.4f ? 1 : 0;
+        pile.sleeping += actor.isSleeping() ? 1 : 0;
+        pile.meanHeight += y / kBoxes;
+    }
     sdk->release();
     return seconds;
 }
 
-double RunBullet()
+// The kit's settings, as it hands them to Bullet for this scene.
+constexpr float kKitFriction = 0.5f;
+constexpr float kKitSkinWidth = 0.025f;
+constexpr float kKitBounceSpeed = 2.0f;
+constexpr float kKitSleepLinearVelocity = 0.15f;
+constexpr float kKitSleepAngularVelocity = 0.14f;
+constexpr float kKitWakeTime = 0.4f;
+constexpr float kKitMaxAngularVelocity = 7.0f;
+
+// After every substep: the spin limit on every awake body.
+void ClampSpins(btDynamicsWorld* world, btScalar)
 {
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+    {
+        btRigidBody* body = btRigidBody::upcast(objects[i]);
+        if (body == nullptr || body->getInvMass() == 0.0f)
+            continue;
+        const btVector3 w = body->getAngularVelocity();
+        if (w.length2() > kKitMaxAngularVelocity * kKitMaxAngularVelocity)
+            body->setAngularVelocity(w * (kKitMaxAngularVelocity / w.length()));
+    }
+}
+
+double RunBullet(PileSummary& pile)
+{
+    const btScalar savedWakeTime = gDeactivationTime;
+    gDeactivationTime = kKitWakeTime;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    world.getSolverInfo().m_numIterations = kSolverIterations;
+    world.setForceUpdateAllAabbs(false);
+    world.setInternalTickCallback(&ClampSpins, nullptr, false);
+    btContactSolverInfo& info = world.getSolverInfo();
+    info.m_numIterations = kSolverIterations;
+    info.m_linearSlop = kKitSkinWidth;
+    info.m_restitutionVelocityThreshold = kKitBounceSpeed;
+    // Bullet multiplies the two bodies' frictions; the kit averages its materials' 0.5.
+    const float bodyFriction = std::sqrt(kKitFriction);
     btBoxShape groundShape(btVector3(50.0f, 0.5f, 50.0f));
     btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &groundShape));
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f)));
+    ground.setFriction(bodyFriction);
+    ground.setRestitution(0.0f);
     world.addRigidBody(&ground);
     btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
     btVector3 inertia;
@@ -96,6 +153,9 @@ double RunBullet()
     {
         auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia));
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), BoxPosition(i)));
+        body->setFriction(bodyFriction);
+        body->setRestitution(0.0f);
+        body->setSleepingThresholds(kKitSleepLinearVelocity, kKitSleepAngularVelocity);
         world.addRigidBody(body.get());
         bodies.push_back(std::move(body));
     }
@@ -103,32 +163,52 @@ double RunBullet()
     for (int i = 0; i < kSteps; ++i)
         world.stepSimulation(kStep, 0);
     const double seconds = Seconds(start);
-    benchmark::DoNotOptimize(bodies.back()->getWorldTransform().getOrigin());
+    pile = PileSummary();
     for (auto& body : bodies)
+    {
+        const float y = body->getWorldTransform().getOrigin().y();
+        pile.aboveGround += y > 0.4f ? 1 : 0;
+        pile.sleeping += body->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+        pile.meanHeight += y / kBoxes;
         world.removeRigidBody(body.get());
+    }
     world.removeRigidBody(&ground);
+    gDeactivationTime = savedWakeTime;
     return seconds;
 }
 
-// Each side runs twice, alternating, and the faster run of each counts.
-void BM_FallingBoxPile(benchmark::State& state)
+// The same pile: every box above the ground on both sides, the piles' mean heights within 5%
+// and as many boxes asleep within 5% of the boxes (after 600 steps most of both piles still
+// settle, so the sleeping counts are compared, not required to be complete).
+bool SamePile(const PileSummary& kit, const PileSummary& bullet)
 {
-    double kit = 1e30, bullet = 1e30;
-    for (auto _ : state)
-    {
-        for (int round = 0; round < 2; ++round)
-        {
-            bullet = std::min(bullet, RunBullet());
-            kit = std::min(kit, RunKit());
-        }
-    }
-    state.counters["kit_s"] = kit;
-    state.counters["bullet_s"] = bullet;
-    state.counters["ratio"] = kit / bullet;
+    return kit.aboveGround == kBoxes && bullet.aboveGround == kBoxes &&
+           std::abs(kit.sleeping - bullet.sleeping) <= kBoxes / 20 &&
+           std::fabs(kit.meanHeight - bullet.meanHeight) < 0.05 * bullet.meanHeight;
 }
 
-BENCHMARK(BM_FallingBoxPile)->Iterations(1)->Unit(benchmark::kSecond);
+void BM_FallingBoxPile(benchmark::State& state)
+{
+    PileSummary kit;
+    PileSummary bullet;
+    MeasureAgainstBaseline(
+        state, "1000 boxes x 600 steps through the kit / Bullet with the kit's settings",
+        [&] { return RunKit(kit); }, [&] { return RunBullet(bullet); }, 1);
+    state.counters["kit_above_ground"] = kit.aboveGround;
+    state.counters["bullet_above_ground"] = bullet.aboveGround;
+    state.counters["kit_sleeping"] = kit.sleeping;
+    state.counters["bullet_sleeping"] = bullet.sleeping;
+    state.counters["kit_height"] = kit.meanHeight;
+    state.counters["bullet_height"] = bullet.meanHeight;
+    if (!SamePile(kit, bullet))
+        state.SkipWithError("the two runs do not end in the same pile");
+}
+
+BENCHMARK(BM_FallingBoxPile)->UseManualTime()->Iterations(7)->Unit(benchmark::kSecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksAndPrintRatios(argc, argv);
+}

@@ -1,6 +1,7 @@
 // 1000 script components with an empty Update over 1000 frames through the behaviour
-// manager's pass, against calling the same managed method 1 000 000 times with the
-// runtime's invoke; prints the ratio of the two.
+// manager's pass, against a plain loop calling the same unmanaged thunks on the same 1000
+// instances (same runtime, same thread-suspend setting, exceptions checked); prints the
+// median ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -87,35 +88,52 @@ bool StartScripts()
     return GetScene().behaviours.front()->GetMethod(MonoScript::kUpdate) != nullptr;
 }
 
-void BM_BehaviourDispatch(benchmark::State& state)
+using UpdateThunk = void (*)(MonoObject*, MonoException**);
+
+struct ThunkCall
+{
+    UpdateThunk thunk;
+    MonoObject* instance;
+};
+
+void BM_BehaviourDispatchAgainstThunkLoop(benchmark::State& state)
 {
     BehaviourManager& manager = GetBehaviourManager();
-    for (auto _ : state)
+    std::vector<ThunkCall> calls;
+    for (MonoBehaviour* behaviour : GetScene().behaviours)
     {
-        for (int frame = 0; frame < kFrames; ++frame)
-            manager.Update();
-    }
-    state.SetItemsProcessed(state.iterations() * kBehaviours * kFrames);
-}
-BENCHMARK(BM_BehaviourDispatch)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_RawRuntimeInvoke(benchmark::State& state)
-{
-    MonoBehaviour& behaviour = *GetScene().behaviours.front();
-    MonoMethod* update = behaviour.GetMethod(MonoScript::kUpdate);
-    MonoObject* instance = behaviour.GetInstance();
-    for (auto _ : state)
-    {
-        for (int call = 0; call < kBehaviours * kFrames; ++call)
+        void* invoker = behaviour->GetMethodInvoker(MonoScript::kUpdate);
+        if (invoker == nullptr)
         {
-            MonoObject* exception = nullptr;
-            mono_runtime_invoke(update, instance, nullptr, &exception);
-            benchmark::DoNotOptimize(exception);
+            state.SkipWithError("the behaviours' Update has no unmanaged thunk");
+            return;
         }
+        calls.push_back({reinterpret_cast<UpdateThunk>(invoker), behaviour->GetInstance()});
     }
+    int thrown = 0;
+    MeasureAgainstBaseline(
+        state, "1000 behaviours x 1000 frames of an empty Update / the same thunks called in a plain loop",
+        [&] {
+            for (int frame = 0; frame < kFrames; ++frame)
+                manager.Update();
+        },
+        [&] {
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                for (const ThunkCall& call : calls)
+                {
+                    MonoException* exception = nullptr;
+                    call.thunk(call.instance, &exception);
+                    thrown += exception != nullptr ? 1 : 0;
+                }
+            }
+        },
+        2);
+    if (thrown != 0)
+        state.SkipWithError("the benchmark's Update threw");
     state.SetItemsProcessed(state.iterations() * kBehaviours * kFrames);
 }
-BENCHMARK(BM_RawRuntimeInvoke)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BehaviourDispatchAgainstThunkLoop)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,7 +143,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the script runtime or the benchmark script did not start\n");
         return 1;
     }
-    return RunBenchmarksWithRatio(argc, argv, "BM_BehaviourDispatch/iterations:3", "BM_RawRuntimeInvoke/iterations:3",
-                                  "1000 behaviours x 1000 frames of an empty Update through the behaviour manager / "
-                                  "1 000 000 runtime invokes of the same method");
+    return RunBenchmarksAndPrintRatios(argc, argv);
 }

@@ -1,7 +1,7 @@
 // The transfer scheme against hand-written memcpy of the same bytes, measured in the same
 // iterations: writing and reading 100 000 objects of a mid-sized class (numbers, vectors, a
 // quaternion, references, a string and a short float array) and of a class made of plain
-// arrays. Each reports "ratio" (transfer time / memcpy time).
+// arrays. Each prints the median ratio of transfer time to hand-written time.
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
@@ -52,6 +52,7 @@ private:
 
 struct MidSizedObject
 {
+    static constexpr const char* kName = "100 000 mid-sized objects";
     int32_t m_ID = 0;
     Vector3f m_Position;
     Quaternionf m_Rotation;
@@ -150,6 +151,7 @@ struct MidSizedObject
 
 struct PlainArraysObject
 {
+    static constexpr const char* kName = "100 000 objects of plain arrays";
     int32_t m_Count = 0;
     std::vector<Vector3f> m_Points;
     std::vector<float> m_Weights;
@@ -249,7 +251,8 @@ template <class T> void BM_WriteAgainstMemcpy(benchmark::State& state)
         return;
     }
     MeasureAgainstBaseline(
-        state, [&] { WriteThroughTransfer(objects, transferred); }, [&] { WriteByHand(objects, byHand); });
+        state, std::string("write ") + T::kName + " through the transfer / by hand",
+        [&] { WriteThroughTransfer(objects, transferred); }, [&] { WriteByHand(objects, byHand); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(transferred.size()));
 }
 
@@ -264,7 +267,8 @@ template <class T> void BM_ReadAgainstMemcpy(benchmark::State& state)
     ReadThroughTransfer(transferred, bytes);
     ReadByHand(byHand, bytes);
     MeasureAgainstBaseline(
-        state, [&] { ReadThroughTransfer(transferred, bytes); }, [&] { ReadByHand(byHand, bytes); });
+        state, std::string("read ") + T::kName + " through the transfer / by hand",
+        [&] { ReadThroughTransfer(transferred, bytes); }, [&] { ReadByHand(byHand, bytes); });
     std::vector<uint8_t> again;
     WriteThroughTransfer(transferred, again);
     if (again != bytes)
@@ -272,10 +276,13 @@ template <class T> void BM_ReadAgainstMemcpy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-BENCHMARK_TEMPLATE(BM_WriteAgainstMemcpy, MidSizedObject)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ReadAgainstMemcpy, MidSizedObject)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_WriteAgainstMemcpy, PlainArraysObject)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ReadAgainstMemcpy, PlainArraysObject)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteAgainstMemcpy, MidSizedObject)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadAgainstMemcpy, MidSizedObject)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteAgainstMemcpy, PlainArraysObject)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadAgainstMemcpy, PlainArraysObject)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksAndPrintRatios(argc, argv);
+}

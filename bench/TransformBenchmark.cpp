@@ -1,6 +1,6 @@
 // 10 000 transforms in a 5-deep hierarchy: move every root, then read every world position,
 // against the same math done on plain arrays (local poses, parent indices, world matrices);
-// prints the ratio of the two.
+// prints the median ratio of the two.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -111,57 +111,63 @@ struct Arrays
     }
 };
 
-void BM_TransformHierarchy(benchmark::State& state)
+// Moves every root to the frame's place and sums every world position, through the engine.
+Vector3f RunHierarchyFrame(Scene& scene, int64_t frame)
+{
+    for (size_t root = 0; root < scene.roots.size(); ++root)
+        scene.roots[root]->SetPosition(RootPosition(static_cast<int>(root), frame));
+    Vector3f sum = Vector3f::zero;
+    for (Transform* transform : scene.transforms)
+        sum = sum + transform->GetPosition();
+    return sum;
+}
+
+// The same frame on the flat arrays: fathers come first, so one pass computes every world matrix.
+Vector3f RunArraysFrame(Arrays& arrays, int64_t frame)
+{
+    for (size_t root = 0; root < static_cast<size_t>(kLevelSizes[0]); ++root)
+        arrays.positions[root] = RootPosition(static_cast<int>(root), frame);
+    Vector3f sum = Vector3f::zero;
+    for (size_t i = 0; i < arrays.parents.size(); ++i)
+    {
+        Matrix4x4f local;
+        local.SetTRMatrix(arrays.positions[i], arrays.rotations[i]);
+        const int parent = arrays.parents[i];
+        if (parent < 0)
+            arrays.world[i] = local;
+        else
+            MultiplyMatrices4x4(arrays.world[static_cast<size_t>(parent)], local, arrays.world[i]);
+        sum = sum + arrays.world[i].GetPosition();
+    }
+    return sum;
+}
+
+constexpr int kFramesPerRound = 20;
+
+void BM_TransformHierarchyAgainstArrays(benchmark::State& state)
 {
     static Scene scene;
-    int64_t frame = 0;
-    for (auto _ : state)
-    {
-        ++frame;
-        for (size_t root = 0; root < scene.roots.size(); ++root)
-            scene.roots[root]->SetPosition(RootPosition(static_cast<int>(root), frame));
-        Vector3f sum = Vector3f::zero;
-        for (Transform* transform : scene.transforms)
-            sum = sum + transform->GetPosition();
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.transforms.size()));
-}
-BENCHMARK(BM_TransformHierarchy)->Unit(benchmark::kMicrosecond);
-
-void BM_PlainMatrixArrays(benchmark::State& state)
-{
     static Arrays arrays;
-    int64_t frame = 0;
-    for (auto _ : state)
-    {
-        ++frame;
-        for (size_t root = 0; root < static_cast<size_t>(kLevelSizes[0]); ++root)
-            arrays.positions[root] = RootPosition(static_cast<int>(root), frame);
-        Vector3f sum = Vector3f::zero;
-        for (size_t i = 0; i < arrays.parents.size(); ++i)
-        {
-            Matrix4x4f local;
-            local.SetTRMatrix(arrays.positions[i], arrays.rotations[i]);
-            const int parent = arrays.parents[i];
-            if (parent < 0)
-                arrays.world[i] = local;
-            else
-                MultiplyMatrices4x4(arrays.world[static_cast<size_t>(parent)], local, arrays.world[i]);
-            sum = sum + arrays.world[i].GetPosition();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(arrays.parents.size()));
+    int64_t sceneFrame = 0;
+    int64_t arraysFrame = 0;
+    MeasureAgainstBaseline(
+        state, "10 000 transforms, 5 deep, roots moved and every world position read / the same math on plain arrays",
+        [&] {
+            for (int i = 0; i < kFramesPerRound; ++i)
+                benchmark::DoNotOptimize(RunHierarchyFrame(scene, ++sceneFrame));
+        },
+        [&] {
+            for (int i = 0; i < kFramesPerRound; ++i)
+                benchmark::DoNotOptimize(RunArraysFrame(arrays, ++arraysFrame));
+        });
+    state.SetItemsProcessed(state.iterations() * kFramesPerRound * static_cast<int64_t>(scene.transforms.size()));
 }
-BENCHMARK(BM_PlainMatrixArrays)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransformHierarchyAgainstArrays)->UseManualTime()->Iterations(31)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     StartEngine();
-    return RunBenchmarksWithRatio(argc, argv, "BM_TransformHierarchy", "BM_PlainMatrixArrays",
-                                  "10 000 transforms, 5 deep, roots moved and every world position read / the "
-                                  "same math on plain matrix arrays");
+    return RunBenchmarksAndPrintRatios(argc, argv);
 }

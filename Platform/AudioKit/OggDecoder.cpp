@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace AudioKit
 {
@@ -33,6 +34,14 @@ int SeekThunk(void* source, ogg_int64_t offset, int whence)
 long TellThunk(void* source)
 {
     return static_cast<OggDecoder*>(source)->TellBytes();
+}
+
+// The most frames the bytes can encode (any when the size is not known): every audio packet
+// takes at least one byte and gives at most half a long block of frames.
+int64_t MaxFramesOfData(int64_t bytes, vorbis_info& info)
+{
+    const int64_t framesPerPacket = std::max(vorbis_info_blocksize(&info, 1), 2) / 2;
+    return bytes > 0 ? bytes * framesPerPacket : std::numeric_limits<int64_t>::max();
 }
 
 Result ResultOfOpenError(int error)
@@ -82,14 +91,21 @@ Result OggDecoder::Open()
     if (error != 0)
         return m_Starved ? kErrNotReady : ResultOfOpenError(error);
     m_Opened = true;
-    const vorbis_info* info = ov_info(&m_File->file, -1);
+    vorbis_info* info = ov_info(&m_File->file, -1);
     if (info == nullptr || info->channels < 1 || info->channels > kMaxChannels)
+        return kErrFormat;
+    if (info->rate < 1 || info->rate > kMaxSoundFrequency)
         return kErrFormat;
     m_Channels = info->channels;
     m_Frequency = static_cast<int>(info->rate);
     m_Bits = 16;
+    // The length is the last page's granule position, a number the data states: it may not
+    // claim more frames than the bytes can hold.
     const ogg_int64_t total = ov_pcm_total(&m_File->file, -1);
     m_LengthFrames = total > 0 ? total : 0;
+    const int64_t bytes = m_UsesUserFile ? m_UserFile.size : static_cast<int64_t>(m_Memory.size());
+    if (m_LengthFrames > MaxFramesOfData(bytes, *info))
+        return kErrFormat;
     return kOK;
 }
 

@@ -53,7 +53,9 @@ bool ParseFormatChunk(const uint8_t* chunk, uint32_t size, WaveFormat& out)
     const uint16_t tag = ReadU16(chunk);
     const uint16_t bits = ReadU16(chunk + 14);
     out.channels = ReadU16(chunk + 2);
-    out.frequency = static_cast<int>(ReadU32(chunk + 4));
+    // A rate beyond any sound's is refused by the decoder's checks, not wrapped to an int.
+    const uint32_t frequency = ReadU32(chunk + 4);
+    out.frequency = frequency <= static_cast<uint32_t>(kMaxSoundFrequency) ? static_cast<int>(frequency) : -1;
     if (tag == kWaveFormatPCM && bits == 8)
         out.format = kSoundFormatPCM8;
     else if (tag == kWaveFormatPCM && bits == 16)
@@ -68,7 +70,8 @@ std::unique_ptr<PCMDecoder> PCMDecoder::Create(const uint8_t* data, size_t size,
                                                int frequency)
 {
     const int bytes = BytesPerSample(format);
-    if (bytes == 0 || channels < 1 || channels > kMaxChannels || frequency <= 0 || (size != 0 && data == nullptr))
+    if (bytes == 0 || channels < 1 || channels > kMaxChannels || frequency <= 0 || frequency > kMaxSoundFrequency ||
+        (size != 0 && data == nullptr))
         return nullptr;
     std::unique_ptr<PCMDecoder> decoder(new PCMDecoder());
     decoder->m_Data.assign(data, data + size);

@@ -3,6 +3,8 @@
 
 #include "Platform/AudioKit/System.h"
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace AudioKit
@@ -13,6 +15,15 @@ namespace
 constexpr uint32_t kLoopBits = kModeLoopOff | kModeLoopNormal;
 constexpr uint32_t kDimensionBits = kMode2D | kMode3D;
 constexpr unsigned int kDefaultBlockFrames = 4096;
+// A sample's storage is reserved up to this many frames from the length its data states;
+// a longer sample grows as it decodes.
+constexpr int64_t kMaxReservedFrames = int64_t(1) << 22;
+
+// Lengths beyond 32 bits are reported as the largest value, not wrapped.
+unsigned int ClampToUnsigned(int64_t value)
+{
+    return static_cast<unsigned int>(std::clamp<int64_t>(value, 0, std::numeric_limits<unsigned int>::max()));
+}
 } // namespace
 
 Sound::Sound(System* system, uint32_t mode) : m_System(system), m_Mode(mode)
@@ -28,7 +39,7 @@ Result Sound::InitSample(SoundDecoder& decoder)
     m_Bits = decoder.GetBits();
     // The length a decoder reports can be an estimate; the decoded frames are the truth.
     std::vector<float> block(static_cast<size_t>(kDefaultBlockFrames * m_Channels));
-    m_Samples.reserve(static_cast<size_t>(decoder.GetLengthFrames() * m_Channels));
+    m_Samples.reserve(static_cast<size_t>(std::min(decoder.GetLengthFrames(), kMaxReservedFrames) * m_Channels));
     for (;;)
     {
         bool starved = false;
@@ -82,14 +93,20 @@ Result Sound::getLength(unsigned int* length, TimeUnit unit) const
     switch (unit)
     {
     case kTimeUnitPCM:
-        *length = static_cast<unsigned int>(m_LengthFrames);
+        *length = ClampToUnsigned(m_LengthFrames);
         return kOK;
     case kTimeUnitMS:
-        *length = m_Frequency > 0 ? static_cast<unsigned int>(m_LengthFrames * 1000 / m_Frequency) : 0;
+        // Whole seconds first: frames × 1000 may not fit 64 bits.
+        *length = m_Frequency > 0 ? ClampToUnsigned(m_LengthFrames / m_Frequency * 1000 +
+                                                    m_LengthFrames % m_Frequency * 1000 / m_Frequency)
+                                  : 0;
         return kOK;
-    case kTimeUnitPCMBytes:
-        *length = static_cast<unsigned int>(m_LengthFrames * m_Channels * (m_Bits / 8));
+    case kTimeUnitPCMBytes: {
+        const int64_t frameBytes = int64_t(m_Channels) * (m_Bits / 8);
+        const bool fits = frameBytes == 0 || m_LengthFrames <= std::numeric_limits<int64_t>::max() / frameBytes;
+        *length = fits ? ClampToUnsigned(m_LengthFrames * frameBytes) : std::numeric_limits<unsigned int>::max();
         return kOK;
+    }
     default:
         return kErrInvalidParam;
     }

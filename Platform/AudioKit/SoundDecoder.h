@@ -7,6 +7,9 @@
 namespace AudioKit
 {
 
+// The highest sample rate a sound's data may state; above it the data is refused.
+constexpr int kMaxSoundFrequency = 384000;
+
 class SoundDecoder
 {
 public:

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace AudioKit
 {
@@ -57,6 +58,47 @@ float Dot(const Vector& a, const Vector& b)
 Vector Cross(const Vector& a, const Vector& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The 3D model's constants: the speed of sound in metres per second (the distance factor
+// gives units per metre), and the share of it that source and listener speeds along the line
+// between them are held to, so that the Doppler shift stays finite.
+constexpr float kSpeedOfSound = 340.0f;
+constexpr float kMaxDopplerSpeedShare = 0.9f;
+constexpr float kMinDirectionLength = 1e-6f;
+
+// The Doppler pitch factor: (c - vl) / (c - vs) with the listener's speed away from the source
+// and the source's speed toward the listener, both scaled by the Doppler factor.
+float DopplerPitch(const Vector& offset, const Vector& sourceVelocity, const Vector& listenerVelocity,
+                   float speedOfSound, float factor)
+{
+    const float length = std::sqrt(Dot(offset, offset));
+    if (factor <= 0.0f || length <= kMinDirectionLength)
+        return 1.0f;
+    // offset runs from the listener to the source.
+    const float limit = kMaxDopplerSpeedShare * speedOfSound;
+    const float sourceApproach = std::clamp(-factor * Dot(sourceVelocity, offset) / length, -limit, limit);
+    const float listenerRecede = std::clamp(-factor * Dot(listenerVelocity, offset) / length, -limit, limit);
+    return (speedOfSound - listenerRecede) / (speedOfSound - sourceApproach);
+}
+
+// The cone's share of the volume: full inside the inside angle, the outside volume beyond the
+// outside angle, linear between; the angles are whole cone widths around the orientation.
+float ConeGain(const Vector& offset, const Vector& orientation, float insideAngle, float outsideAngle,
+               float outsideVolume)
+{
+    const float length = std::sqrt(Dot(offset, offset));
+    const float axisLength = std::sqrt(Dot(orientation, orientation));
+    if (insideAngle >= 360.0f || length <= kMinDirectionLength || axisLength <= kMinDirectionLength)
+        return 1.0f;
+    // The angle between the cone's axis and the way from the source to the listener.
+    const float cosine = std::clamp(-Dot(offset, orientation) / (length * axisLength), -1.0f, 1.0f);
+    const float angle = 2.0f * std::acos(cosine) * 180.0f / std::numbers::pi_v<float>;
+    if (angle <= insideAngle)
+        return 1.0f;
+    if (angle >= outsideAngle)
+        return outsideVolume;
+    return 1.0f + (outsideVolume - 1.0f) * (angle - insideAngle) / (outsideAngle - insideAngle);
 }
 
 SoundType DetectType(const uint8_t* data, size_t size)
@@ -952,7 +994,7 @@ bool System::AdvanceVoice(ChannelVoice& voice, bool loop)
     return true;
 }
 
-void System::Compute3D(const ChannelVoice& voice, float& gain, float& pan)
+void System::Compute3D(const ChannelVoice& voice, float& gain, float& pan, float& pitch)
 {
     const Vector offset = Subtract(voice.position3D, m_ListenerPosition);
     const float distance = std::sqrt(Dot(offset, offset)) / m_DistanceFactor;
@@ -974,17 +1016,24 @@ void System::Compute3D(const ChannelVoice& voice, float& gain, float& pan)
     if (!(attenuation >= 0.0f))
         attenuation = 0.0f;
     attenuation = std::min(attenuation, 1.0f);
+    attenuation *=
+        ConeGain(offset, voice.coneOrientation, voice.coneInsideAngle, voice.coneOutsideAngle, voice.coneOutsideVolume);
     // Left-handed axes: right = up × forward.
     float pan3D = 0.0f;
     const float length = std::sqrt(Dot(offset, offset));
-    if (length > 1e-6f)
+    if (length > kMinDirectionLength)
     {
         const Vector right = Cross(m_ListenerUp, m_ListenerForward);
         pan3D = std::clamp(Dot(offset, right) / length, -1.0f, 1.0f);
     }
+    // A spread source surrounds the listener more the wider it is: at 360 degrees it comes from
+    // every side alike.
+    pan3D *= 1.0f - std::clamp(voice.spread, 0.0f, 360.0f) / 360.0f;
     const float level = std::clamp(voice.panLevel, 0.0f, 1.0f);
     gain = 1.0f + (attenuation - 1.0f) * level;
     pan = voice.pan * (1.0f - level) + pan3D * level;
+    pitch = DopplerPitch(offset, voice.velocity3D, m_ListenerVelocity, kSpeedOfSound * m_DistanceFactor,
+                         m_DopplerScale * voice.dopplerLevel);
 }
 
 void System::MixVoice(ChannelVoice& voice, float* out, unsigned int frames, uint64_t blockStart)
@@ -1012,15 +1061,16 @@ void System::MixVoice(ChannelVoice& voice, float* out, unsigned int frames, uint
     }
     float gain = voice.mute ? 0.0f : voice.volume * groupVolume;
     float pan = voice.pan;
+    float doppler = 1.0f;
     if (voice.mode & kMode3D)
     {
         float gain3D = 1.0f;
-        Compute3D(voice, gain3D, pan);
+        Compute3D(voice, gain3D, pan, doppler);
         gain *= gain3D;
     }
     const float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
     const float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
-    const double step = std::max(0.0, static_cast<double>(voice.frequency) * groupPitch / m_OutputRate);
+    const double step = std::max(0.0, static_cast<double>(voice.frequency) * groupPitch * doppler / m_OutputRate);
     const int second = voice.sound->GetChannelCount() > 1 ? 1 : 0;
     History& history = m_VoiceHistories[static_cast<size_t>(&voice - m_Voices.data())];
     const bool recording = !history.frames.empty();

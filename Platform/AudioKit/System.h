@@ -137,7 +137,9 @@ private:
         bool Read(float* out, int count, int side) const;
     };
     Result Spectrum(const History& history, float* out, int count, int side, int window);
-    void Compute3D(const ChannelVoice& voice, float& gain, float& pan);
+    // The 3D model of one voice: rolloff and cone as gain, direction and spread as pan, the
+    // Doppler shift as a pitch factor.
+    void Compute3D(const ChannelVoice& voice, float& gain, float& pan, float& pitch);
     bool AdvanceVoice(ChannelVoice& voice, bool loop);
     bool PrimeVoice(ChannelVoice& voice, bool loop);
     void ResolveAutodetect();

@@ -497,6 +497,22 @@ void Scene::CombineContactMaterials()
             const MaterialDesc& b = (material1 != nullptr ? material1 : m_Materials[0].get())->GetDesc();
             point.m_combinedRestitution =
                 CombineMaterialValues(a.restitution, a.restitutionCombineMode, b.restitution, b.restitutionCombineMode);
+            const bool frictionless = ((a.flags | b.flags) & kMaterialDisableFriction) != 0;
+            const float staticFriction =
+                frictionless ? 0.0f
+                             : CombineMaterialValues(a.staticFriction, a.frictionCombineMode, b.staticFriction,
+                                                     b.frictionCombineMode);
+            const float dynamicFriction =
+                frictionless ? 0.0f
+                             : CombineMaterialValues(a.dynamicFriction, a.frictionCombineMode, b.dynamicFriction,
+                                                     b.frictionCombineMode);
+            // The contact's velocity only decides a bounce and static against dynamic friction:
+            // without either there is nothing to measure.
+            if (!(point.m_combinedRestitution > 0.0f) && staticFriction == dynamicFriction)
+            {
+                point.m_combinedFriction = dynamicFriction;
+                continue;
+            }
             const btVector3 velocity0 = body0->getVelocityInLocalPoint(point.getPositionWorldOnA() -
                                                                        body0->getCenterOfMassPosition());
             const btVector3 velocity1 = body1->getVelocityInLocalPoint(point.getPositionWorldOnB() -
@@ -508,18 +524,14 @@ void Scene::CombineContactMaterials()
             if (point.m_combinedRestitution > 0.0f && point.getDistance() > -skinWidth &&
                 -relative.dot(point.m_normalWorldOnB) > bounceSpeed)
                 point.m_distance1 = -skinWidth;
-            if ((a.flags | b.flags) & kMaterialDisableFriction)
+            if (frictionless)
             {
                 point.m_combinedFriction = 0.0f;
                 continue;
             }
             relative -= point.m_normalWorldOnB * relative.dot(point.m_normalWorldOnB);
             const bool sliding = relative.length2() > kStaticFrictionSpeed * kStaticFrictionSpeed;
-            point.m_combinedFriction =
-                sliding ? CombineMaterialValues(a.dynamicFriction, a.frictionCombineMode, b.dynamicFriction,
-                                                b.frictionCombineMode)
-                        : CombineMaterialValues(a.staticFriction, a.frictionCombineMode, b.staticFriction,
-                                                b.frictionCombineMode);
+            point.m_combinedFriction = sliding ? dynamicFriction : staticFriction;
         }
     }
 }

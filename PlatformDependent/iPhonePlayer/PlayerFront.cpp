@@ -19,6 +19,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
@@ -228,6 +229,7 @@ void InstallRenderingHooks(PlayerHooks& hooks)
     hooks.destroyTemporaryRenderTextures = [] {
         if (RenderBufferManager* buffers = GetRenderBufferManager())
             buffers->DestroyAll();
+        ResetGrabPassTexture();
     };
     hooks.releaseAllRenderTextures = &RenderTexture::ReleaseAll;
     hooks.purgeOldTextMeshCaches = &TextMeshGenerator2::PurgeOldTextMeshCaches;

@@ -152,7 +152,9 @@ bool UserDefaults::Synchronize()
         return false;
     }
     const std::string contents = Serialize();
-    if (!WriteBytesToFile(contents.data(), static_cast<int64_t>(contents.size()), m_FilePath))
+    // On disk before it replaces the old file: a crash after the rename must not leave an
+    // empty or partial file in its place.
+    if (!WriteBytesToFile(contents.data(), static_cast<int64_t>(contents.size()), m_FilePath, kWriteFlushedToDisk))
     {
         WarningString("The user defaults could not be written to " + m_FilePath);
         return false;
@@ -177,38 +179,48 @@ void UserDefaults::Load()
     if (m_FilePath.empty() || !IsRegularFile(m_FilePath))
         return;
     std::string contents;
-    if (!ReadStringFromFile(contents, m_FilePath) || !Parse(contents))
+    const std::string header = std::string(kHeader) + "\n";
+    if (!ReadStringFromFile(contents, m_FilePath) || contents.compare(0, header.size(), header) != 0)
     {
-        m_Values.clear();
         WarningString("The user defaults file " + m_FilePath + " is damaged and was ignored");
+        return;
     }
+    // A damaged line costs its own entry only; the next synchronisation writes the rest back.
+    const int damaged = ParseLines(contents, header.size());
+    if (damaged > 0)
+        WarningString("The user defaults file " + m_FilePath + " has " + std::to_string(damaged) +
+                      " damaged line(s); they were left out");
 }
 
-bool UserDefaults::Parse(const std::string& contents)
+int UserDefaults::ParseLines(const std::string& contents, size_t position)
 {
-    const std::string header = std::string(kHeader) + "\n";
-    if (contents.compare(0, header.size(), header) != 0)
-        return false;
-    size_t position = header.size();
+    int damaged = 0;
     while (position < contents.size())
     {
         const size_t end = contents.find('\n', position);
+        // A last line without its end is the rest of a write that did not finish.
         if (end == std::string::npos)
-            return false;
-        const std::string line = contents.substr(position, end - position);
+            return damaged + 1;
+        if (!ParseLine(contents.substr(position, end - position)))
+            ++damaged;
         position = end + 1;
-        const size_t equals = line.find('=');
-        if (line.size() < 2 || line[1] != ' ' || equals == std::string::npos)
-            return false;
-        const Kind kind = static_cast<Kind>(line[0]);
-        if (kind != Kind::Integer && kind != Kind::Float && kind != Kind::String)
-            return false;
-        const std::optional<std::string> key = UnescapeUserDefaultsText(line.substr(2, equals - 2));
-        const std::optional<std::string> value = UnescapeUserDefaultsText(line.substr(equals + 1));
-        if (!key || !value)
-            return false;
-        m_Values[*key] = Value{kind, *value};
     }
+    return damaged;
+}
+
+bool UserDefaults::ParseLine(const std::string& line)
+{
+    const size_t equals = line.find('=');
+    if (line.size() < 2 || line[1] != ' ' || equals == std::string::npos)
+        return false;
+    const Kind kind = static_cast<Kind>(line[0]);
+    if (kind != Kind::Integer && kind != Kind::Float && kind != Kind::String)
+        return false;
+    const std::optional<std::string> key = UnescapeUserDefaultsText(line.substr(2, equals - 2));
+    const std::optional<std::string> value = UnescapeUserDefaultsText(line.substr(equals + 1));
+    if (!key || !value)
+        return false;
+    m_Values[*key] = Value{kind, *value};
     return true;
 }
 

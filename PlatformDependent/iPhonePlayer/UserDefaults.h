@@ -12,7 +12,8 @@ class UserDefaults
 {
 public:
     // A store backed by the file; an empty path keeps the values in memory only. The file is
-    // read at once; a file that cannot be parsed is ignored with a warning.
+    // read at once; a file without the header is ignored with a warning, and damaged lines of
+    // one with it are left out with a warning.
     explicit UserDefaults(std::string filePath);
 
     void SetInteger(const std::string& key, int32_t value);
@@ -46,7 +47,9 @@ private:
     };
 
     void Load();
-    bool Parse(const std::string& contents);
+    // Reads the entry lines from the position on; the number of damaged lines, left out.
+    int ParseLines(const std::string& contents, size_t position);
+    bool ParseLine(const std::string& line);
     std::string Serialize() const;
 
     std::string m_FilePath;

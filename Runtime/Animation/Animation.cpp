@@ -55,7 +55,18 @@ Animation::~Animation()
     ClearCullingRenderers();
     for (std::unique_ptr<AnimationState>& state : m_States)
         state->Release();
+    if (m_UpdatePass != nullptr)
+    {
+        // Destroyed by an event handler: the state firing the event lives on until the pass
+        // unwinds, released, so that it fires nothing more.
+        m_UpdatePass->componentDestroyed = true;
+        for (std::unique_ptr<AnimationState>& state : m_States)
+            m_UpdatePass->orphans.push_back(std::move(state));
+        for (std::unique_ptr<AnimationState>& state : m_RetiredStates)
+            m_UpdatePass->orphans.push_back(std::move(state));
+    }
     m_States.clear();
+    m_RetiredStates.clear();
     m_Queue.clear();
     ClearBindings();
     UnsubscribeFromBoundOwners();
@@ -96,6 +107,9 @@ void Animation::DeleteStateAt(size_t index)
     // A queued play must never outlive its clone.
     std::erase_if(m_Queue, [state](const QueuedPlay& play) { return play.state == state; });
     state->Release();
+    // During an update the state may be the one firing the event that deletes it.
+    if (m_UpdatePass != nullptr)
+        m_RetiredStates.push_back(std::move(m_States[index]));
     m_States.erase(m_States.begin() + static_cast<std::ptrdiff_t>(index));
     m_DirtyFlags |= kResortStates;
     m_ActiveStateCount = 0;
@@ -557,28 +571,47 @@ void Animation::ApplyLayerSync(int layer)
     }
 }
 
-void Animation::AdvanceStates(double time, int& activeCount, bool& needsBlend, AnimationState*& lastStopped)
+bool Animation::IsRetired(const AnimationState& state) const
 {
-    for (size_t i = 0; i < m_States.size();)
+    return std::any_of(m_RetiredStates.begin(), m_RetiredStates.end(),
+                       [&state](const std::unique_ptr<AnimationState>& retired) { return retired.get() == &state; });
+}
+
+void Animation::AdvanceStates(double time, UpdatePass& pass)
+{
+    // The pass walks the states present at its start; states added by a handler wait for the
+    // next frame, deleted ones are skipped.
+    m_AdvanceOrder.clear();
+    for (std::unique_ptr<AnimationState>& state : m_States)
+        m_AdvanceOrder.push_back(state.get());
+    for (size_t i = 0; i < m_AdvanceOrder.size(); ++i)
     {
-        AnimationState& state = *m_States[i];
+        AnimationState& state = *m_AdvanceOrder[i];
+        if (!m_RetiredStates.empty() && IsRetired(state))
+            continue;
         if (IsPlayingState(state))
-            ++activeCount;
-        if (state.IsEnabled() && state.Update(time, *this) && (state.GetFlags() & AnimationState::kToBeDestroyed) == 0)
-            lastStopped = &state;
+            ++pass.activeCount;
+        const bool stopped = state.IsEnabled() && state.Update(time, *this);
+        // Nothing of the component may be touched once a handler destroyed it.
+        if (pass.componentDestroyed)
+            return;
+        if (!m_RetiredStates.empty() && IsRetired(state))
+            continue;
+        if (stopped && (state.GetFlags() & AnimationState::kToBeDestroyed) == 0)
+            pass.lastStopped = &state;
         if (IsPlayingState(state))
-            needsBlend = true;
+            pass.needsBlend = true;
         m_DirtyFlags |= state.GetDirtyMask();
         state.ClearDirtyMask();
-        if ((state.GetFlags() & AnimationState::kToBeDestroyed) != 0)
-        {
-            if (lastStopped == &state)
-                lastStopped = nullptr;
-            DeleteStateAt(i);
-            continue;
-        }
-        ++i;
     }
+    // Queued clones that finished playing go away.
+    for (size_t i = m_States.size(); i-- > 0;)
+    {
+        if ((m_States[i]->GetFlags() & AnimationState::kToBeDestroyed) != 0)
+            DeleteStateAt(i);
+    }
+    if (pass.lastStopped != nullptr && IsRetired(*pass.lastStopped))
+        pass.lastStopped = nullptr;
 }
 
 bool Animation::StartFreeQueuedPlays()
@@ -618,19 +651,25 @@ void Animation::PlayFinalPose(AnimationState& state)
 
 void Animation::UpdateAnimation(double time)
 {
+    // A component that comes into view from inside its own update is already being advanced.
+    if (m_UpdatePass != nullptr)
+        return;
     for (int layer : m_SyncedLayers)
         ApplyLayerSync(layer);
 
-    int activeCount = 0;
-    bool needsBlend = false;
-    AnimationState* lastStopped = nullptr;
-    AdvanceStates(time, activeCount, needsBlend, lastStopped);
+    UpdatePass pass;
+    m_UpdatePass = &pass;
+    AdvanceStates(time, pass);
+    if (pass.componentDestroyed)
+        return;
+    m_UpdatePass = nullptr;
+    m_RetiredStates.clear();
     if (StartFreeQueuedPlays())
-        needsBlend = true;
+        pass.needsBlend = true;
 
-    if (activeCount == 1 && !needsBlend && lastStopped != nullptr)
-        PlayFinalPose(*lastStopped);
-    else if (needsBlend)
+    if (pass.activeCount == 1 && !pass.needsBlend && pass.lastStopped != nullptr)
+        PlayFinalPose(*pass.lastStopped);
+    else if (pass.needsBlend)
         BlendAndApply();
 }
 

@@ -157,7 +157,21 @@ private:
     void ReportNotFound(const std::string& name) const;
     void SortStates();
     void ApplyLayerSync(int layer);
-    void AdvanceStates(double time, int& activeCount, bool& needsBlend, AnimationState*& lastStopped);
+    // One pass of UpdateAnimation over the states. Event handlers run inside it may delete states
+    // or destroy the component: deleted states are retired until the pass ends, and a component
+    // destroyed during the pass hands its states to the pass and marks it, so that the state
+    // firing an event stays valid until its call returns and nothing of the component is touched
+    // after it.
+    struct UpdatePass
+    {
+        int activeCount = 0;
+        bool needsBlend = false;
+        AnimationState* lastStopped = nullptr;
+        bool componentDestroyed = false;
+        States orphans;
+    };
+    void AdvanceStates(double time, UpdatePass& pass);
+    bool IsRetired(const AnimationState& state) const;
     bool StartFreeQueuedPlays();
     void PlayFinalPose(AnimationState& state);
     int32_t ClipWrapMode(const AnimationClip& clip) const;
@@ -203,6 +217,11 @@ private:
     AnimationUpdateNode m_ManagerNode;
     std::vector<int> m_SyncedLayers;
     std::vector<QueuedPlay> m_Queue;
+    // Set while UpdateAnimation runs.
+    UpdatePass* m_UpdatePass = nullptr;
+    // The states of the pass, in list order, and the states deleted during it.
+    std::vector<AnimationState*> m_AdvanceOrder;
+    States m_RetiredStates;
 };
 
 // The field list, written once for every transfer backend.

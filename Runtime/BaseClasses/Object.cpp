@@ -21,10 +21,12 @@ Mutex& RegistryMutex()
     return mutex;
 }
 
+// Never destroyed: objects still alive when the process exits stay registered, and reachable,
+// until the very end (threads that outlive main may still look them up).
 InstanceIDMap& IDMap()
 {
-    static InstanceIDMap map(kInitialInstanceIDBuckets);
-    return map;
+    static InstanceIDMap* map = new InstanceIDMap(kInitialInstanceIDBuckets);
+    return *map;
 }
 
 RuntimeInstanceIDCounter& IDCounter()

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/RenderLayers/RenderLayerCameraHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Skybox.h"
@@ -50,5 +51,6 @@ void RegisterCameraClasses()
     RegisterClassCallbacksOf<RenderManager>();
     RegisterClassCallbacksOf<Skybox>();
     InstallRenderLayerCameraHooks();
+    InstallGrabPassHooks();
     ParticleRenderer::SetCameraVelocityFunction(&CurrentCameraVelocity);
 }

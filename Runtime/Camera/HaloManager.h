@@ -43,14 +43,13 @@ public:
 
     void PostLoadAwake(AwakeFromLoadMode mode) override;
 
-    // The entry operations are virtual so that lights, which live in a module below the
-    // drawing, reach them through the manager context without linking it.
+    // Lights, which live in a module below the drawing, reach the entry operations through
+    // the halo manager hooks.
     // The new handle: 1 for an empty list, else the last entry's handle + 1.
-    virtual int32_t AddHalo();
+    int32_t AddHalo();
     // Unknown handles change nothing.
-    virtual void UpdateHalo(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size,
-                            int32_t layerMask);
-    virtual void DeleteHalo(int32_t handle);
+    void UpdateHalo(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size, int32_t layerMask);
+    void DeleteHalo(int32_t handle);
 
     // Draws every entry the current camera sees.
     void RenderRenderable() override;

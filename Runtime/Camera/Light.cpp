@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Camera/FlareManagerHooks.h"
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/HaloManagerHooks.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -58,11 +58,7 @@ Light::~Light()
     // A light destroyed without leaving its managers must not stay behind in them.
     if (LightManager* manager = GetLightManagerIfExists())
         manager->RemoveLight(*this);
-    if (m_HaloHandle != 0)
-    {
-        if (HaloManager* halos = GetHaloManagerIfExists())
-            halos->DeleteHalo(m_HaloHandle);
-    }
+    RemoveHaloEntry();
     RemoveFlareEntry();
 }
 
@@ -137,12 +133,7 @@ void Light::RemoveFromManager()
 {
     if (LightManager* manager = GetLightManagerIfExists())
         manager->RemoveLight(*this);
-    if (m_HaloHandle != 0)
-    {
-        if (HaloManager* halos = GetHaloManagerIfExists())
-            halos->DeleteHalo(m_HaloHandle);
-        m_HaloHandle = 0;
-    }
+    RemoveHaloEntry();
     RemoveFlareEntry();
 }
 
@@ -305,28 +296,33 @@ void Light::RefreshHaloAndFlare()
 
 void Light::UpdateHalo()
 {
-    HaloManager* halos = GetHaloManagerIfExists();
+    const HaloManagerHooks& halos = GetHaloManagerHooks();
+    const bool haloManager = HaloManagerHooksAvailable();
     const RenderSettings* settings = GetRenderSettingsIfExists();
-    if (m_DrawHalo && IsActive() && GetEnabled() && halos != nullptr && settings != nullptr)
+    if (m_DrawHalo && IsActive() && GetEnabled() && haloManager && settings != nullptr)
     {
         if (m_HaloHandle == 0)
-            m_HaloHandle = halos->AddHalo();
+            m_HaloHandle = halos.addHalo();
         if (m_HaloHandle == 0)
             return;
         const float strength = settings->GetHaloStrength();
         const float f = strength * m_Intensity * m_Color.a;
         const ColorRGBA32 color(ToByte(f * m_Color.r), ToByte(f * m_Color.g), ToByte(f * m_Color.b),
                                 ToByte(f * m_Color.a));
-        halos->UpdateHalo(m_HaloHandle, GetWorldPosition(), color, strength * m_Range,
-                          static_cast<int>(GetGameObject().GetLayerMask()));
+        halos.updateHalo(m_HaloHandle, GetWorldPosition(), color, strength * m_Range,
+                         static_cast<int>(GetGameObject().GetLayerMask()));
         return;
     }
-    if (m_HaloHandle != 0)
-    {
-        if (halos != nullptr)
-            halos->DeleteHalo(m_HaloHandle);
-        m_HaloHandle = 0;
-    }
+    RemoveHaloEntry();
+}
+
+void Light::RemoveHaloEntry()
+{
+    if (m_HaloHandle == 0)
+        return;
+    if (HaloManagerHooksAvailable())
+        GetHaloManagerHooks().deleteHalo(m_HaloHandle);
+    m_HaloHandle = 0;
 }
 
 void Light::UpdateFlare()
@@ -481,7 +477,11 @@ void SetupVertexLights(int count, Light* const* lights)
     int next = 0;
     for (int i = 0; i < count && next < maxLights; ++i)
     {
-        if (lights[i] != nullptr)
-            lights[i]->SetupGLLight(next++);
+        // A point or spot light of range 0 lights nothing; its attenuation 25 / range² would
+        // reach GL as infinity.
+        const Light* light = lights[i];
+        if (light == nullptr || (light->GetType() != kLightDirectional && !(light->GetRange() > 0.0f)))
+            continue;
+        lights[i]->SetupGLLight(next++);
     }
 }

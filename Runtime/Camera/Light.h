@@ -142,9 +142,9 @@ public:
     void Refresh();
     void UpdateHalo();
     void UpdateFlare();
-    // The halo and flare after the render settings' strengths changed. Virtual so that the
-    // render settings reach their lights without linking the light module.
-    virtual void RefreshHaloAndFlare();
+    // The halo and flare after the render settings' strengths changed; the render settings
+    // reach it through the light hooks.
+    void RefreshHaloAndFlare();
     // "OnTransformChanged".
     void TransformChanged();
 
@@ -164,6 +164,8 @@ private:
     void Changed();
     // The light manager's bounds for this light, when it is registered.
     void UpdateManagerBounds();
+    // Drops the light's entry in the halo manager, if it has one.
+    void RemoveHaloEntry();
     // Drops the light's entry in the flare manager, if it has one.
     void RemoveFlareEntry();
 
@@ -221,5 +223,6 @@ float LightAttenuation(float sqrDistance);
 void SetupLights(int count, Light* const* lights);
 void DisableAllLights();
 // The script API's vertex-light set-up: every light off, the ambient colour from the render
-// settings (colour halved, alpha kept), then each non-null light of the list in turn.
+// settings (colour halved, alpha kept), then each non-null light of the list in turn, but for
+// point and spot lights of range 0, which light nothing.
 void SetupVertexLights(int count, Light* const* lights);

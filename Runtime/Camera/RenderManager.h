@@ -58,6 +58,9 @@ public:
 
     Camera* GetCurrentCamera() const { return m_CurrentCamera; }
     void SetCurrentCamera(Camera* camera) { m_CurrentCamera = camera; }
+    // The temporary render texture of the last grab pass (0 when none), held until the next.
+    int32_t GetGrabTextureID() const { return m_GrabTextureID; }
+    void SetGrabTextureID(int32_t instanceID) { m_GrabTextureID = instanceID; }
     // The rounded screen viewport of the camera being set up (x, y, width, height).
     const int* GetCurrentViewport() const { return m_CurrentViewport; }
     void SetCurrentViewport(const int viewport[4]);
@@ -73,6 +76,7 @@ private:
     void RenderCameraList(const CameraList& cameras);
 
     Camera* m_CurrentCamera = nullptr;
+    int32_t m_GrabTextureID = 0;
     CameraList m_ScreenCameras;
     CameraList m_OffscreenCameras;
     CameraList m_CamerasToAdd;

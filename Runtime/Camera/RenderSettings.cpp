@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/BuiltinShaderProperties.h"
@@ -101,8 +101,11 @@ void RenderSettings::ApplyHaloTexture() const
 void RenderSettings::RefreshAllLights() const
 {
     // Every registered light recomputes its halo and flare from the strengths here.
+    const LightHooks& hooks = GetLightHooks();
+    if (hooks.refreshHaloAndFlare == nullptr)
+        return;
     for (const LightManager::Entry& entry : m_LightManager.GetEntries())
-        entry.light->RefreshHaloAndFlare();
+        hooks.refreshHaloAndFlare(*entry.light);
 }
 
 void RenderSettings::ApplyDeviceAmbient() const

@@ -307,6 +307,23 @@ MonoArray* Camera_get_allCameras()
     return array;
 }
 
+int32_t Camera_GetAllCamerasInto(MonoArray* cameras)
+{
+    const RenderManager& manager = GetRenderManager();
+    const size_t capacity = cameras != nullptr ? mono_array_length(cameras) : 0;
+    size_t count = 0;
+    for (const RenderManager::CameraList* list : {&manager.GetScreenCameras(), &manager.GetOffscreenCameras()})
+    {
+        for (int32_t instanceID : *list)
+        {
+            if (count < capacity)
+                mono_array_setref(cameras, count, GetOrCreateManagedWrapper(CameraWithID(instanceID)));
+            ++count;
+        }
+    }
+    return static_cast<int32_t>(count);
+}
+
 float Camera_GetScreenWidth()
 {
     return static_cast<float>(GetScreenManager().GetWidth());

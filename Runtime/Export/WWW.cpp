@@ -86,16 +86,6 @@ struct WWWWait
     DelayedCallCleanup cleanup;
 };
 
-void PollWWWWait(Object* behaviour, void* data)
-{
-    WWWWait* wait = static_cast<WWWWait*>(data);
-    if (!wait->download->IsDone())
-        return;
-    wait->continueCallback(behaviour, wait->userData);
-    GetDelayedCallManager().CancelCalls(
-        behaviour, &PollWWWWait, [](void* callData, void* match) { return callData == match; }, wait);
-}
-
 void DeleteWWWWait(void* data)
 {
     WWWWait* wait = static_cast<WWWWait*>(data);
@@ -105,6 +95,16 @@ void DeleteWWWWait(void* data)
     delete wait;
 }
 } // namespace
+
+void PollWWWWait(Object* behaviour, void* data)
+{
+    WWWWait* wait = static_cast<WWWWait*>(data);
+    if (!wait->download->IsDone())
+        return;
+    wait->continueCallback(behaviour, wait->userData);
+    GetDelayedCallManager().CancelCalls(
+        behaviour, &PollWWWWait, [](void* callData, void* match) { return callData == match; }, wait);
+}
 
 void WaitForWWWInCoroutine(WWW& download, DelayedCallback continueCallback, Object* behaviour, void* userData,
                            DelayedCallCleanup cleanup)

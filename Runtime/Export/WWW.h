@@ -93,3 +93,5 @@ WWW* CreateWWW(const char* url, const uint8_t* postData, int postLength, const W
 // then gets the user data (when there is any).
 void WaitForWWWInCoroutine(WWW& download, DelayedCallback continueCallback, Object* behaviour, void* userData,
                            DelayedCallCleanup cleanup);
+// The delayed callback of those waits: stopping a behaviour's coroutines cancels its calls.
+void PollWWWWait(Object* behaviour, void* data);

@@ -98,7 +98,11 @@ bool WWWCached::CheckDownload()
     VorixWebStream* stream = m_Download->GetWebStream();
     if (stream != nullptr && !stream->IsDecompressionFinished())
         return false;
-    if (const char* error = m_Download->GetError())
+    // A stream the decompression refused wrote no cache entry: its error is the download's.
+    const char* error = m_Download->GetError();
+    if (error == nullptr && stream != nullptr)
+        error = stream->GetError();
+    if (error != nullptr)
     {
         m_Error = error;
         m_Done = true;

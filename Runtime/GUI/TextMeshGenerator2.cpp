@@ -84,6 +84,8 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const uint16_t* text, int32_t length
         WarningString("Font size and style overrides are only supported for dynamic fonts.");
     if (anchor == kAnyAnchor)
         anchor = 0;
+    // A font whose dynamic texture is emptied drops the cached layouts.
+    Font::SetFlushTextLayoutsFunction(&TextMeshGenerator2::Flush);
     Cache().push_back(std::make_unique<TextMeshGenerator2>(text, length, fontID, anchor, wrapWidth, tabSize,
                                                            fontSize, fontStyle));
     TextMeshGenerator2& generator = *Cache().back();

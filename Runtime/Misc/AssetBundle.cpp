@@ -39,8 +39,31 @@ AssetBundle::AssetBundle(BaseAllocator* allocator, ObjectCreationMode mode) : Na
 
 AssetBundle::~AssetBundle()
 {
+    // A bundle destroyed as any object (Object.Destroy, the end of the run) closes its files
+    // first: their readers point into the stream's blocks, which may go with the stream
+    // reference released below, and the file names would stay taken for every later bundle.
+    if (!m_FilesClosedByUnload)
+        CloseFiles();
     if (m_WebStream != nullptr)
         m_WebStream->Release();
+}
+
+void AssetBundle::CloseFiles()
+{
+    PersistentManager* persistent = GetPersistentManagerIfExists();
+    std::vector<std::string> fileNames;
+    if (persistent == nullptr || !GetBundleFileNames(fileNames))
+        return;
+    PreloadManager* preload = GetPreloadManagerIfExists();
+    if (preload != nullptr)
+        preload->LockLoadingThread();
+    for (const std::string& fileName : fileNames)
+    {
+        persistent->ForgetFileInstanceIDs(fileName);
+        persistent->UnloadStream(fileName);
+    }
+    if (preload != nullptr)
+        preload->UnlockLoadingThread();
 }
 
 void AssetBundle::SetWebStream(VorixWebStream* stream)
@@ -101,6 +124,7 @@ void AssetBundle::Unload(AssetBundle& bundle, bool unloadAllLoadedObjects)
         else
             persistent.ForgetFileInstanceIDs(fileName);
     }
+    bundle.m_FilesClosedByUnload = true;
     DestroyObjectNow(&bundle);
     for (const std::string& fileName : fileNames)
         persistent.UnloadStream(fileName);

@@ -79,6 +79,9 @@ public:
 private:
     // The file names of the directory of a stream that keeps its data in memory.
     bool GetStreamFileNames(std::vector<std::string>& fileNames) const;
+    // Forgets the instance IDs of the bundle's files and closes their readers, with the loading
+    // thread held; for a bundle destroyed without Unload.
+    void CloseFiles();
 
     std::vector<PPtr<Object>> m_PreloadTable;
     Container m_Container;
@@ -88,6 +91,8 @@ private:
     VorixWebStream* m_WebStream = nullptr;
     std::vector<std::string> m_CachedFileNames;
     bool m_HasCacheRecord = false;
+    // Set by Unload, which closes the files itself after the bundle is gone.
+    bool m_FilesClosedByUnload = false;
 };
 
 // Destroys the loaded objects of one bundle file and forgets the file's instance IDs.

@@ -731,8 +731,7 @@ void DestroyAllObjectsOnQuit()
     FreeGameObjectsOnQuit(false);
     const PlayerHooks& hooks = GetPlayerHooks();
     CallPlayerHook(hooks.flushTextMeshCaches);
-    // Grab passes keep no texture of their own on this device (they grab nothing without a
-    // current camera), so the temporary textures are all there is to release.
+    // The temporary textures go with the grab pass's texture among them.
     CallPlayerHook(hooks.destroyTemporaryRenderTextures);
     FreeObjectsOnQuit(true, true);
     FreeObjectsOnQuit(true, false);

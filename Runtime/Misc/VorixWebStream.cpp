@@ -248,8 +248,11 @@ void VorixWebStream::ProcessChunk(VorixWebStreamChunk& chunk)
         // The header must lie wholly in the first chunk, its LZMA data offset included.
         if (ParseVorixWebHeader(m_Header, bytes, bytes + size) != kVorixWebHeaderParsed || m_Header.headerSize > size)
         {
+            // The decompression ends here: whoever waits for its end (a cached download
+            // before it looks into the cache) must see it, with the error.
             SetError(kHeaderError);
             m_Stop.store(true, std::memory_order_release);
+            m_DecompressionFinished.store(true, std::memory_order_release);
             return;
         }
         bytes += m_Header.headerSize;

@@ -135,20 +135,6 @@ MonoObject* InvokeMethodNoArgs(MonoMethod* method, void* invoker, MonoObject* in
     return mono_runtime_invoke(method, instance, nullptr, exception);
 }
 
-void InvokeMethodNoArgsIgnoringResult(MonoMethod* method, void* invoker, MonoObject* instance, MonoObject** exception)
-{
-    if (invoker == nullptr)
-    {
-        mono_runtime_invoke(method, instance, nullptr, exception);
-        return;
-    }
-    // A result in a register is simply not read, so every return type is safe here; the
-    // method cache refuses parameters for these call-backs.
-    MonoException* thrown = nullptr;
-    reinterpret_cast<VoidThunk>(invoker)(instance, &thrown);
-    *exception = reinterpret_cast<MonoObject*>(thrown);
-}
-
 MonoObject* NewObjectOfClass(MonoClass* klass)
 {
     return klass != nullptr ? mono_object_new(mono_domain_get(), klass) : nullptr;

@@ -13,8 +13,22 @@ class Object;
 // exception slot receives a thrown exception. Only parameterless instance methods.
 MonoObject* InvokeMethodNoArgs(MonoMethod* method, void* invoker, MonoObject* instance, MonoObject** exception);
 // The same where the result is not wanted (per-frame call-backs): the direct-call entry is
-// called without looking at the method's signature.
-void InvokeMethodNoArgsIgnoringResult(MonoMethod* method, void* invoker, MonoObject* instance, MonoObject** exception);
+// called without looking at the method's signature. Inline: it is on every behaviour's
+// per-frame call.
+inline void InvokeMethodNoArgsIgnoringResult(MonoMethod* method, void* invoker, MonoObject* instance,
+                                             MonoObject** exception)
+{
+    if (invoker == nullptr)
+    {
+        mono_runtime_invoke(method, instance, nullptr, exception);
+        return;
+    }
+    // A result in a register is simply not read, so every return type is safe here; the
+    // method cache refuses parameters for these call-backs.
+    MonoException* thrown = nullptr;
+    reinterpret_cast<void (*)(MonoObject*, MonoException**)>(invoker)(instance, &thrown);
+    *exception = reinterpret_cast<MonoObject*>(thrown);
+}
 
 MonoObject* NewObjectOfClass(MonoClass* klass);
 // The parameterless constructor declared by the object's own class; nothing when there is none.

@@ -522,7 +522,8 @@ void MonoBehaviour::Update()
 {
     if (GetInstance() == nullptr)
         return;
-    CallMainAndStartOnce();
+    if (m_DidStart == 0)
+        CallMainAndStartOnce();
     CallCachedMethod(MonoScript::kUpdate);
 }
 
@@ -530,7 +531,8 @@ void MonoBehaviour::FixedUpdate()
 {
     if (GetInstance() == nullptr)
         return;
-    CallMainAndStartOnce();
+    if (m_DidStart == 0)
+        CallMainAndStartOnce();
     CallCachedMethod(MonoScript::kFixedUpdate);
 }
 
@@ -538,17 +540,23 @@ void MonoBehaviour::LateUpdate()
 {
     if (GetInstance() == nullptr)
         return;
-    CallMainAndStartOnce();
+    if (m_DidStart == 0)
+        CallMainAndStartOnce();
     CallCachedMethod(MonoScript::kLateUpdate);
 }
 
 void MonoBehaviour::CallCachedMethod(int index)
 {
-    MonoMethod* method = GetMethod(index);
-    if (method == nullptr || !IsActive())
+    if (m_Methods == nullptr)
+        return;
+    MonoMethod* method = (*m_Methods)[index];
+    if (method == nullptr)
+        return;
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
         return;
     MonoObject* exception = nullptr;
-    InvokeMethodNoArgsIgnoringResult(method, GetMethodInvoker(index), GetInstance(), &exception);
+    InvokeMethodNoArgsIgnoringResult(method, (*m_MethodInvokers)[index], GetInstance(), &exception);
     if (exception != nullptr)
         LogManagedException(exception, GetInstanceID());
 }

@@ -421,10 +421,10 @@ void StopAllCoroutines(MonoBehaviour& behaviour)
     ListHead<NativeCoroutine>& coroutines = behaviour.GetCoroutines();
     if (coroutines.IsEmpty())
         return;
-    // The clean-up of each cancelled wake-up releases its record. Without the manager (shut
-    // down first) its destructor has released every pending wake-up already.
+    // The clean-up of each cancelled wake-up and download wait releases its record. Without
+    // the manager (shut down first) its destructor has released every pending call already.
     if (auto* calls = static_cast<DelayedCallManager*>(GetManagerFromContext(ManagerContext::kDelayedCallManager)))
-        calls->CancelCallsByCallbacks(&behaviour, &Continue, &Continue);
+        calls->CancelCallsByCallbacks(&behaviour, &Continue, &PollWWWWait);
     while (ListNode<NativeCoroutine>* node = coroutines.Front())
     {
         NativeCoroutine* coroutine = node->GetData();

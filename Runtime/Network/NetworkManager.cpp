@@ -1775,8 +1775,10 @@ void NetworkManager::DestroyViewObject(NetworkView& view)
     DestroyObjectNow(InstanceIDToObject(id));
 }
 
-void NetworkManager::Destroy(const NetworkViewID& viewID)
+void NetworkManager::Destroy(const NetworkViewID& viewIDToDestroy)
 {
+    // Callers may hand the view's own ID, which goes with the view destroyed below.
+    const NetworkViewID viewID = viewIDToDestroy;
     NetworkInfo(0, "Destroying object with view ID '%s'", viewID.ToString().c_str());
     NetworkView* view = ViewIDToNetworkView(viewID);
     if (view == nullptr)

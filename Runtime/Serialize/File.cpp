@@ -4,7 +4,10 @@
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace
 {
@@ -71,6 +74,18 @@ bool File::Close()
     m_Position = -1;
     m_LastDirection = Direction::kNone;
     return closed;
+}
+
+bool File::FlushToDisk()
+{
+    if (m_File == nullptr)
+        return false;
+    if (std::fflush(m_File) != 0 || fsync(fileno(m_File)) != 0)
+    {
+        ErrorString("Flushing file " + m_Path + " to disk failed: " + std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool File::SeekFor(int64_t position, Direction direction)

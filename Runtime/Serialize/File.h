@@ -39,6 +39,8 @@ public:
     bool Write(int64_t position, const void* data, int64_t length);
     // Writes at the current position of the handle.
     bool Write(const void* data, int64_t length);
+    // Hands the buffered bytes to the system and waits until they are on the disk.
+    bool FlushToDisk();
 
     bool IsOpen() const { return m_File != nullptr; }
     const std::string& GetPath() const { return m_Path; }

@@ -221,14 +221,14 @@ bool ReadStringFromFile(std::string& text, const std::string& path)
     return true;
 }
 
-bool WriteBytesToFile(const void* data, int64_t length, const std::string& path)
+bool WriteBytesToFile(const void* data, int64_t length, const std::string& path, WriteDurability durability)
 {
     const std::string target = MakeAbsolutePath(path);
     const std::string temporary = MakeTemporaryPathBeside(target);
     File file;
     if (!file.Open(temporary, File::kWritePermission))
         return false;
-    const bool written = file.Write(data, length);
+    const bool written = file.Write(data, length) && (durability != kWriteFlushedToDisk || file.FlushToDisk());
     if (!file.Close() || !written)
     {
         unlink(temporary.c_str());

@@ -27,9 +27,17 @@ bool CreateFolderPath(const std::string& path);
 int64_t GetFileLength(const std::string& path);
 // On failure the text is emptied.
 bool ReadStringFromFile(std::string& text, const std::string& path);
+enum WriteDurability
+{
+    kWriteCached = 0,
+    // The temporary file reaches the disk before the rename, so that a crash or power loss
+    // leaves the old file or the new one, never an empty one.
+    kWriteFlushedToDisk = 1,
+};
 // Replaces the file as a whole: the bytes go to a temporary file beside it, which is then
 // renamed over the path, so a failed write never leaves a half-written file behind.
-bool WriteBytesToFile(const void* data, int64_t length, const std::string& path);
+bool WriteBytesToFile(const void* data, int64_t length, const std::string& path,
+                      WriteDurability durability = kWriteCached);
 // Inserts folder (as given) joined with each listed entry; hidden, backup, temporary and
 // "cvs" entries are skipped. False when the folder cannot be opened.
 bool GetFolderContentsAtPath(const std::string& folder, std::set<std::string>& paths);

@@ -763,7 +763,10 @@ int PersistentManager::LoadFileObjectsThreaded(const std::string& pathName, cons
     for (size_t i = 0; i < count; ++i)
     {
         const int32_t instanceID = instanceIDs[i];
-        if (instanceID == 0 || (!m_Remapper->IsInPreallocatedBlock(instanceID) && IsBeingLoaded(instanceID)))
+        // An object a reference has read already (a script field naming one further on in
+        // the file, block or not) is not read a second time: that would make two objects
+        // with one ID, and the references read so far would keep the first.
+        if (instanceID == 0 || IsBeingLoaded(instanceID))
             continue;
         ReadObjectThreaded(*file, fileIndex, (*localIDs)[i], instanceID);
     }

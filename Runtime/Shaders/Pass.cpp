@@ -54,6 +54,12 @@ const char* GetLightModeName(int mode)
     return mode >= 0 && mode < kLightModeCount ? kLightModeNames[mode] : "";
 }
 
+GrabPassHooks& GetGrabPassHooks()
+{
+    static GrabPassHooks hooks;
+    return hooks;
+}
+
 namespace Tessarine
 {
 Pass::Pass(Type type) : m_Type(type)
@@ -76,8 +82,10 @@ const VertexChannelBindings* Pass::Apply(const PropertySheet* sheet)
 {
     if (m_Type != kNormalPass)
     {
-        // Grab passes copy the screen for the camera being rendered; without a current camera
-        // (the render manager is not part of this library) there is nothing to grab.
+        // Grab passes copy the screen for the camera being rendered into _GrabTexture.
+        const GrabPassHooks& hooks = GetGrabPassHooks();
+        if (m_Type == kGrabPass && hooks.grab != nullptr)
+            hooks.grab();
         return nullptr;
     }
     ShaderState::Apply(sheet);
@@ -89,7 +97,10 @@ bool Pass::IsSupported(const PropertySheet* sheet)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (m_Type == kGrabPass)
-        return caps.hasRenderToTexture && caps.imageEffectsLevel > 0;
+    {
+        const GrabPassHooks& hooks = GetGrabPassHooks();
+        return hooks.grab != nullptr && hooks.canGrab != nullptr && hooks.canGrab();
+    }
     if (m_Type == kUsePass)
         return false;
     if (!caps.fixedFunctionPassesCanRun && (programs[kVertexProgram] == nullptr || programs[kFragmentProgram] == nullptr))

@@ -87,3 +87,14 @@ private:
 
 // The names of the light modes in table order ("ALWAYS", "VERTEX", ...).
 const char* GetLightModeName(int mode);
+
+// What a grab pass does, from the camera library, which knows the camera being rendered and
+// the temporary render textures: canGrab tells whether grabbing can work on this device, grab
+// copies the current camera's screen into _GrabTexture. Grab passes are unsupported (their
+// sub-shader falls back) until the hooks are installed.
+struct GrabPassHooks
+{
+    bool (*canGrab)() = nullptr;
+    void (*grab)() = nullptr;
+};
+GrabPassHooks& GetGrabPassHooks();

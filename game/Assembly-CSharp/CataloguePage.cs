@@ -49,36 +49,36 @@ public class CataloguePage : MonoBehaviour
     {
         MainMenu menu = MainMenu.instance;
         bool pickables = ProgressStore.ActivePickables > 0;
-        arrangeButton.active = pickables;
+        MenuParts.Show(arrangeButton, pickables);
         if (!pickables)
             menu.arrangeMode = false;
-        arrangeIndicator.active = menu.arrangeMode;
+        MenuParts.Show(arrangeIndicator, menu.arrangeMode);
         if (m_ToolFrame)
             m_ToolFrame.frameIndex = ProgressStore.ToolChoice;
         bool newUnlock = PlayerPrefs.GetInt(TankContents.kNewUnlockFlagKey, 0) == 1;
         unlockBlinker.SetAlpha(newUnlock ? Mathf.Sin(3.0f * Time.time) / 2.0f + 0.5f : 0.0f);
         if (ProgressStore.ThemeIndex == 0)
         {
-            catalogueButton.active = true;
-            earlyProgressButton.active = PlayerPrefs.GetInt(ProgressStore.kEarlyProgressKey, 0) == 1;
-            toolButton.active = PlayerPrefs.GetInt(TankContents.kKind2FlagKey, 0) == 1;
+            MenuParts.Show(catalogueButton, true);
+            MenuParts.Show(earlyProgressButton, PlayerPrefs.GetInt(ProgressStore.kEarlyProgressKey, 0) == 1);
+            MenuParts.Show(toolButton, PlayerPrefs.GetInt(TankContents.kKind2FlagKey, 0) == 1);
         }
         else
         {
-            catalogueButton.active = false;
-            earlyProgressButton.active = true;
-            toolButton.active = false;
+            MenuParts.Show(catalogueButton, false);
+            MenuParts.Show(earlyProgressButton, true);
+            MenuParts.Show(toolButton, false);
         }
-        feedIndicator.active = menu.feedMode;
+        MenuParts.Show(feedIndicator, menu.feedMode);
         if (menu.arrangeMode)
         {
-            earlyProgressButton.active = false;
-            catalogueButton.active = false;
-            barExtra.active = false;
+            MenuParts.Show(earlyProgressButton, false);
+            MenuParts.Show(catalogueButton, false);
+            MenuParts.Show(barExtra, false);
         }
         else
         {
-            barExtra.active = true;
+            MenuParts.Show(barExtra, true);
         }
     }
 
@@ -86,8 +86,8 @@ public class CataloguePage : MonoBehaviour
     {
         if (ProgressStore.ThemeIndex != 0)
         {
-            announcement.gameObject.active = false;
-            progressCard.gameObject.active = false;
+            MenuParts.Show(announcement.gameObject, false);
+            MenuParts.Show(progressCard.gameObject, false);
             return;
         }
         TankContents contents = TankContents.instance;
@@ -95,17 +95,17 @@ public class CataloguePage : MonoBehaviour
             contents.RefreshUnlocks();
         UnlockQueue queue = UnlockQueue.instance;
         bool announce = queue && queue.QueueCount > 0;
-        announcement.gameObject.active = announce;
+        MenuParts.Show(announcement.gameObject, announce);
         if (announce)
             announcement.ShowAnnouncement();
         MainMenu.instance.catalogueOpen = announce;
         if (!cardPending || ProgressStore.Points < 2 || !contents)
         {
-            progressCard.gameObject.active = false;
+            MenuParts.Show(progressCard.gameObject, false);
             return;
         }
         CatalogueItem next = contents.NextUnlock();
-        progressCard.gameObject.active = next != null;
+        MenuParts.Show(progressCard.gameObject, next != null);
         if (next != null)
             progressCard.ShowProgress(next, contents.LatestUnlock());
         cardPending = false;

@@ -18,7 +18,9 @@ public class ColoredQuadMeshBuilder : MonoBehaviour
     public Vector2 offset;
     public Vector2 size;
 
-    void Start()
+    // Built when the component wakes, before any script's Start, so that a panel can set the
+    // quad's alpha from its own Start whatever the order of the two.
+    void Awake()
     {
         Build();
     }

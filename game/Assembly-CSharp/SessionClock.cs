@@ -59,12 +59,31 @@ public class SessionClock : MonoBehaviour
     public int ElapsedMinutes()
     {
         DateTime current = now();
-        int year = PlayerPrefs.GetInt(kYearKey, 0);
         DateTime reference = current;
-        if (year > 0)
-            reference = new DateTime(year, PlayerPrefs.GetInt(kMonthKey, 0), PlayerPrefs.GetInt(kDayKey, 0),
-                                     PlayerPrefs.GetInt(kHourKey, 0), PlayerPrefs.GetInt(kMinuteKey, 0), 0);
+        if (PlayerPrefs.GetInt(kYearKey, 0) > 0 && !TryStoredReference(out reference))
+        {
+            // A stored date that names no day (a month or day missing or out of range) is
+            // replaced by now, so that the clock measures and pays again from here.
+            reference = current;
+            StoreReference(current);
+        }
         return (int)((current.Ticks - reference.Ticks) / kTicksPerMinute);
+    }
+
+    // The stored reference when its five values make a date and time.
+    static bool TryStoredReference(out DateTime reference)
+    {
+        reference = DateTime.MinValue;
+        int year = PlayerPrefs.GetInt(kYearKey, 0);
+        int month = PlayerPrefs.GetInt(kMonthKey, 0);
+        int day = PlayerPrefs.GetInt(kDayKey, 0);
+        int hour = PlayerPrefs.GetInt(kHourKey, 0);
+        int minute = PlayerPrefs.GetInt(kMinuteKey, 0);
+        if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DateTime.DaysInMonth(year, month) ||
+            hour < 0 || hour > 23 || minute < 0 || minute > 59)
+            return false;
+        reference = new DateTime(year, month, day, hour, minute, 0);
+        return true;
     }
 
     // Pays out every full ten minutes since the reference and moves the reference to now.

@@ -36,9 +36,27 @@ public abstract class SwipeList : MonoBehaviour
         }
     }
 
+    bool m_HasBase;
+
+    protected virtual void Awake()
+    {
+        CaptureBase();
+    }
+
     protected virtual void Start()
     {
+        CaptureBase();
+    }
+
+    // The content's resting place, taken once: when a list of the scene wakes, before another
+    // script's Start fills it and displaces the content, else at the start of a list put
+    // together in code.
+    void CaptureBase()
+    {
+        if (m_HasBase || !contentRoot)
+            return;
         baseOffset = ContentCoordinate;
+        m_HasBase = true;
     }
 
     protected void PlaceContent()

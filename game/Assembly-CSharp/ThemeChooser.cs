@@ -29,7 +29,7 @@ public class ThemeChooser : MonoBehaviour
         {
             Debug.LogError("The theme page's locked note has no text");
         }
-        lockedInfo.active = false;
+        MenuParts.Show(lockedInfo, false);
     }
 
     void Update()
@@ -62,8 +62,8 @@ public class ThemeChooser : MonoBehaviour
             carousel.AddEntry(index++, i, contents.baseThemes[i]);
         for (int j = 0; j < contents.extraThemes.Length; ++j)
             carousel.AddEntry(index++, baseCount + j, contents.extraThemes[j]);
-        applyButton.active = false;
-        lockedInfo.active = false;
+        MenuParts.Show(applyButton, false);
+        MenuParts.Show(lockedInfo, false);
         dirty = true;
     }
 
@@ -83,8 +83,8 @@ public class ThemeChooser : MonoBehaviour
     {
         if (carousel.IsDragging)
         {
-            applyButton.active = false;
-            lockedInfo.active = false;
+            MenuParts.Show(applyButton, false);
+            MenuParts.Show(lockedInfo, false);
             dirty = true;
             return;
         }
@@ -100,8 +100,8 @@ public class ThemeChooser : MonoBehaviour
             if (lockedText)
                 lockedText.text = string.Format(lockedFormat, kRequirementTexts[value]);
         }
-        applyButton.active = allowed;
-        lockedInfo.active = !allowed;
+        MenuParts.Show(applyButton, allowed);
+        MenuParts.Show(lockedInfo, !allowed);
         dirty = false;
     }
 }

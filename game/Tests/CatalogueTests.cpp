@@ -125,6 +125,8 @@ TEST_F(CatalogueTest, BarButtonsFollowTheModesAndFlags)
         Probe("CatalogueProbes", "SetModes", std::string(c.modes));
         Frame();
         EXPECT_EQ(Probe("CatalogueProbes", "Buttons"), c.buttons) << c.setting;
+        // A button goes and comes back with the label below it.
+        EXPECT_EQ(Probe("CatalogueProbes", "ArrangeLabel"), std::string(1, c.buttons[5])) << c.setting;
     }
     // In theme mode the home page shows neither the announcement nor the card.
     Probe("CatalogueProbes", "SetPoints", 100);

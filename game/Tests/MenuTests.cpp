@@ -110,6 +110,17 @@ TEST_F(MenuTest, CarouselSnapsToTheNearestEntryWithinTheList)
         EXPECT_EQ(Probe("MenuProbes", "Snap", std::string(c.setting)), c.snapped) << c.setting;
 }
 
+TEST_F(MenuTest, ListFilledBeforeItsStartComesToRestWhereTheSceneLeftIt)
+{
+    // Emptied at once, the content starts 20 below its place, held, then eases back to 3.
+    ScopedLogCapture quiet;
+    Probe("MenuProbes", "FilledBeforeStart");
+    EXPECT_EQ(Probe("MenuProbes", "ListContentY"), "-17");
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_EQ(Probe("MenuProbes", "ListContentY"), "3");
+}
+
 TEST_F(MenuTest, SoundButtonFlipsTheSettingAndItsLabel)
 {
     Probe("MenuProbes", "Settings");

@@ -52,6 +52,34 @@ TEST_F(SessionClockTest, PointsStepPaysWholeTenMinutesWithinTheAwayLimits)
     }
 }
 
+TEST_F(SessionClockTest, AStoredDateThatNamesNoDayRestartsTheMeasurementFromNow)
+{
+    struct Case
+    {
+        const char* key;
+        int value; // -1: the key is missing
+    };
+    const Case cases[] = {
+        {"ClockMonth", 0}, {"ClockMonth", -1}, {"ClockMonth", 13}, {"ClockDay", 0},
+        {"ClockDay", -1},  {"ClockDay", 30},   {"ClockHour", 24},  {"ClockMinute", 60},
+    };
+    for (const Case& c : cases)
+    {
+        // The 30th of February, the 13th month, a missing day and the like.
+        StoreReference("2026-02-01 09:00");
+        if (c.value < 0)
+            PlayerPrefs::DeleteKey(c.key);
+        else
+            PlayerPrefs::SetInt(c.key, c.value);
+        SetNow("2026-03-01 09:10:00");
+        EXPECT_EQ(Probe("ClockProbes", "Step", std::string("5 0 0")), "5 0 9:10 0 -1 0") << c.key << " " << c.value;
+        // The clock pays again from the new reference.
+        SetNow("2026-03-01 09:20:00");
+        EXPECT_EQ(Probe("ClockProbes", "Step", std::string("5 0 0")), "6 1 9:20 10 -1 0") << c.key << " " << c.value;
+        PlayerPrefs::DeleteAll();
+    }
+}
+
 TEST_F(SessionClockTest, StartMeasuresTheAbsenceOnceTheWelcomeIsDone)
 {
     // Before the welcome every start measures from its own moment.

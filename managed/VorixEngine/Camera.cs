@@ -375,6 +375,11 @@ namespace VorixEngine
             get;
         }
 
+        // Puts the cameras of allCameras, in its order, into the array as far as it reaches and
+        // answers how many there are, without making a new array.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern int GetAllCamerasInto(Camera[] cameras);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float GetScreenWidth();
 

@@ -21,23 +21,36 @@ namespace VorixEngine
         // press started.
         static HitTarget[] hoverTargets;
         static HitTarget[] pressTargets;
+        // The pass's own buffers, kept so that a frame makes no garbage: this pass's hits and
+        // the cameras (grown when there are more, emptied after each pass).
+        static HitTarget[] hits;
+        static Camera[] cameras;
 
         static MouseMessageSender()
         {
             hoverTargets = new HitTarget[2];
             pressTargets = new HitTarget[2];
+            hits = new HitTarget[2];
+            cameras = new Camera[4];
         }
 
         public static void SendMouseEvents()
         {
-            HitTarget[] hits = new HitTarget[2];
+            hits[kGUILayer] = new HitTarget();
+            hits[kRaycastLayer] = new HitTarget();
             Vector3 pointer = Input.mousePosition;
-            Camera[] cameras = Camera.allCameras;
+            int cameraCount = Camera.GetAllCamerasInto(cameras);
+            if (cameraCount > cameras.Length)
+            {
+                cameras = new Camera[cameraCount];
+                cameraCount = System.Math.Min(Camera.GetAllCamerasInto(cameras), cameras.Length);
+            }
             if (!GUIUtility.mouseUsed)
             {
-                for (int i = 0; i < cameras.Length; ++i)
+                for (int i = 0; i < cameraCount; ++i)
                     HitThroughCamera(cameras[i], pointer, hits);
             }
+            System.Array.Clear(cameras, 0, cameraCount);
             for (int layer = kGUILayer; layer <= kRaycastLayer; ++layer)
             {
                 SendPressMessages(layer, hits[layer]);

@@ -5,7 +5,9 @@
 // from, so that a mistake is reported against that file.
 //
 // Manifest keys:
-//   "assemblies": [ "Assembly-CSharp.dll", ... ]
+//   "assemblies": [ "VorixEngine.dll", "VorixEngine-Editor.dll", "Assembly-CSharp.dll", ... ]
+//                 entry 0 is the engine's assembly and entry 1 is never loaded; scripts come
+//                 from the entries after them
 //   "settings":   { "<global manager class>": { <fields> }, ... }   (TagManager, PlayerSettings, ...)
 //   "assets":     [ { asset } | "Textures/Textures.json", ... ]     a file holds { "assets": [ ... ] }
 //   "prefabs":    [ { game object } | "Prefabs/Food.json", ... ]    a file holds one game object

@@ -130,6 +130,18 @@ std::string FileOf(const Json& description)
     return description.value(ContentDescription::kFileKey, std::string("the description"));
 }
 
+// Why no script class of the name was found in the assembly: the player runs scripts only
+// from the manifest's assemblies, and never from entry 1 (entry 0 is the engine's).
+std::string MissingScriptReason(const std::vector<std::string>& assemblies, const std::string& assembly)
+{
+    const auto found = std::find(assemblies.begin(), assemblies.end(), assembly);
+    if (found == assemblies.end())
+        return "the assembly " + assembly + " is not one of the manifest's \"assemblies\"";
+    if (static_cast<size_t>(found - assemblies.begin()) == MonoManager::kNeverLoadedAssemblyIndex)
+        return "the assembly " + assembly + " is entry 1 of the manifest's \"assemblies\", which is never loaded";
+    return "no script class of that name in " + assembly;
+}
+
 // The slot of the global manager of the class name; -1 for a name that is none.
 int GlobalManagerSlot(const std::string& className)
 {
@@ -808,8 +820,9 @@ bool DataBuilder::AddComponent(const std::string& file, GameObject& gameObject, 
         if (className.empty())
             error = "a component needs a \"class\" or a \"script\"";
         else if (script)
-            error = "component " + className + ": no script class of that name in " +
-                    description.value("assembly", std::string(kDefaultScriptAssembly));
+            error = "component " + className + ": " +
+                    MissingScriptReason(m_ScriptManager->GetAssemblyNames(),
+                                        description.value("assembly", std::string(kDefaultScriptAssembly)));
         else if (StringToClassID(className) <= 0)
             error = "component " + className + ": not an engine class";
         else

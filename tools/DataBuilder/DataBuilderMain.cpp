@@ -5,12 +5,49 @@
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "tools/DataBuilder/AssetSources.h"
 #include "tools/DataBuilder/BuilderGraphics.h"
 #include "tools/DataBuilder/DataBuilder.h"
+
+namespace
+{
+// The process's exit status: 0 when the data folder was written. Relative folders are read
+// against the working directory.
+int Build(BuilderGraphics& graphics, const char* descriptionPath, const char* dataFolder,
+          const char* generatedFolder)
+{
+    std::string text;
+    if (!ReadStringFromFile(text, descriptionPath))
+    {
+        PrintConsole("The description %s cannot be read\n", descriptionPath);
+        return 1;
+    }
+    if (!graphics.Start())
+    {
+        PrintConsole("The data builder could not make its graphics device\n");
+        return 1;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(dataFolder, ignored);
+    std::string error;
+    const std::string contentFolder = std::filesystem::absolute(descriptionPath).parent_path().string();
+    const AssetSources sources(contentFolder, generatedFolder != nullptr
+                                                  ? std::filesystem::absolute(generatedFolder).string()
+                                                  : std::string());
+    const std::string manifestName = std::filesystem::path(descriptionPath).filename().string();
+    if (!BuildDataFolder(text, sources, std::filesystem::absolute(dataFolder).lexically_normal().string(), error,
+                         manifestName))
+    {
+        PrintConsole("The data folder could not be built: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,29 +60,14 @@ int main(int argc, char** argv)
     RunStaticRegistrations();
     InitializeEngine(&RegisterPlayerEngineClasses);
 
-    std::string text;
-    if (!ReadStringFromFile(text, argv[1]))
+    int status = 0;
     {
-        PrintConsole("The description %s cannot be read\n", argv[1]);
-        return 1;
+        BuilderGraphics graphics;
+        status = Build(graphics, argv[1], argv[2], argc == 4 ? argv[3] : nullptr);
+        // As at the player's quit: the objects go while the device they hold names of is there,
+        // the error shader and the device after them, the scripts' runtime last.
+        CleanupEngineOnQuit();
     }
-    BuilderGraphics graphics;
-    if (!graphics.Start())
-    {
-        PrintConsole("The data builder could not make its graphics device\n");
-        return 1;
-    }
-    std::error_code ignored;
-    std::filesystem::create_directories(argv[2], ignored);
-    std::string error;
-    const std::string contentFolder = std::filesystem::absolute(argv[1]).parent_path().string();
-    const AssetSources sources(contentFolder, argc == 4 ? std::filesystem::absolute(argv[3]).string() : std::string());
-    const std::string manifestName = std::filesystem::path(argv[1]).filename().string();
-    if (!BuildDataFolder(text, sources, std::filesystem::absolute(argv[2]).lexically_normal().string(), error,
-                         manifestName))
-    {
-        PrintConsole("The data folder could not be built: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    CleanupScriptingRuntime();
+    return status;
 }

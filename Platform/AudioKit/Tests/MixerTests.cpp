@@ -299,3 +299,124 @@ TEST_F(AudioKitTest, WaveDataAndSpectrumReadTheLatestOutput)
     m_System->createChannelGroup("other", &other);
     EXPECT_EQ(other->getWaveData(wave.data(), 256, 0), kErrUnsupported);
 }
+
+namespace
+{
+// A mono 3D sound of the samples, one unit ahead of a listener at the origin facing +z.
+class ThreeDMixTest : public AudioKitTest
+{
+protected:
+    Channel PlayAhead(const std::vector<int16_t>& samples)
+    {
+        const Vector forward{0.0f, 0.0f, 1.0f};
+        const Vector up{0.0f, 1.0f, 0.0f};
+        const Vector origin{};
+        m_System->set3DListenerAttributes(0, &origin, &origin, &forward, &up);
+        const auto bytes = MakeWAV(samples, 1, 44100);
+        AudioKit::CreateSoundExInfo info;
+        info.cbsize = sizeof(info);
+        info.length = static_cast<unsigned int>(bytes.size());
+        Sound* sound = nullptr;
+        EXPECT_EQ(m_System->createSound(reinterpret_cast<const char*>(bytes.data()), kModeOpenMemory | kMode3D, &info,
+                                        &sound),
+                  kOK);
+        Channel channel = Play(sound, true);
+        const Vector ahead{0.0f, 0.0f, 1.0f};
+        channel.set3DAttributes(&ahead, &origin);
+        return channel;
+    }
+
+    // The playback rate of a ramp sound (sample i holds i) over the first frames mixed: 1 when
+    // it plays at its own rate.
+    float RampRate(Channel& channel)
+    {
+        channel.setPaused(false);
+        const auto out = Mix(1000);
+        channel.stop();
+        return out[999 * 2] * 32768.0f / 999.0f;
+    }
+
+    static std::vector<int16_t> Ramp()
+    {
+        std::vector<int16_t> samples(4000);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(i);
+        return samples;
+    }
+};
+} // namespace
+
+TEST_F(ThreeDMixTest, MovingSourcesAndListenersShiftThePitch)
+{
+    struct Case
+    {
+        const char* what;
+        Vector sourceVelocity;
+        Vector listenerVelocity;
+        float dopplerLevel;
+        float dopplerScale;
+        float rate;
+    };
+    // The speed of sound is 340 units a second: (340 - listener's speed away) / (340 - source's
+    // speed toward the listener).
+    const Case cases[] = {
+        {"still", {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, 1.0f},
+        {"source approaching", {0, 0, -34}, {0, 0, 0}, 1.0f, 1.0f, 340.0f / 306.0f},
+        {"source leaving", {0, 0, 34}, {0, 0, 0}, 1.0f, 1.0f, 340.0f / 374.0f},
+        {"listener approaching", {0, 0, 0}, {0, 0, 34}, 1.0f, 1.0f, 374.0f / 340.0f},
+        {"passing sideways", {34, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, 1.0f},
+        {"level 0", {0, 0, -34}, {0, 0, 0}, 0.0f, 1.0f, 1.0f},
+        {"level 2", {0, 0, -34}, {0, 0, 0}, 2.0f, 1.0f, 340.0f / 272.0f},
+        {"scale 2", {0, 0, -34}, {0, 0, 0}, 1.0f, 2.0f, 340.0f / 272.0f},
+    };
+    for (const Case& c : cases)
+    {
+        m_System->set3DSettings(c.dopplerScale, 1.0f, 1.0f);
+        Channel channel = PlayAhead(Ramp());
+        const Vector ahead{0.0f, 0.0f, 1.0f};
+        channel.set3DAttributes(&ahead, &c.sourceVelocity);
+        channel.set3DDopplerLevel(c.dopplerLevel);
+        const Vector up{0.0f, 1.0f, 0.0f};
+        const Vector forward{0.0f, 0.0f, 1.0f};
+        const Vector origin{};
+        m_System->set3DListenerAttributes(0, &origin, &c.listenerVelocity, &forward, &up);
+        EXPECT_NEAR(RampRate(channel), c.rate, 2e-3f) << c.what;
+    }
+}
+
+TEST_F(ThreeDMixTest, ConesQuietTheSourceAwayFromTheirAxisAndSpreadCentresIt)
+{
+    // A source with an inside angle of 90 and an outside angle of 270 degrees, outside volume
+    // 0.25: facing the listener, sideways (180 degrees wide) and facing away.
+    struct Cone
+    {
+        Vector orientation;
+        float gain;
+    };
+    const Cone cones[] = {{{0, 0, -1}, 1.0f}, {{1, 0, 0}, 0.625f}, {{0, 0, 1}, 0.25f}, {{0, 0, 0}, 1.0f}};
+    for (const Cone& cone : cones)
+    {
+        Channel channel = PlayAhead(Constant(16384));
+        channel.set3DConeSettings(90.0f, 270.0f, 0.25f);
+        channel.set3DConeOrientation(&cone.orientation);
+        channel.setPaused(false);
+        const auto out = Mix(4);
+        EXPECT_NEAR(out[0], 0.5f * cone.gain, 1e-5f) << cone.orientation.x << " " << cone.orientation.z;
+        EXPECT_NEAR(out[1], 0.5f * cone.gain, 1e-5f);
+        channel.stop();
+    }
+
+    // A source on the right: heard on the right only, and from the left too as it spreads.
+    for (const auto& [spread, left] : {std::pair{0.0f, 0.0f}, {180.0f, 0.25f}, {360.0f, 0.5f}})
+    {
+        Channel channel = PlayAhead(Constant(16384));
+        const Vector right{1.0f, 0.0f, 0.0f};
+        channel.set3DAttributes(&right, nullptr);
+        channel.set3DSpread(spread);
+        channel.setPaused(false);
+        const auto out = Mix(4);
+        EXPECT_NEAR(out[0], left, 1e-5f) << spread;
+        EXPECT_NEAR(out[1], 0.5f, 1e-5f) << spread;
+        channel.stop();
+    }
+}

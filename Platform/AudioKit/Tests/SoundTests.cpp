@@ -29,7 +29,78 @@ std::vector<float> StereoSine(int frames, int periodFrames)
     return samples;
 }
 
+// The Ogg page checksum: CRC-32 of polynomial 0x04c11db7, unreflected, over the page with its
+// checksum field zeroed.
+uint32_t OggPageChecksum(const uint8_t* page, size_t size)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= static_cast<uint32_t>(i >= 22 && i < 26 ? 0 : page[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+// The stream with the granule position of its last page replaced, checksum made valid again.
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, uint64_t granule)
+{
+    size_t last = 0;
+    for (size_t at = 0; at + 27 <= ogg.size();)
+    {
+        EXPECT_EQ(std::memcmp(&ogg[at], "OggS", 4), 0);
+        const uint8_t segments = ogg[at + 26];
+        size_t size = 27 + segments;
+        for (uint8_t i = 0; i < segments; ++i)
+            size += ogg[at + 27 + i];
+        last = at;
+        if (at + size >= ogg.size())
+            break;
+        at += size;
+    }
+    for (int i = 0; i < 8; ++i)
+        ogg[last + 6 + static_cast<size_t>(i)] = static_cast<uint8_t>(granule >> (8 * i));
+    const uint32_t crc = OggPageChecksum(&ogg[last], ogg.size() - last);
+    for (int i = 0; i < 4; ++i)
+        ogg[last + 22 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+    return ogg;
+}
 } // namespace
+
+TEST_F(AudioKitTest, StatedLengthsAndRatesBeyondWhatTheDataHoldsAreRefused)
+{
+    // A stream decodes to its frames; the same data claiming more frames than its bytes can
+    // hold is refused as a sample and as a stream. Its audio spans several pages, so that the
+    // last page's granule position is the stream's end, not the base of its only page.
+    const auto ogg = EncodeOggVorbis(StereoSine(8 * 22050, 147), 2, 22050);
+    ASSERT_FALSE(ogg.empty());
+    for (const uint32_t mode : {0u, static_cast<uint32_t>(kModeCreateStream)})
+    {
+        Sound* resealed = CreateFromMemory(WithLastGranule(ogg, 8 * 22050), mode);
+        ASSERT_NE(resealed, nullptr) << mode;
+        unsigned int length = 0;
+        resealed->getLength(&length, kTimeUnitMS);
+        EXPECT_EQ(length, 8000u) << mode;
+        resealed->release();
+        for (const uint64_t granule : {uint64_t(0x7fffffff), uint64_t(1) << 62})
+            EXPECT_EQ(CreateFromMemory(WithLastGranule(ogg, granule), mode, kErrFormat), nullptr) << granule;
+    }
+
+    // A WAV's rate is refused beyond any sound's, including rates that do not fit an int.
+    for (const uint32_t rate : {0u, 10000000u, 0x80000000u, 0xFFFFFFFFu})
+    {
+        auto wav = MakeWAV(MakeSineSamples(100, 1, 10, 0.5f), 1, 44100);
+        std::memcpy(&wav[24], &rate, 4);
+        EXPECT_EQ(CreateFromMemory(wav, 0, kErrFormat), nullptr) << rate;
+    }
+    auto wav = MakeWAV(MakeSineSamples(96, 1, 10, 0.5f), 1, 96000);
+    Sound* fast = CreateFromMemory(wav, 0);
+    ASSERT_NE(fast, nullptr);
+    unsigned int length = 0;
+    fast->getLength(&length, kTimeUnitMS);
+    EXPECT_EQ(length, 1u);
+}
 
 TEST_F(AudioKitTest, WAVSampleReportsItsFormatAndLength)
 {

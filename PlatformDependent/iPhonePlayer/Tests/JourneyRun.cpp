@@ -57,6 +57,17 @@ bool NamesAProblem(const std::string& line)
     return false;
 }
 
+// The closing "(Filename: X Line: N)" of an entry the engine's C++ code logged.
+bool ReportedByEngineCode(const std::string& closing)
+{
+    for (const char* source : {".cpp Line:", ".h Line:", ".mm Line:"})
+    {
+        if (closing.find(source) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // The player's environment without a display, with the journey's preferences folder.
 std::vector<std::string> PlayerEnvironment(const std::string& configFolder)
 {
@@ -128,7 +139,8 @@ std::vector<std::string> JourneyResult::ProblemLines() const
             if (!IsBlank(lines[i]))
                 entry += (entry.empty() ? "" : " | ") + lines[i];
         }
-        problems.push_back(entry);
+        if (ReportedByEngineCode(lines[end]) || NamesAProblem(entry))
+            problems.push_back(entry);
     }
     for (size_t i = 0; i < lines.size(); ++i)
     {

@@ -30,9 +30,11 @@ struct JourneyResult
     // The state dump ({"frames", "gameObjects": [...]}); null when none was written.
     nlohmann::json state;
 
-    // The log's error and warning lines: every engine log entry (the console does not tell a
-    // script's log from its warnings, so none is spared) and every other line that names an
-    // error, a warning or an exception.
+    // The log's error and warning lines. The console prints every severity alike, so an entry
+    // counts when the engine's own code reported it (its location is a C++ source file: the
+    // engine logs only what went wrong) or when it names an error, a warning or an exception,
+    // as a script's exception does; a script's informational line does not count. Every other
+    // line that names an error, a warning or an exception counts too.
     std::vector<std::string> ProblemLines() const;
     // The dumped game objects of that name, in instance-ID order.
     std::vector<nlohmann::json> GameObjectsNamed(const std::string& name) const;

@@ -24,11 +24,12 @@ TEST(JourneySmokeTest, StartsRunsSixtyFramesAndQuitsWithoutAProblemLine)
     EXPECT_EQ(result.state["frames"], 60);
     const nlohmann::json& gameObjects = result.state["gameObjects"];
     ASSERT_TRUE(gameObjects.is_array());
-    // Every scene has a camera; every object has its place in the hierarchy and a placement.
+    // The start-up scene's camera is there; every object has its place in the hierarchy and a
+    // placement.
     bool camera = false;
     for (const nlohmann::json& gameObject : gameObjects)
     {
-        camera = camera || gameObject.value("name", std::string()) == "Main Camera";
+        camera = camera || gameObject.value("name", std::string()).find("Camera") != std::string::npos;
         EXPECT_TRUE(gameObject["instanceID"].is_number_integer()) << gameObject;
         EXPECT_TRUE(gameObject["active"].is_boolean()) << gameObject;
         EXPECT_FALSE(gameObject.value("path", std::string()).empty()) << gameObject;

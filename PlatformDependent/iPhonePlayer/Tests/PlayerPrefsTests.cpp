@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaults.h"
@@ -117,19 +119,26 @@ TEST_F(PlayerPrefsTest, SyncWritesEveryValueToTheFileAndAFreshStoreReadsThemBack
     EXPECT_TRUE(UserDefaults(path).AllKeys().empty());
 }
 
-TEST(UserDefaultsTest, IgnoresADamagedFileWithAWarning)
+TEST(UserDefaultsTest, DamagedLinesAreLeftOutWithAWarningAndTheRestIsKept)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "vorix-damaged-defaults").string();
-    const char* const damaged[] = {
-        "not the header\ni a=1\n",
-        "VorixUserDefaults 1\ni a=1\nx b=2\n",
-        "VorixUserDefaults 1\ns key=%4\n",
-        "VorixUserDefaults 1\ns no separator\n",
-        "VorixUserDefaults 1\ni a=1",
-    };
-    for (const char* contents : damaged)
+    struct Case
     {
-        std::ofstream(path, std::ios::binary) << contents;
+        const char* contents;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        // Not a defaults file at all: nothing of it is taken.
+        {"not the header\ni a=1\n", {}},
+        {"VorixUserDefaults 1\ni a=1\nx b=2\ni c=3\n", {"a", "c"}},
+        {"VorixUserDefaults 1\ns key=%4\ni a=1\n", {"a"}},
+        {"VorixUserDefaults 1\ni a=1\ns no separator\n", {"a"}},
+        // The end of an unfinished write.
+        {"VorixUserDefaults 1\ni a=1\ni b=2", {"a"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::ofstream(path, std::ios::binary) << c.contents;
         Warnings().clear();
         SetLogCallback([](const std::string& message, const std::string&, int32_t type) {
             if (type == kLogTypeWarning)
@@ -137,9 +146,13 @@ TEST(UserDefaultsTest, IgnoresADamagedFileWithAWarning)
         }, true);
         UserDefaults defaults(path);
         SetLogCallback(nullptr, false);
-        EXPECT_TRUE(defaults.AllKeys().empty()) << contents;
-        ASSERT_EQ(Warnings().size(), 1u) << contents;
+        EXPECT_EQ(defaults.AllKeys(), c.kept) << c.contents;
+        ASSERT_EQ(Warnings().size(), 1u) << c.contents;
         EXPECT_NE(Warnings()[0].find(path), std::string::npos);
+
+        // The next synchronisation writes the good entries back, and only them.
+        ASSERT_TRUE(defaults.Synchronize());
+        EXPECT_EQ(UserDefaults(path).AllKeys(), c.kept) << c.contents;
     }
     std::filesystem::remove(path);
 }

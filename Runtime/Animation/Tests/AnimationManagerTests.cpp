@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -161,4 +163,82 @@ TEST_F(AnimationManagerTest, AScriptThatDestroysItsGameObjectEndsTheFiring)
     AnimationEvent event;
     EXPECT_TRUE(FireAnimationEvent(event, nullptr, animation));
     EXPECT_EQ(Receivers(hooks), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(AnimationManagerTest, HandlersMayDeleteTheFiringStateOrDestroyTheComponent)
+{
+    // A looping clip with two events in the step and one more after the wrap: a handler on
+    // the first one deletes the firing state (or its component), so nothing else of it fires
+    // and the pass goes on with the next component.
+    struct Case
+    {
+        const char* name;
+        std::function<void(Animation&, AnimationClip&)> handler;
+        int statesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"remove the clip", [](Animation& a, AnimationClip& clip) { a.RemoveClip(clip); }, 0},
+        {"remove by name", [](Animation& a, AnimationClip&) { a.RemoveClipByName("dart"); }, 0},
+        {"re-add over the name",
+         [](Animation& a, AnimationClip& clip) {
+             a.AddClip(clip, "dart", Animation::kWholeRangeFirst, Animation::kWholeRangeLast, false);
+         },
+         1},
+        {"destroy the game object", [](Animation& a, AnimationClip&) { DestroyObjectNow(&a.GetGameObject()); }, -1},
+        {"destroy the component",
+         [](Animation& a, AnimationClip&) {
+             if (TryRemoveComponent(a, kDestroyedComponentDeactivate, nullptr))
+                 DestroyObjectNow(&a);
+         },
+         -1},
+    };
+    double start = 0.0;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        start += 10.0;
+        GetTimeManager().MoveFrameClockTo(start);
+        RecordingScriptHooks hooks;
+        AnimationClip& clip = NewClip("dart", kWrapModeLoop);
+        SetTransformCurve(clip, "", "m_LocalPosition.x", Line(0, 1));
+        for (float time : {0.1f, 0.2f, 0.05f})
+        {
+            AnimationEvent event;
+            event.time = time;
+            event.functionName = "Tick";
+            clip.AddEvent(event);
+        }
+        GameObject& gameObject = NewGameObject();
+        TestScriptComponent& script = AddScript(gameObject, "doomed");
+        Animation& animation = AddAnimation(gameObject, {&clip});
+        const int32_t animationID = animation.GetInstanceID();
+        animation.Play("dart", Animation::kStopSameLayer);
+        Animation& bystander = NewPlaying("bystander");
+        bool handled = false;
+        script.onEvent = [&](AnimationEvent&) {
+            if (!std::exchange(handled, true))
+                test.handler(animation, clip);
+        };
+
+        // The bystander passes its event twice, before and after the wrap.
+        Frame(start + 1.15);
+        EXPECT_EQ(Receivers(hooks), (std::vector<std::string>{"doomed", "bystander", "bystander"}));
+        EXPECT_EQ(LastUpdate(bystander), start + 1.15);
+        DestroyObjectNow(&bystander.GetGameObject());
+        Animation* survivor = dynamic_pptr_cast<Animation*>(InstanceIDToObject(animationID));
+        if (test.statesAfter < 0)
+        {
+            EXPECT_EQ(survivor, nullptr);
+            continue;
+        }
+        ASSERT_NE(survivor, nullptr);
+        EXPECT_EQ(survivor->GetStateCount(), test.statesAfter);
+        // A re-added clip has a fresh state, stopped.
+        if (AnimationState* fresh = survivor->GetState("dart"))
+        {
+            EXPECT_FALSE(fresh->IsEnabled());
+        }
+        Frame(start + 1.3);
+        DestroyObjectNow(&gameObject);
+    }
 }

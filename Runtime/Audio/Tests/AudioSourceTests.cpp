@@ -316,8 +316,9 @@ TEST_F(AudioTest, ARigidBodysVelocityReplacesTheMotionForTheDopplerShift)
         velocity = Vector3f(1.0f, 2.0f, 3.0f);
         return true;
     });
-    AudioSource* body = MakeSource(MakeConstantClip(44100), "body");
-    AudioSource* plain = MakeSource(MakeConstantClip(44100), "plain");
+    const auto constant = MakeWAV(std::vector<int16_t>(44100, 16384), 1, 44100);
+    AudioSource* body = MakeSource(MakeClip(constant, kTypeWAV, true), "body");
+    AudioSource* plain = MakeSource(MakeClip(constant, kTypeWAV, true), "plain");
     body->Play();
     plain->Play();
     audio->Update();
@@ -335,5 +336,16 @@ TEST_F(AudioTest, ARigidBodysVelocityReplacesTheMotionForTheDopplerShift)
     EXPECT_EQ(velocity.x, 0.0f);
     EXPECT_EQ(velocity.y, 0.0f);
     EXPECT_GT(velocity.z, 0.0f);
+
+    // Both move away from the listener at the origin, so both play slower: the body at
+    // 340 / (340 + 3) of its rate (3 units a second away along the line to it), the plain source,
+    // moved 4 units in one frame, slower still.
+    Mix(10000);
+    unsigned int bodyFrames = 0;
+    unsigned int plainFrames = 0;
+    body->GetChannel().getPosition(&bodyFrames, AudioKit::kTimeUnitPCM);
+    plain->GetChannel().getPosition(&plainFrames, AudioKit::kTimeUnitPCM);
+    EXPECT_NEAR(bodyFrames, 10000.0 * 340.0 / 343.0, 2.0);
+    EXPECT_LT(plainFrames, bodyFrames);
     AudioSource::SetRigidbodyVelocityFunction(nullptr);
 }

@@ -348,4 +348,28 @@ TEST_F(LightTest, VertexLightSetUpSkipsNullsAndHalvesTheAmbientColourButNotItsAl
     EXPECT_NEAR(ambient.b, 0.4f, 1e-5f);
     EXPECT_EQ(ambient.a, 1.0f);
 }
+
+TEST_F(LightTest, VertexLightSetUpLeavesOutPointAndSpotLightsOfNoRange)
+{
+    Light& point = MakeLight(kLightPoint, Vector3f(0, 0, 0));
+    Light& spot = MakeLight(kLightSpot, Vector3f(0, 0, 0));
+    Light& sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    Light& lamp = MakeLight(kLightPoint, Vector3f(0, 0, 0));
+    lamp.SetColor(ColorRGBAf(0, 1, 0, 1));
+    point.SetRange(0.0f);
+    spot.SetRange(-3.0f);
+    sun.SetRange(0.0f);
+    Light* list[] = {&point, &spot, &sun, &lamp};
+    SetupVertexLights(4, list);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
+    EXPECT_EQ(GLLightDiffuse(1), ColorRGBAf(0, 1, 0, 1));
+    for (int i = 0; i < 2; ++i)
+    {
+        GLfloat quadratic = 0.0f;
+        glGetLightfv(GL_LIGHT0 + i, GL_QUADRATIC_ATTENUATION, &quadratic);
+        EXPECT_TRUE(std::isfinite(quadratic)) << i;
+    }
+}
 } // namespace

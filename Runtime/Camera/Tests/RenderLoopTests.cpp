@@ -3,8 +3,13 @@
 // and a drawn object seen in the pixels.
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 
+#include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Shaders/BuiltinShaderProperties.h"
 #include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -147,4 +152,29 @@ TEST_F(RenderLoopTest, DrawnObjectIsSeenThroughTheCamera)
     EXPECT_LT(centre[2], 50);
     EXPECT_LT(corner[0], 50);
     EXPECT_GT(corner[2], 200);
+}
+
+TEST_F(RenderLoopTest, AGrabPassHandsLaterPassesTheScreenBehindThem)
+{
+    camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    MakeQuad("Red", Vector3f(0.0f, 0.0f, 5.0f), {Solid("Red", 2000)});
+    // Glass in front of it shows, through the grab, what was drawn before it.
+    MakeQuad("Glass", Vector3f(0.0f, 0.0f, 4.0f),
+             {MakeMaterial("Shader \"Glass\" { SubShader { Tags { \"Queue\" = \"Transparent\" } GrabPass { } "
+                           "Pass { Lighting Off ZTest Always Cull Off SetTexture [_GrabTexture] { combine texture } } "
+                           "} }")});
+    RenderFrame();
+    const int grabID = GetBuiltinShaderProperties().grabTexture.index;
+    const TexEnv* env = GetGlobalPropertySheet().GetTexEnv(grabID);
+    ASSERT_NE(env, nullptr);
+    EXPECT_TRUE(env->HasAssignedTexture());
+    EXPECT_EQ(env->GetTexGenMode(), kTexGenEyeLinear);
+    const std::array<int, 4> centre = ReadPixel(32, 32);
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[2], 50);
+
+    // The next grab hands the previous texture back: one grab texture is held at a time.
+    RenderFrame();
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 1u);
+    ResetGrabPassTexture();
 }

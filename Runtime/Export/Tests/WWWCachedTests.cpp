@@ -133,6 +133,28 @@ TEST_F(WWWCachedTest, AnEntryInTheCacheIsAnsweredWithoutARequest)
     DestroyObjectNow(bundle);
 }
 
+TEST_F(WWWCachedTest, AStreamHeaderTheDecompressionRefusesBecomesTheError)
+{
+    // The level table claims 20000 entries: the whole download holds that many bytes, so the
+    // download takes it for a stream, but the decompression thread finds the header running
+    // past its first chunk and refuses it.
+    WebStreamBuilder builder;
+    builder.files = {{"CustomAssetBundle-wreck", RandomBytes(300000, 3)}};
+    builder.levelCountOverride = 20000;
+    builder.levelsNeededToStart = 0;
+    const std::string bytes = builder.Build();
+    m_Stream.assign(bytes.begin(), bytes.end());
+    const std::string url = m_Server.Url("/bundle");
+
+    WWWCached* www = new WWWCached(url.c_str(), 2);
+    www->Retain();
+    ASSERT_TRUE(RunFramesUntilDone(*www));
+    EXPECT_STREQ(www->GetError(), VorixWebStream::kHeaderError);
+    EXPECT_EQ(www->GetAssetBundle(), nullptr);
+    EXPECT_TRUE(GetCachingManager().GetEntryFolder(url, false).empty());
+    www->Release();
+}
+
 TEST_F(WWWCachedTest, AFailedDownloadBecomesTheError)
 {
     const std::string url = m_Server.Url("/missing");

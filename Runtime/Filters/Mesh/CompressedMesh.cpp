@@ -79,6 +79,23 @@ Vector3f UnitFromXY(float x, float y, bool positiveZ)
     return v;
 }
 
+// Items of no bits (all equal) take no data: their stated count is bounded by what a mesh can
+// have instead.
+constexpr uint64_t kMaxItemsWithoutData = uint64_t(1) << 24;
+
+// Arrays are sized from a record's stated item counts only once its packed data is known to
+// hold that many items.
+template <class Packed> bool HoldsStatedItems(const Packed& packed, const char* what)
+{
+    const bool holds = packed.m_BitSize == 0 ? packed.m_NumItems <= kMaxItemsWithoutData
+                                             : packed.m_BitSize <= 32 &&
+                                                   PackedBitVector::GetDataSize(packed.m_NumItems, packed.m_BitSize) <=
+                                                       packed.m_Data.size();
+    if (!holds)
+        ErrorString(std::string("Compressed mesh ") + what + " data is shorter than its item count; it is left out.");
+    return holds;
+}
+
 void ReportInconsistent(const char* what)
 {
     ErrorString(std::string("Compressed mesh ") + what + " do not match its vertices; they are left out.");
@@ -86,7 +103,7 @@ void ReportInconsistent(const char* what)
 
 bool UnpackSigns(const PackedIntVector& signs, uint32_t needed, std::vector<uint32_t>& out)
 {
-    if (signs.m_NumItems < needed)
+    if (signs.m_NumItems < needed || !HoldsStatedItems(signs, "signs"))
         return false;
     out.resize(signs.m_NumItems);
     return PackedBitVector::UnpackInts(signs, out.data());
@@ -95,8 +112,10 @@ bool UnpackSigns(const PackedIntVector& signs, uint32_t needed, std::vector<uint
 void DecompressNormals(const CompressedMesh& record, size_t vertexCount, std::vector<Vector3f>& normals)
 {
     const uint32_t count = record.m_Normals.m_NumItems / 2;
-    std::vector<float> xy(size_t(count) * 2);
+    std::vector<float> xy;
     std::vector<uint32_t> signs;
+    if (count <= vertexCount)
+        xy.resize(size_t(count) * 2);
     if (count > vertexCount || !UnpackSigns(record.m_NormalSigns, count, signs) ||
         !PackedBitVector::UnpackFloats(record.m_Normals, xy.data(), 0, static_cast<int32_t>(count * 2)))
     {
@@ -111,8 +130,10 @@ void DecompressNormals(const CompressedMesh& record, size_t vertexCount, std::ve
 void DecompressTangents(const CompressedMesh& record, size_t vertexCount, std::vector<Vector4f>& tangents)
 {
     const uint32_t count = record.m_Tangents.m_NumItems / 2;
-    std::vector<float> xy(size_t(count) * 2);
+    std::vector<float> xy;
     std::vector<uint32_t> signs;
+    if (count <= vertexCount)
+        xy.resize(size_t(count) * 2);
     if (count > vertexCount || !UnpackSigns(record.m_TangentSigns, count * 2, signs) ||
         !PackedBitVector::UnpackFloats(record.m_Tangents, xy.data(), 0, static_cast<int32_t>(count * 2)))
     {
@@ -129,6 +150,8 @@ void DecompressTangents(const CompressedMesh& record, size_t vertexCount, std::v
 
 void DecompressSkin(const CompressedMesh& record, size_t vertexCount, std::vector<BoneInfluence>& skin)
 {
+    if (!HoldsStatedItems(record.m_Weights, "bone weights") || !HoldsStatedItems(record.m_BoneIndices, "bone indices"))
+        return;
     std::vector<uint32_t> weights(record.m_Weights.m_NumItems);
     std::vector<uint32_t> bones(record.m_BoneIndices.m_NumItems);
     if (!PackedBitVector::UnpackInts(record.m_Weights, weights.data()) ||
@@ -179,6 +202,8 @@ void DecompressSkin(const CompressedMesh& record, size_t vertexCount, std::vecto
 
 template <class T> bool DecompressIndices(const PackedIntVector& triangles, std::vector<uint8_t>& indexBuffer)
 {
+    if (!HoldsStatedItems(triangles, "index"))
+        return false;
     std::vector<T> values(triangles.m_NumItems);
     if (!PackedBitVector::UnpackInts(triangles, values.data()))
         return false;
@@ -277,7 +302,7 @@ void DecompressMesh(const CompressedMesh& record, Mesh& mesh)
     if (!indicesRead)
         mesh.m_IndexBuffer.clear();
 
-    const uint32_t vertexCount = record.m_Vertices.m_NumItems / 3;
+    const uint32_t vertexCount = HoldsStatedItems(record.m_Vertices, "vertex") ? record.m_Vertices.m_NumItems / 3 : 0;
     mesh.m_Vertices.resize(vertexCount);
     if (!PackedBitVector::UnpackFloats(record.m_Vertices, reinterpret_cast<float*>(mesh.m_Vertices.data()), 0,
                                        static_cast<int32_t>(vertexCount * 3)))
@@ -304,7 +329,7 @@ void DecompressMesh(const CompressedMesh& record, Mesh& mesh)
         }
     }
 
-    if (record.m_BindPoses.m_NumItems > 0)
+    if (record.m_BindPoses.m_NumItems > 0 && HoldsStatedItems(record.m_BindPoses, "bind pose"))
     {
         const uint32_t poses = record.m_BindPoses.m_NumItems / 16;
         std::vector<Matrix4x4f> bindPoses(poses);

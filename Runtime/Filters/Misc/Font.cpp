@@ -56,6 +56,12 @@ Font::RebuildTextMeshFunction& RebuildTextMesh()
     return function;
 }
 
+Font::FlushTextLayoutsFunction& FlushTextLayouts()
+{
+    static Font::FlushTextLayoutsFunction function = nullptr;
+    return function;
+}
+
 // A font awoken outside a file load (made or changed at run time) may change the layout of any
 // text mesh; every one is rebuilt, whichever font it uses.
 void RebuildAllTextMeshes()
@@ -76,6 +82,11 @@ void RebuildAllTextMeshes()
 void Font::SetMaterialMainTextureFunction(MaterialMainTextureFunction function)
 {
     MaterialMainTexture() = function;
+}
+
+void Font::SetFlushTextLayoutsFunction(FlushTextLayoutsFunction function)
+{
+    FlushTextLayouts() = function;
 }
 
 void Font::SetRebuildTextMeshFunction(RebuildTextMeshFunction function)
@@ -207,6 +218,9 @@ bool Font::ResetDynamicFontTexture()
     m_PackingTree.clear();
     m_PackingCursor = m_PackingTree.emplace(std::make_pair(0, 0), 0).first;
     m_DynamicGlyphs.clear();
+    // Cached layouts hold glyph places in the texture that was just emptied.
+    if (FlushTextLayouts() != nullptr)
+        FlushTextLayouts()();
     return true;
 }
 
@@ -354,9 +368,12 @@ float Font::GetPixelScale() const
         ErrorString("Unable to find texture for font", GetInstanceID());
         return 1.0f;
     }
-    if (m_FontCountX <= 0)
+    // A grid without columns, or with more columns than the texture has pixels, has no cells
+    // to measure.
+    const int cellWidth = m_FontCountX > 0 ? texture->GetDataWidth() / m_FontCountX : 0;
+    if (cellWidth <= 0)
         return 1.0f;
-    return 1.0f / static_cast<float>(texture->GetDataWidth() / m_FontCountX);
+    return 1.0f / static_cast<float>(cellWidth);
 }
 
 bool Font::CacheFontForText(const uint16_t* /*text*/, int /*length*/)

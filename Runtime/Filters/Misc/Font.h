@@ -67,6 +67,9 @@ public:
     using RebuildTextMeshFunction = void (*)(Object& textMesh);
     static void SetMaterialMainTextureFunction(MaterialMainTextureFunction function);
     static void SetRebuildTextMeshFunction(RebuildTextMeshFunction function);
+    // Drops every cached text layout; installed by the GUI's text layout cache once it holds one.
+    using FlushTextLayoutsFunction = void (*)();
+    static void SetFlushTextLayoutsFunction(FlushTextLayoutsFunction function);
 
     Font(BaseAllocator* allocator, ObjectCreationMode mode);
 

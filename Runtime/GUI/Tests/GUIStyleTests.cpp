@@ -258,3 +258,20 @@ TEST_F(GUIStyleTest, TextLayoutsAreCachedByTheirInputs)
     TextMeshGenerator2::Flush();
     EXPECT_EQ(TextMeshGenerator2::GetCacheSize(), 0u);
 }
+
+TEST_F(GUIStyleTest, EmptyingADynamicFontsTextureDropsTheCachedLayouts)
+{
+    const Text ab("AB");
+    TextMeshGenerator2::Get(ab.units.data(), 2, TestFont(), 4, 0, 16, 0, 0);
+    ASSERT_GT(TextMeshGenerator2::GetCacheSize(), 0u);
+    auto* dynamic = static_cast<Font*>(Object::Produce(ClassID::Font, 0, nullptr, kCreateObjectDefault));
+    dynamic->SetConvertCase(Font::kDynamicFont);
+    Texture2D* texture =
+        CreateBuiltinTexture(16, 16, kTexFormatAlpha8, [](uint8_t* pixel, int, int, int, int) { pixel[0] = 0; });
+    dynamic->SetTexture(PPtr<Texture>(texture));
+    // New font names empty the font's texture, whose glyph places the layouts hold.
+    dynamic->SetFontNames({"Arial"});
+    EXPECT_EQ(TextMeshGenerator2::GetCacheSize(), 0u);
+    DestroyObjectNow(dynamic);
+    DestroyObjectNow(texture);
+}

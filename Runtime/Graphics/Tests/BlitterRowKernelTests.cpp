@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -242,25 +246,73 @@ TEST(BlitterRowKernelTest, FixedBilinearBlends)
     }
 }
 
+namespace
+{
+// A two-pixel row of 0x33 bytes followed by a guard pixel, through the fixed and the general
+// bilinear kernel at x = 0, 0.5 and 1 (the last column exactly, fraction 0).
+std::vector<uint8_t> BlendRowWithGuard(CanonicalLayout layout, const uint8_t* row)
+{
+    const int bytes = Canonical(layout).GetBytesPerPixel();
+    std::vector<uint8_t> out(6 * bytes);
+    BlitterJob job;
+    job.source = row;
+    job.nextSource = row;
+    job.destination = out.data();
+    job.count = 3;
+    job.xStep = 1u << 15;
+    BlitterContext context;
+    GetFixedBilinearKernel(layout)(context, job);
+    context.red = ChannelDescriptor::ToEightBits(Canonical(layout).GetRedMask());
+    job.destination = out.data() + 3 * bytes;
+    GetBilinearKernel(bytes)(context, job);
+    return out;
+}
+
+// Memory whose first page is readable and whose second page faults on any access.
+class GuardedPage
+{
+public:
+    GuardedPage() : m_Size(static_cast<size_t>(sysconf(_SC_PAGESIZE)))
+    {
+        void* memory = mmap(nullptr, 2 * m_Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        m_Memory = memory != MAP_FAILED ? static_cast<uint8_t*>(memory) : nullptr;
+        if (m_Memory != nullptr)
+            mprotect(m_Memory + m_Size, m_Size, PROT_NONE);
+    }
+    ~GuardedPage()
+    {
+        if (m_Memory != nullptr)
+            munmap(m_Memory, 2 * m_Size);
+    }
+    GuardedPage(const GuardedPage&) = delete;
+    GuardedPage& operator=(const GuardedPage&) = delete;
+    // The last count bytes before the faulting page.
+    uint8_t* EndingWith(size_t count) { return m_Memory != nullptr ? m_Memory + m_Size - count : nullptr; }
+
+private:
+    size_t m_Size;
+    uint8_t* m_Memory = nullptr;
+};
+} // namespace
+
 TEST(BlitterRowKernelTest, BilinearReadsNoPixelBeyondTheLastColumn)
 {
-    // The job samples the last column exactly (fraction 0): the right neighbour is never
-    // read, which the sanitizers would catch in these exact-size rows.
     for (CanonicalLayout layout : {kLayoutRGB565, kLayoutRGB888, kLayoutARGB1555, kLayoutARGB4444, kLayoutARGB8888})
     {
+        SCOPED_TRACE(layout);
         const int bytes = Canonical(layout).GetBytesPerPixel();
-        std::vector<uint8_t> row(2 * bytes, 0x33);
-        std::vector<uint8_t> out(3 * bytes);
-        BlitterJob job;
-        job.source = row.data();
-        job.nextSource = row.data();
-        job.destination = out.data();
-        job.count = 3;
-        job.xStep = 1u << 15;
-        BlitterContext context;
-        GetFixedBilinearKernel(layout)(context, job);
-        context.red = ChannelDescriptor::ToEightBits(Canonical(layout).GetRedMask());
-        GetBilinearKernel(bytes)(context, job);
+        // A guard pixel unlike the row must not change what the row blends to...
+        std::vector<uint8_t> quiet(3 * bytes, 0x33);
+        std::vector<uint8_t> loud = quiet;
+        std::fill(loud.begin() + 2 * bytes, loud.end(), 0xCC);
+        EXPECT_EQ(BlendRowWithGuard(layout, quiet.data()), BlendRowWithGuard(layout, loud.data()));
+        // ...and the row may end where readable memory ends: a read beyond faults.
+        GuardedPage page;
+        uint8_t* row = page.EndingWith(2 * static_cast<size_t>(bytes));
+        ASSERT_NE(row, nullptr);
+        std::fill(row, row + 2 * bytes, 0x33);
+        const std::vector<uint8_t> atTheEdge = BlendRowWithGuard(layout, row);
+        EXPECT_EQ(atTheEdge, BlendRowWithGuard(layout, quiet.data()));
     }
 }
 

@@ -14,6 +14,10 @@
 #include <set>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 uint32_t Pixel(int r, int g, int b)
@@ -32,12 +36,29 @@ std::vector<uint8_t> BlockBytes(uint32_t high, uint32_t low)
     return bytes;
 }
 
+// Under AddressSanitizer, what Mesa allocates while this lives is left out of the leak check.
+// Mesa's compressed upload keeps a few blocks it never frees, and as Mesa is built without
+// frame pointers their recorded stacks end in unnamed code, so no suppression by library
+// can name them.
+class MesaAllocationsUnchecked
+{
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    MesaAllocationsUnchecked() { __lsan_disable(); }
+    ~MesaAllocationsUnchecked() { __lsan_enable(); }
+#else
+    MesaAllocationsUnchecked() {}
+    ~MesaAllocationsUnchecked() {}
+#endif
+};
+
 // A headless OpenGL ES 1.1 context over Mesa, with a 32-bit colour framebuffer object.
 class MesaContext
 {
 public:
     MesaContext()
     {
+        const MesaAllocationsUnchecked unchecked;
         setenv("EGL_PLATFORM", "surfaceless", 0);
         m_Display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
         if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr))
@@ -71,6 +92,7 @@ public:
     }
     ~MesaContext()
     {
+        const MesaAllocationsUnchecked unchecked;
         if (m_Display == EGL_NO_DISPLAY)
             return;
         eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -91,6 +113,7 @@ public:
     // and reads the pixels back (first row of the texture first).
     std::vector<uint32_t> DecodeETC1(int width, int height, const std::vector<uint8_t>& blocks)
     {
+        const MesaAllocationsUnchecked unchecked;
         GLuint textures[2];
         glGenTextures(2, textures);
         glBindTexture(GL_TEXTURE_2D, textures[1]);

@@ -178,7 +178,10 @@ TEST_F(FontTest, PixelScaleIsTheReciprocalOfTheGridCellWidth)
     EXPECT_FLOAT_EQ(grid->GetPixelScale(), 1.0f / 16.0f);
     EXPECT_FLOAT_EQ(RectFont()->GetPixelScale(), 1.0f);
 
-    // A grid without columns has no cells rather than a division by zero.
+    // A grid without columns, or with more columns than the texture is wide, has no cells
+    // rather than a division by zero.
+    grid->SetGrid(512, 16);
+    EXPECT_FLOAT_EQ(grid->GetPixelScale(), 1.0f);
     grid->SetGrid(0, 16);
     EXPECT_FLOAT_EQ(grid->GetPixelScale(), 1.0f);
     Rectf vert;

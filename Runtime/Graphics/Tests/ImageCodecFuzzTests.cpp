@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/PNGCodec.h"
 #include "Runtime/Graphics/Tests/ImageDecodeTestTarget.h"
 #include "Runtime/Graphics/Tests/ImageTestFiles.h"
+#include "Runtime/Utilities/Tests/FuzzSettings.h"
 
 #include <png.h>
 
@@ -122,7 +123,9 @@ void ExpectConsistent(const ImageDecodeTestTarget& target)
 
 void FuzzSeeds(const std::vector<std::vector<uint8_t>>& seeds, uint32_t seedValue)
 {
-    std::mt19937 random(seedValue);
+    SCOPED_TRACE(FuzzSettings::Describe());
+    std::mt19937 random = FuzzSettings::Random(seedValue);
+    const int mutations = FuzzSettings::Iterations(kMutationsPerSeed);
     for (const std::vector<uint8_t>& seed : seeds)
     {
         ImageDecodeTestTarget check;
@@ -130,7 +133,7 @@ void FuzzSeeds(const std::vector<std::vector<uint8_t>>& seeds, uint32_t seedValu
         ASSERT_FALSE(check.GetDataWidth() == 8 && check.GetDataHeight() == 8 &&
                      check.GetTextureFormat() == kTexFormatRGB24)
             << "the seed itself must decode";
-        for (int i = 0; i < kMutationsPerSeed; ++i)
+        for (int i = 0; i < mutations; ++i)
         {
             const std::vector<uint8_t> data = Mutate(seed, random);
             ImageDecodeTestTarget target(kTargetMaxSize);

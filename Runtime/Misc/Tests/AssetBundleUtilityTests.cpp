@@ -176,3 +176,42 @@ TEST_F(AssetBundleFromStreamTest, UnloadingAStreamBundleClosesTheFilesOfItsStrea
         DestroyObjectNow(InstanceIDToObject(rockID));
     }
 }
+
+TEST_F(AssetBundleFromStreamTest, DestroyingABundleAfterItsDownloadWentClosesItsFiles)
+{
+    const std::string bundleFile = BundleFile();
+    const std::string sharedFile = AssetFile("rock");
+    const std::vector<WebStreamTestFile> files = {{"CustomAssetBundle-reef", bundleFile},
+                                                  {"sharedassets1.assets", sharedFile}};
+    AssetBundle* bundle = nullptr;
+    {
+        RetainedWebStream stream(nullptr, 0);
+        Download(*stream, files);
+        bundle = OpenAssetBundleFromWebStream(&*stream, kURL);
+        ASSERT_NE(bundle, nullptr);
+    }
+    Object* rock = LoadFileObject("sharedassets1.assets", 1);
+    ASSERT_NE(rock, nullptr);
+    const int32_t rockID = rock->GetInstanceID();
+    // The bundle holds the last reference on the stream: its blocks go with it, and so must
+    // the readers over them.
+    DestroyObjectNow(bundle);
+    Manager().Lock();
+    EXPECT_FALSE(Manager().IsStreamLoaded("CustomAssetBundle-reef"));
+    EXPECT_FALSE(Manager().IsStreamLoaded("sharedassets1.assets"));
+    Manager().Unlock();
+    EXPECT_NE(InstanceIDToObject(rockID), nullptr);
+
+    // The same bundle downloads and opens again.
+    RetainedWebStream again(nullptr, 0);
+    Download(*again, files);
+    LogRecorder log;
+    AssetBundle* reopened = OpenAssetBundleFromWebStream(&*again, kURL);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(log.Get().empty());
+    Object* second = LoadFileObject("sharedassets1.assets", 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetInstanceID(), rockID);
+    DestroyObjectNow(reopened);
+    DestroyObjectNow(InstanceIDToObject(rockID));
+}

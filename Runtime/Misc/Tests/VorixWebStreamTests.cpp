@@ -248,6 +248,8 @@ TEST_F(WebStreamTest, BrokenStreamsReportTheirErrorAndRegisterNothing)
         EXPECT_STREQ(stream->GetError(), item.error) << item.what;
         EXPECT_EQ(stream->GetRegisteredLevelCount(), 0) << item.what;
         EXPECT_FALSE(stream->IsReady()) << item.what;
+        // Waiters on the end of the decompression (a cached download) see it end.
+        EXPECT_TRUE(stream->IsDecompressionFinished()) << item.what;
     }
     Manager().Lock();
     EXPECT_FALSE(Manager().IsStreamLoaded("CustomAssetBundle-fish"));

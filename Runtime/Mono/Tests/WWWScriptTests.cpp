@@ -11,12 +11,15 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Export/ScriptObjectConversion.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/NativeCoroutine.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Mono/Tests/ScriptSceneFixture.h"
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -105,6 +108,37 @@ TEST_F(WWWScriptTest, ACoroutineYieldingADownloadResumesWhenItIsDone)
         journal += TakeJournal();
     }
     EXPECT_NE(journal.find("done True 5 guppy"), std::string::npos) << journal;
+}
+
+TEST_F(WWWScriptTest, AStoppedCoroutineWaitingOnADownloadIsNeverResumed)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> stops = {
+        {"stop all coroutines", [this] { StopAllCoroutines(*behaviour); }},
+        {"deactivation",
+         [this] {
+             gameObject->Deactivate(kNormalDeactivate);
+             gameObject->Activate();
+         }},
+    };
+    for (const auto& [what, stop] : stops)
+    {
+        SCOPED_TRACE(what);
+        released = false;
+        Frame();
+        TakeJournal();
+        CallWithURL("Fetch", server.Url("/held"));
+        EXPECT_EQ(TakeJournal(), "waiting 0");
+        DownloadFrame();
+        stop();
+
+        ScopedLogCapture log;
+        released = true;
+        for (int i = 0; i < 50; ++i)
+            DownloadFrame();
+        EXPECT_EQ(TakeJournal().find("done"), std::string::npos);
+        EXPECT_FALSE(log.Contains("Coroutine continue failure"));
+        EXPECT_EQ(GetDelayedCallManager().GetCallCount(), 0u);
+    }
 }
 
 TEST_F(WWWScriptTest, APostSendsTheScriptsBodyAndHeaders)

@@ -16,6 +16,7 @@ std::vector<AwakeLogEntry>& GetAwakeLog()
     return log;
 }
 
+bool FileTestAsset::s_ReadLinkOnThreadAwake = false;
 int32_t FileTestAsset::s_DestroyerID = 0;
 int32_t FileTestAsset::s_DestroyOnAwake = 0;
 
@@ -46,6 +47,8 @@ void FileTestAsset::ThreadAwake()
 {
     ++m_ThreadAwakeCount;
     m_ThreadAwakeOnMainThread = Thread::CurrentThreadIsMainThread();
+    if (s_ReadLinkOnThreadAwake && m_Link.GetInstanceID() != 0)
+        m_LinkReadOnThreadAwake = InstanceIDToObjectThreadSafe(m_Link.GetInstanceID());
     while (ThreadAwakeBlockedID().load() == GetInstanceID())
         Thread::Sleep(0.001);
 }

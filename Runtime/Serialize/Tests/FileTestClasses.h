@@ -61,6 +61,10 @@ public:
     // The object of this instance ID waits in ThreadAwake until it is cleared (stalls a
     // loading thread on purpose).
     static std::atomic<int32_t>& ThreadAwakeBlockedID();
+    // While set, ThreadAwake reads the linked object as a script's reference field does, and
+    // keeps what it got.
+    static bool s_ReadLinkOnThreadAwake;
+    Object* m_LinkReadOnThreadAwake = nullptr;
     // The instance ID whose object destroys the object in s_DestroyOnAwake when awoken.
     static int32_t s_DestroyerID;
     static int32_t s_DestroyOnAwake;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Tests/FileTestClasses.h"
+#include "Runtime/Utilities/Tests/FuzzSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,12 @@ TEST_F(SerializedFileFuzzTest, DamagedFilesAreRefusedOrReadWithinTheirBounds)
 {
     const std::vector<uint8_t> seed = MakeSeedFile();
     ASSERT_GT(seed.size(), 100u);
-    std::mt19937 random(20240611);
+    SCOPED_TRACE(FuzzSettings::Describe());
+    std::mt19937 random = FuzzSettings::Random(20240611);
+    const int mutations = FuzzSettings::Iterations(kMutationCount);
     int opened = 0;
     int refused = 0;
-    for (int i = 0; i < kMutationCount; ++i)
+    for (int i = 0; i < mutations; ++i)
     {
         const std::vector<uint8_t> bytes = Mutate(seed, random);
         // Whole stream blocks, as a decompressed stream hands them over.
@@ -141,7 +144,7 @@ TEST_F(SerializedFileFuzzTest, DamagedFilesAreRefusedOrReadWithinTheirBounds)
         Manager().UnloadStream(name);
         Manager().ForgetFileInstanceIDs(name);
     }
-    EXPECT_GT(opened, kMutationCount / 10);
-    EXPECT_GT(refused, kMutationCount / 10);
+    EXPECT_GT(opened, mutations / 10);
+    EXPECT_GT(refused, mutations / 10);
 }
 } // namespace

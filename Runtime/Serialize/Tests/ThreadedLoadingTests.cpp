@@ -111,6 +111,57 @@ TEST_F(ThreadedLoadingTest, WholeFileBlockGivesArithmeticIDsAndLaterReferencesFi
     EXPECT_EQ(log.CountContaining("Trying to reload asset from disk that is not stored on disk"), 1u);
 }
 
+TEST_F(ThreadedLoadingTest, ObjectReadEarlyThroughAReferenceIsNotReadAgainWithItsBlock)
+{
+    // The first asset refers to the third, as a script component refers to one further on in
+    // its level; the loading thread reads the third when it meets the reference.
+    {
+        std::vector<std::pair<Object*, int32_t>> objects;
+        for (int localID = 1; localID <= 3; ++localID)
+        {
+            FileTestAsset* asset = NewFileTestObject<FileTestAsset>();
+            asset->m_Value = localID;
+            objects.emplace_back(asset, localID);
+        }
+        static_cast<FileTestAsset*>(objects[0].first)->m_Link = PPtr<Object>(objects[2].first);
+        ASSERT_TRUE(Manager().WriteFile("level.assets", objects));
+    }
+    RestartManager();
+    Manager().ReserveStartupInstanceIDs();
+    FileTestAsset::s_ReadLinkOnThreadAwake = true;
+    struct Reset
+    {
+        ~Reset() { FileTestAsset::s_ReadLinkOnThreadAwake = false; }
+    } reset;
+
+    struct BlockLoad
+    {
+        PersistentManager* manager;
+        std::vector<int32_t> instanceIDs;
+        static void* Run(void* data)
+        {
+            BlockLoad& load = *static_cast<BlockLoad*>(data);
+            load.manager->LoadFileObjectsThreaded("level.assets", nullptr, load.instanceIDs, true);
+            return nullptr;
+        }
+    } load{&Manager(), {}};
+    Thread loadingThread;
+    loadingThread.Run(&BlockLoad::Run, &load);
+    loadingThread.WaitForExit();
+
+    // One object per ID: the block's own pass leaves the third as the reference read it.
+    EXPECT_EQ(Manager().GetPendingIntegrationCount(), 3u);
+    Manager().IntegrateAllThreadLoadedObjects();
+    ASSERT_EQ(load.instanceIDs.size(), 3u);
+    FileTestAsset* first = Loaded(load.instanceIDs[0]);
+    FileTestAsset* third = Loaded(load.instanceIDs[2]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(first->m_LinkReadOnThreadAwake, third);
+    EXPECT_EQ(third->m_ThreadAwakeCount, 1);
+    EXPECT_EQ(GetAwakeLog().size(), 3u);
+}
+
 TEST_F(ThreadedLoadingTest, PendingObjectsStayInvisibleUntilIntegratedOrDereferenced)
 {
     WriteAssets("three.assets", 3);

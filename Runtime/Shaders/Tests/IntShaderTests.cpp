@@ -213,15 +213,12 @@ TEST_F(IntShaderTest, FallbackSubShadersFollowAndReplaceThoseThatCannotRun)
 TEST_F(IntShaderTest, UnsupportedPassesAreDroppedOnlyWhereAllowed)
 {
     // Shadow passes stay in the list but leave the pass count.
-    SubShader withShadow;
-    withShadow.AddPass(MakePass());
     Pass* shadow = MakePass("ShadowCaster");
     shadow->programFailed = true;
-    withShadow.AddPass(shadow);
-    shadow->Release();
-    EXPECT_TRUE(withShadow.CanRun(nullptr));
-    EXPECT_EQ(withShadow.GetPasses().size(), 2u);
-    EXPECT_EQ(withShadow.GetPassCount(), 1);
+    auto withShadow = MakeSubShader({MakePass(), shadow});
+    EXPECT_TRUE(withShadow->CanRun(nullptr));
+    EXPECT_EQ(withShadow->GetPasses().size(), 2u);
+    EXPECT_EQ(withShadow->GetPassCount(), 1);
 
     // The RGBM lightmap pass may go; any other essential pass fails the sub-shader.
     auto rgbm = MakeSubShader({MakePass(), MakeUnsupportedPass()});

@@ -236,6 +236,29 @@ TEST_F(PassTest, PassesTheDeviceCannotBlendOrSampleAreUnsupported)
     EXPECT_FALSE(usePass->IsSupported(&sheet));
 }
 
+TEST_F(PassTest, AGrabPassRunsOnlyWhereTheScreenCanBeGrabbed)
+{
+    // Without the camera library's grab the pass is unsupported, so its sub-shader falls back
+    // instead of sampling a texture nobody set.
+    PassPtr grab(new Pass(Pass::kGrabPass));
+    PropertySheet sheet;
+    GrabPassHooks& hooks = GetGrabPassHooks();
+    const GrabPassHooks saved = hooks;
+    hooks = GrabPassHooks();
+    EXPECT_FALSE(grab->IsSupported(&sheet));
+
+    static int grabs = 0;
+    static bool canGrab = false;
+    hooks.canGrab = [] { return canGrab; };
+    hooks.grab = [] { ++grabs; };
+    EXPECT_FALSE(grab->IsSupported(&sheet));
+    canGrab = true;
+    EXPECT_TRUE(grab->IsSupported(&sheet));
+    EXPECT_EQ(grab->Apply(&sheet), nullptr);
+    EXPECT_EQ(grabs, 1);
+    hooks = saved;
+}
+
 TEST_F(PassTest, LightModeComesFromTheTagOrTheLighting)
 {
     const int lightMode = ShaderTagToID("LIGHTMODE");

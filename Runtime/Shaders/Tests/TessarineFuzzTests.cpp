@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/TessarineParser.h"
 #include "Runtime/Shaders/Tests/ParserShaderDump.h"
 #include "Runtime/Shaders/Tests/ShaderSources.h"
+#include "Runtime/Utilities/Tests/FuzzSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace
 {
+// Mutations of each shader source.
+constexpr int kMutationRounds = 1500;
 
 // Pieces that drive the scanner and the grammar into their less travelled paths.
 const std::vector<std::string>& Snippets()
@@ -141,7 +144,9 @@ TEST(TessarineFuzz, TruncatedAndMutatedSourcesAreHandled)
     ASSERT_FALSE(sources.empty());
     // A broken ColorMaterial line writes the rest of its text to the console.
     testing::internal::CaptureStdout();
-    std::mt19937 random(20240611);
+    SCOPED_TRACE(FuzzSettings::Describe());
+    std::mt19937 random = FuzzSettings::Random(20240611);
+    const int rounds = FuzzSettings::Iterations(kMutationRounds);
     for (const ShaderSource& source : sources)
     {
         SCOPED_TRACE(source.fileName);
@@ -151,7 +156,7 @@ TEST(TessarineFuzz, TruncatedAndMutatedSourcesAreHandled)
         {
             CheckText(text.substr(0, length));
         }
-        for (int round = 0; round < 1500; ++round)
+        for (int round = 0; round < rounds; ++round)
         {
             CheckText(Mutate(text, random));
             if (HasFatalFailure())

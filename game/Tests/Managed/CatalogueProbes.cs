@@ -14,6 +14,7 @@ namespace GameTests
         static ItemListPanel s_Panel;
         static CataloguePage s_Bar;
         static MainMenu s_Menu;
+        static GameObject s_ArrangeLabel;
 
         static GameObject Drawn(string name)
         {
@@ -177,6 +178,8 @@ namespace GameTests
             s_Bar.catalogueButton = Part("catalogue button");
             s_Bar.unlockBlinker = Quad("blinker");
             s_Bar.arrangeButton = Part("arrange button");
+            s_ArrangeLabel = Part("arrange label");
+            s_ArrangeLabel.transform.parent = s_Bar.arrangeButton.transform;
             s_Bar.earlyProgressButton = Part("early button");
             s_Bar.toolButton = Icon("tool button").gameObject;
             s_Bar.barExtra = Part("bar extra");
@@ -250,6 +253,12 @@ namespace GameTests
         static string Flag(GameObject part)
         {
             return ProbeText.Of(part.active);
+        }
+
+        // The label below the arrange button.
+        public static string ArrangeLabel()
+        {
+            return Flag(s_ArrangeLabel);
         }
 
         // "arrangeMode | catalogue arrange early tool extra arrangeIndicator feedIndicator".

@@ -95,6 +95,30 @@ namespace GameTests
             return s_Carousel.selected + " " + ProbeText.Of(s_Carousel.target);
         }
 
+        static GameObject s_ListContent;
+
+        // An item list as a scene makes it (its content set when it wakes), emptied at once by
+        // another script before its own start; the content's local y is read by ListContentY.
+        public static string FilledBeforeStart()
+        {
+            s_ListContent = new GameObject("list content");
+            s_ListContent.transform.localPosition = new Vector3(0.0f, 3.0f, 0.0f);
+            MenuPage page = (MenuPage)new GameObject("list page").AddComponent(typeof(MenuPage));
+            page.shown = true;
+            ItemScrollList template = (ItemScrollList)new GameObject("list").AddComponent(typeof(ItemScrollList));
+            template.contentRoot = s_ListContent;
+            template.page = page;
+            ItemScrollList list = (ItemScrollList)VorixEngine.Object.Instantiate(template);
+            VorixEngine.Object.DestroyImmediate(template.gameObject);
+            list.ClearEntries();
+            return "";
+        }
+
+        public static string ListContentY()
+        {
+            return ProbeText.Of(s_ListContent.transform.localPosition.y);
+        }
+
         public static string Settings()
         {
             GameObject holder = new GameObject("settings");

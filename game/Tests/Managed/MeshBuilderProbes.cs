@@ -70,6 +70,15 @@ namespace GameTests
             return text + " " + ProbeText.Of(FilterMesh(quad) == mesh);
         }
 
+        // A quad whose alpha is set as soon as it is added, before any frame has started it.
+        public static string QuadAlphaAtOnce()
+        {
+            ColoredQuadMeshBuilder quad =
+                (ColoredQuadMeshBuilder)WithFilter("early").AddComponent(typeof(ColoredQuadMeshBuilder));
+            quad.SetAlpha(0.25f);
+            return ProbeText.Of(FilterMesh(quad).colors[0].a);
+        }
+
         static QuadFrameSelector s_Selector;
         static ColoredQuadMeshBuilder s_Quad;
 

@@ -96,18 +96,28 @@ TEST_F(GameContentTest, FishAndMenuClipsDriveTheirParts)
             }
         }
     }
-    // The menu fades by the main menu's alpha and hands over to the next page by its events.
+    // The menu fades by the main menu's alpha and hands over to the next page by its events;
+    // the way out switches the click on, the way in off.
     const std::pair<const char*, const char*> transitions[] = {
         {"MenuIntro", "OnTransitionMidpoint"}, {"MenuOut", "OnTransitionMidpoint"}, {"MenuIn", "OnTransitionEnd"}};
     for (const auto& [name, event] : transitions)
     {
         auto* clip = dynamic_pptr_cast<AnimationClip*>(data.LoadSharedAsset(name));
         ASSERT_NE(clip, nullptr) << name;
-        ASSERT_EQ(clip->GetFloatCurves().size(), 1u) << name;
+        ASSERT_FALSE(clip->GetFloatCurves().empty()) << name;
         EXPECT_EQ(clip->GetFloatCurves()[0].attribute, "menuAlpha") << name;
         ASSERT_EQ(clip->GetEvents().size(), 1u) << name;
         EXPECT_EQ(clip->GetEvents()[0].functionName, event) << name;
         EXPECT_LE(clip->GetEvents()[0].time, clip->GetRange().second) << name;
+    }
+    for (const auto& [name, enabled] : {std::pair{"MenuOut", 1.0f}, std::pair{"MenuIn", 0.0f}})
+    {
+        auto* clip = dynamic_pptr_cast<AnimationClip*>(data.LoadSharedAsset(name));
+        ASSERT_NE(clip, nullptr) << name;
+        ASSERT_EQ(clip->GetFloatCurves().size(), 2u) << name;
+        EXPECT_EQ(clip->GetFloatCurves()[1].path, "Menu Click") << name;
+        EXPECT_EQ(clip->GetFloatCurves()[1].attribute, "m_Enabled") << name;
+        EXPECT_EQ(clip->GetFloatCurves()[1].curve.EvaluateClamp(0.0f), enabled) << name;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 TEST(CompressedMesh, NormalsWithoutPositiveZStoreTheirSignsInNoBits)
@@ -103,4 +104,48 @@ TEST(CompressedMesh, ArraysThatDisagreeWithTheVerticesAreLeftOut)
     EXPECT_TRUE(decoded->GetNormals().empty());
     EXPECT_EQ(decoded->GetVertexCount(), 4u);
     EXPECT_EQ(decoded->GetUV().size(), 4u);
+}
+
+TEST(CompressedMesh, StatedCountsBeyondThePackedDataAreRefusedBeforeAnythingIsSized)
+{
+    MeshHandle mesh = NewQuadMesh();
+    const std::vector<Vector3f> normals(4, Vector3f(0, 0, 1));
+    mesh->SetNormals(normals.data(), 4);
+    std::vector<BoneInfluence> skin(4, BoneInfluence{{0.5f, 0.5f, 0.0f, 0.0f}, {1, 2, 0, 0}});
+    mesh->SetBoneWeights(skin.data(), skin.size());
+    CompressedMesh good;
+    CompressMesh(good, *mesh, 1);
+
+    // Each case claims billions of items over the few bytes the quad packed, or, with no
+    // bits per item, over no data at all.
+    constexpr uint32_t kHuge = 0xFFFFFFF0u;
+    struct Case
+    {
+        const char* what;
+        void (*damage)(CompressedMesh&);
+        size_t vertices;
+        size_t indices;
+    };
+    const Case cases[] = {
+        {"vertex", [](CompressedMesh& r) { r.m_Vertices.m_NumItems = kHuge; }, 0, 6},
+        {"vertex", [](CompressedMesh& r) { r.m_Vertices.m_BitSize = 0, r.m_Vertices.m_NumItems = kHuge; }, 0, 6},
+        {"index", [](CompressedMesh& r) { r.m_Triangles.m_NumItems = kHuge; }, 4, 0},
+        {"index", [](CompressedMesh& r) { r.m_Triangles.m_BitSize = 0, r.m_Triangles.m_NumItems = kHuge; }, 4, 0},
+        {"bind pose", [](CompressedMesh& r) { r.m_BindPoses.m_NumItems = kHuge, r.m_BindPoses.m_BitSize = 8; }, 4, 6},
+        {"signs", [](CompressedMesh& r) { r.m_NormalSigns.m_NumItems = kHuge; }, 4, 6},
+        {"bone weights", [](CompressedMesh& r) { r.m_Weights.m_NumItems = kHuge; }, 4, 6},
+        {"bone indices", [](CompressedMesh& r) { r.m_BoneIndices.m_NumItems = kHuge; }, 4, 6},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        CompressedMesh record = good;
+        test.damage(record);
+        TestLogRecorder log;
+        MeshHandle decoded = NewMesh();
+        DecompressMesh(record, *decoded);
+        EXPECT_EQ(log.CountContaining(std::string("Compressed mesh ") + test.what + " data is shorter"), 1u);
+        EXPECT_EQ(decoded->GetVertexCount(), test.vertices);
+        EXPECT_EQ(decoded->GetIndexBuffer().size() / 2, test.indices);
+    }
 }

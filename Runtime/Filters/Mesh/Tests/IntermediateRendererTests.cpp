@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/VertexChannelBindings.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -35,11 +36,14 @@ protected:
                                         false, subMesh);
     }
 
-    // The renderers a camera with the list (or none) sees this frame.
+    // The renderers a camera with the list (or none) sees this frame. A culler keeps the list
+    // it filled until it is flushed, so each culler's list lives in the fixture, which
+    // outlives the cullers; every cull starts from an empty list.
     std::vector<BaseRenderer*> Cull(Culler& culler, const IntermediateRendererList* cameraList)
     {
         const float offsets[Culler::kLayerCount] = {};
-        VisibleSceneSlots visible;
+        VisibleSceneSlots& visible = visibleLists[&culler];
+        visible.clear();
         culler.Cull(Vector3f::zero, worldToClip, 0xFFFFFFFFu, offsets, cameraList, visible, false, ++frame);
         std::vector<BaseRenderer*> renderers;
         for (const SceneSlot* slot : visible)
@@ -52,6 +56,8 @@ protected:
         return std::find(renderers.begin(), renderers.end(), renderer) != renderers.end();
     }
 
+    // Each culler's visible list; the fixture outlives the test bodies' cullers.
+    std::map<const Culler*, VisibleSceneSlots> visibleLists;
     Matrix4x4f worldToClip;
     Mesh* mesh = nullptr;
     Vorix::Material* material = nullptr;

@@ -1,0 +1,558 @@
+#!/usr/bin/env python3
+"""Writes the tank scene's menus as content descriptions: the menu's own assets
+(Menus/MenuAssets.json), the "Menus" game object with its pages (Scenes/Tank/Menus.json) and the
+prefabs of the swipe lists' entries (Prefabs/ItemRow.json, Prefabs/ThemeCard.json). Run it
+again after a change; the written files are kept in the repository.
+
+Every page is a group of 3D text and collider buttons on layer 11, at its own place far above
+the tank; the menu camera on the view rig sees only that layer and draws over the tank camera.
+The menu camera is orthographic with a half-height of 10 units, so a page spans x -6.6 to 6.6
+on a portrait screen (and more on a landscape one) and y -10 to 10."""
+import json
+import os
+
+CONTENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+MENU_LAYER = 11
+PAGE_Y = 1000.0
+PAGE_SPACING = 100.0
+RIG_Z = -50.0
+
+# Theme pictures in the order of their theme values: the base themes first (value 0 is the
+# normal tank), then the extra ones.
+BASE_THEMES = ["ThemeLagoon", "ThemeReef", "ThemeNight"]
+EXTRA_THEMES = ["ThemeKelp", "ThemeWreck", "ThemeArctic", "ThemeVolcano", "ThemeNeon", "ThemeCandy"]
+
+# The seven catalogue categories: their tab's button code, name and cell of the icon atlas
+# (fish, plant, castle, star).
+CATEGORIES = [
+    (6, "Decor", 1),
+    (3, "Rocks", 2),
+    (5, "Stars", 3),
+    (7, "Rare", 0),
+    (9, "Lights", 3),
+    (8, "Shells", 1),
+    (4, "Toys", 2),
+]
+ICON_FRAMES = [[0.25 * CATEGORIES[c][2], 0.0] for c in range(7)]
+
+FADED_MATERIALS = [
+    "Menu Text", "Menu Bold Text", "Menu Panel", "Menu Backdrop", "Menu Button", "Menu Icons", "Menu Item States",
+    "Menu Sparkle", "Menu Progress Bar", "Menu Share Preview", "Menu Icon Clock", "Menu Icon Sound",
+    "Menu Icon Camera", "Menu Icon Points",
+]
+
+
+def write(relative, content):
+    with open(os.path.join(CONTENT, relative), "w") as out:
+        json.dump(content, out, indent=2)
+        out.write("\n")
+
+
+# ---------------------------------------------------------------- building blocks
+
+def deactivate(made):
+    """A hidden part is hidden with everything below it: the scripts show it again the same way."""
+    made["active"] = False
+    for child in made.get("children", []):
+        deactivate(child)
+
+
+def obj(name, position=(0, 0, 0), components=None, children=None, scale=None, active=True, layer=MENU_LAYER):
+    made = {"name": name, "layer": layer, "position": [float(v) for v in position]}
+    if scale is not None:
+        made["scale"] = [float(v) for v in scale]
+    made["components"] = components or []
+    if children:
+        made["children"] = children
+    if not active:
+        deactivate(made)
+    return made
+
+
+def script(name, fields=None, assembly=None):
+    made = {"script": name}
+    if assembly:
+        made["assembly"] = assembly
+    if fields:
+        made["fields"] = fields
+    return made
+
+
+def text_components(text, size=0.25, anchor=4, alignment=1, bold=False):
+    return [
+        {
+            "class": "TextMesh",
+            "fields": {
+                "m_Text": text,
+                "m_Font": "SansBold" if bold else "Sans",
+                "m_CharacterSize": size,
+                "m_Anchor": anchor,
+                "m_Alignment": alignment,
+                "m_LineSpacing": 1.0,
+            },
+        },
+        {"class": "MeshRenderer", "materials": ["Menu Bold Text" if bold else "Menu Text"]},
+    ]
+
+
+def text(name, words, position, size=0.25, anchor=4, alignment=1, bold=False, active=True, extra=None,
+         children=None):
+    return obj(name, position, text_components(words, size, anchor, alignment, bold) + (extra or []),
+               children=children, active=active)
+
+
+def panel(name, position, size, material="Menu Panel", extra=None, children=None):
+    return obj(name, position,
+               [{"class": "MeshFilter", "fields": {"m_Mesh": "Panel"}},
+                {"class": "MeshRenderer", "materials": [material]}] + (extra or []),
+               scale=(size[0], size[1], 1), children=children)
+
+
+def button(name, label, code, position, size=(4.0, 1.3), text_size=0.22, children=None, active=True,
+           label_name=None):
+    """A collider that fires its code when the finger comes up on it, over a plate and a label."""
+    return obj(name, position,
+               [{"class": "BoxCollider", "fields": {"m_Size": [size[0], size[1], 0.5]}},
+                script("MenuButtonCode", {"fireOnPress": 0, "buttonCode": code})],
+               children=[panel(name + " Plate", (0, 0, 0.2), size, "Menu Button"),
+                         text(label_name or name + " Label", label, (0, 0, 0), text_size)] + (children or []),
+               active=active)
+
+
+def quad(name, position, size, material, uv_origin=(0, 0), uv_size=(1, 1), frames=None, extra=None,
+         children=None, active=True):
+    """A vertex-coloured quad built at start, centred on its object; with frames it flips
+    between cells of its texture."""
+    components = [
+        {"class": "MeshFilter"},
+        {"class": "MeshRenderer", "materials": [material]},
+        script("ColoredQuadMeshBuilder", {"uvOrigin": list(uv_origin), "uvSize": list(uv_size), "anchor": 4,
+                                          "offset": [0, 0], "size": list(size)}),
+    ]
+    if frames is not None:
+        components.append(script("QuadFrameSelector", {"frames": frames, "frameIndex": 0}))
+    return obj(name, position, components + (extra or []), children=children, active=active)
+
+
+def page(name, number, index, components, children):
+    position = (PAGE_SPACING * index, PAGE_Y, 0)
+    return obj(name, position, [script("MenuPage", {"pageNumber": number, "shown": False})] + components,
+               children=children)
+
+
+def background(prefix, height=19.4, y=0.0):
+    """The page's frame over a dark backdrop that keeps the tank from showing through."""
+    return panel(prefix + " Background", (0, y, 1.0), (13.0, height), children=[
+        panel(prefix + " Backdrop", (0, 0, 0.2), (0.94, 0.96), "Menu Backdrop")])
+
+
+def title(prefix, words, y=8.8):
+    return text(prefix + " Title", words, (0, y, 0), 0.3, bold=True)
+
+
+def back_button(prefix, label="Back", position=(0, -8.6, 0)):
+    return button(prefix + " Back", label, 2, position)
+
+
+# ---------------------------------------------------------------- the pages
+
+def home_page():
+    """Page 1: the tank with the button bar, the unlock announcement, the progress card and the
+    bonus pop-up."""
+    bar = [
+        panel("Home Bar", (0, -8.3, 1.0), (13.0, 3.5), extra=[script("MaterialChoice")]),
+        button("Home Items", "Catalogue", 0, (-4.3, -7.5, 0),
+               children=[quad("Home Unlock Blinker", (1.7, 0.45, -0.1), (0.8, 0.8), "Menu Sparkle")]),
+        button("Home Themes", "Themes", 10, (0, -7.5, 0)),
+        button("Home Feed", "Feed", 12, (-4.3, -9.1, 0)),
+        button("Home Arrange", "Arrange", 25, (0, -9.1, 0)),
+        obj("Home Extras Group", (0, 0, 0), children=[
+            button("Home Extras", "Extras", 1, (4.3, -7.5, 0)),
+            button("Home Link", "Our site", 27, (4.3, -9.1, 0)),
+        ]),
+        quad("Home Tool", (-5.8, -5.6, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1),
+             frames=[[0.0, 0.0], [0.25, 0.0], [0.75, 0.0]]),
+        text("Home Arrange Note", "Arrange: drag an item along the sand", (0, -5.6, 0), 0.17, active=False),
+        text("Home Feed Note", "Feed: tap the tank to drop food", (0, -5.6, 0), 0.17, active=False),
+    ]
+    announcement = obj("Unlock Announcement", (0, 7.6, 0), [
+        script("UnlockAnnouncement", {
+            "firstLabel": "Unlock First Name", "secondLabel": "Unlock Second Name",
+            "firstIcon": "Unlock First Icon", "secondIcon": "Unlock Second Icon", "moreMarker": "Unlock More",
+            "firstFade": 1.0, "secondFade": 1.0, "moreFade": 1.0,
+        }),
+        # Chimes each time the announcement shows.
+        {"class": "AudioSource", "fields": {"m_audioClip": "Chime", "m_PlayOnAwake": True, "m_Volume": 0.8}},
+    ], children=[
+        panel("Unlock Announcement Panel", (0, -0.6, 1.0), (12.0, 3.6)),
+        text("Unlock Heading", "New in the catalogue", (0, 0.6, 0), 0.22, bold=True),
+        quad("Unlock First Icon", (-4.6, -0.3, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
+        text("Unlock First Name", "", (-3.9, -0.3, 0), 0.2, anchor=3, alignment=0),
+        quad("Unlock Second Icon", (-4.6, -1.3, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
+        text("Unlock Second Name", "", (-3.9, -1.3, 0), 0.2, anchor=3, alignment=0),
+        text("Unlock More", "and more ...", (4.2, -1.3, 0), 0.17),
+    ], active=False)
+    card = obj("Unlock Card", (0, 3.6, 0), [
+        script("UnlockCard", {
+            "categoryIcon": "Card Icon", "soonBucket": "Card Soon", "laterBucket": "Card Later",
+            "farBucket": "Card Far", "bar": "Card Bar", "fill": 0.0, "targetFill": 0.0, "delay": 0.0,
+            "fade": 1.0,
+        })], children=[
+        panel("Card Panel", (0, -0.4, 1.0), (12.0, 3.0)),
+        text("Card Heading", "Next unlock", (0, 0.6, 0), 0.22, bold=True),
+        quad("Card Icon", (-4.8, -0.4, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
+        panel("Card Bar", (0.6, -0.4, 0.5), (8.6, 0.6), "Menu Progress Bar"),
+        text("Card Soon", "Coming up soon!", (0, -1.3, 0), 0.17, active=False),
+        text("Card Later", "A little more feeding", (0, -1.3, 0), 0.17, active=False),
+        text("Card Far", "A long way to go", (0, -1.3, 0), 0.17, active=False),
+    ], active=False)
+    bonus = obj("Bonus Popup", (0, 1.0, 0), text_components("+{0} points!", 0.32, bold=True) + [
+        {"class": "Animation", "fields": {"m_Animation": "BonusPop", "m_Animations": ["BonusPop"],
+                                          "m_PlayAutomatically": False}},
+        script("BonusPopup", {"label": "Bonus Popup", "pollCounter": 0}),
+    ], scale=(0, 0, 0))
+    catalogue = script("CataloguePage", {
+        "catalogueButton": "Home Items", "unlockBlinker": "Home Unlock Blinker", "arrangeButton": "Home Arrange",
+        "earlyProgressButton": "Home Themes", "toolButton": "Home Tool", "barExtra": "Home Extras Group",
+        "arrangeIndicator": "Home Arrange Note", "feedIndicator": "Home Feed Note",
+        "announcement": "Unlock Announcement", "progressCard": "Unlock Card", "page": "Home Page",
+        "cardPending": False,
+    })
+    return page("Home Page", 1, 0, [catalogue], bar + [announcement, card, bonus])
+
+
+def items_page():
+    """Page 2: the catalogue: seven category tabs, the unlocked items of the chosen one as rows,
+    the tank's name with the points and what unlocks next."""
+    tabs = []
+    for category, (code, name, cell) in enumerate(CATEGORIES):
+        x = -5.7 + 1.9 * category
+        tabs.append(obj("Items Tab %d" % category, (x, 6.9, 0), [
+            {"class": "MeshFilter"},
+            {"class": "MeshRenderer", "materials": ["Menu Icons"]},
+            script("ColoredQuadMeshBuilder", {"uvOrigin": [0.25 * cell, 0], "uvSize": [0.25, 1], "anchor": 4,
+                                              "offset": [0, 0], "size": [1.5, 1.5]}),
+            {"class": "BoxCollider", "fields": {"m_Size": [1.8, 2.2, 0.5]}},
+            script("MenuButtonCode", {"fireOnPress": 0, "buttonCode": code}),
+        ], children=[
+            text("Items Tab Name %d" % category, name, (0, -1.1, 0), 0.14),
+            quad("Items Tab Blink %d" % category, (0.6, 0.6, -0.1), (0.7, 0.7), "Menu Sparkle"),
+        ]))
+    rows = obj("Item List", (0, 0.6, 0), [
+        {"class": "BoxCollider", "fields": {"m_Size": [12.0, 8.5, 0.5]}},
+        script("ItemScrollList", {"entryPrefab": "Item Row", "contentRoot": "Item Rows", "listCamera": "Menu Camera",
+                                  "spacing": 1.6, "page": "Items Page"}),
+    ], children=[obj("Item Rows", (0, 3.3, 0))])
+    panel_script = script("ItemListPanel", {
+        "nameLabel": "Items Name", "nextLabel": "Items Next", "nextIcon": "Items Next Icon",
+        "itemList": "Item List", "tabs": ["Items Tab %d" % c for c in range(7)],
+        "blinkQuads": ["Items Tab Blink %d" % c for c in range(7)], "page": "Items Page",
+    })
+    children = [
+        background("Items"),
+        text("Items Name", "{0}: {1} points", (-0.9, 8.9, 0), 0.24, bold=True),
+        button("Items Rename", "Rename", 24, (4.8, 8.9, 0), size=(2.6, 1.0), text_size=0.18),
+    ] + tabs + [
+        rows,
+        quad("Items Next Icon", (-5.3, -5.6, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
+        text("Items Next", "The next item unlocks in {0} points", (-4.6, -5.6, 0), 0.17, anchor=3, alignment=0),
+        back_button("Items", "Done"),
+    ]
+    return page("Items Page", 2, 2, [panel_script], children)
+
+
+def item_row_prefab():
+    return obj("Item Row", (0, 0, 0), [
+        {"class": "BoxCollider", "fields": {"m_Size": [11.0, 1.4, 0.5]}},
+        script("ItemEntry", {"stateFrame": "Row State", "label": "Row Label", "itemId": 0}),
+    ], children=[
+        panel("Row Plate", (0, 0, 0.3), (11.0, 1.4), "Menu Panel"),
+        quad("Row State", (-4.7, 0, 0), (1.0, 1.0), "Menu Item States", (0, 0), (0.5, 1), [[0.0, 0.0], [0.5, 0.0]]),
+        text("Row Label", "", (-3.8, 0, 0), 0.22, anchor=3, alignment=0),
+    ])
+
+
+def theme_page():
+    """Page 4: the themes in a carousel; apply the snapped one or see the points it needs."""
+    carousel = obj("Theme Carousel", (0, 2.0, 0), [
+        {"class": "BoxCollider", "fields": {"m_Size": [13.0, 6.0, 0.5]}},
+        script("ThemeCarousel", {"entryPrefab": "Theme Card", "contentRoot": "Theme Cards", "listCamera": "Menu Camera",
+                                 "spacing": 6.0, "page": "Theme Page"}),
+    ], children=[obj("Theme Cards", (0, 0, 0))])
+    locked = obj("Theme Locked", (0, -4.2, 0), children=[
+        panel("Theme Locked Panel", (0, 0, 0.3), (9.0, 1.3)),
+        text("Theme Locked Text", "This theme needs {0}", (0, 0, 0), 0.2),
+    ])
+    chooser = script("ThemeChooser", {"applyButton": "Theme Apply", "lockedInfo": "Theme Locked",
+                                      "carousel": "Theme Carousel", "page": "Theme Page"})
+    children = [
+        background("Theme"),
+        title("Theme", "Choose a theme"),
+        text("Theme Hint", "Swipe the pictures, then apply", (0, 7.5, 0), 0.17),
+        carousel,
+        button("Theme Apply", "Apply theme", 13, (0, -4.2, 0), size=(5.0, 1.3), active=False),
+        locked,
+        back_button("Theme"),
+    ]
+    return page("Theme Page", 4, 4, [chooser], children)
+
+
+def theme_card_prefab():
+    return obj("Theme Card", (0, 0, 0), [script("PictureEntry", {"picture": "Card Picture", "value": 0})],
+               children=[panel("Card Picture", (0, 0, 0), (5.0, 5.0), "Menu Theme Card")])
+
+
+def tips_page():
+    """Page 9: the tank with a tip, the welcome or welcome-back line and the launch message."""
+    ticker = script("FactTicker", {
+        "tipText": "Tip Text", "firstRunObject": "Tips Welcome", "laterObject": "Tips Welcome Back",
+        "tipAssets": ["Tip1", "Tip2", "Tip3", "Tip4", "Tip5"],
+        "shortAbsenceLines": [
+            "Back already? Your fish barely noticed you were gone.",
+            "Welcome back! The fish kept your place warm.",
+        ],
+        "longAbsenceLines": [
+            "You were away for days! Your fish look pale and hungry: feed them to bring their colour back.",
+            "A long time away. Drop some food and your fish will perk up again.",
+        ],
+        "tapBlockObject": "Tips Tap Block", "page": "Tips Page",
+    })
+    children = [
+        text("Tips Welcome", "Welcome to Fennoway!", (0, 8.9, 0), 0.3, bold=True),
+        text("Tips Welcome Back", "Welcome back to your tank", (0, 8.9, 0), 0.3, bold=True, active=False),
+        text("Tip Text", "", (0, 6.4, 0), 0.17, children=[panel("Tip Panel", (0, 0, 1.0), (13.0, 3.6))]),
+        text("Tips Tap Block", "Taps on the tank wait until the message closes", (0, -5.0, 0), 0.15, active=False),
+        text("Tips Launch Message", "", (0, -6.2, 0), 0.15, extra=[script("LaunchMessageLabel")]),
+        button("Tips Catalogue", "Catalogue", 0, (-3.3, -8.6, 0)),
+        button("Tips Close", "To the tank", 2, (3.3, -8.6, 0)),
+    ]
+    return page("Tips Page", 9, 1, [ticker], children)
+
+
+def extras_page():
+    """Page 3: settings, the about page, sharing and the web pages."""
+    children = [
+        background("Extras"),
+        title("Extras", "Extras"),
+        button("Extras Settings", "Settings", 16, (0, 5.6, 0), size=(7.0, 1.4)),
+        button("Extras About", "About Fennoway", 17, (0, 3.6, 0), size=(7.0, 1.4)),
+        button("Extras Share", "Share your tank", 20, (0, 1.6, 0), size=(7.0, 1.4)),
+        button("Extras Support", "Support", 15, (0, -0.4, 0), size=(7.0, 1.4)),
+        button("Extras News", "News", 18, (0, -2.4, 0), size=(7.0, 1.4)),
+        back_button("Extras"),
+    ]
+    return page("Extras Page", 3, 3, [], children)
+
+
+def settings_page():
+    """Page 6: the clock form, the sound switch and the camera mode, each a button showing its
+    state."""
+    panel_script = script("SettingsPanel", {"clockLabel": "Settings Clock Label", "soundLabel": "Settings Sound Label",
+                                            "cameraLabel": "Settings Camera Label"})
+    rows = []
+    for y, code, kind, icon in ((4.6, 21, "Clock", "Menu Icon Clock"), (2.2, 22, "Sound", "Menu Icon Sound"),
+                                (-0.2, 23, "Camera", "Menu Icon Camera")):
+        rows.append(button("Settings " + kind, "", code, (0.7, y, 0), size=(10.0, 1.6), text_size=0.2,
+                           label_name="Settings %s Label" % kind,
+                           children=[panel("Settings %s Icon" % kind, (-5.8, 0, 0.1), (1.2, 1.2), icon)]))
+    children = [background("Settings"), title("Settings", "Settings"),
+                text("Settings Hint", "Tap a setting to change it", (0, 7.3, 0), 0.17)] + rows + \
+               [back_button("Settings")]
+    return page("Settings Page", 6, 5, [panel_script], children)
+
+
+def about_page():
+    """Page 7: a block of text the finger scrolls, and the link to the game's site."""
+    credits = "\n".join([
+        "Fennoway",
+        "",
+        "A fish tank that lives on",
+        "while you are away.",
+        "",
+        "Feed your fish, earn points",
+        "and fill the tank with the",
+        "decorations you unlock.",
+        "",
+        "Made with the Vorix engine.",
+        "Fonts: DejaVu.",
+        "",
+        "Thank you for playing!",
+    ])
+    scroller = obj("About Scroller", (0, 0.5, 0), [
+        {"class": "BoxCollider", "fields": {"m_Size": [12.0, 12.0, 0.5]}},
+        script("ScrollingText", {"contentRoot": "About Text", "listCamera": "Menu Camera", "scrollRange": 6.0,
+                                 "autoMode": False, "spacing": 0.0}),
+    ], children=[text("About Text", credits, (0, 5.5, 0), 0.2, anchor=1)])
+    link = text("About Link", "www.fennoway.example", (0, -6.4, 0), 0.2, extra=[
+        {"class": "BoxCollider", "fields": {"m_Size": [8.0, 1.2, 0.5]}},
+        script("LinkButton", assembly="Assembly-VorixScript.dll"),
+    ])
+    children = [background("About"), title("About", "About"), scroller, link, back_button("About")]
+    return page("About Page", 7, 6, [], children)
+
+
+def share_page():
+    """Page 11: a picture of the tank from the share camera, sent by mail where the device can."""
+    preview = panel("Share Preview", (0, 2.4, 0.5), (8.0, 8.0), "Menu Share Preview", extra=[script("VisibilityRelay")])
+    children = [
+        background("Share"),
+        title("Share", "Share your tank"),
+        preview,
+        text("Share Note", "Send this picture to a friend", (0, -2.6, 0), 0.17),
+        button("Share Mail", "Send by mail", 26, (0, -4.6, 0), size=(6.0, 1.4)),
+        back_button("Share"),
+    ]
+    return page("Share Page", 11, 7, [script("MailButton", {"mailButtonObject": "Share Mail"})], children)
+
+
+def reload_page():
+    """Page 10: shown while the scene is loaded again (and at the start of the scene)."""
+    children = [text("Reload Text", "Filling the tank ...", (0, 0, 0), 0.3, bold=True)]
+    return page("Reload Page", 10, 8, [], children)
+
+
+# ---------------------------------------------------------------- the rig, the sounds, the toggles
+
+def view_rig():
+    camera = obj("Menu Camera", (0, 0, 0), [{
+        "class": "Camera",
+        "fields": {
+            "m_ClearFlags": 3,
+            "m_BackGroundColor": [0, 0, 0, 0],
+            "near clip plane": 1.0,
+            "far clip plane": 100.0,
+            "field of view": 60.0,
+            "orthographic": True,
+            "orthographic size": 10.0,
+            "m_Depth": 1.0,
+            "m_CullingMask": {"m_Bits": 1 << MENU_LAYER},
+        },
+    }])
+    return obj("Menu View Rig", (0, PAGE_Y, RIG_Z), children=[camera])
+
+
+def share_camera():
+    """Keeps the share texture filled with the tank while the share page's picture is seen."""
+    return obj("Share Camera", (0, 20.5, -150), [{
+        "class": "Camera",
+        "fields": {
+            "m_Enabled": False,
+            "m_ClearFlags": 2,
+            "m_BackGroundColor": [0.04, 0.12, 0.25, 1],
+            "near clip plane": 1.0,
+            "far clip plane": 400.0,
+            "field of view": 14.6,
+            "m_Depth": -1.0,
+            "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << MENU_LAYER)},
+            "m_TargetTexture": "ShareTexture",
+        },
+    }], layer=0)
+
+
+def menu_click():
+    """Plays when the menu's way out switches it on (a page change), and is switched off again
+    on the way in."""
+    return obj("Menu Click", (0, 0, 0), [
+        {"class": "AudioSource", "fields": {"m_Enabled": False, "m_audioClip": "Click", "m_PlayOnAwake": True,
+                                            "m_Volume": 0.8}},
+    ], layer=0)
+
+
+def menu_music():
+    return obj("Menu Music", (0, 0, 0), [
+        {"class": "AudioSource", "fields": {"m_audioClip": "TankMusic", "m_PlayOnAwake": True, "Loop": True,
+                                            "m_Volume": 0.6}},
+        script("AudioMuteToggle"),
+    ], layer=0)
+
+
+def tint_cycler():
+    return obj("Theme Tint", (0, 0, 0), [script("TintCycler", {
+        "palette": [[1.0, 0.75, 0.8, 1], [0.7, 0.9, 1.0, 1], [0.8, 1.0, 0.75, 1], [1.0, 0.95, 0.7, 1]],
+        "blend": 0.0, "cycleSpeed": 0.1,
+    })], layer=0)
+
+
+def neon_sparkles():
+    """Sparkles drifting through the tank, only in the neon theme."""
+    return obj("Neon Sparkles", (0, 22, 35), [
+        {"class": "EllipsoidParticleEmitter", "fields": {
+            "m_Emit": True, "minSize": 0.8, "maxSize": 1.6, "minEnergy": 2.0, "maxEnergy": 4.0,
+            "minEmission": 6, "maxEmission": 12, "rndVelocity": [1.0, 1.0, 1.0], "m_Ellipsoid": [30, 15, 20],
+            "Simulate in Worldspace?": True,
+        }},
+        {"class": "ParticleAnimator", "fields": {"force": [0, 0.3, 0], "damping": 0.98}},
+        {"class": "ParticleRenderer", "materials": ["Neon Sparkle"]},
+        script("ParticleToggle", {"emitter": "Neon Sparkles"}),
+    ], layer=0)
+
+
+def menus():
+    main_menu = script("MainMenu", {
+        "fadeMaterials": FADED_MATERIALS,
+        "viewRig": "Menu View Rig",
+        "menuCamera": "Menu Camera",
+        "tipsPage": "Tips Page", "reloadPage": "Reload Page", "homePage": "Home Page", "itemsPage": "Items Page",
+        "themePage": "Theme Page", "extrasPage": "Extras Page", "extrasPage1": "Settings Page",
+        "extrasPage2": "About Page", "extrasPage3": "Share Page",
+        "mailSubject": "A picture of my Fennoway tank",
+        "mailTemplate": "MailTemplate",
+        "shareTexture": "ShareTexture",
+        "relayTarget": "Share Camera",
+        "menuAlpha": 0.0,
+    })
+    animation = {"class": "Animation", "fields": {
+        "m_Animation": "MenuIntro", "m_Animations": ["MenuIntro", "MenuOut", "MenuIn"], "m_PlayAutomatically": False,
+    }}
+    children = [view_rig(), home_page(), tips_page(), items_page(), extras_page(), theme_page(), settings_page(),
+                about_page(), share_page(), reload_page(), share_camera(), menu_music(), menu_click(), tint_cycler(),
+                neon_sparkles()]
+    # The tank's global shader colour, and the tank camera's background in the same colour.
+    ambient = script("ShaderGlobalFromCamera", {"ambientColor": [0.04, 0.12, 0.25, 1], "globalValueA": 0.5,
+                                                "globalValueB": 1.0})
+    return obj("Menus", (0, 0, 0), [animation, main_menu, ambient], children=children, layer=0)
+
+
+# ---------------------------------------------------------------- the menu's assets
+
+def material(name, shader, texture, color=(1, 1, 1, 1)):
+    made = {"name": name, "class": "Material", "shader": shader, "colors": {"_Color": list(color)}}
+    if texture is not None:
+        made["textures"] = {"_MainTex": texture}
+    return made
+
+
+def assets():
+    return {"assets": [
+        {"name": "MenuText", "class": "Shader", "source": "Menus/MenuText.shader"},
+        {"name": "MenuPanel", "class": "Shader", "source": "Menus/MenuPanel.shader"},
+        {"name": "MenuQuad", "class": "Shader", "source": "Menus/MenuQuad.shader"},
+        {"name": "ItemStates", "class": "Texture2D", "source": "Menus/ItemStates.png", "format": "RGBA32",
+         "wrap": "clamp", "mipMaps": False},
+        material("Menu Text", "MenuText", "Sans Texture"),
+        material("Menu Bold Text", "MenuText", "SansBold Texture", (1.0, 0.93, 0.6, 1)),
+        material("Menu Panel", "MenuPanel", "PanelBackground"),
+        material("Menu Backdrop", "MenuPanel", None, (0.02, 0.09, 0.16, 0.8)),
+        material("Menu Button", "MenuPanel", "ButtonBackground"),
+        material("Menu Icons", "MenuQuad", "CategoryIcons"),
+        material("Menu Item States", "MenuQuad", "ItemStates"),
+        material("Menu Sparkle", "MenuQuad", "Sparkle"),
+        {"name": "ProgressFill", "class": "Texture2D", "source": "Menus/ProgressFill.png", "format": "RGBA32",
+         "wrap": "clamp", "filter": "point", "mipMaps": False},
+        material("Menu Progress Bar", "MenuPanel", {"texture": "ProgressFill", "offset": [1, 0]}),
+        material("Menu Theme Card", "MenuPanel", BASE_THEMES[0]),
+        material("Menu Share Preview", "MenuPanel", "ShareTexture"),
+        material("Menu Icon Clock", "MenuPanel", "IconClock"),
+        material("Menu Icon Sound", "MenuPanel", "IconSoundOn"),
+        material("Menu Icon Camera", "MenuPanel", "IconCamera"),
+        material("Menu Icon Points", "MenuPanel", "IconPoints"),
+        material("Neon Sparkle", "MenuQuad", "Sparkle", (0.6, 1.0, 0.9, 1)),
+    ]}
+
+
+if __name__ == "__main__":
+    write("Menus/MenuAssets.json", assets())
+    write("Scenes/Tank/Menus.json", menus())
+    write("Prefabs/ItemRow.json", item_row_prefab())
+    write("Prefabs/ThemeCard.json", theme_card_prefab())
