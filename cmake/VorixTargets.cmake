@@ -21,19 +21,24 @@ function(vorix_library name)
     endif()
 endfunction()
 
-# vorix_test(<name> LABEL <label> SOURCES ... DEPENDS ...): a GoogleTest executable whose
-# cases are discovered by ctest and carry the subsystem label.
+# vorix_test(<name> LABEL <label> [TIMEOUT <seconds>] SOURCES ... DEPENDS ...): a GoogleTest
+# executable whose cases are discovered by ctest and carry the subsystem label; TIMEOUT gives
+# long cases (whole runs of the player) more than ctest's default.
 function(vorix_test name)
     if(NOT VORIX_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     vorix_set_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    set(properties LABELS ${ARG_LABEL})
+    if(ARG_TIMEOUT)
+        list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${ARG_LABEL}
+        PROPERTIES ${properties}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
