@@ -205,7 +205,7 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     // The stir's sound is the camera's source; the music and the chest's bubbles have theirs,
     // each with the sound switch.
     EXPECT_FALSE(OnlyObject(later, "Stir")["fields"]["TouchDragInput.touchSound"].is_null());
-    for (const char* sounding : {"Main Camera", "Music", "Old Chest"})
+    for (const char* sounding : {"Main Camera", "Menu Music", "Old Chest"})
         EXPECT_FALSE(OnlyObject(later, sounding)["fields"]["AudioMuteToggle.source"].is_null()) << sounding;
 
     for (int fish = 1; fish <= kFishCount; ++fish)
