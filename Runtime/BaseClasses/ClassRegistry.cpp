@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/StringUtility.h"
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -25,8 +26,8 @@ struct RegistryTables
 {
     std::vector<ClassCallbacks> callbacks;
     std::map<int32_t, ClassInfo> classes;
-    // Byte-wise, case-sensitive order.
-    std::map<std::string, int32_t> names;
+    // Byte-wise, case-sensitive order; transparent, so a look-up by a C string builds no string.
+    std::map<std::string, int32_t, std::less<>> names;
     int32_t maxClassID = 0;
     // The class count the matrix was built for; 0 until InitializeAllClasses.
     int32_t matrixClassCount = 0;
@@ -162,12 +163,14 @@ int32_t ClassNameToClassID(const char* name)
 {
     if (name == nullptr)
         return -1;
-    return StringToClassID(name);
+    const auto& names = Tables().names;
+    auto found = names.find(std::string_view(name));
+    return found == names.end() ? -1 : found->second;
 }
 
 int32_t StringToClassID(const std::string& name)
 {
-    const std::map<std::string, int32_t>& names = Tables().names;
+    const auto& names = Tables().names;
     auto found = names.find(name);
     return found == names.end() ? -1 : found->second;
 }

@@ -161,9 +161,14 @@ MonoArray* NewObjectArray(MonoClass* elementClass, const std::vector<MonoObject*
 
 // Components by managed type ----------------------------------------------------------------
 
+// From the class table once it is built: the runtime's look-up by name builds a hash table on
+// every call, and component searches run every frame.
 MonoClass* EngineMonoBehaviourClass()
 {
-    MonoImage* engine = GetEngineAssembly().GetImage();
+    const EngineAssembly& assembly = GetEngineAssembly();
+    if (MonoClass* fromTable = assembly.GetClassForClassID(ClassID::MonoBehaviour))
+        return fromTable;
+    MonoImage* engine = assembly.GetImage();
     return engine != nullptr ? mono_class_from_name(engine, "VorixEngine", "MonoBehaviour") : nullptr;
 }
 
