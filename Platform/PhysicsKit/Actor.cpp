@@ -273,6 +273,46 @@ void Actor::RebuildCollision(Shape* rebuildShape)
     SyncTriggers();
 }
 
+void Actor::ShapePoseChanged(Shape& shape)
+{
+    if (!MoveShapeInPlace(shape))
+        RebuildCollision();
+}
+
+// Scripts move static colliders every frame; a rebuild would take the object out of the world
+// and make its broadphase entry anew each time. Moving in place covers the shapes whose pose
+// the object's make-up does not depend on: a trigger (its own object follows), a static
+// actor's single shape (the object's offset is that pose) and a child of the compound.
+bool Actor::MoveShapeInPlace(Shape& shape)
+{
+    ActorBody& b = *m_Body;
+    if (shape.IsPhysical() && shape.GetCollisionShape() != nullptr)
+    {
+        const btTransform& localPose = shape.GetBullet().localPose;
+        if (!m_Dynamic && b.owner.shape == &shape)
+        {
+            const btTransform pose = b.ActorPose();
+            b.objectOffset = localPose;
+            b.body->setWorldTransform(pose * b.objectOffset);
+            b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+        }
+        else if (shape.GetChildIndex() >= 0 && b.rootShape != nullptr && b.rootShape->isCompound())
+        {
+            shape.GetBullet().objectTransform = b.objectOffset.inverse() * localPose;
+            static_cast<btCompoundShape&>(*b.rootShape)
+                .updateChildTransform(shape.GetChildIndex(), shape.GetBullet().objectTransform);
+        }
+        else
+        {
+            return false;
+        }
+        if (m_InWorld)
+            m_Scene.GetWorld().updateSingleAabb(b.body.get());
+    }
+    SyncTriggers();
+    return true;
+}
+
 void Actor::SyncTriggers()
 {
     const btTransform pose = m_Body->ActorPose();

@@ -123,6 +123,9 @@ public:
     bool IsStaticOrKinematic() const { return !m_Dynamic || IsKinematic(); }
     // Rebuilds the Bullet object from the shapes (and first the Bullet shape of rebuildShape).
     void RebuildCollision(Shape* rebuildShape = nullptr);
+    // A shape's local pose changed: moved in place where the Bullet object keeps its make-up,
+    // rebuilt otherwise.
+    void ShapePoseChanged(Shape& shape);
     void SyncTriggers();
     void AddToWorld();
     void RemoveFromWorld();
@@ -135,6 +138,7 @@ public:
     void ClampAngularVelocity();
 
 private:
+    bool MoveShapeInPlace(Shape& shape);
     bool RequireBody(const char* operation) const;
     float SleepThresholdOrDefault(float threshold, Parameter squaredDefault) const;
     void UpdateMassProperties();

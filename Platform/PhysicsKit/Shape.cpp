@@ -141,7 +141,7 @@ void Shape::setLocalPose(const Mat34& pose)
     }
     m_LocalPose = pose;
     m_Bullet->localPose = ToBullet(pose);
-    m_Actor.RebuildCollision();
+    m_Actor.ShapePoseChanged(*this);
 }
 
 void Shape::setGlobalPose(const Mat34& pose)

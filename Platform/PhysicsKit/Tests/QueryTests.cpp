@@ -86,6 +86,44 @@ TEST_F(QueryTest, RaycastSkipsShapesMarkedAgainstRaysButHitsTriggers)
     EXPECT_FALSE(boxes[2]->getShapes()[0]->raycast(ray, 8.0f, hit, false));
 }
 
+// Static shapes moved by their pose are found where they now are, and no longer where they were:
+// a single shape, a trigger, and a child of an actor of two shapes.
+TEST_F(QueryTest, MovedStaticShapesAreFoundAtTheirNewPlace)
+{
+    const Ray up{{20.0f, -5.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    boxes[1]->getShapes()[0]->setFlag(kShapeTriggerEnable, true);
+    BoxShapeDesc first, second;
+    first.dimensions = second.dimensions = {0.5f, 0.5f, 0.5f};
+    second.localPose = At({0.0f, 0.0f, 2.0f});
+    ActorDesc pairDesc;
+    pairDesc.shapes = {&first, &second};
+    pairDesc.globalPose = At({40.0f, 0.0f, 0.0f});
+    Actor* pair = scene->createActor(pairDesc);
+    ASSERT_NE(pair, nullptr);
+    Shape* moved[] = {boxes[0]->getShapes()[0], boxes[1]->getShapes()[0], pair->getShapes()[1]};
+    const Vec3 targets[] = {{20.0f, 0.0f, 0.0f}, {20.0f, 3.0f, 0.0f}, {20.0f, 6.0f, 0.0f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        moved[i]->setGlobalPose(At(targets[i]));
+        RaycastHit hit;
+        EXPECT_EQ(scene->raycastClosestShape(up, kAllShapes, hit, 0xFFFFFFFFu, 100.0f), moved[i]) << i;
+        EXPECT_NEAR(hit.distance, targets[i].y + 4.5f, 1e-4f) << i;
+        EXPECT_NEAR(moved[i]->getGlobalPose().t.y, targets[i].y, 1e-5f) << i;
+        moved[i]->setFlag(kShapeDisableRaycasting, true);
+    }
+    RaycastHit hit;
+    EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFFu, 100.0f), boxes[2]->getShapes()[0]);
+    // The pair's other shape stays, and a body dropped on the moved single box lands on it.
+    EXPECT_NEAR(pair->getShapes()[0]->getGlobalPose().t.x, 40.0f, 1e-5f);
+    Actor* ball = AddDynamicSphere({20.0f, 3.0f, 0.0f}, 0.25f);
+    ASSERT_NE(ball, nullptr);
+    moved[1]->setGlobalPose(At({60.0f, 0.0f, 0.0f}));
+    moved[2]->setGlobalPose(At({60.0f, 0.0f, 3.0f}));
+    Step(120);
+    EXPECT_NEAR(ball->getGlobalPosition().y, 0.75f, 0.05f);
+    EXPECT_TRUE(output.errors.empty());
+}
+
 TEST_F(QueryTest, CapsuleAndActorSweepsFindTheFirstTouch)
 {
     SweepQueryHit hits[8];
