@@ -1,5 +1,7 @@
 // The entry point of the Fennoway player: registers the ahead-of-time compiled script modules
 // with the plug-in layer's entry points, and runs the application with its delegate.
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -23,10 +25,21 @@ std::vector<PInvokeSymbol> ConnectPluginLayer()
         symbols.push_back({entry.name, entry.function});
     return symbols;
 }
+// Blocks of 128 KiB and more (texture and mesh uploads, the rasteriser's shader builds) get
+// mappings of their own, so their memory goes back to the system when they are freed. The C
+// library's default threshold adapts upward after the first such block is freed, and later ones
+// then grow the heap for good: a long session's resident memory would creep up a megabyte at a
+// time.
+void KeepLargeBlocksOutOfTheHeap()
+{
+    constexpr int kLargeBlockBytes = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepLargeBlocksOutOfTheHeap();
     RunStaticRegistrations();
     const std::vector<PInvokeSymbol> pluginSymbols = ConnectPluginLayer();
     RegisterManagedModules(pluginSymbols);

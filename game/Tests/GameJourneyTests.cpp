@@ -3,12 +3,11 @@
 // state dump, its log and its preferences file.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -403,14 +402,15 @@ TEST(GameJourneyTest, TwoRunsOfOneEventScriptGiveTheSameScreenshotAndPreferences
     EXPECT_EQ(preferences[0], preferences[1]);
 }
 
-// A long run with a stir every few seconds: the player's peak resident memory over 10 000
-// frames is within a few MB of its peak over the first 1 000.
-// Off for now: some runs grow by 9 to 10 MB after the first 1 000 frames, others stay within
-// 4 MB; the growth is not yet found.
-TEST(GameJourneyTest, DISABLED_TenThousandFramesWithTouchesKeepResidentMemoryFlat)
+// A long run with a stir every few seconds: the player's resident memory after its first
+// 1 000 frames stays within a few MB for the remaining 9 000. Measured inside one run: two
+// launches of the same run settle a few MB apart (thread stacks, the runtime's heaps and the
+// driver place themselves anew each time), which says nothing about growth.
+TEST(GameJourneyTest, TenThousandFramesWithTouchesKeepResidentMemoryFlat)
 {
+    constexpr int kFrames = 10000;
     std::ostringstream events;
-    for (int frame = 100; frame < 10000; frame += 90)
+    for (int frame = 100; frame < kFrames; frame += 90)
     {
         const int x = 20 + (frame * 7) % 110;
         events << frame << " touch began 0 " << x << " 130\n"
@@ -419,26 +419,23 @@ TEST(GameJourneyTest, DISABLED_TenThousandFramesWithTouchesKeepResidentMemoryFla
     }
     JourneyLaunch launch;
     launch.events = events.str();
+    launch.frames = kFrames;
+    launch.sampleResidentMemory = true;
     // A smaller screen draws the same scene in half the time; the memory the frames keep does
     // not depend on it.
     launch.arguments = {"--size", "160x240"};
-    const auto peakKilobytes = [] {
-        rusage usage{};
-        getrusage(RUSAGE_CHILDREN, &usage);
-        return static_cast<long>(usage.ru_maxrss);
-    };
 
-    JourneyRun early;
-    launch.frames = 1000;
-    const JourneyResult first = early.Launch(launch);
-    ASSERT_EQ(first.status, 0) << first.log;
-    const long afterFirstThousand = peakKilobytes();
-    ASSERT_GT(afterFirstThousand, 0);
-
-    JourneyRun whole;
-    launch.frames = 10000;
-    const JourneyResult all = whole.Launch(launch);
-    ASSERT_EQ(all.status, 0) << all.log;
-    EXPECT_EQ(all.state["frames"], 10000);
-    EXPECT_LE(peakKilobytes() - afterFirstThousand, 4 * 1024) << "peak after 1 000 frames " << afterFirstThousand << " kB";
+    JourneyRun journey;
+    const JourneyResult run = journey.Launch(launch);
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.state["frames"], kFrames);
+    // The unpaced frames take about equal time once the tank is loaded, so the sample a tenth
+    // into the run is the one near frame 1 000.
+    const std::vector<long>& samples = run.residentKilobytes;
+    ASSERT_GE(samples.size(), 50u) << "the run is too short to sample";
+    const size_t afterFirstThousand = samples.size() / 10;
+    const long settled = samples[afterFirstThousand];
+    const long peak = *std::max_element(samples.begin() + static_cast<std::ptrdiff_t>(afterFirstThousand), samples.end());
+    EXPECT_LE(peak - settled, 4 * 1024) << "resident " << settled << " kB near frame 1 000, peak after it " << peak
+                                        << " kB";
 }

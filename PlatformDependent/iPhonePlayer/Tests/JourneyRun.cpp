@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -92,8 +94,38 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts)
     return pointers;
 }
 
+// The resident set of a running process in kB ("VmRSS" of its status), or -1 once it is gone.
+long ResidentKilobytes(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+    {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+// Waits for the child; with samples given, reads its resident set every 100 ms until it exits.
+bool WaitFor(pid_t child, int& status, std::vector<long>* samples)
+{
+    if (samples == nullptr)
+        return waitpid(child, &status, 0) == child;
+    for (;;)
+    {
+        const pid_t waited = waitpid(child, &status, WNOHANG);
+        if (waited != 0)
+            return waited == child;
+        const long resident = ResidentKilobytes(child);
+        if (resident > 0)
+            samples->push_back(resident);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 // Runs the program with its output and errors into the log file; the exit status, or -1.
-int Spawn(std::vector<std::string> arguments, std::vector<std::string> environment, const std::string& logPath)
+int Spawn(std::vector<std::string> arguments, std::vector<std::string> environment, const std::string& logPath,
+          std::vector<long>* residentSamples)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -108,7 +140,7 @@ int Spawn(std::vector<std::string> arguments, std::vector<std::string> environme
     if (spawned != 0)
         return -1;
     int status = 0;
-    if (waitpid(child, &status, 0) != child)
+    if (!WaitFor(child, status, residentSamples))
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -203,7 +235,8 @@ JourneyResult JourneyRun::Launch(const JourneyLaunch& launch)
         arguments.push_back(field);
     }
     arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-    result.status = Spawn(arguments, PlayerEnvironment(m_Folder + "/config"), logPath);
+    result.status = Spawn(arguments, PlayerEnvironment(m_Folder + "/config"), logPath,
+                          launch.sampleResidentMemory ? &result.residentKilobytes : nullptr);
     result.log = ReadFile(logPath);
     const std::string state = ReadFile(statePath);
     if (!state.empty())

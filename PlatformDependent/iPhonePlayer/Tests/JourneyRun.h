@@ -20,6 +20,8 @@ struct JourneyLaunch
     bool paced = false;
     // Further player options, one argument each (for example "--screenshot", a path).
     std::vector<std::string> arguments;
+    // Samples the player's resident memory while it runs.
+    bool sampleResidentMemory = false;
 };
 
 struct JourneyResult
@@ -29,6 +31,8 @@ struct JourneyResult
     std::string log;
     // The state dump ({"frames", "gameObjects": [...]}); null when none was written.
     nlohmann::json state;
+    // The player's resident set in kB, read every 100 ms of its run when the launch asked for it.
+    std::vector<long> residentKilobytes;
 
     // The log's error and warning lines. The console prints every severity alike, so an entry
     // counts when the engine's own code reported it (its location is a C++ source file: the
