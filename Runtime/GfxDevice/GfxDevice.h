@@ -202,6 +202,7 @@ private:
     void SetColorMask(int mask);
     void ApplyCullMode(CullMode mode);
     void ApplyTextureMatrix(int unit);
+    void LoadModelview(const Matrix4x4f& modelview);
     bool ColorWritesAllowed() const;
     void DrawImmediateBuffer();
 

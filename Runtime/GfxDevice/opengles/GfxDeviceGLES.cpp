@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -105,6 +106,11 @@ void DrainGLErrors()
     {
     }
 }
+// Bit-exact equality: a matrix GL already holds needs no load.
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::memcmp(a.GetPtr(), b.GetPtr(), sizeof(float) * 16) == 0;
+}
 } // namespace
 
 GfxDevice::GfxDevice(HostSurface& surface) : m_Surface(surface)
@@ -174,9 +180,21 @@ void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
     // The argument may be the cached view itself (that is how callers reset the world matrix).
     const Matrix4x4f view = matrix;
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(view.GetPtr());
+    LoadModelview(view);
     state.worldMatrix.SetIdentity();
     state.viewMatrix = view;
+}
+
+// Loads the modelview matrix unless GL already holds exactly that one; GL_MODELVIEW is the
+// current matrix mode.
+void GfxDevice::LoadModelview(const Matrix4x4f& modelview)
+{
+    GfxDeviceState& state = *m_State;
+    if (state.loadedModelviewValid && SameMatrix(state.loadedModelview, modelview))
+        return;
+    glLoadMatrixf(modelview.GetPtr());
+    state.loadedModelview = modelview;
+    state.loadedModelviewValid = true;
 }
 
 void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
@@ -185,7 +203,7 @@ void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
     state.worldMatrix = matrix;
     Matrix4x4f modelview;
     MultiplyMatrices4x4(state.viewMatrix, state.worldMatrix, modelview);
-    glLoadMatrixf(modelview.GetPtr());
+    LoadModelview(modelview);
 }
 
 void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -927,7 +945,7 @@ void GfxDevice::ApplyTextureMatrices()
         if (!cache.enabled)
             continue;
         const bool untransformed = cache.texGen == kTexGenDisabled || cache.texGen == kTexGenObject;
-        if (untransformed && cache.identityMatrix && cache.loadedIdentity)
+        if (untransformed && cache.loadedMatrixValid && SameMatrix(cache.loadedMatrix, cache.matrix))
             continue;
         if (cache.texGen < 0 || cache.texGen >= kTexGenModeCount)
             continue;
@@ -954,7 +972,8 @@ void GfxDevice::ApplyTextureMatrix(int unit)
             glLoadIdentity();
         else
             glLoadMatrixf(cache.matrix.GetPtr());
-        cache.loadedIdentity = cache.identityMatrix;
+        cache.loadedMatrix = cache.matrix;
+        cache.loadedMatrixValid = true;
         return;
     case kTexGenEyeLinear: {
         // The texture coordinates are object-space positions: this gives eye-space ones.
@@ -985,7 +1004,7 @@ void GfxDevice::ApplyTextureMatrix(int unit)
         ErrorString("TexGen cube modes are not supported by OpenGLES!");
         break;
     }
-    cache.loadedIdentity = false;
+    cache.loadedMatrixValid = false;
 }
 
 // Render targets

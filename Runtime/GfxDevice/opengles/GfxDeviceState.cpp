@@ -19,7 +19,7 @@ void TextureUnitState::Invalidate()
     matrix.SetIdentity();
     bias = 1000000.0f;
     identityMatrix = true;
-    loadedIdentity = false;
+    loadedMatrixValid = false;
     enabled = false;
 }
 
@@ -63,6 +63,7 @@ void GfxDeviceState::Invalidate()
     offsetFactor = offsetUnits = -1000.0f;
     colorWriteMask = -1;
     color = kInvalidColor;
+    loadedModelviewValid = false;
     currentBlend = nullptr;
     currentDepth = nullptr;
     currentRaster = nullptr;

@@ -25,8 +25,10 @@ struct TextureUnitState
     Matrix4x4f matrix;
     float bias = 1000000.0f;
     bool identityMatrix = true;
-    // What GL holds: the identity was loaded as the unit's texture matrix.
-    bool loadedIdentity = false;
+    // What GL holds as the unit's texture matrix, when it was loaded from matrix alone (no
+    // texture generation folded in); a draw that wants the same one loads nothing.
+    Matrix4x4f loadedMatrix;
+    bool loadedMatrixValid = false;
     // GL_TEXTURE_2D is enabled on the unit.
     bool enabled = false;
 
@@ -100,6 +102,11 @@ struct GfxDeviceState
     int normalization = -1;
     int scissor = -1;
     int lighting = -1;
+
+    // What GL holds as the modelview matrix, while known: draws of one world matrix after
+    // another load nothing.
+    Matrix4x4f loadedModelview;
+    bool loadedModelviewValid = false;
 
     ColorRGBAf matDiffuse;
     ColorRGBAf matAmbient;
