@@ -314,6 +314,40 @@ TEST_F(StateTest, EverySetterSkipsARepeatAndReachesGLAgainAfterInvalidation)
     }
 }
 
+// A world or texture matrix that GL already holds is not loaded again; another one is, and so
+// is every matrix after the state is invalidated.
+TEST_F(StateTest, MatricesGLAlreadyHoldsAreNotLoadedAgain)
+{
+    const unsigned texture = static_cast<unsigned>(device->CreateTextureID());
+    Matrix4x4f moved, scaled;
+    moved.SetTranslateMatrix(Vector3f(1.0f, 2.0f, 3.0f));
+    scaled.SetScaleMatrix(Vector3f(2.0f, 2.0f, 1.0f));
+    const auto setUp = [&](const Matrix4x4f& world, const Matrix4x4f& textureMatrix) {
+        device->SetWorldMatrix(world);
+        device->SetTexture(0, texture, kTexDim2D);
+        device->SetTextureMatrix(0, kTexDim2D, kTexGenDisabled, false, textureMatrix);
+        device->ApplyTextureMatrices();
+    };
+    device->SetViewMatrix(Matrix4x4f::identity);
+    setUp(moved, scaled);
+
+    ScopedGLRecording recording;
+    setUp(moved, scaled);
+    EXPECT_EQ(GLCallRecorder::Count("glLoadMatrixf"), 0) << GLCallRecorder::Describe();
+    setUp(scaled, moved);
+    EXPECT_EQ(GLCallRecorder::Count("glLoadMatrixf"), 2) << GLCallRecorder::Describe();
+    GLCallRecorder::Stop();
+    device->InvalidateState();
+    GLCallRecorder::Clear();
+    GLCallRecorder::Start();
+    setUp(scaled, moved);
+    EXPECT_EQ(GLCallRecorder::Count("glLoadMatrixf"), 2) << GLCallRecorder::Describe();
+    GLfloat held[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, held);
+    EXPECT_FLOAT_EQ(held[0], 2.0f);
+    EXPECT_FLOAT_EQ(held[12], 0.0f);
+}
+
 TEST_F(StateTest, MaterialCacheForgetsWhatColourMaterialOverwrites)
 {
     const ColorRGBAf ambient(0.1f, 0.1f, 0.1f, 1), diffuse(0.8f, 0.2f, 0.2f, 1), specular(1, 1, 1, 1),
