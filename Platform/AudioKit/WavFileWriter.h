@@ -22,6 +22,7 @@ public:
     // Interleaved stereo floats, clipped to -1 … 1.
     void Write(const float* frames, unsigned int count);
     bool Close();
+    bool IsOpen() const { return m_File != nullptr; }
 
 private:
     struct FileCloser

@@ -201,6 +201,8 @@ bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions
             options.bundlePath = AbsoluteFromWorkingDirectory(arguments[++i]);
         else if (name == "--dump-state" && hasValue)
             options.dumpStatePath = AbsoluteFromWorkingDirectory(arguments[++i]);
+        else if (name == "--sound" && hasValue)
+            options.soundPath = AbsoluteFromWorkingDirectory(arguments[++i]);
         else if (name == "--dump-field" && hasValue && IsClassAndField(arguments[i + 1]))
             options.dumpFields.push_back(arguments[++i]);
         else if (name == "--size" && hasValue && ParseSize(arguments[i + 1], options.width, options.height))
@@ -262,6 +264,8 @@ int RunPlayerApplication(const PlayerOptions& options)
         SetRealTimeClock(&fixedClock);
         controller.SetFrameClock(&fixedClock);
         controller.SetPaced(!options.unpaced);
+        if (!options.soundPath.empty())
+            RecordHeadlessSound(options.soundPath);
     }
     const PlayerStateDump dump(options.dumpFields);
     bool dumpFailed = false;
@@ -299,6 +303,8 @@ int RunPlayerApplication(const PlayerOptions& options)
         status = 1;
     if (!controller.IsTerminated())
         controller.ApplicationWillTerminate();
+    if (!FinishHeadlessSound())
+        status = 1;
     SetRealTimeClock(nullptr);
     return dumpFailed ? 1 : status;
 }

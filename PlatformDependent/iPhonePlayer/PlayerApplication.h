@@ -32,10 +32,13 @@ struct PlayerOptions
     std::string dumpStatePath;
     // "Class.field" of each script field the state dump lists.
     std::vector<std::string> dumpFields;
+    // Headless: the run's mixed sound as a 16-bit stereo WAV file.
+    std::string soundPath;
 };
 
 // "--frames N", "--screenshot FILE", "--events FILE", "--headless", "--bundle DIR",
-// "--size WxH", "--unpaced", "--dump-state FILE", "--dump-field Class.field" (repeatable).
+// "--size WxH", "--unpaced", "--dump-state FILE", "--dump-field Class.field" (repeatable),
+// "--sound FILE".
 // False with a message for anything else.
 bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error);
 

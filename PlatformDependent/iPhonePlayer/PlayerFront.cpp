@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/System.h"
+#include "Platform/AudioKit/WavFileWriter.h"
 #include "Platform/Host/HeadlessSurface.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostView.h"
@@ -63,6 +64,12 @@ struct FrontState
     std::unique_ptr<HostView> mainWindow;
     // Sample frames of headless sound owed by the frames so far, below one.
     double owedSampleFrames = 0.0;
+    // The headless sound's file, when one is asked for, and the mix it is written from (it
+    // grows to the largest frame's mix once, then is reused).
+    std::string soundPath;
+    AudioKit::WavFileWriter soundFile;
+    bool soundFileFailed = false;
+    std::vector<float> soundMix;
 };
 
 // The quality settings keep their level in the player preferences and limit the textures.
@@ -309,12 +316,42 @@ void MixHeadlessAudio(double seconds)
     int rate = 0;
     if (system == nullptr || system->getSoftwareFormat(&rate, nullptr) != AudioKit::kOK)
         return;
-    double& owed = Front().owedSampleFrames;
+    FrontState& front = Front();
+    double& owed = front.owedSampleFrames;
     owed += seconds * rate;
     const auto frames = static_cast<unsigned int>(owed);
     owed -= frames;
-    if (frames > 0)
+    if (frames == 0)
+        return;
+    if (front.soundPath.empty() || front.soundFileFailed)
+    {
         system->Mix(frames, nullptr);
+        return;
+    }
+    if (!front.soundFile.IsOpen() && !front.soundFile.Open(front.soundPath, rate))
+    {
+        ErrorString("Could not write the sound to " + front.soundPath);
+        front.soundFileFailed = true;
+        system->Mix(frames, nullptr);
+        return;
+    }
+    if (front.soundMix.size() < frames * 2u)
+        front.soundMix.resize(frames * 2u);
+    system->Mix(frames, front.soundMix.data());
+    front.soundFile.Write(front.soundMix.data(), frames);
+}
+
+void RecordHeadlessSound(const std::string& wavPath)
+{
+    Front().soundPath = wavPath;
+}
+
+bool FinishHeadlessSound()
+{
+    FrontState& front = Front();
+    if (front.soundPath.empty())
+        return true;
+    return !front.soundFileFailed && front.soundFile.Close();
 }
 
 void PlayerPause(bool paused)

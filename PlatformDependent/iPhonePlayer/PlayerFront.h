@@ -29,6 +29,10 @@ void ForwardTouchesCancelled(std::span<const HostTouch> touches, std::span<const
 // The headless player's sound is mixed into nothing by the frames themselves: each frame mixes
 // its own time's worth, so sounds play for the same frames however fast the frames run.
 void MixHeadlessAudio(double seconds);
+// From the next headless mix on, the mixed sound also goes into a 16-bit stereo WAV file at the
+// path; the file is complete once FinishHeadlessSound returns true.
+void RecordHeadlessSound(const std::string& wavPath);
+bool FinishHeadlessSound();
 // Pauses or resumes the player and writes the preferences to disk.
 void PlayerPause(bool paused);
 void PlayerQuit();

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +175,26 @@ int DroppedFood(const JourneyResult& result)
     return count;
 }
 
+// The samples of a 16-bit PCM WAV file with the plain 44-byte header the player writes.
+std::vector<int16_t> WavSamples(const std::string& file)
+{
+    constexpr size_t kHeaderBytes = 44;
+    if (file.size() < kHeaderBytes || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0)
+        return {};
+    std::vector<int16_t> samples((file.size() - kHeaderBytes) / 2);
+    std::memcpy(samples.data(), file.data() + kHeaderBytes, samples.size() * 2);
+    return samples;
+}
+
+// The largest magnitude of one second of stereo samples from the given sample frame.
+int PeakLevel(const std::vector<int16_t>& samples, size_t firstFrame, size_t frames)
+{
+    int peak = 0;
+    for (size_t i = firstFrame * 2; i < std::min(samples.size(), (firstFrame + frames) * 2); ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak;
+}
+
 // Waits until the local clock has this many seconds left in its minute, so that runs started
 // now read the same whole minute.
 void WaitForRoomInTheMinute(int seconds)
@@ -185,7 +208,8 @@ void WaitForRoomInTheMinute(int seconds)
 } // namespace
 
 // The fish swim on their own from the tank's first frame, the tank's sounds have their
-// sources, and a start and a quit of the game print nothing but the scripts' diagnostics.
+// sources and its music is heard, and a start and a quit of the game print nothing but the
+// scripts' diagnostics.
 TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideTheTank)
 {
     JourneyLaunch launch;
@@ -197,8 +221,15 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     ASSERT_EQ(start.status, 0) << start.log;
     JourneyRun second;
     launch.frames = 0;
+    const std::string sound = second.GetFolder() + "/sound.wav";
+    launch.arguments = {"--sound", sound};
     const JourneyResult later = second.Launch(launch);
     ASSERT_EQ(later.status, 0) << later.log;
+    // Ten seconds of 44.1 kHz stereo: the start-up scene is quiet, the tank's second is not.
+    const std::vector<int16_t> samples = WavSamples(ReadFile(sound));
+    ASSERT_EQ(samples.size(), 300u * 1470u * 2u);
+    EXPECT_EQ(PeakLevel(samples, 0, 44100), 0);
+    EXPECT_GT(PeakLevel(samples, 4 * 44100, 44100), 1000);
     EXPECT_EQ(later.state["frames"], 300);
     EXPECT_EQ(ProblemsBesidesScriptLogs(later), std::vector<std::string>()) << later.log;
     // The stir's sound is the camera's source; the music and the chest's bubbles have theirs,

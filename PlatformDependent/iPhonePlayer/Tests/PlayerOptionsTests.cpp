@@ -14,13 +14,15 @@ TEST(PlayerOptionsTest, FileOptionsAreTakenFromTheWorkingDirectory)
     PlayerOptions options;
     std::string error;
     ASSERT_TRUE(ParsePlayerOptions(
-        {"--screenshot", "shots/x.png", "--events", "./e.txt", "--bundle", "../b", "--dump-state", "/abs/state.json"},
+        {"--screenshot", "shots/x.png", "--events", "./e.txt", "--bundle", "../b", "--dump-state", "/abs/state.json",
+         "--sound", "run.wav"},
         options, error))
         << error;
     EXPECT_EQ(options.screenshotPath, cwd + "/shots/x.png");
     EXPECT_EQ(options.eventScriptPath, cwd + "/e.txt");
     EXPECT_EQ(options.bundlePath, std::filesystem::path(cwd).parent_path().string() + "/b");
     EXPECT_EQ(options.dumpStatePath, "/abs/state.json");
+    EXPECT_EQ(options.soundPath, cwd + "/run.wav");
     EXPECT_EQ(AbsoluteFromWorkingDirectory(""), "");
 }
 
@@ -48,6 +50,7 @@ TEST(PlayerOptionsTest, RefusesMalformedOptions)
         {"--dump-field", "Class."},
         {"--dump-field", "A.b.c"},
         {"--dump-state"},
+        {"--sound"},
         {"--frames", "-1"},
         {"--size", "0x10"},
         {"--paced"},
