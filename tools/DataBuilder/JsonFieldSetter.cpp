@@ -57,6 +57,9 @@ public:
 
     void Read(void* destination, size_t count)
     {
+        // An empty read may come with no destination at all (an empty text's buffer).
+        if (count == 0)
+            return;
         if (m_Data == nullptr || m_Position + count > m_Size)
         {
             std::memset(destination, 0, count);
