@@ -440,13 +440,16 @@ void DestroyGameObjectWithComponents(GameObject* gameObject)
     if (gameObject == nullptr)
         return;
     Object::LockRegistry();
-    for (GameObject::ComponentPair& entry : gameObject->m_Component)
+    // Each component leaves the list before it is freed: the destructors of the ones after it
+    // may look through the list (a script looking for its camera) and must find only live ones.
+    GameObject::Container& components = gameObject->m_Component;
+    while (!components.empty())
     {
-        if (entry.second.IsResolved() || InstanceIDToObject(entry.second.GetInstanceID()) != nullptr)
-            Object::DestructAndFree(entry.second);
+        const LazyPPtr<Component> component = components.front().second;
+        components.erase(components.begin());
+        if (component.IsResolved() || InstanceIDToObject(component.GetInstanceID()) != nullptr)
+            Object::DestructAndFree(component);
     }
-    // The entries point at freed components now; the game object's destructor must not see them.
-    gameObject->m_Component.clear();
     Object::DestructAndFree(gameObject);
     Object::UnlockRegistry();
 }

@@ -250,6 +250,27 @@ TEST_F(GameObjectTest, DestroyGameObjectWithComponentsFreesEverything)
     EXPECT_EQ(InstanceIDToObject(listenerID), nullptr);
 }
 
+// A component freed with its game object may look through the game object's list from its
+// destructor (a script looking for its camera): the components freed before it are gone from
+// the list, the ones after it are still there.
+TEST_F(GameObjectTest, ComponentsFreedWithTheirGameObjectSeeOnlyLiveSiblings)
+{
+    GameObject* gameObject =
+        Make("Rig", {SceneTestClassID::Listener, SceneTestClassID::Recorder, SceneTestClassID::Listener});
+    auto& recorder = ComponentAt<TestRecorderComponent>(*gameObject, 1);
+    Component* last = gameObject->GetComponentPtrAtIndex(2);
+    std::vector<Component*> seen;
+    recorder.onDestroy = [&](TestRecorderComponent& self) {
+        GameObject& owner = self.GetGameObject();
+        for (int i = 0; i < owner.GetComponentCount(); ++i)
+            seen.push_back(owner.GetComponentPtrAtIndex(i));
+    };
+    gameObject->SetPersistent(true);
+    Forget(gameObject);
+    DestroyGameObjectWithComponents(gameObject);
+    EXPECT_EQ(seen, (std::vector<Component*>{last}));
+}
+
 TEST_F(GameObjectTest, TheSupportedMessageMaskIsUnknownWhileInactiveAndRefreshedOnListChanges)
 {
     GameObject* gameObject = Make("Thing", {SceneTestClassID::Recorder}, false);

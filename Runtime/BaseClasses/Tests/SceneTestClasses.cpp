@@ -49,6 +49,8 @@ template <class Manager> Manager* ManagerIfPresent(int index)
 
 TestRecorderComponent::~TestRecorderComponent()
 {
+    if (onDestroy)
+        onDestroy(*this);
     Log(tag, "destroyed");
 }
 

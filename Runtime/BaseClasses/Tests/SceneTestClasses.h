@@ -41,6 +41,8 @@ public:
 
     std::string tag = "recorder";
     uint32_t supported = 0;
+    // Called from inside the destructor.
+    std::function<void(TestRecorderComponent&)> onDestroy;
 };
 
 // Has native handlers for "OnTransformChanged", "OnLayersChanged", "OnDidAddComponent" and
