@@ -56,6 +56,19 @@ public:
 private:
     std::vector<int32_t>& m_Stack;
 };
+
+// How many threaded reads of objects the calling thread is inside: an object named while one
+// is read (a script component reading its script) is read the threaded way too.
+thread_local int t_ThreadedReadDepth = 0;
+
+class ThreadedReadScope
+{
+public:
+    ThreadedReadScope() { ++t_ThreadedReadDepth; }
+    ~ThreadedReadScope() { --t_ThreadedReadDepth; }
+    ThreadedReadScope(const ThreadedReadScope&) = delete;
+    ThreadedReadScope& operator=(const ThreadedReadScope&) = delete;
+};
 } // namespace
 
 PersistentManager& GetPersistentManager()
@@ -615,6 +628,7 @@ Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, int fileInde
     if (record == nullptr)
         return nullptr;
     Object* object = nullptr;
+    ThreadedReadScope threaded;
     file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, object);
     // Objects of a whole-file block are never mapped back to their file.
     if (object != nullptr && m_Remapper->IsInPreallocatedBlock(instanceID))
@@ -677,9 +691,18 @@ Object* PersistentManager::LoadObjectAndAwake(int32_t instanceID)
 {
     Mutex::AutoLock lock(m_ManagerMutex);
     Object* object = nullptr;
-    // The loading thread reading a reference to an object it loaded earlier gets that object
-    // as it is: the object joins the scene with the rest of its level on the main thread, not
-    // ahead of it (closing the old scene would take it along).
+    // An object named while the loading thread reads another (a script component reading its
+    // script) is read as the rest of its level, into a pending record: it joins the scene with
+    // its level on the main thread, not ahead of it (closing the old scene would take it
+    // along), and the level's own pass over the file finds it there instead of reading it a
+    // second time. Outside a threaded read, another thread gets an object the loading thread
+    // read earlier as it is.
+    if (t_ThreadedReadDepth > 0)
+    {
+        if (Object* loaded = InstanceIDToObjectLocked(instanceID))
+            return loaded;
+        return LoadObjectByInstanceID(instanceID);
+    }
     if (!Thread::CurrentThreadIsMainThread())
     {
         Mutex::AutoLock integration(m_IntegrationMutex);

@@ -16,7 +16,7 @@ std::vector<AwakeLogEntry>& GetAwakeLog()
     return log;
 }
 
-bool FileTestAsset::s_ReadLinkOnThreadAwake = false;
+FileTestAsset::LinkRead FileTestAsset::s_ReadLinkOnThreadAwake = FileTestAsset::LinkRead::kNone;
 int32_t FileTestAsset::s_DestroyerID = 0;
 int32_t FileTestAsset::s_DestroyOnAwake = 0;
 
@@ -47,8 +47,10 @@ void FileTestAsset::ThreadAwake()
 {
     ++m_ThreadAwakeCount;
     m_ThreadAwakeOnMainThread = Thread::CurrentThreadIsMainThread();
-    if (s_ReadLinkOnThreadAwake && m_Link.GetInstanceID() != 0)
+    if (s_ReadLinkOnThreadAwake == LinkRead::kThreadSafe && m_Link.GetInstanceID() != 0)
         m_LinkReadOnThreadAwake = InstanceIDToObjectThreadSafe(m_Link.GetInstanceID());
+    else if (s_ReadLinkOnThreadAwake == LinkRead::kDereference)
+        m_LinkReadOnThreadAwake = m_Link.Dereference();
     while (ThreadAwakeBlockedID().load() == GetInstanceID())
         Thread::Sleep(0.001);
 }

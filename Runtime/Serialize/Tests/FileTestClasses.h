@@ -61,9 +61,16 @@ public:
     // The object of this instance ID waits in ThreadAwake until it is cleared (stalls a
     // loading thread on purpose).
     static std::atomic<int32_t>& ThreadAwakeBlockedID();
-    // While set, ThreadAwake reads the linked object as a script's reference field does, and
-    // keeps what it got.
-    static bool s_ReadLinkOnThreadAwake;
+    // How ThreadAwake reads the linked object, keeping what it got: not at all, as a script's
+    // reference field does (the thread-safe lookup), or as a script component reads its script
+    // while it is read (a plain dereference).
+    enum class LinkRead
+    {
+        kNone,
+        kThreadSafe,
+        kDereference,
+    };
+    static LinkRead s_ReadLinkOnThreadAwake;
     Object* m_LinkReadOnThreadAwake = nullptr;
     // The instance ID whose object destroys the object in s_DestroyOnAwake when awoken.
     static int32_t s_DestroyerID;

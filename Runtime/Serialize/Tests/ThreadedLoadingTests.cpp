@@ -114,52 +114,68 @@ TEST_F(ThreadedLoadingTest, WholeFileBlockGivesArithmeticIDsAndLaterReferencesFi
 TEST_F(ThreadedLoadingTest, ObjectReadEarlyThroughAReferenceIsNotReadAgainWithItsBlock)
 {
     // The first asset refers to the third, as a script component refers to one further on in
-    // its level; the loading thread reads the third when it meets the reference.
-    {
-        std::vector<std::pair<Object*, int32_t>> objects;
-        for (int localID = 1; localID <= 3; ++localID)
-        {
-            FileTestAsset* asset = NewFileTestObject<FileTestAsset>();
-            asset->m_Value = localID;
-            objects.emplace_back(asset, localID);
-        }
-        static_cast<FileTestAsset*>(objects[0].first)->m_Link = PPtr<Object>(objects[2].first);
-        ASSERT_TRUE(Manager().WriteFile("level.assets", objects));
-    }
-    RestartManager();
-    Manager().ReserveStartupInstanceIDs();
-    FileTestAsset::s_ReadLinkOnThreadAwake = true;
+    // its level (through the thread-safe lookup) or to its script (through a plain
+    // dereference); the loading thread reads the third when it meets the reference.
+    using LinkRead = FileTestAsset::LinkRead;
     struct Reset
     {
-        ~Reset() { FileTestAsset::s_ReadLinkOnThreadAwake = false; }
+        ~Reset() { FileTestAsset::s_ReadLinkOnThreadAwake = LinkRead::kNone; }
     } reset;
-
-    struct BlockLoad
+    for (const LinkRead way : {LinkRead::kThreadSafe, LinkRead::kDereference})
     {
-        PersistentManager* manager;
-        std::vector<int32_t> instanceIDs;
-        static void* Run(void* data)
+        SCOPED_TRACE(way == LinkRead::kThreadSafe ? "thread-safe lookup" : "dereference");
+        // A file of its own each time: the last one stays open with the manager.
+        const std::string pathName = way == LinkRead::kThreadSafe ? "lookup.assets" : "dereference.assets";
         {
-            BlockLoad& load = *static_cast<BlockLoad*>(data);
-            load.manager->LoadFileObjectsThreaded("level.assets", nullptr, load.instanceIDs, true);
-            return nullptr;
+            std::vector<std::pair<Object*, int32_t>> objects;
+            for (int localID = 1; localID <= 3; ++localID)
+            {
+                FileTestAsset* asset = NewFileTestObject<FileTestAsset>();
+                asset->m_Value = localID;
+                objects.emplace_back(asset, localID);
+            }
+            static_cast<FileTestAsset*>(objects[0].first)->m_Link = PPtr<Object>(objects[2].first);
+            ASSERT_TRUE(Manager().WriteFile(pathName, objects));
         }
-    } load{&Manager(), {}};
-    Thread loadingThread;
-    loadingThread.Run(&BlockLoad::Run, &load);
-    loadingThread.WaitForExit();
+        RestartManager();
+        Manager().ReserveStartupInstanceIDs();
+        FileTestAsset::s_ReadLinkOnThreadAwake = way;
 
-    // One object per ID: the block's own pass leaves the third as the reference read it.
-    EXPECT_EQ(Manager().GetPendingIntegrationCount(), 3u);
-    Manager().IntegrateAllThreadLoadedObjects();
-    ASSERT_EQ(load.instanceIDs.size(), 3u);
-    FileTestAsset* first = Loaded(load.instanceIDs[0]);
-    FileTestAsset* third = Loaded(load.instanceIDs[2]);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(first->m_LinkReadOnThreadAwake, third);
-    EXPECT_EQ(third->m_ThreadAwakeCount, 1);
-    EXPECT_EQ(GetAwakeLog().size(), 3u);
+        struct BlockLoad
+        {
+            PersistentManager* manager;
+            std::string pathName;
+            std::vector<int32_t> instanceIDs;
+            static void* Run(void* data)
+            {
+                BlockLoad& load = *static_cast<BlockLoad*>(data);
+                load.manager->LoadFileObjectsThreaded(load.pathName, nullptr, load.instanceIDs, true);
+                return nullptr;
+            }
+        } load{&Manager(), pathName, {}};
+        Thread loadingThread;
+        loadingThread.Run(&BlockLoad::Run, &load);
+        loadingThread.WaitForExit();
+
+        // One object per ID: the block's own pass leaves the third as the reference read it,
+        // and the third joins with the rest of the block on the main thread.
+        EXPECT_EQ(Manager().GetPendingIntegrationCount(), 3u);
+        EXPECT_TRUE(GetAwakeLog().empty());
+        Manager().IntegrateAllThreadLoadedObjects();
+        ASSERT_EQ(load.instanceIDs.size(), 3u);
+        FileTestAsset* first = Loaded(load.instanceIDs[0]);
+        FileTestAsset* third = Loaded(load.instanceIDs[2]);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(first->m_LinkReadOnThreadAwake, third);
+        EXPECT_EQ(third->m_ThreadAwakeCount, 1);
+        ASSERT_EQ(GetAwakeLog().size(), 3u);
+        for (const AwakeLogEntry& entry : GetAwakeLog())
+        {
+            EXPECT_EQ(entry.mode, kAwakeLoadedThreaded);
+            EXPECT_TRUE(entry.onMainThread);
+        }
+    }
 }
 
 TEST_F(ThreadedLoadingTest, PendingObjectsStayInvisibleUntilIntegratedOrDereferenced)
