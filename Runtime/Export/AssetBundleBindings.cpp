@@ -65,6 +65,7 @@ MonoObject* NewManagedAssetBundleRequest(AsyncOperation* operation, MonoObject* 
     }
     std::memcpy(reinterpret_cast<char*>(request) + mono_field_get_offset(operationField), &operation,
                 sizeof(operation));
+    AsyncOperation::HoldForScript(operation);
     return request;
 }
 } // namespace

@@ -42,13 +42,14 @@ MonoObject* NewManagedAsyncOperation(AsyncOperation* operation)
         return nullptr;
     }
     std::memcpy(reinterpret_cast<char*>(managed) + mono_field_get_offset(field), &operation, sizeof(operation));
+    AsyncOperation::HoldForScript(operation);
     return managed;
 }
 
 // Runs on the finalizer thread: the release is handed to the main thread there.
 void AsyncOperation_InternalDestroy(MonoObject* self)
 {
-    AsyncOperation::ReleaseFromFinalizer(ScriptObjectToAsyncOperation(self));
+    AsyncOperation::ReleaseFromScript(ScriptObjectToAsyncOperation(self));
 }
 
 // A script may construct an AsyncOperation itself; it holds no operation and reads as

@@ -64,7 +64,12 @@ DownloadReleaseQueue& GetPendingReleases()
 }
 } // namespace
 
-void WWW::ReleaseFromFinalizer(WWW* download)
+void WWW::HoldForScript(WWW* download)
+{
+    GetPendingReleases().Hold(download);
+}
+
+void WWW::ReleaseFromScript(WWW* download)
 {
     GetPendingReleases().Release(download);
 }
@@ -72,6 +77,16 @@ void WWW::ReleaseFromFinalizer(WWW* download)
 void WWW::ProcessPendingReleases()
 {
     GetPendingReleases().ProcessPending();
+}
+
+void WWW::ReleaseScriptReferencesAtQuit()
+{
+    GetPendingReleases().ReleaseAllHeld();
+}
+
+int WWW::GetScriptReferenceCount()
+{
+    return GetPendingReleases().GetHeldCount();
 }
 
 namespace

@@ -63,11 +63,17 @@ public:
     // byte that it has not been given yet.
     void FeedWebStream(bool last);
 
-    // For releases from the managed finalizer's thread: queued there and made by the main
-    // thread's next ProcessPendingReleases, so downloads and their connections only ever change
-    // on the main thread.
-    static void ReleaseFromFinalizer(WWW* download);
+    // The reference a managed object holds: counted when it is taken, and given back by the
+    // object's Dispose (released at once on the main thread) or its finalizer (queued on the
+    // finalizer's thread and made by the main thread's next ProcessPendingReleases, so downloads
+    // and their connections only ever change on the main thread).
+    static void HoldForScript(WWW* download);
+    static void ReleaseFromScript(WWW* download);
     static void ProcessPendingReleases();
+    // At quit, after the managed runtime has stopped: releases the references of managed objects
+    // that were never finalized.
+    static void ReleaseScriptReferencesAtQuit();
+    static int GetScriptReferenceCount();
 
 protected:
     VorixWebStream* m_WebStream = nullptr;

@@ -106,6 +106,7 @@ void WWW_Constructor(MonoObject* self, MonoString* url, int32_t version)
     WWW::ProcessPendingReleases();
     WWW* download = new WWWCached(ManagedStringToString(url).c_str(), version);
     download->Retain();
+    WWW::HoldForScript(download);
     SetDownload(self, download);
 }
 
@@ -291,11 +292,12 @@ void WWW_InitWWW(MonoObject* self, MonoString* url, MonoArray* postData, MonoArr
     const int length = postData != nullptr ? int(mono_array_length(postData)) : -1;
     WWW* download = CreateWWW(ManagedStringToString(url).c_str(), body, length, ReadHeaders(headers), false, 0);
     download->Retain();
+    WWW::HoldForScript(download);
     SetDownload(self, download);
 }
 
-// The finalizer's call (cancel false) runs on the finalizer thread: its release is handed to
-// the main thread.
+// Dispose's call (cancel true) runs on the main thread and releases at once; the finalizer's
+// (cancel false) runs on the finalizer thread, which hands its release to the main thread.
 void WWW_DestroyWWW(MonoObject* self, MonoBoolean cancel)
 {
     WWW* download = GetDownload(self);
@@ -303,10 +305,6 @@ void WWW_DestroyWWW(MonoObject* self, MonoBoolean cancel)
         return;
     SetDownload(self, nullptr);
     if (cancel)
-    {
         download->Cancel();
-        download->Release();
-    }
-    else
-        WWW::ReleaseFromFinalizer(download);
+    WWW::ReleaseFromScript(download);
 }

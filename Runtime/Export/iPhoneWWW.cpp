@@ -4,6 +4,7 @@
 #include "Runtime/Export/iPhoneWWW.h"
 
 #include "Runtime/Misc/VorixWebStream.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 #include <algorithm>
@@ -23,6 +24,27 @@ double SecondsSinceStartup()
 {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The aborted downloads that hold themselves until their connections end, so that the quit
+// can end those whose connections never report again.
+struct AbortedDownloads
+{
+    Mutex mutex;
+    std::vector<iPhoneWWW*> downloads;
+};
+
+AbortedDownloads& GetAbortedDownloads()
+{
+    static AbortedDownloads aborted;
+    return aborted;
+}
+
+void ForgetAbortedDownload(iPhoneWWW* download)
+{
+    AbortedDownloads& aborted = GetAbortedDownloads();
+    Mutex::AutoLock lock(aborted.mutex);
+    std::erase(aborted.downloads, download);
 }
 } // namespace
 
@@ -161,6 +183,9 @@ void iPhoneWWW::Abort()
         return;
     m_HoldsAbortReference = true;
     m_RefCounter.Retain();
+    AbortedDownloads& aborted = GetAbortedDownloads();
+    Mutex::AutoLock abortedLock(aborted.mutex);
+    aborted.downloads.push_back(this);
 }
 
 void iPhoneWWW::EndAbort()
@@ -176,8 +201,37 @@ void iPhoneWWW::EndAbort()
     const bool holds = m_HoldsAbortReference;
     m_HoldsAbortReference = false;
     m_RefCounter.GetMutex().Unlock();
-    if (holds)
-        Release();
+    if (!holds)
+        return;
+    ForgetAbortedDownload(this);
+    Release();
+}
+
+void iPhoneWWW::EndAbortedDownloadsAtQuit()
+{
+    // One at a time: a download that goes may release another one, which then joins the list.
+    AbortedDownloads& aborted = GetAbortedDownloads();
+    for (;;)
+    {
+        iPhoneWWW* download = nullptr;
+        {
+            Mutex::AutoLock lock(aborted.mutex);
+            if (aborted.downloads.empty())
+                return;
+            download = aborted.downloads.front();
+            aborted.downloads.erase(aborted.downloads.begin());
+        }
+        if (download->m_Delegate->connection != nullptr)
+            download->m_Delegate->connection->Cancel();
+        download->EndAbort();
+    }
+}
+
+size_t iPhoneWWW::GetAbortedDownloadCount()
+{
+    AbortedDownloads& aborted = GetAbortedDownloads();
+    Mutex::AutoLock lock(aborted.mutex);
+    return aborted.downloads.size();
 }
 
 void iPhoneWWW::Cancel()

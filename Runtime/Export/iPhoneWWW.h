@@ -82,6 +82,12 @@ public:
     // that the abort took is given back, which may delete the download.
     void EndAbort();
 
+    // At quit, once nothing pumps the connections any more: every aborted download still
+    // waiting for its connection has it cancelled and ends as cancelled, which frees those
+    // that nobody else holds.
+    static void EndAbortedDownloadsAtQuit();
+    static size_t GetAbortedDownloadCount();
+
 private:
     // Takes the reference that keeps an aborted download alive until its connection ends.
     void Abort();

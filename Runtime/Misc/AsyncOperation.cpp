@@ -40,7 +40,12 @@ int AsyncOperation::GetRetainCount()
     return m_RefCounter.GetCount();
 }
 
-void AsyncOperation::ReleaseFromFinalizer(AsyncOperation* operation)
+void AsyncOperation::HoldForScript(AsyncOperation* operation)
+{
+    GetPendingReleases().Hold(operation);
+}
+
+void AsyncOperation::ReleaseFromScript(AsyncOperation* operation)
 {
     GetPendingReleases().Release(operation);
 }
@@ -48,6 +53,16 @@ void AsyncOperation::ReleaseFromFinalizer(AsyncOperation* operation)
 void AsyncOperation::ProcessPendingReleases()
 {
     GetPendingReleases().ProcessPending();
+}
+
+void AsyncOperation::ReleaseScriptReferencesAtQuit()
+{
+    GetPendingReleases().ReleaseAllHeld();
+}
+
+int AsyncOperation::GetScriptReferenceCount()
+{
+    return GetPendingReleases().GetHeldCount();
 }
 
 void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* behaviour, void* userData,

@@ -34,10 +34,17 @@ public:
     void Release();
     int GetRetainCount();
 
-    // For releases from the managed finalizer's thread: the release is queued and made by the
-    // main thread's next ProcessPendingReleases, so operations are destroyed on the main thread.
-    static void ReleaseFromFinalizer(AsyncOperation* operation);
+    // The reference a managed object holds: counted when the object takes it, and given back by
+    // the object's finalizer on the finalizer's thread, where the release is queued and made by
+    // the main thread's next ProcessPendingReleases, so operations are destroyed on the main
+    // thread.
+    static void HoldForScript(AsyncOperation* operation);
+    static void ReleaseFromScript(AsyncOperation* operation);
     static void ProcessPendingReleases();
+    // At quit, after the managed runtime has stopped: releases the references of managed objects
+    // that were never finalized.
+    static void ReleaseScriptReferencesAtQuit();
+    static int GetScriptReferenceCount();
 
     // A null behaviour is stored as instance ID 0. All-null arguments forget the wait
     // without calling the clean-up.

@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagedWrapperHooks.h"
 #include "Runtime/Export/InternalCallTable.h"
+#include "Runtime/Export/WWW.h"
+#include "Runtime/Export/iPhoneWWW.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/MonoClassRegistration.h"
 #include "Runtime/Mono/MonoAnimationScriptHooks.h"
@@ -137,6 +140,12 @@ void CleanupScriptingRuntime()
     mono_runtime_set_shutting_down();
     mono_jit_cleanup(state.rootDomain);
     state.rootDomain = nullptr;
+    // The runtime finalizes nothing that is still alive when it stops: the downloads and
+    // operations its objects held are released here, now that no finalizer can run. Downloads
+    // whose connections still run then end as cancelled, since nothing pumps them any more.
+    WWW::ReleaseScriptReferencesAtQuit();
+    AsyncOperation::ReleaseScriptReferencesAtQuit();
+    iPhoneWWW::EndAbortedDownloadsAtQuit();
     GetEngineAssembly().Unbind();
     SetScriptComponentHooks(nullptr);
     SetGUIScriptHooks(nullptr);

@@ -1,7 +1,11 @@
 // Releases handed over by other threads (the managed runtime's finalizer thread) to the main
-// thread, which owns the released objects: queued from anywhere, run by the main thread.
+// thread, which owns the released objects: queued from anywhere, run by the main thread. The
+// queue also counts the references that managed objects hold, so that the engine's quit can
+// release those whose finalizers never ran (the runtime does not finalize what is alive when
+// it stops).
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Threads/Mutex.h"
@@ -10,18 +14,31 @@
 template <class T, void (*kRelease)(T*)> class MainThreadReleaseQueue
 {
 public:
-    // Releases at once on the main thread; queues from any other thread.
+    // A reference that a managed object now holds; it comes back through Release.
+    void Hold(T* object)
+    {
+        if (object == nullptr)
+            return;
+        Mutex::AutoLock lock(m_Mutex);
+        ++m_Held[object];
+    }
+
+    // Releases at once on the main thread; queues from any other thread. A reference a managed
+    // object held is no longer counted as held.
     void Release(T* object)
     {
         if (object == nullptr)
             return;
-        if (Thread::CurrentThreadIsMainThread())
         {
-            kRelease(object);
-            return;
+            Mutex::AutoLock lock(m_Mutex);
+            ForgetOneHeld(object);
+            if (!Thread::CurrentThreadIsMainThread())
+            {
+                m_Pending.push_back(object);
+                return;
+            }
         }
-        Mutex::AutoLock lock(m_Mutex);
-        m_Pending.push_back(object);
+        kRelease(object);
     }
 
     // Main thread: runs the queued releases, outside the lock so that a release may queue more.
@@ -38,7 +55,41 @@ public:
             kRelease(object);
     }
 
+    // Main thread, at quit, once the managed runtime has stopped and no finalizer can run any
+    // more: the queued releases, then every reference managed objects still held.
+    void ReleaseAllHeld()
+    {
+        ProcessPending();
+        std::unordered_map<T*, int> held;
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            held.swap(m_Held);
+        }
+        for (const auto& [object, count] : held)
+        {
+            for (int i = 0; i < count; ++i)
+                kRelease(object);
+        }
+    }
+
+    int GetHeldCount() const
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        int count = 0;
+        for (const auto& entry : m_Held)
+            count += entry.second;
+        return count;
+    }
+
 private:
-    Mutex m_Mutex;
+    void ForgetOneHeld(T* object)
+    {
+        auto found = m_Held.find(object);
+        if (found != m_Held.end() && --found->second == 0)
+            m_Held.erase(found);
+    }
+
+    mutable Mutex m_Mutex;
     std::vector<T*> m_Pending;
+    std::unordered_map<T*, int> m_Held;
 };

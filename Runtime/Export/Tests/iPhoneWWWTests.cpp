@@ -281,6 +281,26 @@ TEST_F(iPhoneWWWTest, AReleasedOrCancelledRunningDownloadEndsAtItsNextData)
     ASSERT_TRUE(PumpUntil([&] { return m_ClientGone.load(); }));
 }
 
+// At quit nothing pumps the connections any more: a download released or cancelled while its
+// connection runs would wait for its next data for ever. The quit ends each as cancelled.
+TEST_F(iPhoneWWWTest, AtQuitAbortedDownloadsEndAsCancelled)
+{
+    const size_t before = iPhoneWWW::GetAbortedDownloadCount();
+    WWW* released = Get(m_Server.Url("/endless"));
+    released->Retain();
+    Held cancelled(Get(m_Server.Url("/endless")));
+    ASSERT_TRUE(PumpUntil([&] { return released->GetPartialSize() > 0 && cancelled->GetPartialSize() > 0; }));
+    released->Release();
+    cancelled->Cancel();
+    EXPECT_EQ(iPhoneWWW::GetAbortedDownloadCount(), before + 2);
+
+    iPhoneWWW::EndAbortedDownloadsAtQuit();
+    EXPECT_EQ(iPhoneWWW::GetAbortedDownloadCount(), 0u);
+    // The released one is gone; the one still held reads as cancelled.
+    EXPECT_TRUE(cancelled->IsDone());
+    EXPECT_STREQ(cancelled->GetError(), "WWW request was cancelled");
+}
+
 TEST_F(iPhoneWWWTest, DownloadOfAWebStreamDecompressesIt)
 {
     // Larger than one 128 KB chunk, so the stream is fed while the download runs.

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Export/ScriptObjectConversion.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/NativeCoroutine.h"
@@ -204,6 +205,27 @@ TEST_F(WWWScriptTest, HeaderStringsAreReadAsPairs)
     EXPECT_EQ(WWW_get_size(managed), 2);
     WWW_DestroyWWW(managed, true);
     EXPECT_EQ(ManagedStringToString(WWW_get_error(managed)), "WWW request was cancelled");
+}
+
+// The engine counts the downloads that scripts hold, so that its quit can release those whose
+// managed objects were never finalized; Dispose and the finalizer give them back.
+TEST_F(WWWScriptTest, DownloadsHeldByScriptsAreCountedUntilGivenBack)
+{
+    released = true;
+    const int before = WWW::GetScriptReferenceCount();
+    for (const bool cancel : {true, false})
+    {
+        SCOPED_TRACE(cancel ? "dispose" : "finalizer");
+        MonoObject* managed = mono_object_new(mono_domain_get(), GetMonoManagerPtr()->GetCommonClasses().www);
+        ASSERT_NE(managed, nullptr);
+        WWW_InitWWW(managed, CreateManagedStringFromCString(server.Url("/held").c_str()), nullptr, nullptr);
+        EXPECT_EQ(WWW::GetScriptReferenceCount(), before + 1);
+        WWW_DestroyWWW(managed, cancel);
+        EXPECT_EQ(WWW::GetScriptReferenceCount(), before);
+        // A second call finds nothing left to give back.
+        WWW_DestroyWWW(managed, cancel);
+        EXPECT_EQ(WWW::GetScriptReferenceCount(), before);
+    }
 }
 
 TEST_F(WWWScriptTest, TheBundleOfADownloadThatIsNoWebStreamIsNullWithTheError)
