@@ -1,5 +1,6 @@
 // The tank's clock: four atlas digits showing the local hour and minute, in 12- or 24-hour
-// form by the progress store's setting.
+// form by the progress store's setting. It plays its animation when the menu page it stands
+// on arrives.
 using System;
 using VorixEngine;
 
@@ -11,7 +12,8 @@ public class ClockDigits : MonoBehaviour
     public AtlasOffset minuteUnits;
     public int unusedSetting;
 
-    public void PlayAnimation()
+    // Broadcast by the main menu to a page and everything on it as the page is brought in.
+    public void PageArrived()
     {
         animation.Play();
     }

@@ -141,10 +141,22 @@ def page(name, number, index, components, children):
                children=children)
 
 
+def nine_slice(name, position, size, border, uv_border, material="Menu Panel", children=None):
+    """A panel built at start as a nine-slice mesh centred on its object: its corners keep their
+    size (border, in page units, showing uv_border of the texture) while the middle stretches."""
+    return obj(name, position, [
+        {"class": "MeshFilter"},
+        {"class": "MeshRenderer", "materials": [material]},
+        script("BoxMeshBuilder", {"uvOrigin": [0, 0], "uvSize": [1, 1], "border": list(border),
+                                  "uvBorder": list(uv_border), "anchor": 4, "offset": [0, 0], "size": list(size)}),
+    ], children=children)
+
+
 def background(prefix, height=19.4, y=0.0):
-    """The page's frame over a dark backdrop that keeps the tank from showing through."""
-    return panel(prefix + " Background", (0, y, 1.0), (13.0, height), children=[
-        panel(prefix + " Backdrop", (0, 0, 0.2), (0.94, 0.96), "Menu Backdrop")])
+    """The page's frame over a dark backdrop that keeps the tank from showing through; the
+    frame's rounded corners are those of the panel texture whatever the page's height."""
+    return nine_slice(prefix + " Background", (0, y, 1.0), (13.0, height), (0.9, 0.9), (0.2, 0.2), children=[
+        panel(prefix + " Backdrop", (0, 0, 0.2), (12.2, height - 0.8), "Menu Backdrop")])
 
 
 def title(prefix, words, y=8.8):
@@ -157,9 +169,28 @@ def back_button(prefix, label="Back", position=(0, -8.6, 0)):
 
 # ---------------------------------------------------------------- the pages
 
+def clock():
+    """The tank's clock in the home page's top corner: four digits of the digit atlas, each
+    showing the cell its clock writes, and a colon. It pops up each time its page arrives."""
+    digits = []
+    for name, x in (("Hour Tens", -1.15), ("Hour Units", -0.55), ("Minute Tens", 0.55), ("Minute Units", 1.15)):
+        digits.append(panel("Clock " + name, (x, 0, 0), (0.55, 0.8), "Menu Clock Digits", extra=[
+            script("AtlasOffset", {"cell": 0, "offsetY": 0.22, "cellWidth": 0.099})]))
+    return obj("Home Clock", (4.6, 9.2, 0), [
+        {"class": "Animation", "fields": {"m_Animation": "ClockPop", "m_Animations": ["ClockPop"],
+                                          "m_PlayAutomatically": False}},
+        script("ClockDigits", {"hourTens": "Clock Hour Tens.AtlasOffset", "hourUnits": "Clock Hour Units.AtlasOffset",
+                               "minuteTens": "Clock Minute Tens.AtlasOffset",
+                               "minuteUnits": "Clock Minute Units.AtlasOffset"}),
+    ], children=digits + [
+        text("Clock Colon", ":", (0, 0.05, 0), 0.3),
+        panel("Clock Icon", (-2.1, 0, 0), (0.8, 0.8), "Menu Icon Clock"),
+    ])
+
+
 def home_page():
-    """Page 1: the tank with the button bar, the unlock announcement, the progress card and the
-    bonus pop-up."""
+    """Page 1: the tank with the button bar, the unlock announcement, the progress card, the
+    bonus pop-up and the clock."""
     bar = [
         panel("Home Bar", (0, -8.3, 1.0), (13.0, 3.5), extra=[script("MaterialChoice")]),
         button("Home Items", "Catalogue", 0, (-4.3, -7.5, 0),
@@ -219,7 +250,7 @@ def home_page():
         "announcement": "Unlock Announcement", "progressCard": "Unlock Card", "page": "Home Page",
         "cardPending": False,
     })
-    return page("Home Page", 1, 0, [catalogue], bar + [announcement, card, bonus])
+    return page("Home Page", 1, 0, [catalogue], bar + [announcement, card, bonus, clock()])
 
 
 def items_page():
@@ -303,6 +334,22 @@ def theme_card_prefab():
                children=[panel("Card Picture", (0, 0, 0), (5.0, 5.0), "Menu Theme Card")])
 
 
+def welcome():
+    """The first launch's welcome: hidden in the scene, it is shown by the tips page only while
+    the welcome is not done, and its showing starts its clip. The clip's events keep the
+    tap-block notice up while the welcome's tips follow one another, pay the early reward (a
+    point, tip 2), ask for tip 5, and end with the welcome's reward (a point, tip 4), which
+    marks the welcome done and so hides it."""
+    return text("Tips Welcome", "Welcome to Fennoway!", (0, 8.9, 0), 0.3, bold=True, active=False, extra=[
+        {"class": "Animation", "fields": {"m_Animation": "WelcomeTips", "m_Animations": ["WelcomeTips"],
+                                          "m_PlayAutomatically": True}},
+        script("DisplayFlagMessages"),
+        script("TipRewardTwo"),
+        script("TipFive"),
+        script("TipRewardFour"),
+    ])
+
+
 def tips_page():
     """Page 9: the tank with a tip, the welcome or welcome-back line and the launch message."""
     ticker = script("FactTicker", {
@@ -319,10 +366,10 @@ def tips_page():
         "tapBlockObject": "Tips Tap Block", "page": "Tips Page",
     })
     children = [
-        text("Tips Welcome", "Welcome to Fennoway!", (0, 8.9, 0), 0.3, bold=True),
+        welcome(),
         text("Tips Welcome Back", "Welcome back to your tank", (0, 8.9, 0), 0.3, bold=True, active=False),
         text("Tip Text", "", (0, 6.4, 0), 0.17, children=[panel("Tip Panel", (0, 0, 1.0), (13.0, 3.6))]),
-        text("Tips Tap Block", "Taps on the tank wait until the message closes", (0, -5.0, 0), 0.15, active=False),
+        text("Tips Tap Block", "More welcome tips follow in a moment", (0, -4.3, 0), 0.15, active=False),
         text("Tips Launch Message", "", (0, -6.2, 0), 0.15, extra=[script("LaunchMessageLabel")]),
         button("Tips Catalogue", "Catalogue", 0, (-3.3, -8.6, 0)),
         button("Tips Close", "To the tank", 2, (3.3, -8.6, 0)),
@@ -547,6 +594,9 @@ def assets():
         material("Menu Icon Sound", "MenuPanel", "IconSoundOn"),
         material("Menu Icon Camera", "MenuPanel", "IconCamera"),
         material("Menu Icon Points", "MenuPanel", "IconPoints"),
+        # One digit cell of the atlas: each digit's own copy of it moves to the cell it shows.
+        material("Menu Clock Digits", "MenuPanel", {"texture": "ClockDigits", "scale": [0.099, 0.56],
+                                                     "offset": [0, 0.22]}),
         material("Neon Sparkle", "MenuQuad", "Sparkle", (0.6, 1.0, 0.9, 1)),
     ]}
 
