@@ -21,12 +21,13 @@ Mutex& RegistryMutex()
     return mutex;
 }
 
-// Never destroyed: objects still alive when the process exits stay registered, and reachable,
-// until the very end (threads that outlive main may still look them up).
+// Destroyed at exit like any other static: the engine's clean-up at quit has destroyed every
+// object before, so an object still registered then was never freed, and the leak check
+// reports it as the leak it is.
 InstanceIDMap& IDMap()
 {
-    static InstanceIDMap* map = new InstanceIDMap(kInitialInstanceIDBuckets);
-    return *map;
+    static InstanceIDMap map(kInitialInstanceIDBuckets);
+    return map;
 }
 
 RuntimeInstanceIDCounter& IDCounter()

@@ -27,6 +27,8 @@ public:
     {
         StartEngineForTests(&RegisterAnimationTestClasses);
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kAnimationTestEnvironment =

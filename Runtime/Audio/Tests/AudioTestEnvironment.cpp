@@ -25,6 +25,8 @@ public:
         AudioKit::SetDefaultOutput(AudioKit::kOutputNoSoundManual);
         StartEngineForTests(&RegisterClassesForAudioTests);
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kAudioTestEnvironment = ::testing::AddGlobalTestEnvironment(new AudioTestEnvironment);

@@ -26,6 +26,8 @@ public:
     {
         StartEngineForTests(&RegisterCoreTestClasses);
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kCoreTestEnvironment = ::testing::AddGlobalTestEnvironment(new CoreTestEnvironment);

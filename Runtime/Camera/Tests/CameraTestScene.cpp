@@ -65,6 +65,7 @@ public:
 
     void TearDown() override
     {
+        StopEngineForTests();
         if (Surface() == nullptr)
             return;
         DestroyErrorShader();

@@ -73,6 +73,7 @@ public:
 
     void TearDown() override
     {
+        StopEngineForTests();
         if (Surface() == nullptr)
             return;
         DestroyErrorShader();

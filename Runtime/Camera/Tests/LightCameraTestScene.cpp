@@ -29,6 +29,7 @@ class LightCameraTestEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override { StartEngineForTests(&RegisterLightCameraTestClasses); }
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kLightCameraEnvironment =

@@ -19,6 +19,7 @@ class LightTestEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override { StartEngineForTests(&RegisterLightTestClasses); }
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kLightEnvironment = ::testing::AddGlobalTestEnvironment(new LightTestEnvironment);

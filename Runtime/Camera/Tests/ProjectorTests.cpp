@@ -117,6 +117,7 @@ public:
 
     void TearDown() override
     {
+        StopEngineForTests();
         DestroyErrorShader();
         SetGfxDevice(nullptr);
         Surface().reset();

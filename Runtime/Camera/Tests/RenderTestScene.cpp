@@ -42,6 +42,7 @@ class RenderTestEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override { StartEngineForTests(&RegisterRenderTestClasses); }
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kRenderEnvironment = ::testing::AddGlobalTestEnvironment(new RenderTestEnvironment);

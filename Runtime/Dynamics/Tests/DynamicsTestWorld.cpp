@@ -54,6 +54,8 @@ public:
             context.m_Managers[ManagerContext::kTimeManager] = static_cast<GameManager*>(
                 Object::Produce(ClassID::TimeManager, 0, nullptr, kCreateObjectDefault));
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kDynamicsEnvironment = ::testing::AddGlobalTestEnvironment(new DynamicsTestEnvironment);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -34,6 +35,7 @@ public:
     }
     void TearDown() override
     {
+        StopEngineForTests();
         m_Manager.reset();
         DeleteFileOrDirectory(m_Folder);
     }

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
 #include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -29,6 +30,7 @@ class GUIDrawEnvironment : public ::testing::Environment
 public:
     void TearDown() override
     {
+        StopEngineForTests();
         if (Surface() == nullptr)
             return;
         TextMeshGenerator2::Flush();

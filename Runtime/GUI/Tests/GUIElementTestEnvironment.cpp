@@ -54,6 +54,8 @@ public:
             return true;
         });
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GUIElementTestEnvironment);

@@ -61,6 +61,7 @@ class GUITestEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override { StartEngineForTests(&RegisterGUITestClasses); }
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kGUITestEnvironment = ::testing::AddGlobalTestEnvironment(new GUITestEnvironment);

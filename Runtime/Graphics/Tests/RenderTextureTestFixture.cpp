@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -35,6 +36,8 @@ public:
         InitializeEngine(&RegisterRenderTextureTestClasses);
         RunClassInitCallbacks();
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new RenderTextureTestEnvironment);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/HostMessageLog.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -38,6 +39,8 @@ public:
         InitializeEngine(&RegisterTextureTestClasses);
         RunClassInitCallbacks();
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kTextureTestEnvironment = ::testing::AddGlobalTestEnvironment(new TextureTestEnvironment);

@@ -22,6 +22,8 @@ public:
     {
         StartEngineForTests(&RegisterInputTestClasses);
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kInputTestEnvironment = ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);

@@ -21,6 +21,7 @@
 #include "Runtime/Misc/PlayerHooks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/TempBlockAllocator.h"
@@ -79,6 +80,7 @@ public:
     }
     void TearDown() override
     {
+        StopEngineForTests();
         SetGfxDevice(nullptr);
         m_Surface.reset();
     }

@@ -29,7 +29,10 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
+#include "Runtime/Export/WWW.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Mono/ManagedRuntime.h"
@@ -115,10 +118,15 @@ public:
         GetEngineAssembly().BuildClassTable(runtime.engineImage);
     }
 
+    // As at the player's quit: the objects and their scripts go before the runtime does.
     void TearDown() override
     {
+        StopEngineForTests();
         CleanupScriptingRuntime();
         EXPECT_FALSE(IsManagedRuntimeRunning());
+        // What scripts held and no finalizer gave back went with the runtime.
+        EXPECT_EQ(WWW::GetScriptReferenceCount(), 0);
+        EXPECT_EQ(AsyncOperation::GetScriptReferenceCount(), 0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -30,6 +31,8 @@ public:
         RunStaticRegistrations();
         InitializeEngine(&RegisterSerializeTestClasses);
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kSerializeTestEnvironment =

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/ScriptMapper.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/IntShader.h"
@@ -50,6 +51,7 @@ public:
     // The error shader lives for the whole run and holds state objects of the one device.
     void TearDown() override
     {
+        StopEngineForTests();
         DestroyErrorShader();
         SetGfxDevice(nullptr);
         Surface().reset();

@@ -70,6 +70,7 @@ public:
 
     void TearDown() override
     {
+        StopEngineForTests();
         DestroyErrorShader();
         SetGfxDevice(nullptr);
         m_Surface.reset();

@@ -42,6 +42,7 @@ public:
 
     void TearDown() override
     {
+        StopEngineForTests();
         DestroyErrorShader();
         SetGfxDevice(nullptr);
         Surface().reset();

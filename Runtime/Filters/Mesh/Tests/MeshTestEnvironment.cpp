@@ -58,6 +58,8 @@ public:
         StartEngineForTests(&RegisterTestAndEngineClasses);
         SetWorldPlaying(true);
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kMeshTestEnvironment = ::testing::AddGlobalTestEnvironment(new MeshTestEnvironment);

@@ -27,6 +27,8 @@ public:
         StartEngineForTests(&RegisterParticleTestClasses);
         SetWorldPlaying(true);
     }
+
+    void TearDown() override { StopEngineForTests(); }
 };
 
 ::testing::Environment* const kParticleTestEnvironment =

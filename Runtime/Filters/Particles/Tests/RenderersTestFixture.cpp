@@ -78,6 +78,7 @@ public:
     }
     void TearDown() override
     {
+        StopEngineForTests();
         if (IsGfxDevice())
             SetGfxDevice(nullptr);
         Surface().reset();
