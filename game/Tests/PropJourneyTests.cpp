@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,29 +30,6 @@ constexpr const char* kClockDigits[] = {"Clock Hour Tens", "Clock Hour Units", "
 int WelcomeFrame(double seconds)
 {
     return kTankFrame + 2 + static_cast<int>(std::ceil(seconds / kSecondsPerFrame));
-}
-
-void StartFrom(const JourneyRun& journey, const std::map<std::string, int>& values)
-{
-    const std::filesystem::path path = journey.GetPreferencesPath();
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream defaults(path);
-    defaults << "VorixUserDefaults 1\n";
-    for (const auto& [key, value] : values)
-        defaults << "i " << key << "=" << value << "\n";
-}
-
-// The integer preference the last launch saved, or -1 when it saved none under the key.
-int Saved(const JourneyRun& journey, const std::string& key)
-{
-    std::ifstream defaults(journey.GetPreferencesPath());
-    const std::string prefix = "i " + key + "=";
-    for (std::string line; std::getline(defaults, line);)
-    {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stoi(line.substr(prefix.size()));
-    }
-    return -1;
 }
 
 Json Only(const JourneyResult& result, const std::string& name)
@@ -160,15 +135,15 @@ TEST(PropJourneyTest, TheFirstLaunchsWelcomePaysItsPointsStepByStepAndTheNoticeF
         const std::time_t end = std::time(nullptr);
         ExpectCleanRun(result);
         SCOPED_TRACE("after " + std::to_string(step.frames) + " frames");
-        EXPECT_EQ(Saved(journey, "Points"), step.points);
-        EXPECT_EQ(Saved(journey, "RewardTaken"), 1);
-        EXPECT_EQ(Saved(journey, "EarlyProgress"), 1);
+        EXPECT_EQ(journey.SavedInt("Points"), step.points);
+        EXPECT_EQ(journey.SavedInt("RewardTaken"), 1);
+        EXPECT_EQ(journey.SavedInt("EarlyProgress"), 1);
         // The bonus pop-up has taken the early reward's point.
-        EXPECT_EQ(Saved(journey, "PendingBonus"), 0);
-        EXPECT_EQ(Saved(journey, "WelcomeDone"), step.welcomeDone);
-        EXPECT_EQ(Saved(journey, "TapBlocked"), step.tapBlocked);
+        EXPECT_EQ(journey.SavedInt("PendingBonus"), 0);
+        EXPECT_EQ(journey.SavedInt("WelcomeDone"), step.welcomeDone);
+        EXPECT_EQ(journey.SavedInt("TapBlocked"), step.tapBlocked);
         // Every request was served: the menu went back to the tips page for it.
-        EXPECT_EQ(Saved(journey, "TipRequest"), 0);
+        EXPECT_EQ(journey.SavedInt("TipRequest"), 0);
         EXPECT_EQ(Field(result, "Menus", "MainMenu.currentPageNumber"), 9);
         const Json tipAsked = Field(result, "Menus", "MainMenu.lastPageChange");
         ASSERT_TRUE(tipAsked.is_number()) << result.state.dump(1);
@@ -176,7 +151,7 @@ TEST(PropJourneyTest, TheFirstLaunchsWelcomePaysItsPointsStepByStepAndTheNoticeF
         EXPECT_EQ(Active(result, "Tips Welcome"), step.welcomeShown);
         EXPECT_EQ(Active(result, "Tips Welcome Back"), !step.welcomeShown);
         EXPECT_EQ(Active(result, "Tips Tap Block"), step.noticeShown);
-        EXPECT_EQ(Saved(journey, "ReviewArmed"), 1);
+        EXPECT_EQ(journey.SavedInt("ReviewArmed"), 1);
         EXPECT_EQ(result.log.find(kReviewAsked) != std::string::npos, step.reviewAsked) << result.log;
         ExpectClockShowsTheEnd(result, end, false);
     }
@@ -207,7 +182,7 @@ TEST(PropJourneyTest, AReturningTanksDecorationsLeaveTheirTipsAndTheChestsClipKe
             {"WelcomeDone", 1}, {"UnlocksInitialised", 1}, {"Points", 50}, {tank.placed, 1}, {"Clock24Hour", 1}};
         if (tank.tipThreeShownBefore >= 0)
             start["TipThreeShown"] = tank.tipThreeShownBefore;
-        StartFrom(journey, start);
+        journey.StartFrom(start);
         // The chest's lid opens three seconds into the tank and stays open from 0.6 s to 2.4 s
         // of its clip; the snapshot is taken 1.5 s into it.
         const JourneyResult result = Launch(
@@ -219,8 +194,8 @@ TEST(PropJourneyTest, AReturningTanksDecorationsLeaveTheirTipsAndTheChestsClipKe
         ExpectCleanRun(result);
 
         ExpectClockShowsTheEnd(result, end, true);
-        EXPECT_EQ(Saved(journey, "TipThreeShown"), 1);
-        EXPECT_EQ(Saved(journey, "TipRequest"), 0);
+        EXPECT_EQ(journey.SavedInt("TipThreeShown"), 1);
+        EXPECT_EQ(journey.SavedInt("TipRequest"), 0);
         EXPECT_EQ(Field(result, "Menus", "MainMenu.currentPageNumber"), 9);
         EXPECT_EQ(Active(result, "Tip Text"), tank.tipShown);
         if (!tank.tipShown)

@@ -214,6 +214,28 @@ std::string JourneyRun::GetPreferencesPath() const
     return m_Folder + "/config/Fennoway/defaults";
 }
 
+void JourneyRun::StartFrom(const std::map<std::string, int>& values) const
+{
+    const std::filesystem::path path = GetPreferencesPath();
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream defaults(path);
+    defaults << "VorixUserDefaults 1\n";
+    for (const auto& [key, value] : values)
+        defaults << "i " << key << "=" << value << "\n";
+}
+
+int JourneyRun::SavedInt(const std::string& key) const
+{
+    std::ifstream defaults(GetPreferencesPath());
+    const std::string prefix = "i " + key + "=";
+    for (std::string line; std::getline(defaults, line);)
+    {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stoi(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
 JourneyResult JourneyRun::Launch(const JourneyLaunch& launch)
 {
     JourneyResult result;

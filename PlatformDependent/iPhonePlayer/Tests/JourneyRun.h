@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     const std::string& GetFolder() const { return m_Folder; }
     // The player's preferences file.
     std::string GetPreferencesPath() const;
+    // The saved game the next launch starts from: integer preferences by key.
+    void StartFrom(const std::map<std::string, int>& values) const;
+    // The integer preference the last launch saved, or -1 when it saved none under the key.
+    int SavedInt(const std::string& key) const;
 
 private:
     std::string m_Folder;

@@ -4,8 +4,6 @@
 // their own and are read from the state they dump and the preferences they save at the quit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,15 +43,7 @@ class MenuJourneyTest : public ::testing::Test
 {
 protected:
     // The saved game the next launch starts from: integer preferences by key.
-    void StartFrom(const std::map<std::string, int>& values) const
-    {
-        const std::filesystem::path path = journey.GetPreferencesPath();
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream defaults(path);
-        defaults << "VorixUserDefaults 1\n";
-        for (const auto& [key, value] : values)
-            defaults << "i " << key << "=" << value << "\n";
-    }
+    void StartFrom(const std::map<std::string, int>& values) const { journey.StartFrom(values); }
 
     // A launch of that many frames with the events; the dump names the menu's page.
     JourneyResult Launch(int frames, const std::string& events)
@@ -65,18 +55,7 @@ protected:
         return journey.Launch(launch);
     }
 
-    // The integer preference the last launch saved, or -1 when it saved none under the key.
-    int Saved(const std::string& key) const
-    {
-        std::ifstream defaults(journey.GetPreferencesPath());
-        const std::string prefix = "i " + key + "=";
-        for (std::string line; std::getline(defaults, line);)
-        {
-            if (line.rfind(prefix, 0) == 0)
-                return std::stoi(line.substr(prefix.size()));
-        }
-        return -1;
-    }
+    int Saved(const std::string& key) const { return journey.SavedInt(key); }
 
     static int CurrentPage(const JourneyResult& result)
     {
