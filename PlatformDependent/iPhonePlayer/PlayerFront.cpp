@@ -309,6 +309,26 @@ void ForwardTouchesCancelled(std::span<const HostTouch> touches, std::span<const
     ForwardTouchesBegan(touches, allTouches);
 }
 
+namespace
+{
+// Where a frame's mix goes when the run's sound is written to a file (the file is opened at the
+// first mix, when the rate is known); null when it is not, or when the file cannot be written.
+float* SoundFileMix(FrontState& front, unsigned int frames, int rate)
+{
+    if (front.soundPath.empty() || front.soundFileFailed)
+        return nullptr;
+    if (!front.soundFile.IsOpen() && !front.soundFile.Open(front.soundPath, rate))
+    {
+        ErrorString("Could not write the sound to " + front.soundPath);
+        front.soundFileFailed = true;
+        return nullptr;
+    }
+    if (front.soundMix.size() < frames * 2u)
+        front.soundMix.resize(frames * 2u);
+    return front.soundMix.data();
+}
+} // namespace
+
 void MixHeadlessAudio(double seconds)
 {
     AudioManager* audio = GetAudioManagerPtr();
@@ -323,22 +343,10 @@ void MixHeadlessAudio(double seconds)
     owed -= frames;
     if (frames == 0)
         return;
-    if (front.soundPath.empty() || front.soundFileFailed)
-    {
-        system->Mix(frames, nullptr);
-        return;
-    }
-    if (!front.soundFile.IsOpen() && !front.soundFile.Open(front.soundPath, rate))
-    {
-        ErrorString("Could not write the sound to " + front.soundPath);
-        front.soundFileFailed = true;
-        system->Mix(frames, nullptr);
-        return;
-    }
-    if (front.soundMix.size() < frames * 2u)
-        front.soundMix.resize(frames * 2u);
-    system->Mix(frames, front.soundMix.data());
-    front.soundFile.Write(front.soundMix.data(), frames);
+    float* mix = SoundFileMix(front, frames, rate);
+    system->Mix(frames, mix);
+    if (mix != nullptr)
+        front.soundFile.Write(mix, frames);
 }
 
 void RecordHeadlessSound(const std::string& wavPath)
