@@ -1,5 +1,6 @@
 // A tank item that reacts once to a tap: it bursts particles, tells the camera, plays its
-// frozen clip, and two seconds later sinks away and is gone six seconds after that.
+// frozen clip (starting it when an idle clip plays instead), and two seconds later sinks away
+// and is gone six seconds after that.
 using System.Collections;
 using System.Collections.Generic;
 using VorixEngine;
@@ -93,6 +94,10 @@ public class TapToAnimate : MonoBehaviour
                 m_Self.emitter.emit = true;
                 Camera.main.gameObject.SendMessage(kCameraMessage);
                 m_Self.anim[kClip].speed = 1.0f;
+                // The clip runs on from where it was frozen; when another clip (an idle one)
+                // holds the animation, the tap starts it.
+                if (!m_Self.anim.IsPlaying(kClip))
+                    m_Self.anim.Play(kClip);
                 return Yield(kAfterWait, new WaitForSeconds(2.0f));
             case kAfterWait:
                 m_Self.sinkSpeed = kSinkSpeed;

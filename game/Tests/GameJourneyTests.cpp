@@ -316,6 +316,84 @@ TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
     EXPECT_TRUE(saved.Has("FishSkin0") || saved.Has("FishSkin1"));
 }
 
+// The screen point (portrait 320x480, in view points) of a menu object while its page is the
+// current one: the menu camera then stands at the page's x and y, orthographic with a
+// half-height of 10 units.
+std::string MenuTap(int frame, const JourneyResult& look, const std::string& name, const std::string& page)
+{
+    const Json object = OnlyObject(look, name);
+    const Json origin = OnlyObject(look, page);
+    if (!object.is_object() || !origin.is_object())
+        return std::string();
+    const double halfHeight = 10.0, halfWidth = halfHeight * 320.0 / 480.0;
+    const int x = static_cast<int>(160.0 + (object["position"][0].get<double>() - origin["position"][0].get<double>()) /
+                                               halfWidth * 160.0);
+    const int y = static_cast<int>(240.0 - (object["position"][1].get<double>() - origin["position"][1].get<double>()) /
+                                               halfHeight * 240.0);
+    std::ostringstream events;
+    events << frame << " touch began 0 " << x << ' ' << y << '\n' << frame + 1 << " touch ended 0 " << x << ' ' << y << '\n';
+    return events.str();
+}
+
+// The food is chosen in the catalogue: each of the three feeders (flakes, a pellet, a worm) put
+// into the tank makes its food the one the feed button drops, and the home page's tool icon
+// shows it. Dropped and eaten, each food leaves its own kind in the skin slot of the fish that
+// ate it. A returning player with 20 points has the feeders among the first rows of the
+// catalogue's first tab: Coral, Sea Plant, then the three feeders.
+TEST(GameJourneyTest, EachFoodChosenInTheCatalogueIsDroppedAndEatenIntoItsOwnSkin)
+{
+    constexpr int kOpen = 200, kChoose = 240, kDone = 270, kFeed = 310, kDrop = 340;
+    constexpr int kFirstFeederRow = 2;
+    constexpr double kRowTop = 3.9, kRowSpacing = 1.6;
+    const char* const feeders[] = {"Flake Feeder", "Pellet Feeder", "Worm Feeder"};
+    Preferences returning;
+    returning.SetInt("WelcomeDone", 1);
+    returning.SetInt("UnlocksInitialised", 1);
+    returning.SetInt("Points", 20);
+
+    JourneyLaunch launch;
+    launch.events = "100 terminate\n";
+    JourneyRun look;
+    returning.Write(look.GetPreferencesPath());
+    const JourneyResult layout = look.Launch(launch);
+    ASSERT_EQ(layout.status, 0) << layout.log;
+    const std::string open = MenuTap(kOpen, layout, "Home Items", "Home Page");
+    const std::string done = MenuTap(kDone, layout, "Items Back", "Items Page");
+    const std::string feed = MenuTap(kFeed, layout, "Home Feed", "Home Page");
+    ASSERT_FALSE(open.empty() || done.empty() || feed.empty()) << layout.state.dump(1);
+
+    launch.dumpFields = {"QuadFrameSelector.frameIndex", "ExpiringTankItem.kind"};
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        SCOPED_TRACE(feeders[kind]);
+        const int row = static_cast<int>(240.0 - (kRowTop - kRowSpacing * (kFirstFeederRow + kind)) * 24.0);
+        std::ostringstream events;
+        events << open << kChoose << " touch began 0 160 " << row << '\n'
+               << kChoose + 1 << " touch ended 0 160 " << row << '\n'
+               << done << feed << kDrop << " touch began 0 160 220\n"
+               << kDrop + 1 << " touch ended 0 160 220\n";
+        // A fish is at the food well within its 40 s.
+        launch.events = events.str() + std::to_string(kDrop + 20 * 30) + " terminate\n";
+        JourneyRun journey;
+        returning.Write(journey.GetPreferencesPath());
+        const JourneyResult result = journey.Launch(launch);
+        ASSERT_EQ(result.status, 0) << result.log;
+        const Preferences saved = Preferences::Read(journey.GetPreferencesPath());
+        EXPECT_EQ(saved.GetInt("Item" + std::to_string(7 + kind) + "Placed"), 1) << "the feeder row at y " << row;
+        EXPECT_EQ(saved.GetInt("ToolChoice"), kind);
+        EXPECT_EQ(saved.GetInt("Kind2Placed"), 1);
+        EXPECT_EQ(result.GameObjectsNamed(std::string(feeders[kind]) + "(Clone)").size(), 1u);
+        const Json tool = OnlyObject(result, "Home Tool");
+        ASSERT_TRUE(tool.is_object());
+        EXPECT_EQ(tool["active"], true);
+        EXPECT_EQ(tool["fields"]["QuadFrameSelector.frameIndex"], kind);
+        // Eaten: nothing of the food is left, and a skin slot holds its kind.
+        EXPECT_EQ(DroppedFood(result), 0);
+        const int slot0 = saved.GetInt("FishSkin0"), slot1 = saved.GetInt("FishSkin1");
+        EXPECT_TRUE(slot0 == kind || slot1 == kind) << slot0 << " " << slot1;
+    }
+}
+
 // Spreading two fingers zooms in (the view narrows from 16 degrees toward its limit of 10),
 // the zoom stays after the fingers lift, and further pinches stop at the limit.
 TEST(GameJourneyTest, APinchNarrowsTheViewWithinItsLimitsAndReleasingKeepsIt)

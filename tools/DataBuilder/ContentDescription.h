@@ -18,7 +18,8 @@
 //   { "name": ..., "active": true, "position": [x, y, z], "rotation": [Euler degrees], "scale": [...],
 //     "layer": 0-31, "tag": n, "components": [ component ], "children": [ game object ] }
 // and a component { "class": "<engine class>" | "script": "<script class>", "assembly": "...",
-// "namespace": "...", "materials": [ material names ] (renderers), "fields": { ... } }. Fields
+// "namespace": "...", "materials": [ material names ] (renderers), "enabled": false (behaviours
+// stored switched off), "fields": { ... } }. Fields
 // may name assets, prefabs, the scene's game objects and its components as "<game object>.<class>".
 #pragma once
 

@@ -14,6 +14,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -123,6 +124,21 @@ bool UsesScripts(const Json& gameObjects)
             return true;
     }
     return false;
+}
+
+// A behaviour (a script, an animation, a light, ...) may be stored switched off: it still
+// takes messages, but gets no per-frame calls until a script switches it on.
+bool SetBehaviourEnabled(Component& component, const Json& enabled, std::string& error)
+{
+    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    if (behaviour == nullptr || !enabled.is_boolean())
+    {
+        error = behaviour == nullptr ? "field enabled: only a behaviour can be switched off"
+                                     : "field enabled: true or false";
+        return false;
+    }
+    behaviour->SetEnabled(enabled.get<bool>());
+    return true;
 }
 
 std::string FileOf(const Json& description)
@@ -835,6 +851,11 @@ bool DataBuilder::AddComponent(const std::string& file, GameObject& gameObject, 
     if (description.contains("materials") && !SetRendererMaterials(*component, description["materials"], error))
     {
         error = "component " + className + ": field materials: " + error;
+        return false;
+    }
+    if (description.contains("enabled") && !SetBehaviourEnabled(*component, description["enabled"], error))
+    {
+        error = "component " + className + ": " + error;
         return false;
     }
     if (description.contains("fields"))

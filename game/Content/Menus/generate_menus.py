@@ -39,7 +39,7 @@ ICON_FRAMES = [[0.25 * CATEGORIES[c][2], 0.0] for c in range(7)]
 FADED_MATERIALS = [
     "Menu Text", "Menu Bold Text", "Menu Panel", "Menu Backdrop", "Menu Button", "Menu Icons", "Menu Item States",
     "Menu Sparkle", "Menu Progress Bar", "Menu Share Preview", "Menu Icon Clock", "Menu Icon Sound",
-    "Menu Icon Camera", "Menu Icon Points",
+    "Menu Icon Camera", "Menu Icon Points", "Menu Food Icons",
 ]
 
 
@@ -202,8 +202,9 @@ def home_page():
             button("Home Extras", "Extras", 1, (4.3, -7.5, 0)),
             button("Home Link", "Our site", 27, (4.3, -9.1, 0)),
         ]),
-        quad("Home Tool", (-5.8, -5.6, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1),
-             frames=[[0.0, 0.0], [0.25, 0.0], [0.75, 0.0]]),
+        # The food the feed button drops, shown while a feeder is in the tank.
+        quad("Home Tool", (-5.8, -5.6, 0), (0.9, 0.9), "Menu Food Icons", (0, 0), (0.25, 1),
+             frames=[[0.0, 0.0], [0.25, 0.0], [0.5, 0.0]]),
         text("Home Arrange Note", "Arrange: drag an item along the sand", (0, -5.6, 0), 0.17, active=False),
         text("Home Feed Note", "Feed: tap the tank to drop food", (0, -5.6, 0), 0.17, active=False),
     ]
@@ -584,6 +585,9 @@ def assets():
         material("Menu Button", "MenuPanel", "ButtonBackground"),
         material("Menu Icons", "MenuQuad", "CategoryIcons"),
         material("Menu Item States", "MenuQuad", "ItemStates"),
+        {"name": "FoodIcons", "class": "Texture2D", "source": "Menus/FoodIcons.png", "format": "RGBA32",
+         "wrap": "clamp", "mipMaps": False},
+        material("Menu Food Icons", "MenuQuad", "FoodIcons"),
         material("Menu Sparkle", "MenuQuad", "Sparkle"),
         {"name": "ProgressFill", "class": "Texture2D", "source": "Menus/ProgressFill.png", "format": "RGBA32",
          "wrap": "clamp", "filter": "point", "mipMaps": False},

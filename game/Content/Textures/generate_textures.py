@@ -302,6 +302,30 @@ def make_clam_frames():
     write_png("ClamFrames", 64, 128, picture(64, 128, shade, True), True)
 
 
+def make_chest_frames():
+    """The old chest's front in two frames stacked: shut in the upper half, and in the lower half
+    lit by the treasure's glow spilling from under the lid (a texture scale of (1, 0.5) shows one)."""
+    def chest(u, v, lit):
+        planks = 0.85 + 0.15 * math.cos(v * math.pi * 8.0)
+        wood = mix(rgb("5a3a1c"), rgb("8a5a2b"), planks * 0.6 + 0.2 * math.sin(u * 23.0) ** 2)
+        band = abs(u - 0.2) < 0.04 or abs(u - 0.8) < 0.04
+        colour = mix(wood, rgb("3a3a40"), 0.8) if band else wood
+        lock = rounded_box(u, v, 0.43, 0.45, 0.57, 0.65, 0.03) < 0.0
+        if lock:
+            colour = rgb("c9a23a")
+            if math.hypot(u - 0.5, v - 0.56) < 0.025:
+                colour = rgb("ffe27a") if lit else rgb("1a1208")
+        if lit:
+            glow = max(0.0, 1.0 - (1.0 - v) / 0.45) * (1.0 - abs(u - 0.5) * 1.2)
+            colour = mix(colour, rgb("ffd35a"), max(0.0, min(1.0, glow)) * 0.85)
+        return with_alpha(colour)
+
+    def shade(u, v):
+        return chest(u, v * 2.0, True) if v < 0.5 else chest(u, v * 2.0 - 1.0, False)
+
+    write_png("ChestFrames", 64, 128, picture(64, 128, shade), False)
+
+
 # ---------------------------------------------------------------- particles
 
 def make_particles():
@@ -620,6 +644,7 @@ def main():
     make_plant()
     make_shell()
     make_clam_frames()
+    make_chest_frames()
     make_particles()
     make_button()
     make_panel()

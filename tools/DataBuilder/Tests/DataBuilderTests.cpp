@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -157,7 +158,8 @@ TEST_F(DataBuilderTest, TheManifestsFilesMakePrefabsScenesAndSettings)
     WriteContent("Meshes/Meshes.json", R"({ "assets": [ { "name": "Ball", "class": "Mesh", "shape": "sphere" } ] })");
     WriteContent("Prefabs/Pellet.json", kPrefabContent);
     WriteContent("Scenes/Tank.json", R"({ "path": "Assets/Scenes/Tank.vorix", "gameObjects": [
-        { "name": "Feeder", "layer": 9, "children": [ { "name": "Spout" } ] } ] })");
+        { "name": "Feeder", "layer": 9, "components": [ { "class": "Light", "enabled": false } ],
+          "children": [ { "name": "Spout", "components": [ { "class": "Light" } ] } ] } ] })");
     std::string error;
     ASSERT_TRUE(Build(R"({ "assemblies": [], "assets": ["Meshes/Meshes.json"], "prefabs": ["Prefabs/Pellet.json"],
         "scenes": ["Scenes/Tank.json"],
@@ -190,6 +192,11 @@ TEST_F(DataBuilderTest, TheManifestsFilesMakePrefabsScenesAndSettings)
     auto* feeder = WrittenFiles::Named<GameObject>(level, "Feeder");
     ASSERT_NE(feeder, nullptr);
     EXPECT_EQ(feeder->GetLayer(), 9u);
+    // A behaviour is stored switched off only when its description says so.
+    ASSERT_NE(feeder->QueryComponent<Light>(), nullptr);
+    EXPECT_FALSE(feeder->QueryComponent<Light>()->GetEnabled());
+    Transform& spout = feeder->QueryComponent<Transform>()->GetChild(0);
+    EXPECT_TRUE(spout.GetGameObject().QueryComponent<Light>()->GetEnabled());
     EXPECT_EQ(NameToLayer("Feeders"), 9);
     EXPECT_EQ(TagToString(TagValueOfName("Food")), "Food");
 }
@@ -261,6 +268,11 @@ TEST_F(DataBuilderTest, AMistakeIsOneLineAndLeavesThePreviousDataFolder)
         {"Prefabs/Pellet.json",
          R"({ "name": "Pellet", "components": [ { "class": "Rigidbody", "fields": { "m_Mass": "heavy" } } ] })",
          "Prefabs/Pellet.json: prefab Pellet: game object Pellet: component Rigidbody: the field m_Mass is a number"},
+        {"Prefabs/Pellet.json", R"({ "name": "Pellet", "components": [ { "class": "BoxCollider", "enabled": false } ] })",
+         "Prefabs/Pellet.json: prefab Pellet: game object Pellet: component BoxCollider: field enabled: only a "
+         "behaviour can be switched off"},
+        {"Prefabs/Pellet.json", R"({ "name": "Pellet", "components": [ { "class": "Light", "enabled": 0 } ] })",
+         "Prefabs/Pellet.json: prefab Pellet: game object Pellet: component Light: field enabled: true or false"},
         {"Prefabs/Pellet.json", R"({ "name": "Pellet", "position": [0, 1] })",
          "Prefabs/Pellet.json: prefab Pellet: game object Pellet: field position: three numbers"},
     };
