@@ -16,6 +16,15 @@ namespace
 // Visible-object buffers below this many bytes live on the stack.
 constexpr size_t kStackBufferBytes = 2000;
 constexpr int kStackBufferCount = static_cast<int>(kStackBufferBytes / sizeof(int));
+
+// Elements from position to the end of the list.
+size_t RemainingLength(ListHead<SceneNode>& list, ListHead<SceneNode>::Iterator position)
+{
+    size_t count = 0;
+    for (; position != list.end(); ++position)
+        ++count;
+    return count;
+}
 } // namespace
 
 namespace Vorix
@@ -219,19 +228,33 @@ void Scene::Cull(const Vector3f& cameraPosition, CullCallback callback, void* us
 }
 
 // Each node is taken off the front and linked back at the end before its slot is released,
-// so callbacks that move or remove nodes do not disturb the walk.
+// so callbacks that move or remove nodes do not disturb the walk. Until the first node whose
+// slot is released nothing runs but the predicate, so those nodes are only read; a list with
+// nothing to release is left as it was, which is what linking every node back gives.
 template <class Predicate> void Scene::ReleaseSlotsWhere(Predicate predicate)
 {
     for (ListHead<SceneNode>* list : {&m_StaticNodeList, &m_DynamicNodes})
     {
-        const size_t count = list->Size();
-        for (size_t i = 0; i < count; ++i)
+        size_t passed = 0;
+        ListHead<SceneNode>::Iterator it = list->begin();
+        for (; it != list->end(); ++it, ++passed)
+        {
+            // Null data marks the cursor of a walk in progress.
+            const SceneNode* node = it->GetData();
+            if (node != nullptr && node->slot != nullptr && predicate(*node->slot))
+                break;
+        }
+        if (it == list->end())
+            continue;
+        const size_t count = passed + RemainingLength(*list, it);
+        for (size_t i = 0; i < passed; ++i)
+            list->PushBack(*list->Front());
+        for (size_t i = passed; i < count; ++i)
         {
             ListNode<SceneNode>* link = list->Front();
             if (link == nullptr)
                 break;
             list->PushBack(*link);
-            // Null data marks the cursor of a walk in progress.
             SceneNode* node = link->GetData();
             if (node != nullptr && node->slot != nullptr && predicate(*node->slot))
                 Culler::ReleaseSlot(*node);

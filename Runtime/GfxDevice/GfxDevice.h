@@ -114,6 +114,10 @@ public:
     uint32_t& GetUnitAlphaCombiner(int unit);
     AppliedCombiners& GetAppliedCombiners() { return m_AppliedCombiners; }
 
+    // A GL_TEXTURE_ENV parameter of a unit, sent (on that unit) only when GL holds another value.
+    void SetTexEnvi(int unit, unsigned name, int value);
+    void SetTexEnvf(int unit, unsigned name, float value);
+
     TexEnvVectorTable& GetTexEnvVectorTable() { return m_TexEnvVectors; }
     // Every entry of the property among the table's first count entries receives the value;
     // property -1 changes nothing.
@@ -163,6 +167,11 @@ public:
     std::unique_ptr<VBO> CreateVBO();
     void DeleteVBO(std::unique_ptr<VBO> vbo);
     DynamicVBO& GetDynamicVBO();
+    // The GL_ARRAY_BUFFER binding, bound only when it changes: vertex buffers bind their GL
+    // buffers through it, so the device knows what its client array pointers read. GL hands
+    // out the names of deleted buffers again; each new name is forgotten first.
+    void BindArrayBuffer(unsigned buffer);
+    void ForgetArrayBuffer(unsigned buffer);
     // Enables the client arrays a draw needs and points them at the layout's channels.
     void BindVertexChannelArrays(const VertexChannelBindings& bindings, void* const channels[],
                                  const uint16_t strides[], uint32_t missingChannels);

@@ -50,24 +50,24 @@ GLint Operand(uint32_t index, bool alphaForm)
     return kOperands[(index | (alphaForm ? 1u : 0u)) & 3u];
 }
 
-void ApplyWord(const CombinerTargets& targets, uint32_t word, bool alphaWord)
+void ApplyWord(GfxDevice& device, int unit, const CombinerTargets& targets, uint32_t word, bool alphaWord)
 {
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    device.SetTexEnvi(unit, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     if (word & kInterpolateBit)
     {
-        glTexEnvi(GL_TEXTURE_ENV, targets.combine, GL_INTERPOLATE);
-        glTexEnvi(GL_TEXTURE_ENV, targets.source[2], kSources[(word >> 8) & 3u]);
-        glTexEnvi(GL_TEXTURE_ENV, targets.operand[2], Operand((word >> 10) & 7u, true));
+        device.SetTexEnvi(unit, targets.combine, GL_INTERPOLATE);
+        device.SetTexEnvi(unit, targets.source[2], kSources[(word >> 8) & 3u]);
+        device.SetTexEnvi(unit, targets.operand[2], Operand((word >> 10) & 7u, true));
     }
     else
     {
-        glTexEnvi(GL_TEXTURE_ENV, targets.combine, kFunctions[(word >> 8) & 7u]);
+        device.SetTexEnvi(unit, targets.combine, kFunctions[(word >> 8) & 7u]);
     }
-    glTexEnvi(GL_TEXTURE_ENV, targets.source[0], kSources[(word >> 16) & 3u]);
-    glTexEnvi(GL_TEXTURE_ENV, targets.operand[0], Operand((word >> 18) & 63u, alphaWord));
-    glTexEnvi(GL_TEXTURE_ENV, targets.source[1], kSources[word & 3u]);
-    glTexEnvi(GL_TEXTURE_ENV, targets.operand[1], Operand((word >> 2) & 63u, alphaWord));
-    glTexEnvf(GL_TEXTURE_ENV, targets.scale, static_cast<float>(word >> 24));
+    device.SetTexEnvi(unit, targets.source[0], kSources[(word >> 16) & 3u]);
+    device.SetTexEnvi(unit, targets.operand[0], Operand((word >> 18) & 63u, alphaWord));
+    device.SetTexEnvi(unit, targets.source[1], kSources[word & 3u]);
+    device.SetTexEnvi(unit, targets.operand[1], Operand((word >> 2) & 63u, alphaWord));
+    device.SetTexEnvf(unit, targets.scale, static_cast<float>(word >> 24));
 }
 
 // The declared dimension of the stage's texture property in the sheet, else in the global
@@ -152,8 +152,7 @@ void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, c
             const GLfloat values[4] = {color.r, color.g, color.b, color.a};
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, values);
         }
-        ApplyTextureCombiner(device.GetUnitColorCombiner(unit), device.GetUnitAlphaCombiner(unit),
-                             stage.colorCombine, stage.alphaCombine);
+        ApplyTextureCombiner(device, unit, stage.colorCombine, stage.alphaCombine);
     }
     device.ActivateTextureUnit(0);
 }
@@ -169,11 +168,13 @@ void DeleteTextureCombiners(TextureCombiners*& combiners)
     combiners = nullptr;
 }
 
-void ApplyTextureCombiner(uint32_t& colorCache, uint32_t& alphaCache, uint32_t colorWord, uint32_t alphaWord)
+void ApplyTextureCombiner(GfxDevice& device, int unit, uint32_t colorWord, uint32_t alphaWord)
 {
+    uint32_t& colorCache = device.GetUnitColorCombiner(unit);
+    uint32_t& alphaCache = device.GetUnitAlphaCombiner(unit);
     if (colorWord != colorCache)
     {
-        ApplyWord(kColorTargets, colorWord, false);
+        ApplyWord(device, unit, kColorTargets, colorWord, false);
         colorCache = colorWord;
         // The dot-product functions write alpha too: the alpha word is not applied. (Bits 8-10
         // of the interpolate form name its factor, not a function, so they do not count here.)
@@ -185,7 +186,7 @@ void ApplyTextureCombiner(uint32_t& colorCache, uint32_t& alphaCache, uint32_t c
     }
     if (alphaWord != alphaCache)
     {
-        ApplyWord(kAlphaTargets, alphaWord, true);
+        ApplyWord(device, unit, kAlphaTargets, alphaWord, true);
         alphaCache = alphaWord;
     }
 }

@@ -25,9 +25,9 @@ void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, c
 void ResetTextureCombinerCache(GfxDevice& device);
 void DeleteTextureCombiners(TextureCombiners*& combiners);
 
-// Applies one unit's colour and alpha words to the active texture unit, unless the caches
-// already hold them.
-void ApplyTextureCombiner(uint32_t& colorCache, uint32_t& alphaCache, uint32_t colorWord, uint32_t alphaWord);
+// Applies one unit's colour and alpha words to the unit, unless the device's caches already
+// hold them; of a word only the parameters GL does not already hold are sent.
+void ApplyTextureCombiner(GfxDevice& device, int unit, uint32_t colorWord, uint32_t alphaWord);
 
 // Raised only while the render loop issues the draws of its sorted entries; the combiners
 // trust their cache of the last applied set only then.

@@ -210,6 +210,56 @@ TEST_F(CullerTest, RenderersLeavingDuringTheWalkAreSkippedSafely)
     EXPECT_FALSE(RendererOf(second).IsVisible());
 }
 
+// The start of a frame releases the slots no cull stamped, each with one "OnBecameInvisible",
+// and leaves the scene's list as taking every node out and linking it back at the end does:
+// unchanged without callbacks, and with a handler that takes a renderer out midway, rotated
+// by the nodes walked so far.
+TEST_F(CullerTest, FrameStartReleaseWalksTheListAsTakingEachNodeOutAndBack)
+{
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c", "d"})
+    {
+        objects.push_back(&MakeRendererObject(name, Vector3f(0, 0, -10)));
+        AddListener(*objects.back());
+    }
+    const auto listOrder = [this] {
+        std::string order;
+        for (ListNode<SceneNode>& link : scene->GetDynamicNodes())
+            order += Renderer::FromBaseRenderer(link.GetData()->renderer)->GetName();
+        return order;
+    };
+    TestCamera camera;
+    BeginFrame();
+    Cull(camera);
+    BeginFrame();
+    Cull(camera);
+    const std::string initial = listOrder();
+    ASSERT_EQ(initial.size(), 4u);
+    BeginFrame();
+    EXPECT_EQ(listOrder(), initial) << "every slot was stamped: nothing moves";
+
+    // The second and fourth of the list leave the view; the second's handler takes the third
+    // out of the scene.
+    GameObject* byName[4];
+    for (GameObject* object : objects)
+        byName[initial.find(object->GetName())] = object;
+    byName[1]->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+    byName[3]->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+    GameObject* third = byName[2];
+    ListenerOf(*byName[1]).onMessage = [third](const std::string& name) {
+        if (name == "OnBecameInvisible")
+            RendererOf(*third).SetEnabled(false);
+    };
+    Cull(camera);
+    BeginFrame();
+    // The third hears it once too, from its own leaving.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ListenerOf(*byName[i]).Count("OnBecameInvisible"), i == 0 ? 0 : 1) << initial[static_cast<size_t>(i)];
+    const std::string expected{initial[1], initial[3], initial[0]};
+    EXPECT_EQ(listOrder(), expected);
+    EXPECT_EQ(Culler::GetLiveSlotCount(), 1);
+}
+
 // A one-frame renderer: its own slot, no callbacks, deleted by the scene at the end of frame.
 class OneFrameRenderer : public BaseRenderer
 {

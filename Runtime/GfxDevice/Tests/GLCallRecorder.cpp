@@ -19,6 +19,7 @@ struct RecorderState
     std::map<GLenum, std::string> strings;
     std::map<GLenum, GLint> integers;
     bool failGenBuffers = false;
+    GLuint reusedBufferName = 0;
 };
 
 RecorderState& State()
@@ -119,6 +120,7 @@ VORIX_FORWARD_GL(void, glScissor, (GLint x, GLint y, GLsizei width, GLsizei heig
 VORIX_FORWARD_GL(void, glTexCoordPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer),
                  (size, type, stride, pointer))
 VORIX_FORWARD_GL(void, glTexEnvf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))
+VORIX_FORWARD_GL(void, glTexEnvi, (GLenum target, GLenum pname, GLint param), (target, pname, param))
 VORIX_FORWARD_GL(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))
 VORIX_FORWARD_GL(void, glVertexPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer),
                  (size, type, stride, pointer))
@@ -156,10 +158,10 @@ void GL_APIENTRY glGetIntegerv(GLenum name, GLint* data)
 void GL_APIENTRY glGenBuffers(GLsizei n, GLuint* buffers)
 {
     Recorder{"glGenBuffers"}(n, buffers);
-    if (State().failGenBuffers)
+    if (State().failGenBuffers || State().reusedBufferName != 0)
     {
         for (GLsizei i = 0; i < n; ++i)
-            buffers[i] = 0;
+            buffers[i] = State().reusedBufferName;
         return;
     }
     static const auto next = Next<void(GL_APIENTRY*)(GLsizei, GLuint*)>("glGenBuffers");
@@ -229,9 +231,15 @@ void FakeGenBuffersFailure(bool fail)
     State().failGenBuffers = fail;
 }
 
+void FakeGenBuffersName(GLuint name)
+{
+    State().reusedBufferName = name;
+}
+
 void ResetFakes()
 {
     RecorderState& state = State();
+    state.reusedBufferName = 0;
     state.strings.clear();
     state.integers.clear();
     state.failGenBuffers = false;

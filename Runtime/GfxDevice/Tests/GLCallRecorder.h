@@ -30,6 +30,9 @@ void FakeString(GLenum name, const char* value);
 void FakeInteger(GLenum name, GLint value);
 // glGenBuffers hands out name 0 (as when the driver is out of buffer names).
 void FakeGenBuffersFailure(bool fail);
+// glGenBuffers hands out this name (0: the driver's own), as a driver that gives a deleted
+// buffer's name to the next new buffer; binding the name makes the buffer.
+void FakeGenBuffersName(GLuint name);
 // Drops every fake.
 void ResetFakes();
 } // namespace GLCallRecorder

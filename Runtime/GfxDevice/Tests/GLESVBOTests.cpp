@@ -212,3 +212,52 @@ TEST_F(VBOTest, RepeatedDrawsWithTheSameBindingsEnableTheirArraysOnce)
     vbo->DrawVBO(withNormals, 0, 3, false, 1, 0, 3, 0);
     EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
 }
+
+// A pointer GL already holds for an array, read from the same buffer, is not set again (nor is
+// the client-active unit of a texture coordinate array); the same offsets in another buffer
+// are, and so is every pointer after invalidation. A buffer made after another was deleted may
+// get its name: it is pointed at afresh and draws its own vertices.
+TEST_F(VBOTest, ArrayPointersGLAlreadyHoldsAreNotSetAgain)
+{
+    VertexChannelBindings bindings = Bindings();
+    bindings.Bind(kShaderChannelVertex, kVertexTargetTexCoord0 + 1);
+    const auto draw = [&](VBO& vbo) { vbo.DrawVBO(bindings, 0, 3, false, 1, 0, 3, 0); };
+    const auto pointerCalls = [] {
+        return GLCallRecorder::Count("glVertexPointer") + GLCallRecorder::Count("glColorPointer") +
+               GLCallRecorder::Count("glTexCoordPointer");
+    };
+    std::unique_ptr<VBO> first = MakeFilled();
+    std::unique_ptr<VBO> second = MakeFilled();
+    draw(*first);
+    ScopedGLRecording recording;
+    draw(*first);
+    EXPECT_EQ(pointerCalls(), 0) << GLCallRecorder::Describe();
+    EXPECT_EQ(GLCallRecorder::Count("glClientActiveTexture"), 0);
+    GLCallRecorder::Clear();
+    draw(*second);
+    EXPECT_EQ(pointerCalls(), 3) << GLCallRecorder::Describe();
+    const GLuint secondName = static_cast<const GLESVBO&>(*second).GetBufferName();
+    GLint held = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BUFFER_BINDING, &held);
+    EXPECT_EQ(static_cast<GLuint>(held), secondName);
+
+    GLCallRecorder::Stop();
+    device->InvalidateState();
+    GLCallRecorder::Clear();
+    GLCallRecorder::Start();
+    draw(*second);
+    EXPECT_EQ(pointerCalls(), 3) << GLCallRecorder::Describe();
+    GLCallRecorder::Stop();
+
+    second.reset();
+    GLCallRecorder::FakeGenBuffersName(secondName);
+    std::unique_ptr<VBO> reused = MakeFilled();
+    GLCallRecorder::ResetFakes();
+    ASSERT_EQ(static_cast<const GLESVBO&>(*reused).GetBufferName(), secondName);
+    ClearScreen(ColorRGBAf(0, 0, 0, 1));
+    GLCallRecorder::Clear();
+    GLCallRecorder::Start();
+    draw(*reused);
+    EXPECT_EQ(pointerCalls(), 3) << GLCallRecorder::Describe();
+    EXPECT_EQ(ReadPixelGL(20, 20), (Pixel{0, 255, 0, 255}));
+}

@@ -348,6 +348,41 @@ TEST_F(StateTest, MatricesGLAlreadyHoldsAreNotLoadedAgain)
     EXPECT_FLOAT_EQ(held[12], 0.0f);
 }
 
+// The matrix mode GL already has is not set again: loading the projection goes to its mode and
+// back, and modelview loads then find theirs in force. After invalidation the mode is set again
+// before the next load, whatever another program left current.
+TEST_F(StateTest, MatrixModeIsSetOnlyWhenItChanges)
+{
+    Matrix4x4f moved, projection;
+    moved.SetTranslateMatrix(Vector3f(1.0f, 2.0f, 3.0f));
+    projection.SetOrthoMatrix(0.0f, 32.0f, 0.0f, 32.0f, -1.0f, 1.0f);
+    ScopedGLRecording recording;
+    device->SetViewMatrix(moved);
+    device->SetWorldMatrix(moved);
+    EXPECT_EQ(GLCallRecorder::Count("glMatrixMode"), 0) << GLCallRecorder::Describe();
+    EXPECT_EQ(GLCallRecorder::Count("glLoadMatrixf"), 2);
+    GLCallRecorder::Clear();
+    device->SetProjectionMatrix(projection);
+    ASSERT_EQ(GLCallRecorder::Count("glMatrixMode"), 2) << GLCallRecorder::Describe();
+    EXPECT_TRUE(HasCall("glMatrixMode", {GL_PROJECTION}));
+    EXPECT_EQ(GLCallRecorder::Calls().back().args[0], GL_MODELVIEW);
+    EXPECT_EQ(GetInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+
+    GLCallRecorder::Stop();
+    glMatrixMode(GL_PROJECTION);
+    device->InvalidateState();
+    GLCallRecorder::Clear();
+    GLCallRecorder::Start();
+    device->SetWorldMatrix(moved);
+    EXPECT_EQ(GLCallRecorder::Count("glMatrixMode"), 1) << GLCallRecorder::Describe();
+    EXPECT_EQ(GetInteger(GL_MATRIX_MODE), GL_MODELVIEW);
+    GLfloat held[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, held);
+    EXPECT_FLOAT_EQ(held[12], 1.0f);
+    glGetFloatv(GL_PROJECTION_MATRIX, held);
+    EXPECT_FLOAT_EQ(held[0], projection[0]);
+}
+
 TEST_F(StateTest, MaterialCacheForgetsWhatColourMaterialOverwrites)
 {
     const ColorRGBAf ambient(0.1f, 0.1f, 0.1f, 1), diffuse(0.8f, 0.2f, 0.2f, 1), specular(1, 1, 1, 1),
@@ -357,7 +392,8 @@ TEST_F(StateTest, MaterialCacheForgetsWhatColourMaterialOverwrites)
         ColorMaterialMode mode;
         int resentColors;
     };
-    for (const Case& c : {Case{kColorMatEmission, 1}, Case{kColorMatAmbientAndDiffuse, 2}})
+    // Switched off, colour material overwrites nothing and a repeat sends nothing.
+    for (const Case& c : {Case{kColorMatEmission, 1}, Case{kColorMatAmbientAndDiffuse, 2}, Case{kColorMatDisabled, 0}})
     {
         errors.Clear();
         device->SetLighting(true, false, c.mode);

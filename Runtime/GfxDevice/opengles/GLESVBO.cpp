@@ -64,14 +64,16 @@ void GLESVBO::UpdateVertexData(const VertexStreamLayout& streams)
 bool GLESVBO::GenerateBuffer()
 {
     glGenBuffers(1, &m_VertexBuffer);
+    // The name may be one of a deleted buffer that the device still remembers.
+    m_Device.ForgetArrayBuffer(m_VertexBuffer);
     return m_VertexBuffer != 0;
 }
 
 void GLESVBO::Upload()
 {
-    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    m_Device.BindArrayBuffer(m_VertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_VertexDataSize), m_VertexData.get(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_Device.BindArrayBuffer(0);
     GfxDeviceStats& stats = m_Device.GetFrameStats();
     stats.AddChange(GfxDeviceStats::kStateVBOUpload);
     stats.AddChange(GfxDeviceStats::kStateVBOUploadBytes, static_cast<int>(m_VertexDataSize));
@@ -128,7 +130,7 @@ void GLESVBO::DrawIndexed(const VertexChannelBindings& bindings, const uint16_t*
     const VertexStreamLayout* layout = &m_Layout;
     if (m_VertexBuffer != 0)
     {
-        glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+        m_Device.BindArrayBuffer(m_VertexBuffer);
     }
     else if (m_Kind != kVBOClientMemory)
     {
@@ -146,7 +148,7 @@ void GLESVBO::DrawIndexed(const VertexChannelBindings& bindings, const uint16_t*
     m_Device.GetFrameStats().AddDrawCall(static_cast<int>(triangleCount), static_cast<int>(vertexCount), elapsed,
                                          primitives);
     if (m_VertexBuffer != 0)
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_Device.BindArrayBuffer(0);
 }
 
 void GLESVBO::ReleaseBuffers()
@@ -180,7 +182,7 @@ void GLESVBO::CreateBuffer()
 
 bool GLESVBO::MapStreams(VertexStreamLayout& outLayout)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    m_Device.BindArrayBuffer(m_VertexBuffer);
     GetClientLayout(outLayout);
     m_StreamsMapped = true;
     m_ReadOnlyMapping = false;
@@ -205,10 +207,10 @@ void GLESVBO::UnmapStreams()
     }
     if (m_VertexBuffer != 0)
     {
-        glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+        m_Device.BindArrayBuffer(m_VertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_VertexDataSize), m_VertexData.get(), GL_STATIC_DRAW);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_Device.BindArrayBuffer(0);
 }
 
 bool GLESVBO::IsBufferLost() const

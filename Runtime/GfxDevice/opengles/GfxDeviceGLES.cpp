@@ -179,19 +179,18 @@ void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
     GfxDeviceState& state = *m_State;
     // The argument may be the cached view itself (that is how callers reset the world matrix).
     const Matrix4x4f view = matrix;
-    glMatrixMode(GL_MODELVIEW);
     LoadModelview(view);
     state.worldMatrix.SetIdentity();
     state.viewMatrix = view;
 }
 
-// Loads the modelview matrix unless GL already holds exactly that one; GL_MODELVIEW is the
-// current matrix mode.
+// Loads the modelview matrix unless GL already holds exactly that one.
 void GfxDevice::LoadModelview(const Matrix4x4f& modelview)
 {
     GfxDeviceState& state = *m_State;
     if (state.loadedModelviewValid && SameMatrix(state.loadedModelview, modelview))
         return;
+    state.SetMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(modelview.GetPtr());
     state.loadedModelview = modelview;
     state.loadedModelviewValid = true;
@@ -210,7 +209,7 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     GfxDeviceState& state = *m_State;
     state.projectionMatrix = matrix;
-    glMatrixMode(GL_PROJECTION);
+    state.SetMatrixMode(GL_PROJECTION);
     if (!state.invertProjectionMatrix)
     {
         // The screen's orientation turns what GL sees, never the stored matrix; a render
@@ -234,7 +233,7 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
             glMultMatrixf(matrix.GetPtr());
         }
     }
-    glMatrixMode(GL_MODELVIEW);
+    state.SetMatrixMode(GL_MODELVIEW);
 }
 
 void GfxDevice::GetGLModelviewMatrix(Matrix4x4f& out) const
@@ -599,16 +598,17 @@ void GfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, clamped * 128.0f);
         state.matShininess = shininess;
     }
-    // GL's colour material may overwrite values behind the cache.
+    // GL's colour material may overwrite values behind the cache; with it switched off (which
+    // SetLighting does only after forgetting ambient and diffuse) GL keeps what was sent.
     if (state.colorMaterial == kColorMatEmission)
     {
         state.matEmissive = kInvalidColor;
     }
-    else if (state.colorMaterial == kColorMatDisabled || state.colorMaterial == kColorMatAmbientAndDiffuse)
+    else if (state.colorMaterial == kColorMatAmbientAndDiffuse)
     {
         state.matAmbient = state.matDiffuse = kInvalidColor;
     }
-    else
+    else if (state.colorMaterial != kColorMatDisabled)
     {
         state.matAmbient = state.matDiffuse = state.matEmissive = kInvalidColor;
     }
@@ -771,6 +771,83 @@ uint32_t& GfxDevice::GetUnitColorCombiner(int unit)
 uint32_t& GfxDevice::GetUnitAlphaCombiner(int unit)
 {
     return m_State->textures[ValidUnit(unit) ? unit : 0].alphaCombiner;
+}
+
+namespace
+{
+// The cache index of a GL_TEXTURE_ENV parameter the combiners set; -1 for any other.
+int TexEnvIndex(unsigned name)
+{
+    switch (name)
+    {
+    case GL_TEXTURE_ENV_MODE:
+        return kTexEnvMode;
+    case GL_COMBINE_RGB:
+        return kTexEnvCombineRGB;
+    case GL_COMBINE_ALPHA:
+        return kTexEnvCombineAlpha;
+    case GL_SRC0_RGB:
+        return kTexEnvSource0RGB;
+    case GL_SRC1_RGB:
+        return kTexEnvSource1RGB;
+    case GL_SRC2_RGB:
+        return kTexEnvSource2RGB;
+    case GL_SRC0_ALPHA:
+        return kTexEnvSource0Alpha;
+    case GL_SRC1_ALPHA:
+        return kTexEnvSource1Alpha;
+    case GL_SRC2_ALPHA:
+        return kTexEnvSource2Alpha;
+    case GL_OPERAND0_RGB:
+        return kTexEnvOperand0RGB;
+    case GL_OPERAND1_RGB:
+        return kTexEnvOperand1RGB;
+    case GL_OPERAND2_RGB:
+        return kTexEnvOperand2RGB;
+    case GL_OPERAND0_ALPHA:
+        return kTexEnvOperand0Alpha;
+    case GL_OPERAND1_ALPHA:
+        return kTexEnvOperand1Alpha;
+    case GL_OPERAND2_ALPHA:
+        return kTexEnvOperand2Alpha;
+    case GL_RGB_SCALE:
+        return kTexEnvScaleRGB;
+    case GL_ALPHA_SCALE:
+        return kTexEnvScaleAlpha;
+    default:
+        return -1;
+    }
+}
+
+// Records the parameter's new value; false when GL already holds it. The cache keeps floats:
+// every enumerant the combiners use is exact in one.
+bool ChangeTexEnv(GfxDeviceState& state, int unit, unsigned name, float value)
+{
+    const int index = TexEnvIndex(name);
+    if (index < 0)
+        return true;
+    float& held = state.texEnv[unit][index];
+    if (held == value)
+        return false;
+    held = value;
+    return true;
+}
+} // namespace
+
+void GfxDevice::SetTexEnvi(int unit, unsigned name, int value)
+{
+    if (!ValidUnit(unit) || !ChangeTexEnv(*m_State, unit, name, static_cast<float>(value)))
+        return;
+    ActivateTextureUnit(unit);
+    glTexEnvi(GL_TEXTURE_ENV, name, value);
+}
+
+void GfxDevice::SetTexEnvf(int unit, unsigned name, float value)
+{
+    if (!ValidUnit(unit) || !ChangeTexEnv(*m_State, unit, name, value))
+        return;
+    ActivateTextureUnit(unit);
+    glTexEnvf(GL_TEXTURE_ENV, name, value);
 }
 
 AppliedKey& GfxDevice::GetAppliedLightKey(int light)
@@ -950,13 +1027,12 @@ void GfxDevice::ApplyTextureMatrices()
         if (cache.texGen < 0 || cache.texGen >= kTexGenModeCount)
             continue;
         ActivateTextureUnit(unit);
-        if (!loadedAny)
-            glMatrixMode(GL_TEXTURE);
+        m_State->SetMatrixMode(GL_TEXTURE);
         loadedAny = true;
         ApplyTextureMatrix(unit);
     }
     if (loadedAny)
-        glMatrixMode(GL_MODELVIEW);
+        m_State->SetMatrixMode(GL_MODELVIEW);
 }
 
 // Loads the texture matrix of the active unit; GL_TEXTURE is the current matrix mode.

@@ -90,18 +90,19 @@ void GfxDevice::DrawImmediateBuffer()
     ImmediateModeGLES& immediate = m_State->immediate;
     const ImmediateVertexGLES* first = immediate.vertices.data();
     const GLsizei stride = sizeof(ImmediateVertexGLES);
+    GfxDeviceState& state = *m_State;
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, first->vertex);
+    state.SetArrayPointer(kVertexTargetPosition, 3, GL_FLOAT, stride, first->vertex);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, stride, first->normal);
+    state.SetArrayPointer(kVertexTargetNormal, 3, GL_FLOAT, stride, first->normal);
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, first->color);
+    state.SetArrayPointer(kVertexTargetColor, 4, GL_UNSIGNED_BYTE, stride, first->color);
     const int unitCount = GetGraphicsCaps().maxTexUnits;
     for (int unit = 0; unit < unitCount; ++unit)
     {
-        glClientActiveTexture(GL_TEXTURE0 + unit);
+        state.SetClientActiveUnit(unit);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, first->texCoords[unit]);
+        state.SetArrayPointer(kVertexTargetTexCoord0 + unit, 2, GL_FLOAT, stride, first->texCoords[unit]);
     }
     ApplyTextureMatrices();
 

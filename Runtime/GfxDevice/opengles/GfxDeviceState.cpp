@@ -5,6 +5,9 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 const ColorRGBAf kInvalidColor(-1.0f, -1.0f, -1.0f, -1.0f);
@@ -47,6 +50,8 @@ GfxDeviceState::GfxDeviceState()
     viewMatrix.SetIdentity();
     worldMatrix.SetIdentity();
     projectionMatrix.SetIdentity();
+    for (auto& unit : texEnv)
+        std::fill(std::begin(unit), std::end(unit), -1.0f);
 }
 
 void GfxDeviceState::Invalidate()
@@ -64,6 +69,13 @@ void GfxDeviceState::Invalidate()
     colorWriteMask = -1;
     color = kInvalidColor;
     loadedModelviewValid = false;
+    matrixMode = -1;
+    clientActiveTextureUnit = -1;
+    arrayBuffer = ~0u;
+    for (ClientArrayPointer& array : arrayPointers)
+        array = ClientArrayPointer();
+    for (auto& unit : texEnv)
+        std::fill(std::begin(unit), std::end(unit), -1.0f);
     currentBlend = nullptr;
     currentDepth = nullptr;
     currentRaster = nullptr;
@@ -104,4 +116,67 @@ void GfxDeviceState::ApplyFrontFace()
 {
     const int flags = int(appliedMirror) + int(userBackfaceMode) + int(invertProjectionMatrix);
     glFrontFace(flags % 2 == 0 ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceState::SetMatrixMode(unsigned mode)
+{
+    if (matrixMode == static_cast<int>(mode))
+        return;
+    glMatrixMode(mode);
+    matrixMode = static_cast<int>(mode);
+}
+
+void GfxDeviceState::SetClientActiveUnit(int unit)
+{
+    if (clientActiveTextureUnit == unit)
+        return;
+    glClientActiveTexture(GL_TEXTURE0 + unit);
+    clientActiveTextureUnit = unit;
+}
+
+void GfxDeviceState::BindArrayBuffer(unsigned buffer)
+{
+    if (arrayBuffer == buffer)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    arrayBuffer = buffer;
+}
+
+void GfxDeviceState::SetArrayPointer(int target, int components, unsigned type, int stride, const void* pointer)
+{
+    if (target < 0 || target >= kVertexTargetCount)
+        return;
+    ClientArrayPointer& held = arrayPointers[target];
+    // An unknown binding (~0u) never matches, as the held buffer of a pointer not yet set.
+    if (arrayBuffer != ~0u && held.buffer == arrayBuffer && held.components == components && held.type == type &&
+        held.stride == stride && held.pointer == pointer)
+        return;
+    switch (target)
+    {
+    case kVertexTargetPosition:
+        glVertexPointer(components, type, stride, pointer);
+        break;
+    case kVertexTargetColor:
+        glColorPointer(components, type, stride, pointer);
+        break;
+    case kVertexTargetNormal:
+        glNormalPointer(type, stride, pointer);
+        break;
+    default:
+        SetClientActiveUnit(target - kVertexTargetTexCoord0);
+        glTexCoordPointer(components, type, stride, pointer);
+        break;
+    }
+    held = ClientArrayPointer{components, type, stride, pointer, arrayBuffer};
+}
+
+void GfxDeviceState::ForgetArrayBuffer(unsigned buffer)
+{
+    if (arrayBuffer == buffer)
+        arrayBuffer = ~0u;
+    for (ClientArrayPointer& array : arrayPointers)
+    {
+        if (array.buffer == buffer)
+            array = ClientArrayPointer();
+    }
 }

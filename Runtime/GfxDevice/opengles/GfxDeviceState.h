@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexStreamLayout.h"
 #include "Runtime/GfxDevice/opengles/DynamicGLESVBO.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -33,6 +34,40 @@ struct TextureUnitState
     bool enabled = false;
 
     void Invalidate();
+};
+
+// One client array's pointer as GL holds it; the array buffer bound when it was set is part of
+// it (the pointer is an offset into that buffer, or a client address with buffer 0).
+struct ClientArrayPointer
+{
+    int components = -1;
+    unsigned type = 0;
+    int stride = -1;
+    const void* pointer = nullptr;
+    unsigned buffer = ~0u;
+};
+
+// The GL_TEXTURE_ENV parameters the texture combiners set, cached per unit.
+enum TexEnvParameterIndex
+{
+    kTexEnvMode,
+    kTexEnvCombineRGB,
+    kTexEnvCombineAlpha,
+    kTexEnvSource0RGB,
+    kTexEnvSource1RGB,
+    kTexEnvSource2RGB,
+    kTexEnvSource0Alpha,
+    kTexEnvSource1Alpha,
+    kTexEnvSource2Alpha,
+    kTexEnvOperand0RGB,
+    kTexEnvOperand1RGB,
+    kTexEnvOperand2RGB,
+    kTexEnvOperand0Alpha,
+    kTexEnvOperand1Alpha,
+    kTexEnvOperand2Alpha,
+    kTexEnvScaleRGB,
+    kTexEnvScaleAlpha,
+    kTexEnvParameterCount
 };
 
 struct VertexLightState
@@ -69,6 +104,10 @@ struct ImmediateModeGLES
     uint16_t quadIndices[kQuadCount * 6];
 };
 
+// Vertex inputs with a client array of their own: position, colour, normal and one texture
+// coordinate array per unit.
+constexpr int kVertexTargetCount = kVertexTargetTexCoord0 + kMaxSupportedTextureUnits;
+
 struct GfxDeviceState
 {
     GfxDeviceState();
@@ -77,6 +116,16 @@ struct GfxDeviceState
     void Invalidate();
     // Clockwise front faces when an even number of the three winding flags is set.
     void ApplyFrontFace();
+
+    // Each of these reaches GL only when GL does not already hold the value.
+    void SetMatrixMode(unsigned mode);
+    void SetClientActiveUnit(int unit);
+    void BindArrayBuffer(unsigned buffer);
+    // The pointer of a vertex input's client array (target as in VertexChannelTarget), read
+    // from the bound array buffer; texture coordinates go to the unit of the target.
+    void SetArrayPointer(int target, int components, unsigned type, int stride, const void* pointer);
+    // Nothing cached under the buffer name (its binding, arrays set from it) is trusted again.
+    void ForgetArrayBuffer(unsigned buffer);
 
     unsigned framebuffer = 0;
     std::atomic<int> textureIDCounter{0};
@@ -147,4 +196,13 @@ struct GfxDeviceState
     // Vertex inputs (target bits) whose client arrays the last draw left enabled. It lives with
     // the device rather than the process so that each GL context keeps its own.
     uint32_t enabledClientArrays = 0;
+
+    // What GL holds, while known: the matrix mode (-1 unknown), the client-active texture unit
+    // (-1 unknown), the GL_ARRAY_BUFFER binding (~0u unknown), each vertex input's array
+    // pointer and each unit's combiner parameters (-1.0, which no enumerant or scale is, unknown).
+    int matrixMode = -1;
+    int clientActiveTextureUnit = -1;
+    unsigned arrayBuffer = ~0u;
+    ClientArrayPointer arrayPointers[kVertexTargetCount];
+    float texEnv[kMaxSupportedTextureUnits][kTexEnvParameterCount];
 };

@@ -69,38 +69,22 @@ bool IsChannelPresent(void* const channels[], const uint16_t strides[], int chan
     return channel >= 0 && channel < kShaderChannelCount && (channels[channel] != nullptr || strides[channel] != 0);
 }
 
-void SwitchClientArray(int target, bool enable)
+void SwitchClientArray(GfxDeviceState& state, int target, bool enable)
 {
     if (target >= kVertexTargetTexCoord0)
-        glClientActiveTexture(GL_TEXTURE0 + (target - kVertexTargetTexCoord0));
+        state.SetClientActiveUnit(target - kVertexTargetTexCoord0);
     if (enable)
         glEnableClientState(ClientArrayOf(target));
     else
         glDisableClientState(ClientArrayOf(target));
 }
 
-void SetArrayPointer(int target, int channel, void* const channels[], const uint16_t strides[])
+void SetArrayPointer(GfxDeviceState& state, int target, int channel, void* const channels[], const uint16_t strides[])
 {
     const ChannelFormat& format = kChannelFormats[channel];
     const GLsizei stride = strides[channel] != 0 ? strides[channel] : GetVertexChannelSize(channel);
-    const void* pointer = channels[channel];
-    switch (target)
-    {
-    case kVertexTargetPosition:
-        glVertexPointer(format.components, format.type, stride, pointer);
-        break;
-    case kVertexTargetColor:
-        glColorPointer(format.components, format.type, stride, pointer);
-        break;
-    case kVertexTargetNormal:
-        glNormalPointer(format.type, stride, pointer);
-        break;
-    default:
-        glClientActiveTexture(GL_TEXTURE0 + (target - kVertexTargetTexCoord0));
-        // Positions and normals of texgen units become three-component coordinates.
-        glTexCoordPointer(format.components, format.type, stride, pointer);
-        break;
-    }
+    // Positions and normals of texgen units become three-component coordinates.
+    state.SetArrayPointer(target, format.components, format.type, stride, channels[channel]);
 }
 } // namespace
 
@@ -143,26 +127,37 @@ void GfxDevice::BindVertexChannelArrays(const VertexChannelBindings& bindings, v
     for (int target = 0; target < VertexChannelBindings::kTargetCount && changed != 0; ++target)
     {
         if ((changed & Bit(target)) != 0)
-            SwitchClientArray(target, (needed & Bit(target)) != 0);
+            SwitchClientArray(state, target, (needed & Bit(target)) != 0);
     }
     for (int target = 0; target < VertexChannelBindings::kTargetCount; ++target)
     {
         if ((needed & Bit(target)) != 0)
-            SetArrayPointer(target, sources[target], channels, strides);
+            SetArrayPointer(state, target, sources[target], channels, strides);
     }
     state.enabledClientArrays = needed;
 }
 
 void GfxDevice::DisableVertexClientArrays()
 {
+    GfxDeviceState& state = *m_State;
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     const int unitCount = GetGraphicsCaps().maxTexUnits;
     for (int unit = 0; unit < unitCount; ++unit)
     {
-        glClientActiveTexture(GL_TEXTURE0 + unit);
+        state.SetClientActiveUnit(unit);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    m_State->enabledClientArrays = 0;
+    state.enabledClientArrays = 0;
+}
+
+void GfxDevice::BindArrayBuffer(unsigned buffer)
+{
+    m_State->BindArrayBuffer(buffer);
+}
+
+void GfxDevice::ForgetArrayBuffer(unsigned buffer)
+{
+    m_State->ForgetArrayBuffer(buffer);
 }

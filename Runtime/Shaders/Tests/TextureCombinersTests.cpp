@@ -174,6 +174,36 @@ TEST_F(TextureCombinersTest, UnchangedSetsSkipTheirGLCalls)
     }
 }
 
+// Of a changed word only the parameters GL does not already hold are sent; after invalidation
+// every parameter of both words is sent again, the shared mode once.
+TEST_F(TextureCombinersTest, AChangedWordSendsOnlyTheParametersGLDoesNotHold)
+{
+    Bind("_MainTex", MakeTexture({255, 255, 255, 255}));
+    const std::vector<ShaderTexEnv> multiply = {Stage("_MainTex", kTextureTimesPrimary)};
+    const std::vector<ShaderTexEnv> add = {Stage("_MainTex", MakeCombinerWord(1, 1, 2, 3))};
+    ASSERT_NE(Create(multiply), nullptr);
+    SetTextureCombiners(*gfx, combiners, &sheet);
+    ASSERT_NE(Create(add), nullptr);
+    {
+        ScopedGLRecording recording;
+        SetTextureCombiners(*gfx, combiners, &sheet);
+        EXPECT_EQ(GLCallRecorder::Count("glTexEnvi"), 1) << GLCallRecorder::Describe();
+        EXPECT_EQ(CountScaleCalls(), 0);
+    }
+    EXPECT_EQ(GetTexEnvi(0, GL_TEXTURE_ENV_MODE), GL_COMBINE);
+    EXPECT_EQ(GetTexEnvi(0, GL_COMBINE_RGB), GL_ADD);
+    EXPECT_EQ(GetTexEnvi(0, GL_SRC0_RGB), GL_TEXTURE);
+    EXPECT_EQ(GetTexEnvi(0, GL_SRC1_RGB), GL_PRIMARY_COLOR);
+    gfx->InvalidateState();
+    {
+        ScopedGLRecording recording;
+        SetTextureCombiners(*gfx, combiners, &sheet);
+        // The mode once, then the function, two sources and two operands of each word.
+        EXPECT_EQ(GLCallRecorder::Count("glTexEnvi"), 11) << GLCallRecorder::Describe();
+        EXPECT_EQ(CountScaleCalls(), 2);
+    }
+}
+
 TEST_F(TextureCombinersTest, FewerStagesDisableTheLaterUnits)
 {
     Bind("_MainTex", MakeTexture({255, 0, 0, 255}));
