@@ -26,6 +26,9 @@ struct RegistryTables
 {
     std::vector<ClassCallbacks> callbacks;
     std::map<int32_t, ClassInfo> classes;
+    // The entries of classes indexed by class ID, for the look-up of every object made;
+    // null where no class is registered. Negative IDs are only in the map.
+    std::vector<const ClassInfo*> classesByID;
     // Byte-wise, case-sensitive order; transparent, so a look-up by a C string builds no string.
     std::map<std::string, int32_t, std::less<>> names;
     int32_t maxClassID = 0;
@@ -41,9 +44,9 @@ RegistryTables& Tables()
     return tables;
 }
 
-bool IsCoveredByMatrix(int32_t classID)
+bool IsCoveredByMatrix(const RegistryTables& tables, int32_t classID)
 {
-    return classID >= 0 && classID < Tables().matrixClassCount;
+    return classID >= 0 && classID < tables.matrixClassCount;
 }
 
 void BuildDerivedMatrix()
@@ -54,11 +57,11 @@ void BuildDerivedMatrix()
     tables.derived.ResizeAndClear(max * max);
     for (const auto& [classID, info] : tables.classes)
     {
-        if (!IsCoveredByMatrix(classID))
+        if (!IsCoveredByMatrix(tables, classID))
             continue;
         for (const ClassInfo* base = &info; base != nullptr; base = base->parent)
         {
-            if (IsCoveredByMatrix(base->classID))
+            if (IsCoveredByMatrix(tables, base->classID))
                 tables.derived.Set(static_cast<size_t>(classID) * max + static_cast<size_t>(base->classID));
         }
     }
@@ -97,6 +100,12 @@ void RegisterClassInfo(int32_t classID, int32_t parentClassID, const char* name,
     info.size = size;
     info.isAbstract = isAbstract;
     tables.names[info.name] = classID;
+    if (classID >= 0)
+    {
+        if (tables.classesByID.size() <= static_cast<size_t>(classID))
+            tables.classesByID.resize(static_cast<size_t>(classID) + 1, nullptr);
+        tables.classesByID[static_cast<size_t>(classID)] = &info;
+    }
 }
 
 void InitializeAllClasses()
@@ -139,7 +148,10 @@ void RunClassCleanupCallbacks()
 
 const ClassInfo* FindClassInfo(int32_t classID)
 {
-    const std::map<int32_t, ClassInfo>& classes = Tables().classes;
+    const RegistryTables& tables = Tables();
+    if (classID >= 0)
+        return static_cast<size_t>(classID) < tables.classesByID.size() ? tables.classesByID[size_t(classID)] : nullptr;
+    const std::map<int32_t, ClassInfo>& classes = tables.classes;
     auto found = classes.find(classID);
     return found == classes.end() ? nullptr : &found->second;
 }
@@ -195,7 +207,7 @@ void Object::RegisterClass()
 bool Object::IsDerivedFromClassID(int32_t classID, int32_t baseClassID)
 {
     const RegistryTables& tables = Tables();
-    if (!IsCoveredByMatrix(classID) || !IsCoveredByMatrix(baseClassID))
+    if (!IsCoveredByMatrix(tables, classID) || !IsCoveredByMatrix(tables, baseClassID))
         return false;
     const size_t max = static_cast<size_t>(tables.matrixClassCount);
     return tables.derived.Test(static_cast<size_t>(classID) * max + static_cast<size_t>(baseClassID));

@@ -2,6 +2,8 @@
 // entries stay as markers until the next rebuild, which happens on growth or shrinking.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
+#include <algorithm>
+
 namespace
 {
 size_t RoundUpToPowerOfTwo(size_t count)
@@ -30,17 +32,6 @@ size_t ShrinkThresholdOf(size_t bucketCount)
 InstanceIDMap::InstanceIDMap(size_t bucketCount)
 {
     Rebuild(RoundUpToPowerOfTwo(bucketCount));
-}
-
-uint32_t InstanceIDMap::HashInt32(uint32_t x)
-{
-    x = x * 4097u + 0x7ED55D16u;
-    x = x ^ 0xC761C23Cu ^ (x >> 19);
-    x = x * 33u + 0x165667B1u;
-    x = (x + 0xD3A2646Cu) ^ (x << 9);
-    x = x * 9u + 0xFD7046C5u;
-    x = x ^ 0xB55A4F09u ^ (x >> 16);
-    return x;
 }
 
 size_t InstanceIDMap::FindBucket(int32_t instanceID) const
@@ -108,19 +99,37 @@ bool InstanceIDMap::Erase(int32_t instanceID)
     return true;
 }
 
-void InstanceIDMap::ShrinkIfDue()
+// The bucket count a due shrink goes down to; the current one when no shrink is due.
+size_t InstanceIDMap::ShrunkBucketCount() const
 {
-    if (!m_ShrinkPending)
-        return;
-    m_ShrinkPending = false;
     const size_t live = GetSize();
     size_t count = m_Buckets.size();
-    if (live >= m_ShrinkThreshold || count <= kMinBucketCount)
-        return;
+    if (!m_ShrinkPending || live >= m_ShrinkThreshold || count <= kMinBucketCount)
+        return count;
     count /= 2;
     while (count > kMinBucketCount && live < ShrinkThresholdOf(count))
         count /= 2;
-    Rebuild(count);
+    return count;
+}
+
+void InstanceIDMap::ShrinkIfDue()
+{
+    const size_t count = ShrunkBucketCount();
+    m_ShrinkPending = false;
+    if (count != m_Buckets.size())
+        Rebuild(count);
+}
+
+void InstanceIDMap::Reserve(size_t count)
+{
+    const size_t shrunk = ShrunkBucketCount();
+    // Growth lets the entries fill half the buckets: the count whose half holds them all.
+    const size_t entries = GetSize() + count;
+    const size_t wanted = std::max(shrunk, entries == 0 ? kMinBucketCount : BucketCountHolding(entries - 1));
+    m_ShrinkPending = false;
+    // Erased markers count against the growth threshold until a rebuild drops them.
+    if (wanted != m_Buckets.size() || m_UsedBuckets + count > m_GrowThreshold)
+        Rebuild(wanted);
 }
 
 void InstanceIDMap::GrowIfFull()

@@ -25,6 +25,10 @@ public:
     void Insert(int32_t instanceID, Object* object);
     // Answers whether the ID was present.
     bool Erase(int32_t instanceID);
+    // Makes room for count more entries in one rebuild, so that a batch of inserts neither
+    // shrinks the table first (after erases) nor regrows it one doubling at a time. The
+    // bucket count it leaves is the one the inserts would have grown it to.
+    void Reserve(size_t count);
 
     // Live entries (entries minus erased ones).
     size_t GetSize() const { return m_UsedBuckets - m_ErasedBuckets; }
@@ -40,8 +44,24 @@ public:
         }
     }
 
+    // Starts loading the bucket where a look-up of the ID begins: consecutive IDs hash far
+    // apart, so a batch that touches many of them asks for the next few ahead.
+    void Prefetch(int32_t instanceID) const
+    {
+        __builtin_prefetch(&m_Buckets[HashInt32(static_cast<uint32_t>(instanceID)) & (m_Buckets.size() - 1)]);
+    }
+
     // Robert Jenkins' 32-bit integer hash.
-    static uint32_t HashInt32(uint32_t x);
+    static uint32_t HashInt32(uint32_t x)
+    {
+        x = x * 4097u + 0x7ED55D16u;
+        x = x ^ 0xC761C23Cu ^ (x >> 19);
+        x = x * 33u + 0x165667B1u;
+        x = (x + 0xD3A2646Cu) ^ (x << 9);
+        x = x * 9u + 0xFD7046C5u;
+        x = x ^ 0xB55A4F09u ^ (x >> 16);
+        return x;
+    }
 
 private:
     struct Bucket
@@ -54,6 +74,7 @@ private:
 
     size_t FindBucket(int32_t instanceID) const;
     void ShrinkIfDue();
+    size_t ShrunkBucketCount() const;
     void GrowIfFull();
     void Rebuild(size_t bucketCount);
     void PlaceUnique(int32_t instanceID, Object* object);

@@ -275,6 +275,11 @@ const InstanceIDMap& Object::GetInstanceIDMap()
     return IDMap();
 }
 
+void Object::ReserveInstanceIDsUnlocked(size_t count)
+{
+    IDMap().Reserve(count);
+}
+
 void Object::CreateRegistryTables()
 {
     RegistryMutex();

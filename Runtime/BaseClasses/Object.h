@@ -135,6 +135,8 @@ public:
     static void LockRegistry();
     static void UnlockRegistry();
     static const InstanceIDMap& GetInstanceIDMap();
+    // Under the registry mutex: room in the map for count more objects, entered in a batch.
+    static void ReserveInstanceIDsUnlocked(size_t count);
     // Creates the instance-ID map, the registry mutex and the class tables before anything runs.
     static void CreateRegistryTables();
 

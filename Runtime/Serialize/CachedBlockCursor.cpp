@@ -4,6 +4,8 @@
 #include "Runtime/Serialize/CacheBase.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
+
 void CachedBlockCursor::Bind(CacheBase& cache, int64_t position, bool reading)
 {
     if (m_Block != -1)
@@ -11,6 +13,7 @@ void CachedBlockCursor::Bind(CacheBase& cache, int64_t position, bool reading)
     m_Cache = &cache;
     m_BlockSize = cache.GetBlockSize();
     m_Reading = reading;
+    m_ReadLimit = std::min(m_RangeEnd, cache.GetSize());
     const int64_t block = position < 0 ? 0 : position / m_BlockSize;
     LockBlockAt(block);
     if (position >= 0)
@@ -20,6 +23,7 @@ void CachedBlockCursor::Bind(CacheBase& cache, int64_t position, bool reading)
 void CachedBlockCursor::LockBlockAt(int64_t block)
 {
     m_Block = block;
+    m_WindowPosition = block * m_BlockSize;
     m_Cache->LockBlock(block, m_WindowStart, m_ReadEnd, m_WriteEnd, m_Reading);
     m_Current = m_WindowStart;
 }
@@ -29,24 +33,26 @@ void CachedBlockCursor::Release()
     if (m_Block != -1)
         m_Cache->UnlockBlock(m_Block);
     m_Block = -1;
+    m_WindowPosition = 0;
     m_Current = m_WindowStart = m_ReadEnd = m_WriteEnd = nullptr;
 }
 
-void CachedBlockCursor::SetPosition(int64_t position)
+void CachedBlockCursor::MoveToBlockOf(int64_t position)
 {
-    if (CheckPosition(position, 0))
-        return;
-    const int64_t block = position / m_BlockSize;
+    // Walking forward through the data reaches the next block; only a jump divides.
+    const int64_t offset = position - m_WindowPosition;
+    const int64_t block =
+        m_Block != -1 && offset >= m_BlockSize && offset < 2 * m_BlockSize ? m_Block + 1 : position / m_BlockSize;
     if (block != m_Block)
     {
         if (m_Block != -1)
             m_Cache->UnlockBlock(m_Block);
         LockBlockAt(block);
     }
-    m_Current = m_WindowStart + (position - block * m_BlockSize);
+    m_Current = m_WindowStart + (position - m_WindowPosition);
 }
 
-bool CachedBlockCursor::CheckPosition(int64_t position, int64_t length)
+bool CachedBlockCursor::CheckPositionFully(int64_t position, int64_t length)
 {
     if (m_Corrupt)
         return true;
@@ -63,6 +69,8 @@ bool CachedBlockCursor::CheckPosition(int64_t position, int64_t length)
             ReportCorruption(kPositionOutOfBounds);
         if (position < m_RangeStart)
             ReportCorruption(kPositionOutOfBounds);
+        if (!m_Corrupt)
+            m_ReadLimit = std::min(m_RangeEnd, m_Cache->GetSize());
     }
     return m_Corrupt;
 }

@@ -17,10 +17,22 @@ public:
     CachedBlockCursor& operator=(const CachedBlockCursor&) = delete;
 
     // Absolute position in the cache.
-    int64_t GetPosition() const { return (m_Current - m_WindowStart) + m_Block * m_BlockSize; }
+    int64_t GetPosition() const { return (m_Current - m_WindowStart) + m_WindowPosition; }
     // Moves to an absolute position, locking its block when it changes. A position that fails
     // the check makes the cursor corrupt, and a corrupt cursor no longer moves.
-    void SetPosition(int64_t position);
+    void SetPosition(int64_t position)
+    {
+        if (CheckPosition(position, 0))
+            return;
+        // Inside the current block: no block change and no division.
+        const int64_t offset = position - m_WindowPosition;
+        if (m_Block != -1 && offset >= 0 && offset < m_BlockSize)
+        {
+            m_Current = m_WindowStart + offset;
+            return;
+        }
+        MoveToBlockOf(position);
+    }
     // Set by the first failed position check, never cleared.
     bool IsCorrupt() const { return m_Corrupt; }
     CacheBase* GetCache() const { return m_Cache; }
@@ -33,7 +45,16 @@ protected:
     void Release();
     // Runs the position check of an access of length bytes at position; true when the cursor
     // is corrupt afterwards. Only the first failing check reports, each reason on its own.
-    bool CheckPosition(int64_t position, int64_t length);
+    bool CheckPosition(int64_t position, int64_t length)
+    {
+        // The common case in one test: inside the data and the range (reading) or at a
+        // non-negative position (writing).
+        const bool fits = position >= 0 && length >= 0 &&
+                          (!m_Reading || (position >= m_RangeStart && position + length <= m_ReadLimit));
+        if (fits && !m_Corrupt)
+            return false;
+        return CheckPositionFully(position, length);
+    }
     void ReportCorruption(const char* reason);
 
     uint8_t* m_Current = nullptr;
@@ -41,10 +62,19 @@ protected:
     uint8_t* m_ReadEnd = nullptr;
     uint8_t* m_WriteEnd = nullptr;
     int64_t m_Block = -1;
+    // The absolute position of the window's start: m_Block x m_BlockSize.
+    int64_t m_WindowPosition = 0;
     int64_t m_BlockSize = 0;
     CacheBase* m_Cache = nullptr;
     bool m_Reading = false;
     int64_t m_RangeStart = 0;
     int64_t m_RangeEnd = 0;
+    // Reading: the lesser of the range's end and the cache's size as of binding (a cache
+    // that grows since is asked again before an access past it is refused).
+    int64_t m_ReadLimit = 0;
     bool m_Corrupt = false;
+
+private:
+    void MoveToBlockOf(int64_t position);
+    bool CheckPositionFully(int64_t position, int64_t length);
 };

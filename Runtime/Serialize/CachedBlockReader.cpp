@@ -17,7 +17,7 @@ void CachedBlockReader::InitRead(CacheBase& cache, int64_t position, int64_t siz
         m_ReadEnd = m_Current = m_WindowStart;
         return;
     }
-    const int64_t windowRangeEnd = m_RangeEnd - m_Block * m_BlockSize;
+    const int64_t windowRangeEnd = m_RangeEnd - m_WindowPosition;
     m_ReadEnd = m_WindowStart + std::clamp<int64_t>(windowRangeEnd, 0, m_ReadEnd - m_WindowStart);
 }
 
@@ -45,18 +45,22 @@ void CachedBlockReader::ReadSlow(void* destination, int64_t size)
         ZeroFill(destination, size);
         return;
     }
-    uint8_t* out = static_cast<uint8_t*>(destination);
+    CopyAcrossBlocks(static_cast<uint8_t*>(destination), position, size);
+}
+
+void CachedBlockReader::CopyAcrossBlocks(uint8_t* destination, int64_t position, int64_t size)
+{
     SetPosition(position);
-    int64_t done = CopyFromWindow(out, size);
+    int64_t done = CopyFromWindow(destination, size);
     while (done < size)
     {
         SetPosition(position + done);
-        const int64_t piece = CopyFromWindow(out + done, size - done);
+        const int64_t piece = CopyFromWindow(destination + done, size - done);
         if (piece == 0)
         {
             // The cache holds fewer bytes than it claims.
             ReportCorruption(kPositionOutOfBounds);
-            ZeroFill(out + done, size - done);
+            ZeroFill(destination + done, size - done);
             return;
         }
         done += piece;
@@ -73,11 +77,14 @@ void CachedBlockReader::ReadOutsideWindow(void* destination, int64_t size)
     }
     uint8_t* out = static_cast<uint8_t*>(destination);
     int64_t done = 0;
-    const int64_t offset = position % m_BlockSize;
+    // The offset inside the block, from the window when the position lies in it.
+    const int64_t windowOffset = position - m_WindowPosition;
+    const int64_t offset =
+        m_Block != -1 && windowOffset >= 0 && windowOffset < m_BlockSize ? windowOffset : position % m_BlockSize;
     if (offset != 0)
     {
         done = std::min(m_BlockSize - offset, size);
-        ReadSlow(out, done);
+        CopyAcrossBlocks(out, position, done);
     }
 
     // Whole blocks are copied straight from the source, past the resident blocks.
@@ -95,7 +102,7 @@ void CachedBlockReader::ReadOutsideWindow(void* destination, int64_t size)
     while (!m_Corrupt && done < size)
     {
         const int64_t piece = std::min(m_BlockSize, size - done);
-        ReadSlow(out + done, piece);
+        CopyAcrossBlocks(out + done, position + done, piece);
         done += piece;
     }
     if (m_Corrupt)

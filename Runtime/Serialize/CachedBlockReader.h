@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/CachedBlockCursor.h"
 
 #include <cstring>
+#include <type_traits>
 
 class CachedBlockReader : public CachedBlockCursor
 {
@@ -23,6 +24,22 @@ public:
             return;
         }
         ReadOutsideWindow(destination, size);
+    }
+    // A value whose memory is its stored form. The store into the value is typed, so the
+    // compiler may keep the cursor in a register across a run of such fields instead of
+    // reloading it after each one (a byte copy into the value could alias the cursor).
+    template <class T> void ReadPlain(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (static_cast<int64_t>(sizeof(T)) <= m_ReadEnd - m_Current)
+        {
+            T stored;
+            std::memcpy(&stored, m_Current, sizeof(T));
+            m_Current += sizeof(T);
+            value = stored;
+            return;
+        }
+        ReadOutsideWindow(&value, sizeof(T));
     }
     // For values no longer than one block that do not fit in the current window.
     void ReadSlow(void* destination, int64_t size);
@@ -49,6 +66,8 @@ public:
 
 private:
     void ReadOutsideWindow(void* destination, int64_t size);
+    // Copies size bytes from position on, moving block by block; the range was checked.
+    void CopyAcrossBlocks(uint8_t* destination, int64_t position, int64_t size);
     // Copies what the current window holds of the next size bytes; returns the count.
     int64_t CopyFromWindow(uint8_t* destination, int64_t size);
     static void ZeroFill(void* destination, int64_t size);

@@ -1,7 +1,14 @@
 // The awake queue: sorting by kind and the ordered post-load awakes.
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
 #include <algorithm>
+
+namespace
+{
+constexpr size_t kPrefetchDistance = 8;
+} // namespace
 
 LoadedObjectQueue::Kind LoadedObjectQueue::KindOfClass(int32_t classID)
 {
@@ -28,10 +35,16 @@ void LoadedObjectQueue::Add(Object& object)
 
 void LoadedObjectQueue::AwakeRecords(AwakeFromLoadMode mode, bool clearDirty)
 {
+    const InstanceIDMap& idMap = Object::GetInstanceIDMap();
     for (const std::vector<Record>& records : m_Records)
     {
-        for (const Record& record : records)
+        for (size_t i = 0; i < records.size(); ++i)
         {
+            const Record& record = records[i];
+            // Consecutive IDs hash far apart: the buckets of a few records ahead are fetched
+            // while this one awakes.
+            if (i + kPrefetchDistance < records.size())
+                idMap.Prefetch(records[i + kPrefetchDistance].instanceID);
             Object* object = PPtrDereference(record.instanceID);
             if (object == nullptr)
                 continue;
@@ -49,10 +62,12 @@ void LoadedObjectQueue::PostLoadAwakeAll(AwakeFromLoadMode mode)
 
 void LoadedObjectQueue::PostLoadAwakeAllSorted(AwakeFromLoadMode mode)
 {
+    const auto byInstanceID = [](const Record& a, const Record& b) { return a.instanceID < b.instanceID; };
     for (std::vector<Record>& records : m_Records)
     {
-        std::sort(records.begin(), records.end(),
-                  [](const Record& a, const Record& b) { return a.instanceID < b.instanceID; });
+        // A file read in table order arrives sorted already.
+        if (!std::is_sorted(records.begin(), records.end(), byInstanceID))
+            std::sort(records.begin(), records.end(), byInstanceID);
     }
     AwakeRecords(mode, true);
 }

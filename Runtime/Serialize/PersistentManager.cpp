@@ -3,6 +3,7 @@
 // thread and on the loading thread with their integration.
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
@@ -17,6 +18,8 @@ namespace
 constexpr size_t kPendingPoolChunkSize = 16384;
 constexpr int32_t kStartupFileInstanceIDFloor = 10000;
 constexpr double kIntegrationWaitSeconds = 0.1;
+// How many records ahead a batch integration asks for the instance-ID map's buckets.
+constexpr int kIntegrationPrefetchDistance = 8;
 
 PersistentManager*& Instance()
 {
@@ -556,23 +559,20 @@ PersistentManager::PendingRecord* PersistentManager::AppendPendingRecord(int32_t
     record->node.SetData(record);
     record->instanceID = instanceID;
     m_Pending.PushBack(record->node);
-    m_PendingByID[instanceID] = record;
+    m_PendingByID.Insert(instanceID, record);
     return record;
 }
 
 PersistentManager::PendingRecord* PersistentManager::FindPendingRecord(int32_t instanceID)
 {
-    auto found = m_PendingByID.find(instanceID);
-    return found != m_PendingByID.end() ? found->second : nullptr;
+    return m_PendingByID.Find(instanceID);
 }
 
 Object* PersistentManager::RemovePendingRecord(PendingRecord* record)
 {
     Object* object = record->object;
     record->node.RemoveFromList();
-    auto indexed = m_PendingByID.find(record->instanceID);
-    if (indexed != m_PendingByID.end() && indexed->second == record)
-        m_PendingByID.erase(indexed);
+    m_PendingByID.Remove(record->instanceID, record);
     record->~PendingRecord();
     m_PendingPool.Deallocate(record);
     return object;
@@ -607,26 +607,29 @@ void PersistentManager::ClearBeingLoaded()
 
 void PersistentManager::CompleteRecord(PendingRecord& record, Object* object)
 {
-    {
-        Mutex::AutoLock lock(m_IntegrationMutex);
-        record.object = object;
-    }
+    // The object needs no integration lock: until the done flag is set, only code under the
+    // manager lock (which the reading thread holds) looks at it, and the unlock after the
+    // flag publishes it to the integration.
+    record.object = object;
     if (object != nullptr)
         object->ThreadAwake();
     Mutex::AutoLock lock(m_IntegrationMutex);
     record.threadAwakeDone = true;
 }
 
-Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, int fileIndex, int32_t localID, int32_t instanceID)
+Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, int fileIndex, int32_t localID, int32_t instanceID,
+                                              bool skipIfBeingLoaded)
 {
-    ActiveFileScope active(m_ActiveFiles, fileIndex);
     PendingRecord* record;
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
+        if (skipIfBeingLoaded && m_BeingLoaded.count(instanceID) != 0)
+            return nullptr;
         record = AppendPendingRecord(instanceID);
     }
     if (record == nullptr)
         return nullptr;
+    ActiveFileScope active(m_ActiveFiles, fileIndex);
     Object* object = nullptr;
     ThreadedReadScope threaded;
     file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, object);
@@ -780,7 +783,7 @@ int PersistentManager::LoadFileObjectsThreaded(const std::string& pathName, cons
     ClearPendingOrLoadedInstanceIDs(instanceIDs);
     {
         Mutex::AutoLock integrationLock(m_IntegrationMutex);
-        m_PendingByID.reserve(m_PendingByID.size() + count);
+        m_PendingByID.Reserve(count);
     }
 
     for (size_t i = 0; i < count; ++i)
@@ -789,9 +792,8 @@ int PersistentManager::LoadFileObjectsThreaded(const std::string& pathName, cons
         // An object a reference has read already (a script field naming one further on in
         // the file, block or not) is not read a second time: that would make two objects
         // with one ID, and the references read so far would keep the first.
-        if (instanceID == 0 || IsBeingLoaded(instanceID))
-            continue;
-        ReadObjectThreaded(*file, fileIndex, (*localIDs)[i], instanceID);
+        if (instanceID != 0)
+            ReadObjectThreaded(*file, fileIndex, (*localIDs)[i], instanceID, true);
     }
     ClearBeingLoaded();
     // Only a block that covered every object of the file keeps answering for its references.
@@ -855,9 +857,20 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
     Mutex::AutoLock lock(m_IntegrationMutex);
     LoadedObjectQueue queue;
     Object::LockRegistry();
-    queue.Reserve(m_PendingByID.size());
+    queue.Reserve(m_PendingByID.GetLiveCount());
+    Object::ReserveInstanceIDsUnlocked(m_PendingByID.GetLiveCount());
+    // The map's buckets of a few records ahead are fetched while this one is entered.
+    const InstanceIDMap& idMap = Object::GetInstanceIDMap();
+    auto ahead = m_Pending.begin();
+    for (int i = 0; i < kIntegrationPrefetchDistance && ahead != m_Pending.end(); ++i)
+        ++ahead;
     for (auto it = m_Pending.begin(); it != m_Pending.end();)
     {
+        if (ahead != m_Pending.end())
+        {
+            idMap.Prefetch(ahead->GetData()->instanceID);
+            ++ahead;
+        }
         PendingRecord* record = it->GetData();
         ++it;
         // A record still being read belongs to the loading thread; it stays for later.

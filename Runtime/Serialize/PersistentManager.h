@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistentManagerHooks.h"
 #include "Runtime/Serialize/FileReferenceTable.h"
+#include "Runtime/Serialize/PendingRecordIndex.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/Mutex.h"
@@ -17,7 +18,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -139,7 +139,10 @@ private:
     Object* RemovePendingRecord(PendingRecord* record);
 
     // The read of one object for the loading thread: record, read, thread awake, done flag.
-    Object* ReadObjectThreaded(SerializedFile& file, int fileIndex, int32_t localID, int32_t instanceID);
+    // skipIfBeingLoaded: nothing when a reference is reading the ID already (checked in the
+    // same lock as the record is appended).
+    Object* ReadObjectThreaded(SerializedFile& file, int fileIndex, int32_t localID, int32_t instanceID,
+                               bool skipIfBeingLoaded = false);
     void CompleteRecord(PendingRecord& record, Object* object);
     // Zeroes the IDs that wait for integration or are in the instance-ID map already.
     void ClearPendingOrLoadedInstanceIDs(std::vector<int32_t>& instanceIDs);
@@ -170,7 +173,7 @@ private:
     MemoryPool m_PendingPool;
     bool m_IntegrationWindow = false;
     ListHead<PendingRecord> m_Pending;
-    std::unordered_map<int32_t, PendingRecord*> m_PendingByID;
+    PendingRecordIndex<PendingRecord> m_PendingByID;
     std::set<int32_t> m_BeingLoaded;
 };
 

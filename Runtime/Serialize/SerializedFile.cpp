@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/StringUtility.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -49,6 +50,13 @@ public:
         if (Remaining() < size)
             return false;
         const uint8_t* bytes = m_Bytes.data() + m_Position;
+        if (!m_BigEndian && std::endian::native == std::endian::little)
+        {
+            // The common case, written files' own order: one copy instead of a byte loop.
+            std::memcpy(&value, bytes, size);
+            m_Position += size;
+            return true;
+        }
         for (size_t i = 0; i < size; ++i)
         {
             const size_t shift = 8 * (m_BigEndian ? size - 1 - i : i);
@@ -314,10 +322,13 @@ bool SerializedFile::ReadMetadata(const std::vector<uint8_t>& metadata)
 
 const SerializedFile::ObjectInfo* SerializedFile::FindObject(int32_t localID) const
 {
+    if (m_NextObjectHint < m_Objects.size() && m_Objects[m_NextObjectHint].localID == localID)
+        return &m_Objects[m_NextObjectHint++];
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
                                   [](const ObjectInfo& info, int32_t id) { return info.localID < id; });
     if (found == m_Objects.end() || found->localID != localID)
         return nullptr;
+    m_NextObjectHint = static_cast<size_t>(found - m_Objects.begin()) + 1;
     return &*found;
 }
 

@@ -119,6 +119,9 @@ private:
     std::string m_TrailingText;
     // Ascending local IDs: searched by binary search.
     std::vector<ObjectInfo> m_Objects;
+    // The entry after the last one found: a load walks the table in order. Only a guess,
+    // checked before use.
+    mutable size_t m_NextObjectHint = 0;
     uint8_t m_ByteSwapped = 0;
     uint8_t m_Modified = 0;
     uint8_t m_MemoryBacked = 0;

@@ -97,3 +97,42 @@ TEST(InstanceIDMap, ReusesAnErasedBucketOnTheProbePath)
     map.ForEach([&](int32_t key, Object*) { visited.insert(key); });
     EXPECT_EQ(visited, std::set<int32_t>{2});
 }
+
+// A reserve leaves the bucket count the batch of inserts would have grown the table to, and the
+// batch then inserts without another rebuild, whether the table was fresh or full of erased entries.
+TEST(InstanceIDMap, ReserveSizesTheTableForABatchOnce)
+{
+    struct Case
+    {
+        size_t initialBuckets;
+        int32_t erasedBefore;
+        int32_t batch;
+    };
+    const Case cases[] = {{32, 0, 5000}, {131072, 50000, 50000}, {131072, 900, 10}, {64, 30, 31}};
+    for (const Case& c : cases)
+    {
+        InstanceIDMap grown(c.initialBuckets);
+        InstanceIDMap reserved(c.initialBuckets);
+        for (InstanceIDMap* map : {&grown, &reserved})
+        {
+            map->Insert(1000001, Fake(1));
+            for (int32_t i = 1; i <= c.erasedBefore; ++i)
+                map->Insert(-2 * i, Fake(i));
+            for (int32_t i = 1; i <= c.erasedBefore; ++i)
+                map->Erase(-2 * i);
+        }
+        reserved.Reserve(static_cast<size_t>(c.batch));
+        const size_t bucketsAfterReserve = reserved.GetBucketCount();
+        for (int32_t i = 1; i <= c.batch; ++i)
+        {
+            grown.Insert(2 * i, Fake(i));
+            reserved.Insert(2 * i, Fake(i));
+        }
+        EXPECT_EQ(reserved.GetBucketCount(), bucketsAfterReserve) << c.batch;
+        EXPECT_EQ(reserved.GetBucketCount(), grown.GetBucketCount()) << c.batch;
+        EXPECT_EQ(reserved.GetSize(), size_t(c.batch) + 1);
+        EXPECT_EQ(reserved.Find(1000001), Fake(1));
+        for (int32_t i = 1; i <= c.batch; ++i)
+            ASSERT_EQ(reserved.Find(2 * i), Fake(i)) << i;
+    }
+}

@@ -114,7 +114,7 @@ public:
     template <class T> void TransferNested(T& value, const char*, const char*, TransferMetaFlags)
     {
         if constexpr (CanTransferArrayInBulk<T>())
-            ReadDirect(&value, sizeof(T));
+            m_Reader.ReadPlain(value);
         else
             SerializeTraits<T>::Transfer(value, *this);
     }
@@ -130,7 +130,7 @@ private:
         }
         else if constexpr (std::endian::native == std::endian::little)
         {
-            m_Reader.Read(&value, sizeof(T));
+            m_Reader.ReadPlain(value);
         }
         else
         {
