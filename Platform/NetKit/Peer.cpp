@@ -5,7 +5,8 @@
 // GUID and the address it sees. Messages of systems that have not completed it are dropped,
 // and a handshake that does not complete in time is dropped with its connection. Incoming
 // handshakes use slots of their own, so that half-open connections cannot take the joined
-// systems' places.
+// systems' places, and ENet's connect datagrams are admitted before ENet gives them a peer:
+// one address holds a bounded share of the slots for a bounded time, reconnects included.
 #include "Platform/NetKit/Peer.h"
 
 #include "Platform/NetKit/BitStream.h"
@@ -178,10 +179,15 @@ StartupResult Peer::Startup(uint32_t maxConnections, int, const SocketDescriptor
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = socket.port;
-    m_Host.reset(enet_host_create(&address, maxConnections + kHandshakeSlots, kChannelCount, 0, 0));
+    if (!socket.hostAddress.empty() && enet_address_set_host_ip(&address, socket.hostAddress.c_str()) != 0)
+        return StartupResult::kInvalidParameter;
+    // The joined systems, the handshake slots, and as many again for connections being closed.
+    m_Host.reset(enet_host_create(&address, maxConnections + 2 * kHandshakeSlots, kChannelCount, 0, 0));
     if (m_Host == nullptr)
         return StartupResult::kSocketFailed;
     m_Host->intercept = &Peer::Intercept;
+    m_HandshakeStamps.assign(m_Host->peerCount, HandshakeStamp{});
+    m_HandshakeClocks.clear();
     m_MaximumConnections = maxConnections;
     m_MyGUID.g = RandomGUID();
     m_ExternalID = SystemAddress();
@@ -215,6 +221,8 @@ void Peer::Shutdown(uint32_t blockDurationMs, uint8_t, PacketPriority)
     m_Connections.clear();
     m_Queue.clear();
     m_Host.reset();
+    m_HandshakeStamps.clear();
+    m_HandshakeClocks.clear();
     m_MyGUID = NetGUID();
     m_ExternalID = SystemAddress();
 }
@@ -228,9 +236,14 @@ uint32_t Peer::NumberOfConnections() const
 
 uint32_t Peer::NumberOfPendingHandshakes() const
 {
-    return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
-        return c->state == ConnectionState::kAwaitingHello;
-    }));
+    return IsActive() ? CountFrom(ENET_HOST_ANY, SlotUse::kHandshaking) : 0;
+}
+
+Peer::RefusalReport Peer::TakeRefusals()
+{
+    RefusalReport report = m_Refusals;
+    m_Refusals = RefusalReport();
+    return report;
 }
 
 uint32_t Peer::CountIncoming() const
@@ -256,6 +269,15 @@ bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, 
     if (enet_address_set_host(&address, host) != 0)
         return false;
     address.port = remotePort;
+    // A password cut to what travels would let in whoever knows its beginning.
+    if (password != nullptr && passwordLength > static_cast<int>(kMaxPasswordLength))
+    {
+        auto notice = std::make_unique<Packet>();
+        notice->systemAddress = SystemAddress(address.host, address.port);
+        notice->data.assign(1, kIDInvalidPassword);
+        m_Queue.push_back(std::move(notice));
+        return true;
+    }
     ENetPeer* enetPeer = enet_host_connect(m_Host.get(), &address, kChannelCount, 0);
     if (enetPeer == nullptr)
         return false;
@@ -266,7 +288,7 @@ bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, 
     connection->enetPeer = enetPeer;
     connection->requireSecurity = requireSecurity;
     if (password != nullptr && passwordLength > 0)
-        connection->password.assign(password, std::min<size_t>(passwordLength, kMaxPasswordLength));
+        connection->password.assign(password, static_cast<size_t>(passwordLength));
     enetPeer->data = connection.get();
     m_Connections.push_back(std::move(connection));
     enet_host_flush(m_Host.get());
@@ -280,6 +302,7 @@ void Peer::CloseConnection(const SystemAddress& target, bool sendDisconnectionNo
         return;
     if (sendDisconnectionNotification)
     {
+        enet_peer_timeout(connection->enetPeer, 0, kClosingTimeoutMs, kClosingTimeoutMs);
         enet_peer_disconnect(connection->enetPeer, kReasonClosed);
         connection->state = ConnectionState::kClosing;
         enet_host_flush(m_Host.get());
@@ -388,6 +411,8 @@ void Peer::Service()
             break;
         }
     }
+    if (m_Host != nullptr)
+        StampHandshakes(GetTime());
     DropStalledHandshakes();
     t_ServicedPeer = outer;
 }
@@ -397,24 +422,199 @@ void Peer::DropStalledHandshakes()
     if (m_Host == nullptr)
         return;
     const uint64_t now = GetTime();
+    // An attempt of ours that the other side never answered fails.
     for (auto it = m_Connections.begin(); it != m_Connections.end();)
     {
         Connection& connection = **it;
-        const bool handshaking = connection.state == ConnectionState::kAwaitingHello ||
-                                 (connection.state == ConnectionState::kConnecting && connection.handshakeStart != 0);
-        if (!handshaking || now - connection.handshakeStart < kHandshakeTimeoutMs)
+        if (connection.incoming || connection.state != ConnectionState::kConnecting || connection.handshakeStart == 0 ||
+            now - connection.handshakeStart < kHandshakeTimeoutMs)
         {
             ++it;
             continue;
         }
-        // An attempt of ours that the other side never answered fails; a system that never
-        // completed its handshake with us was never reported, so it leaves without a notice.
-        if (!connection.incoming)
-            QueueNotice(kIDConnectionAttemptFailed, connection);
+        QueueNotice(kIDConnectionAttemptFailed, connection);
         connection.enetPeer->data = nullptr;
         enet_peer_disconnect_now(connection.enetPeer, kReasonLost);
         it = m_Connections.erase(it);
     }
+    // A system that never completed its handshake with us was never reported: it leaves
+    // without a notice.
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        ENetPeer& enetPeer = m_Host->peers[i];
+        if (UseOf(enetPeer) != SlotUse::kHandshaking)
+            continue;
+        const uint64_t since = HandshakeStartOf(enetPeer, now);
+        const HandshakeClock* clock = ClockOf(enetPeer.address.host, now);
+        const bool clockRunOut = clock != nullptr && now - clock->start >= kHandshakeTimeoutMs;
+        if (clockRunOut || now - since >= kHandshakeTimeoutMs || (IsHalfOpen(enetPeer) && now - since >= kHalfOpenTimeoutMs))
+            DropHandshake(enetPeer, now);
+    }
+}
+
+void Peer::DropHandshake(ENetPeer& enetPeer, uint64_t now)
+{
+    if (HandshakeClock* clock = ClockOf(enetPeer.address.host, now))
+        clock->lastDrop = now;
+    if (enetPeer.data == nullptr && IsHalfOpen(enetPeer))
+    {
+        // ENet's own handshake never finished: the slot is freed without a word.
+        enet_peer_reset(&enetPeer);
+        return;
+    }
+    Connection* connection = static_cast<Connection*>(enetPeer.data);
+    enetPeer.data = nullptr;
+    enet_peer_disconnect_now(&enetPeer, kReasonLost);
+    if (connection != nullptr)
+        std::erase_if(m_Connections, [&](const auto& c) { return c.get() == connection; });
+}
+
+Peer::SlotUse Peer::UseOf(const ENetPeer& enetPeer) const
+{
+    const auto* connection = static_cast<const Connection*>(enetPeer.data);
+    switch (enetPeer.state)
+    {
+    case ENET_PEER_STATE_DISCONNECTED:
+        return SlotUse::kFree;
+    case ENET_PEER_STATE_CONNECTING:
+    case ENET_PEER_STATE_CONNECTION_SUCCEEDED:
+        return SlotUse::kOutgoing;
+    case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
+    case ENET_PEER_STATE_CONNECTION_PENDING:
+        return SlotUse::kHandshaking;
+    case ENET_PEER_STATE_CONNECTED:
+        if (connection == nullptr || connection->state == ConnectionState::kAwaitingHello)
+            return SlotUse::kHandshaking;
+        if (!connection->incoming)
+            return SlotUse::kOutgoing;
+        return connection->state == ConnectionState::kClosing ? SlotUse::kClosing : SlotUse::kJoined;
+    default:
+        return connection != nullptr && !connection->incoming ? SlotUse::kOutgoing : SlotUse::kClosing;
+    }
+}
+
+bool Peer::IsHalfOpen(const ENetPeer& enetPeer) const
+{
+    return enetPeer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || enetPeer.state == ENET_PEER_STATE_CONNECTION_PENDING;
+}
+
+void Peer::StampHandshakes(uint64_t now)
+{
+    for (size_t i = 0; i < m_Host->peerCount && i < m_HandshakeStamps.size(); ++i)
+    {
+        const ENetPeer& enetPeer = m_Host->peers[i];
+        HandshakeStamp& stamp = m_HandshakeStamps[i];
+        if (enetPeer.state == ENET_PEER_STATE_DISCONNECTED)
+            stamp = HandshakeStamp{};
+        else if (IsHalfOpen(enetPeer) && (stamp.since == 0 || stamp.connectID != enetPeer.connectID))
+            stamp = HandshakeStamp{enetPeer.connectID, now};
+    }
+}
+
+uint64_t Peer::HandshakeStartOf(const ENetPeer& enetPeer, uint64_t now) const
+{
+    if (const auto* connection = static_cast<const Connection*>(enetPeer.data))
+        return connection->handshakeStart;
+    const size_t index = static_cast<size_t>(&enetPeer - m_Host->peers);
+    const HandshakeStamp& stamp = m_HandshakeStamps[index];
+    return stamp.since != 0 && stamp.connectID == enetPeer.connectID ? stamp.since : now;
+}
+
+uint32_t Peer::CountFrom(uint32_t address, SlotUse use) const
+{
+    uint32_t count = 0;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        const ENetPeer& enetPeer = m_Host->peers[i];
+        if ((address == ENET_HOST_ANY || enetPeer.address.host == address) && UseOf(enetPeer) == use)
+            ++count;
+    }
+    return count;
+}
+
+Peer::HandshakeClock* Peer::ClockOf(uint32_t address, uint64_t now)
+{
+    const auto found = m_HandshakeClocks.find(address);
+    if (found == m_HandshakeClocks.end())
+        return nullptr;
+    // A clock whose address has no handshake left and was not dropped lately has stopped.
+    const HandshakeClock& clock = found->second;
+    const bool recentDrop = clock.lastDrop != 0 && now - clock.lastDrop < kHandshakeClockMemoryMs;
+    if (!recentDrop && CountFrom(address, SlotUse::kHandshaking) == 0)
+    {
+        m_HandshakeClocks.erase(found);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void Peer::NoteHandshakeEnded(uint32_t address)
+{
+    // A handshake that completed ends its address's clock unless the address also squats.
+    const auto found = m_HandshakeClocks.find(address);
+    if (found != m_HandshakeClocks.end() && found->second.lastDrop == 0 && CountFrom(address, SlotUse::kHandshaking) == 0)
+        m_HandshakeClocks.erase(found);
+}
+
+bool Peer::AdmitConnectAttempt(uint32_t address, uint16_t port)
+{
+    const uint64_t now = GetTime();
+    StampHandshakes(now);
+    const HandshakeClock* clock = ClockOf(address, now);
+    const uint32_t held = CountFrom(address, SlotUse::kHandshaking);
+    uint32_t* refusal = nullptr;
+    if (clock != nullptr && now - clock->start >= kHandshakeTimeoutMs)
+        refusal = &m_Refusals.clockRunOut;
+    else if (held >= kMaxHandshakesPerAddress || CountFrom(address, SlotUse::kClosing) >= kMaxClosingPerAddress)
+        refusal = &m_Refusals.overShare;
+    else if (CountFrom(ENET_HOST_ANY, SlotUse::kHandshaking) >= kHandshakeSlots && !MakeRoomFor(address, held, now))
+        refusal = &m_Refusals.slotsFull;
+    if (refusal != nullptr)
+    {
+        ++*refusal;
+        m_Refusals.lastAddress = SystemAddress(address, port);
+        return false;
+    }
+    if (clock == nullptr)
+    {
+        // The table of clocks stays small: stopped clocks go first; without room the
+        // address's handshakes still have their own timeouts.
+        constexpr size_t kMaxClocks = 1024;
+        if (m_HandshakeClocks.size() >= kMaxClocks)
+            std::erase_if(m_HandshakeClocks, [&](const auto& entry) {
+                return now - std::max(entry.second.start, entry.second.lastDrop) >= kHandshakeClockMemoryMs;
+            });
+        if (m_HandshakeClocks.size() < kMaxClocks)
+            m_HandshakeClocks[address] = HandshakeClock{now, 0};
+    }
+    return true;
+}
+
+bool Peer::MakeRoomFor(uint32_t address, uint32_t heldByAddress, uint64_t now)
+{
+    // The address that holds the most handshakes gives up its oldest, when it holds more
+    // than the newcomer: a flood from few addresses never shuts out the others.
+    ENetPeer* oldest = nullptr;
+    uint32_t most = heldByAddress;
+    uint64_t oldestSince = 0;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        ENetPeer& enetPeer = m_Host->peers[i];
+        if (enetPeer.address.host == address || UseOf(enetPeer) != SlotUse::kHandshaking)
+            continue;
+        const uint32_t held = CountFrom(enetPeer.address.host, SlotUse::kHandshaking);
+        const uint64_t since = HandshakeStartOf(enetPeer, now);
+        if (held > most || (held == most && oldest != nullptr && since < oldestSince))
+        {
+            most = held;
+            oldest = &enetPeer;
+            oldestSince = since;
+        }
+    }
+    if (oldest == nullptr)
+        return false;
+    DropHandshake(*oldest, now);
+    return true;
 }
 
 bool Peer::Ping(const char* host, uint16_t remotePort, bool onlyReplyOnAcceptingConnections, uint32_t)
@@ -439,10 +639,21 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
 {
     if (t_ServicedPeer == nullptr || t_ServicedPeer->m_Host.get() != host)
         return 0;
-    return t_ServicedPeer->OnUnconnectedDatagram(host->receivedAddress.host, host->receivedAddress.port,
-                                                 host->receivedData, host->receivedDataLength)
-               ? 1
-               : 0;
+    const uint32_t address = host->receivedAddress.host;
+    const uint16_t port = host->receivedAddress.port;
+    if (t_ServicedPeer->OnUnconnectedDatagram(address, port, host->receivedData, host->receivedDataLength))
+        return 1;
+    // A datagram addressed to no peer is a connect attempt (ENet drops anything else of that
+    // kind): it is admitted here, before ENet takes a peer slot for it. Turned away, it is
+    // dropped unanswered, and the other side tries again or gives up.
+    constexpr size_t kPeerIDLength = 2;
+    if (host->receivedDataLength < kPeerIDLength)
+        return 0;
+    const uint16_t peerID = static_cast<uint16_t>((host->receivedData[0] << 8) | host->receivedData[1]);
+    const uint16_t target = peerID & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (target != ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return 0;
+    return t_ServicedPeer->AdmitConnectAttempt(address, port) ? 0 : 1;
 }
 
 bool Peer::OnUnconnectedDatagram(uint32_t address, uint16_t port, const uint8_t* data, size_t length)
@@ -473,20 +684,6 @@ bool Peer::OnUnconnectedDatagram(uint32_t address, uint16_t port, const uint8_t*
     return true;
 }
 
-bool Peer::AcceptsHandshakeFrom(uint32_t address) const
-{
-    uint32_t pending = 0, fromAddress = 0;
-    for (const std::unique_ptr<Connection>& connection : m_Connections)
-    {
-        if (connection->state != ConnectionState::kAwaitingHello)
-            continue;
-        ++pending;
-        if (connection->enetPeer->address.host == address)
-            ++fromAddress;
-    }
-    return pending < kHandshakeSlots && fromAddress < kMaxHandshakesPerAddress;
-}
-
 void Peer::OnConnect(ENetPeer* enetPeer)
 {
     if (enetPeer->data != nullptr)
@@ -496,18 +693,15 @@ void Peer::OnConnect(ENetPeer* enetPeer)
         ConnectionOf(enetPeer).handshakeStart = std::max<uint64_t>(GetTime(), 1);
         return;
     }
-    // Free slots for joined systems are checked when the hello arrives; here only the
-    // handshake slots are.
-    if (!AcceptsHandshakeFrom(enetPeer->address.host))
-    {
-        enet_peer_disconnect(enetPeer, kReasonNoFreeIncoming);
-        return;
-    }
+    // The handshake slots were checked when the attempt came in; free slots for joined
+    // systems are checked when the hello arrives. The handshake's time runs from the attempt.
+    const uint64_t now = std::max<uint64_t>(GetTime(), 1);
+    const uint64_t since = HandshakeStartOf(*enetPeer, now);
     auto connection = std::make_unique<Connection>();
     connection->enetPeer = enetPeer;
     connection->incoming = true;
     connection->state = ConnectionState::kAwaitingHello;
-    connection->handshakeStart = std::max<uint64_t>(GetTime(), 1);
+    connection->handshakeStart = since != 0 ? since : now;
     enetPeer->data = connection.get();
     m_Connections.push_back(std::move(connection));
     // The welcome says whether the connection is secured and, if so, carries our public key.
@@ -632,8 +826,11 @@ void Peer::OnWelcome(Connection& connection, const uint8_t* data, size_t length)
 
 void Peer::Refuse(Connection& connection, uint32_t reason)
 {
+    enet_peer_timeout(connection.enetPeer, 0, kClosingTimeoutMs, kClosingTimeoutMs);
     enet_peer_disconnect(connection.enetPeer, reason);
     connection.state = ConnectionState::kClosing;
+    if (connection.incoming)
+        NoteHandshakeEnded(connection.enetPeer->address.host);
 }
 
 void Peer::OnHello(Connection& connection, const uint8_t* data, size_t length)
@@ -686,6 +883,7 @@ void Peer::OnHello(Connection& connection, const uint8_t* data, size_t length)
     m_PasswordFailures.erase(address);
     connection.guid.g = guid;
     connection.state = ConnectionState::kConnected;
+    NoteHandshakeEnded(address);
     const SystemAddress seen = AddressOf(connection.enetPeer);
     BitStream accept;
     accept.Write(static_cast<uint8_t>(kControlAccept));
@@ -793,7 +991,7 @@ void Peer::SetIncomingPassword(const char* password, int length)
         m_IncomingPassword.clear();
         return;
     }
-    m_IncomingPassword.assign(password, std::min<size_t>(length, kMaxPasswordLength));
+    m_IncomingPassword.assign(password, static_cast<size_t>(length));
 }
 
 void Peer::GetIncomingPassword(char* output, int* length) const

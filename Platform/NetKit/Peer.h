@@ -28,10 +28,12 @@ namespace NetKit
 {
 class BitStream;
 
-// Where the peer listens: a port (0 picks a free one) on any local address.
+// Where the peer listens: a port (0 picks a free one) on one local address, or on any when
+// hostAddress is empty.
 struct SocketDescriptor
 {
     uint16_t port = 0;
+    std::string hostAddress;
 };
 
 enum class StartupResult
@@ -54,6 +56,17 @@ public:
     // IP address.
     static constexpr uint32_t kHandshakeSlots = 16;
     static constexpr uint32_t kMaxHandshakesPerAddress = 4;
+    // A connection attempt that has not answered ENet's own handshake this long is dropped.
+    static constexpr uint64_t kHalfOpenTimeoutMs = 1000;
+    // An address's handshake clock runs from its first pending handshake for as long as it
+    // has one, and on through reconnects that come within kHandshakeClockMemoryMs of a drop:
+    // once the clock passes kHandshakeTimeoutMs, the address's handshakes are dropped and its
+    // attempts refused until it has been quiet that long.
+    static constexpr uint64_t kHandshakeClockMemoryMs = 10000;
+    // Connections this side closed wait this long for the other side to hear it, and one
+    // address may hold at most kMaxClosingPerAddress of them while it tries again.
+    static constexpr uint64_t kClosingTimeoutMs = 1000;
+    static constexpr uint32_t kMaxClosingPerAddress = 4;
     // Wrong passwords from one IP address: the first kFreePasswordFailures are only refused;
     // each one after them bans the address for a time that doubles from kFirstBanMs up to
     // kLongestBanMs. The count is forgotten after a right password or kFailureMemoryMs
@@ -81,8 +94,23 @@ public:
     uint32_t GetMaximumIncomingConnections() const { return m_MaximumIncoming; }
     // Connected systems, both directions; connections still in the handshake are not counted.
     uint32_t NumberOfConnections() const;
-    // Incoming connections that have not completed the handshake yet.
+    // Incoming connections that have not completed the handshake yet, ENet's own part of it included.
     uint32_t NumberOfPendingHandshakes() const;
+
+    // Connection attempts turned away before any handshake since the last call, by reason.
+    struct RefusalReport
+    {
+        // The address held its share of handshake slots, or of connections being closed.
+        uint32_t overShare = 0;
+        // The address's handshake clock had run out.
+        uint32_t clockRunOut = 0;
+        // Every handshake slot was taken by addresses that held no more than this one.
+        uint32_t slotsFull = 0;
+        // The address of the last attempt turned away.
+        SystemAddress lastAddress;
+        uint32_t Total() const { return overShare + clockRunOut + slotsFull; }
+    };
+    RefusalReport TakeRefusals();
     // Whether the handshake with the system has completed and the connection is not closing.
     bool IsConnected(const SystemAddress& address) const;
 
@@ -92,7 +120,9 @@ public:
     void DetachPlugin(PluginInterface* plugin);
 
     // Starts a connection attempt; false when the peer is not active, the host cannot be
-    // parsed or resolved, or no connection slot is free. The result arrives as a packet. With
+    // parsed or resolved, or no connection slot is free. The result arrives as a packet. A
+    // password longer than kMaxPasswordLength is not sent: the attempt ends at once with an
+    // invalid-password notice, as a wrong password would. With
     // requireSecurity the attempt fails (as a public key mismatch) when the other side does not
     // secure the connection; the other side's key is taken as it comes, not checked.
     bool Connect(const char* host, uint16_t remotePort, const char* password, int passwordLength,
@@ -136,9 +166,11 @@ public:
     std::unique_ptr<Packet> Receive();
     void DeallocatePacket(std::unique_ptr<Packet>& packet) { packet.reset(); }
 
-    // At most kMaxPasswordLength bytes are kept; an empty password clears it. The password of
-    // a connecting system is compared in constant time; repeated failures ban its address
-    // for a while (see kFreePasswordFailures), and a banned system gets a banned notice.
+    // The whole password is kept; an empty password clears it. The password of a connecting
+    // system is compared whole, in constant time; one longer than kMaxPasswordLength cannot
+    // travel, so a longer incoming password refuses every system as a wrong one would.
+    // Repeated failures ban an address for a while (see kFreePasswordFailures), and a banned
+    // system gets a banned notice.
     void SetIncomingPassword(const char* password, int length);
     // With output null only the length is reported.
     void GetIncomingPassword(char* output, int* length) const;
@@ -182,6 +214,26 @@ private:
         uint64_t bannedUntil = 0;
     };
     using HostPointer = std::unique_ptr<_ENetHost, void (*)(_ENetHost*)>;
+    // The handshake clock of one IP address.
+    struct HandshakeClock
+    {
+        uint64_t start = 0;
+        uint64_t lastDrop = 0;
+    };
+    // When an incoming ENet peer slot began its handshake; connectID tells a reused slot.
+    struct HandshakeStamp
+    {
+        uint32_t connectID = 0;
+        uint64_t since = 0;
+    };
+    enum class SlotUse
+    {
+        kFree,
+        kOutgoing,
+        kHandshaking,
+        kJoined,
+        kClosing,
+    };
 
     void Service();
     // Unconnected pings and pongs, taken out of ENet's receive path.
@@ -195,9 +247,21 @@ private:
     void Refuse(Connection& connection, uint32_t reason);
     void OnAccept(Connection& connection, const uint8_t* data, size_t length);
     void QueueNotice(uint8_t id, const Connection& connection);
-    // Drops the connections whose handshake has run longer than kHandshakeTimeoutMs.
+    // Drops our attempts whose other side never spoke, and incoming handshakes whose own
+    // time or whose address's clock has run out.
     void DropStalledHandshakes();
-    bool AcceptsHandshakeFrom(uint32_t address) const;
+    // Whether a connection attempt (an ENet connect datagram) from the address may open a
+    // handshake; may drop the oldest handshake of an address that holds more.
+    bool AdmitConnectAttempt(uint32_t address, uint16_t port);
+    bool MakeRoomFor(uint32_t address, uint32_t heldByAddress, uint64_t now);
+    void DropHandshake(_ENetPeer& enetPeer, uint64_t now);
+    SlotUse UseOf(const _ENetPeer& enetPeer) const;
+    void StampHandshakes(uint64_t now);
+    uint64_t HandshakeStartOf(const _ENetPeer& enetPeer, uint64_t now) const;
+    bool IsHalfOpen(const _ENetPeer& enetPeer) const;
+    HandshakeClock* ClockOf(uint32_t address, uint64_t now);
+    uint32_t CountFrom(uint32_t address, SlotUse use) const;
+    void NoteHandshakeEnded(uint32_t address);
     bool IsBanned(uint32_t address, uint64_t now) const;
     void RecordPasswordFailure(uint32_t address, uint64_t now);
     // Connections that count against the peer's maximum: every outgoing one and the incoming
@@ -218,6 +282,9 @@ private:
     uint32_t m_MaximumIncoming = 0;
     uint32_t m_MaximumConnections = 0;
     std::unordered_map<uint32_t, PasswordFailures> m_PasswordFailures;
+    std::unordered_map<uint32_t, HandshakeClock> m_HandshakeClocks;
+    std::vector<HandshakeStamp> m_HandshakeStamps;
+    RefusalReport m_Refusals;
     bool m_OccasionalPing = false;
     bool m_SecurityEnabled = false;
     SessionCipher::Key m_PublicKey{};

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoNetworkScriptHooks.h"
 
 #include "Platform/NetKit/BitStream.h"
+#include "Platform/NetKit/StringCompressor.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -196,6 +197,52 @@ bool ReadArgument(MonoType* type, DeltaBitPacker& packer, NetKit::BitStream& str
         if (length > 0)
             packer.SerializeBytes(reinterpret_cast<uint8_t*>(mono_array_addr_with_size(array, 1, 0)), length);
         return packer.ReadOK();
+    }
+    default:
+        return false;
+    }
+}
+
+// Skips one argument of the type, as ReadArgument would read it; false when the stream does
+// not hold it or the type cannot travel.
+bool SkipArgument(MonoType* type, NetKit::BitStream& stream, const CommonScriptingClasses& common)
+{
+    switch (mono_type_get_type(type))
+    {
+    case MONO_TYPE_BOOLEAN:
+        return stream.IgnoreBits(1);
+    case MONO_TYPE_I4:
+    case MONO_TYPE_R4:
+        return stream.IgnoreBits(32);
+    case MONO_TYPE_STRING:
+    {
+        std::vector<char> text(DeltaBitPacker::kMaxStringLength);
+        return NetKit::StringCompressor::DecodeString(text.data(), DeltaBitPacker::kMaxStringLength, stream);
+    }
+    case MONO_TYPE_VALUETYPE:
+    {
+        MonoClass* klass = mono_class_from_mono_type(type);
+        if (klass == common.networkMessageInfo)
+            return true;
+        if (klass == common.networkPlayer)
+            return stream.IgnoreBits(32);
+        if (klass == common.networkViewID)
+        {
+            NetworkViewID id;
+            return id.Read(stream);
+        }
+        if (klass == common.vector3)
+            return stream.IgnoreBits(3 * 32);
+        if (klass == common.quaternion)
+            return stream.IgnoreBits(4 * 32);
+        return false;
+    }
+    case MONO_TYPE_SZARRAY:
+    {
+        int32_t length = 0;
+        return IsByteArray(type) && stream.Read(length) && length >= 0 &&
+               static_cast<uint64_t>(length) * 8 <= stream.GetNumberOfUnreadBits() &&
+               stream.IgnoreBits(static_cast<uint32_t>(length) * 8);
     }
     default:
         return false;
@@ -452,6 +499,17 @@ bool MonoNetworkScriptHooks::UnpackAndInvokeRPC(Component& script, void* method,
         }
     }
     return Invoke(behaviour, monoMethod, arguments.pointers.data());
+}
+
+bool MonoNetworkScriptHooks::MatchesRPCArguments(Component&, void* method, NetKit::BitStream& stream)
+{
+    const CommonScriptingClasses* common = Common();
+    if (common == nullptr)
+        return false;
+    for (MonoType* parameter : ParameterTypes(static_cast<MonoMethod*>(method)))
+        if (!SkipArgument(parameter, stream, *common))
+            return false;
+    return stream.GetNumberOfUnreadBits() < 8;
 }
 
 void MonoNetworkScriptHooks::SerializeScriptState(Component& script, DeltaBitPacker& packer,

@@ -15,6 +15,7 @@ public:
                            NetworkView& view, bool write) override;
     bool UnpackAndInvokeRPC(Component& script, void* method, NetKit::BitStream& stream,
                             const NetworkMessageInfo& info, NetworkView& view) override;
+    bool MatchesRPCArguments(Component& script, void* method, NetKit::BitStream& stream) override;
     void SerializeScriptState(Component& script, DeltaBitPacker& packer, const NetworkMessageInfo& info) override;
     void NetworkInstantiate(Component& script, const NetworkMessageInfo& info) override;
 };

@@ -16,6 +16,7 @@
 #include "Runtime/Network/GUID.h"
 #include "Runtime/Network/PingQueue.h"
 #include "Runtime/Network/PlayerEntry.h"
+#include "Runtime/Network/RPCBuffer.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -48,13 +49,11 @@ public:
     static constexpr int kViewIDBatchSize = 50;
     // Seconds that a connect to a host list waits for the first pong.
     static constexpr int kPingConnectTimeout = 5;
-    // What one remote player can make the server keep: calls in the RPC buffer (for each
-    // player and for all together), the size of one buffered call, and the view-ID batches
-    // it may ask for after its welcome. Past a bound the server refuses with a log line.
-    static constexpr int kMaxBufferedCallsPerPlayer = 1000;
-    static constexpr int kMaxBufferedCalls = 10000;
-    static constexpr size_t kMaxBufferedCallBytes = 16 * 1024;
-    static constexpr int kMaxViewIDBatchRequestsPerPlayer = 1000;
+    // The view-ID batches the players from one IP address may hold, welcomes included, across
+    // their joins of one game (the RPC buffer's bounds are RPCBuffer's). Past the bound a
+    // request is answered with kNoViewIDBatch and a log line.
+    static constexpr int kMaxViewIDBatchesPerAddress = 1000;
+    static constexpr int32_t kNoViewIDBatch = -1;
 
     NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode);
     ~NetworkManager() override;
@@ -195,14 +194,16 @@ public:
     bool RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t timestamp,
                   const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
     void RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID);
+    // The call counts against the sender's address (the server's own: against none).
     void AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group,
                         const NetKit::BitStream& stream);
-    // Whether the buffer takes one more call of the sender's of that many bytes; the server's
-    // own calls are always taken. A refusal is logged.
-    bool AdmitToRPCBuffer(const char* name, int sender, size_t bytes) const;
+    // Whether the buffer takes one more call of that many bytes from the sender's address;
+    // the server's own calls are always taken. A refusal is logged.
+    bool AdmitToRPCBuffer(const char* name, const NetKit::SystemAddress& sender, size_t bytes) const;
     void SendRPCBuffer(const PlayerEntry& newPlayer);
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
-    const std::list<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    const std::list<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer.GetCalls(); }
+    const RPCBuffer& GetRPCBufferAccounts() const { return m_RPCBuffer; }
     // Makes a script method name a remote procedure of this manager's peer.
     void RegisterScriptRPC(const char* name);
 
@@ -214,6 +215,8 @@ public:
 
     // The per-frame packet loop.
     void ProcessPackets();
+    // Connection attempts the peer turned away are logged at most once a second.
+    static constexpr double kRefusalLogInterval = 1.0;
 
     // Sends the message with an int argument to every active game object.
     void SendToAll(const MessageIdentifier& message, int argument);
@@ -303,6 +306,9 @@ private:
     const PlayerEntry* FindPlayer(int playerID) const;
     const PlayerEntry* FindPlayer(const NetKit::SystemAddress& address) const;
     bool Send(const NetKit::SystemAddress& target);
+    void LogRefusedConnections();
+    // The address whose share of the buffer and of the batches a player's doings take.
+    uint32_t AccountOf(const NetKit::SystemAddress& address) const;
     // Loads m_Packet into m_BitStream and skips the id byte.
     void LoadPacketPastID();
 
@@ -322,7 +328,11 @@ private:
     // proxy once the handshake reply arrived, so the calls' final destination is kept here.
     NetKit::SystemAddress m_ProxiedServerAddress;
     std::string m_ServerPassword;
-    std::list<BufferedRPC> m_RPCBuffer;
+    RPCBuffer m_RPCBuffer;
+    // View-ID batches handed to the players of each IP address in this game.
+    std::map<uint32_t, int> m_ViewIDBatchesByAddress;
+    // When the peer's refused connection attempts were last logged (monotonic seconds).
+    double m_LastRefusalLog = -1.0;
     ListHead<NetworkView> m_SyncedViews;
     ListHead<NetworkView> m_UnsyncedViews;
     ListHead<NetworkView> m_AllViews;

@@ -34,6 +34,9 @@ public:
     // does not match the declaration or the method raised an exception.
     virtual bool UnpackAndInvokeRPC(Component& script, void* method, NetKit::BitStream& stream,
                                     const NetworkMessageInfo& info, NetworkView& view) = 0;
+    // Whether the stream, from its read position, holds exactly the method's arguments: every
+    // one readable, and nothing after the last but the padding of its last byte. Runs nothing.
+    virtual bool MatchesRPCArguments(Component& script, void* method, NetKit::BitStream& stream) = 0;
     // Runs the script's "OnSerializeNetworkView" over the packer when its game object is active
     // and it has the method; the managed stream loses the packer afterwards.
     virtual void SerializeScriptState(Component& script, DeltaBitPacker& packer, const NetworkMessageInfo& info) = 0;

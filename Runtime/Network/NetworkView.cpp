@@ -19,6 +19,9 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
+#include <cmath>
+#include <initializer_list>
+
 namespace
 {
 constexpr float kPositionThreshold = 0.00001f;
@@ -52,6 +55,21 @@ Vector3f ToVector(const float (&v)[3])
 Quaternionf ToQuaternion(const float (&q)[4])
 {
     return Quaternionf(q[0], q[1], q[2], q[3]);
+}
+
+struct FloatSpan
+{
+    const float* values;
+    int count;
+};
+
+bool AllFinite(std::initializer_list<FloatSpan> spans)
+{
+    for (const FloatSpan& span : spans)
+        for (int i = 0; i < span.count; ++i)
+            if (!std::isfinite(span.values[i]))
+                return false;
+    return true;
 }
 
 bool IsScriptComponent(const Component& component)
@@ -244,6 +262,15 @@ void NetworkView::ClearConnectionState()
 
 // State synchronisation -------------------------------------------------------------------
 
+bool NetworkView::RefuseNonFiniteState(const NetworkMessageInfo& info)
+{
+    ErrorString(FormatToString("State update for view '%s' from player %d refused: it holds a value that is not a "
+                               "finite number",
+                               m_ViewID.ToString().c_str(), info.sender),
+                GetInstanceID());
+    return false;
+}
+
 std::string NetworkView::ObservedName() const
 {
     Component* observed = m_Observed;
@@ -252,7 +279,7 @@ std::string NetworkView::ObservedName() const
     return FormatToString("%s of %s", ClassIDToName(observed->GetClassID()).c_str(), GetName());
 }
 
-void NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInfo& info)
+bool NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInfo& info)
 {
     Component* observed = m_Observed;
     const bool reading = packer.IsReading();
@@ -262,7 +289,7 @@ void NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
             LogString("Receiving state for an object whose network view exists but the observed object no longer "
                       "exists",
                       GetInstanceID());
-        return;
+        return true;
     }
     if (auto* body = dynamic_pptr_cast<Rigidbody*>(observed))
     {
@@ -278,6 +305,8 @@ void NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
         packer.SerializeQuaternion(rotation, kRotationThreshold);
         packer.SerializeVector3(velocity, kPositionThreshold);
         packer.SerializeVector3(angular, kPositionThreshold);
+        if (reading && !AllFinite({{position, 3}, {rotation, 4}, {velocity, 3}, {angular, 3}}))
+            return RefuseNonFiniteState(info);
         if (reading)
         {
             body->SetPosition(ToVector(position));
@@ -285,7 +314,7 @@ void NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
             body->SetVelocity(ToVector(velocity));
             body->SetAngularVelocity(ToVector(angular));
         }
-        return;
+        return true;
     }
     if (auto* transform = dynamic_pptr_cast<Transform*>(observed))
     {
@@ -299,9 +328,11 @@ void NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
         packer.SerializeVector3(position, kPositionThreshold);
         packer.SerializeQuaternion(rotation, kRotationThreshold);
         packer.SerializeVector3(scale, kPositionThreshold);
+        if (reading && !AllFinite({{position, 3}, {rotation, 4}, {scale, 3}}))
+            return RefuseNonFiniteState(info);
         if (reading)
             transform->SetLocalValues(ToQuaternion(rotation), ToVector(position), ToVector(scale));
-        return;
+        return true;
     }
     if (auto* animation = dynamic_pptr_cast<Animation*>(observed))
     {
@@ -320,6 +351,9 @@ void NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
             packer.SerializeBool(enabled);
             packer.SerializeFloat(weight, kAnimationThreshold);
             packer.SerializeFloat(time, kAnimationThreshold);
+            // The states read before a refused one are applied; the rest of the packet is not.
+            if (reading && !(std::isfinite(weight) && std::isfinite(time)))
+                return RefuseNonFiniteState(info);
             if (reading)
             {
                 state.SetEnabled(enabled);
@@ -327,13 +361,13 @@ void NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
                 state.SetTime(time);
             }
         }
-        return;
+        return true;
     }
     if (IsScriptComponent(*observed))
     {
         if (NetworkScriptHooks* hooks = GetNetworkScriptHooks())
             hooks->SerializeScriptState(*observed, packer, info);
-        return;
+        return true;
     }
     if (reading)
         ErrorString("Network View synchronization error. Received packet but the observed class is not supported as a "
@@ -344,6 +378,7 @@ void NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
                                    "from a script.",
                                    ObservedName().c_str()),
                     GetInstanceID());
+    return true;
 }
 
 bool NetworkView::PackState(NetKit::BitStream& stream, std::vector<uint8_t>* newDelta,
@@ -456,7 +491,8 @@ void NetworkView::UnpackState(NetKit::BitStream& stream, const NetworkMessageInf
     newDelta.clear();
     DeltaBitPacker packer(stream, delta ? &newDelta : nullptr, m_LastReceivedState.data(),
                           static_cast<int>(m_LastReceivedState.size()), true);
-    SerializeState(packer, info);
+    if (!SerializeState(packer, info))
+        return;
     GetNetworkManager().NetworkLog(GetInstanceID(), "Received state update for view ID %s\n",
                                    m_ViewID.ToString().c_str());
     m_LastReceivedState.swap(newDelta);
@@ -596,6 +632,41 @@ void NetworkView::InvokeRPCOnAllScripts(const char* name, NetKit::BitStream& str
                     GetInstanceID());
 }
 
+bool NetworkView::ArgumentsFitDeclaration(const char* name, NetKit::BitStream& stream,
+                                          const NetKit::SystemAddress& sender)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    NetworkScriptHooks* hooks = GetNetworkScriptHooks();
+    if (gameObject == nullptr || hooks == nullptr)
+        return true;
+    const uint32_t start = stream.GetReadOffset();
+    bool held = false;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Component* component = gameObject->GetComponentPtrAtIndex(i);
+        if (component == nullptr || !IsScriptComponent(*component))
+            continue;
+        void* method = nullptr;
+        const int result = hooks->FindRPCMethod(*component, name, method);
+        // A script that cannot be searched leaves the call unchecked; its error is logged.
+        if (result < 0)
+            return true;
+        if (result == 0)
+            continue;
+        held = true;
+        stream.SetReadOffset(start);
+        if (hooks->MatchesRPCArguments(*component, method, stream))
+            return true;
+    }
+    if (!held)
+        return true;
+    ErrorString(FormatToString("RPC '%s' from %s refused: its arguments do not match the declaration of '%s' in any "
+                               "script attached to '%s'",
+                               name, sender.ToString().c_str(), name, gameObject->GetName()),
+                GetInstanceID());
+    return false;
+}
+
 void NetworkView::ReceiveRPC(NetKit::RPCParameters* parameters)
 {
     auto* manager = static_cast<NetworkManager*>(parameters->userData);
@@ -657,6 +728,11 @@ void NetworkView::ReceiveRPC(NetKit::RPCParameters* parameters)
         return;
     }
     const int32_t viewInstanceID = view->GetInstanceID();
+    // The server checks a call against the method it holds before it passes it on or keeps
+    // it: a call no script would take reaches nobody.
+    if (manager->IsServer() && !view->ArgumentsFitDeclaration(name, stream, sender))
+        return;
+    stream.SetReadOffset(static_cast<uint32_t>(headerEnd));
     // A buffered call that the server's buffer refuses is not run either.
     if (!manager->RelayRPC(name, mode, viewID, static_cast<uint32_t>(view->GetGroup()), parameters->remoteTimestamp,
                            sender, stream))

@@ -94,8 +94,14 @@ private:
     // Writes the header and the arguments; false (logged) when the scripts refuse them.
     bool BeginRPC(const char* name);
     bool PackRPCForAllScripts(const char* name, NetKit::BitStream& stream, void* arguments);
-    // Every state value of the observed component, read or written by the packer.
-    void SerializeState(DeltaBitPacker& packer, const NetworkMessageInfo& info);
+    // Every state value of the observed component, read or written by the packer; false when
+    // a received state holds a value that is not finite (logged; not applied).
+    bool SerializeState(DeltaBitPacker& packer, const NetworkMessageInfo& info);
+    bool RefuseNonFiniteState(const NetworkMessageInfo& info);
+    // On the server: whether a received call's arguments, from the stream's read position,
+    // fit the declaration of a script that holds the method (logged when not); true when no
+    // script holds it, so that nothing can be checked.
+    bool ArgumentsFitDeclaration(const char* name, NetKit::BitStream& stream, const NetKit::SystemAddress& sender);
     // Direct to each player, or through the proxy to the players a server reaches that way.
     void SendState(const std::vector<int>& players, uint8_t messageID, bool reliable, bool broadcast);
     std::string ObservedName() const;

@@ -21,6 +21,4 @@ struct PlayerEntry
     bool relayed = false;
     // Text of the kit GUID of the connection the player came in on.
     std::string guid;
-    // View-ID batches the player asked for after the welcome (on the server).
-    int viewIDBatchRequests = 0;
 };

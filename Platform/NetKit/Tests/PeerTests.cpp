@@ -260,15 +260,18 @@ TEST_F(PeerTests, ProxiedCallCarriesItsDestinationInFrontOfTheCall)
 
 namespace
 {
-// A system that speaks raw ENet from 127.0.0.2 and never says the kit's hello: it opens
-// connections, or accepts them and stays silent.
+// A system that speaks raw ENet from a loopback address of its own and never says the kit's
+// hello: it opens connections, or accepts them and stays silent. Deaf, it hears nothing at
+// all, so that its connect attempts never finish ENet's own handshake.
 struct SilentSystem
 {
-    SilentSystem()
+    explicit SilentSystem(const char* ip = "127.0.0.2", size_t peers = 16, bool deaf = false)
     {
         ENetAddress address{};
-        enet_address_set_host(&address, "127.0.0.2");
-        host = enet_host_create(&address, 16, 33, 0, 0);
+        enet_address_set_host(&address, ip);
+        host = enet_host_create(&address, peers, 33, 0, 0);
+        if (host != nullptr && deaf)
+            host->intercept = [](ENetHost*, ENetEvent*) { return 1; };
     }
     ~SilentSystem()
     {
@@ -298,9 +301,34 @@ struct SilentSystem
         }
     }
 
+    // Keeps `count` connections open to the port, opening a new one for each that ends: a
+    // squatter that reconnects at once. Slots of ended connections are reused.
+    void Squat(uint16_t port, int count)
+    {
+        Service();
+        int open = 0;
+        for (size_t i = 0; i < host->peerCount; ++i)
+            open += host->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+        for (; open < count; ++open)
+            if (Open(port) == nullptr)
+                break;
+        enet_host_flush(host);
+    }
+    // Starts one more connect attempt, dropping the oldest when every peer is in use.
+    void Flood(uint16_t port)
+    {
+        if (Open(port) == nullptr)
+        {
+            enet_peer_reset(&host->peers[next++ % host->peerCount]);
+            Open(port);
+        }
+        enet_host_flush(host);
+    }
+
     ENetHost* host = nullptr;
     int connected = 0;
     int disconnected = 0;
+    size_t next = 0;
 };
 
 class HostilePeerTests : public PeerTests
@@ -353,10 +381,12 @@ TEST_F(HostilePeerTests, HandshakesThatNeverCompleteTimeOutApartFromJoinedSystem
     server.SetMaximumIncomingConnections(2);
     for (uint32_t i = 0; i < Peer::kMaxHandshakesPerAddress + 1; ++i)
         ASSERT_NE(silent.Open(serverPort), nullptr);
-    // One address gets its share of handshake slots; the connection beyond it is turned away.
+    // One address gets its share of handshake slots; the attempt beyond it is never answered.
     ASSERT_TRUE(PumpUntil([&] {
-        return server.NumberOfPendingHandshakes() == Peer::kMaxHandshakesPerAddress && silent.disconnected == 1;
+        return server.NumberOfPendingHandshakes() == Peer::kMaxHandshakesPerAddress &&
+               silent.connected == static_cast<int>(Peer::kMaxHandshakesPerAddress);
     }));
+    EXPECT_EQ(server.TakeRefusals().overShare, 1u);
 
     // Meanwhile a real system joins, and so does a second one: the half-open ones hold no
     // joined place.
@@ -366,6 +396,7 @@ TEST_F(HostilePeerTests, HandshakesThatNeverCompleteTimeOutApartFromJoinedSystem
     ASSERT_NE(WaitFor(secondClient, {kIDConnectionRequestAccepted}), nullptr);
     EXPECT_EQ(server.NumberOfConnections(), 2u);
     EXPECT_EQ(server.NumberOfPendingHandshakes(), Peer::kMaxHandshakesPerAddress);
+    EXPECT_EQ(silent.connected, static_cast<int>(Peer::kMaxHandshakesPerAddress));
 
     // Within a few seconds the half-open connections are gone, and none was reported.
     const auto opened = std::chrono::steady_clock::now();
@@ -384,6 +415,104 @@ TEST_F(HostilePeerTests, HandshakesThatNeverCompleteTimeOutApartFromJoinedSystem
     ASSERT_TRUE(secondClient.Connect("127.0.0.2", silent.Port(), nullptr, 0));
     EXPECT_NE(WaitFor(secondClient, {kIDConnectionAttemptFailed}, 5.0), nullptr);
     EXPECT_EQ(secondClient.NumberOfConnections(), 0u);
+}
+
+// ENet connect datagrams that never finish ENet's own handshake, from one address at a high
+// rate: the address holds a few slots for a short while and is then turned away, joins from
+// others keep working, and the refusals are counted for the log.
+TEST_F(HostilePeerTests, HalfOpenFloodFromOneAddressLeavesJoinsFromOthersWorking)
+{
+    SilentSystem flood("127.0.0.2", 64, true);
+    ASSERT_NE(flood.host, nullptr);
+    serviceOthers = [&] { flood.Flood(serverPort); };
+    // Let the flood fill what it can first.
+    PumpUntil([] { return false; }, 0.5);
+    EXPECT_LE(server.NumberOfPendingHandshakes(), Peer::kMaxHandshakesPerAddress);
+    int accepted = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i)
+    {
+        Peer& joiner = i % 2 == 0 ? client : secondClient;
+        joiner.Shutdown(0);
+        ASSERT_EQ(joiner.Startup(2, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
+        ASSERT_TRUE(joiner.Connect("127.0.0.1", serverPort, nullptr, 0));
+        std::unique_ptr<Packet> notice =
+            WaitFor(joiner, {kIDConnectionRequestAccepted, kIDConnectionAttemptFailed, kIDNoFreeIncomingConnections});
+        accepted += notice != nullptr && notice->data[0] == kIDConnectionRequestAccepted;
+        EXPECT_LE(server.NumberOfPendingHandshakes(), Peer::kMaxHandshakesPerAddress);
+        PumpUntil([] { return false; }, 0.7);
+    }
+    EXPECT_EQ(accepted, 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    // The flood's clock has run out: its attempts are turned away at once, each one counted.
+    const Peer::RefusalReport refusals = server.TakeRefusals();
+    EXPECT_GT(refusals.clockRunOut, 0u);
+    EXPECT_GT(refusals.Total(), 20u);
+    EXPECT_EQ(refusals.lastAddress.ToString(false), "127.0.0.2");
+    EXPECT_EQ(server.NumberOfPendingHandshakes(), 0u);
+}
+
+// Squatters that finish ENet's handshake, never say hello and reconnect whenever dropped, from
+// five addresses holding four connections each and one trying sixteen: the handshake slots
+// are shared out and the squatters' clocks keep running, so every honest join gets in.
+TEST_F(HostilePeerTests, ReconnectingSquattersFromSeveralAddressesLeaveJoinsWorking)
+{
+    server.Shutdown(0);
+    ASSERT_EQ(server.Startup(12, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
+    server.SetMaximumIncomingConnections(10);
+    serverPort = server.GetInternalID().port;
+    std::vector<std::unique_ptr<SilentSystem>> squatters;
+    for (const char* ip : {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"})
+    {
+        squatters.push_back(std::make_unique<SilentSystem>(ip, 32));
+        ASSERT_NE(squatters.back()->host, nullptr);
+    }
+    serviceOthers = [&] {
+        for (size_t i = 0; i < squatters.size(); ++i)
+            squatters[i]->Squat(serverPort, i + 1 == squatters.size() ? 16 : 4);
+    };
+    PumpUntil([] { return false; }, 0.5);
+    std::vector<std::unique_ptr<Peer>> joined;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 8; ++i)
+    {
+        joined.push_back(std::make_unique<Peer>());
+        Peer& joiner = *joined.back();
+        ASSERT_EQ(joiner.Startup(2, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
+        ASSERT_TRUE(joiner.Connect("127.0.0.1", serverPort, nullptr, 0));
+        std::unique_ptr<Packet> notice;
+        ASSERT_TRUE(PumpUntil([&] {
+            while (std::unique_ptr<Packet> packet = joiner.Receive())
+                if (packet->data[0] != kIDConnectionRequestAccepted || notice == nullptr)
+                    notice = std::move(packet);
+            return notice != nullptr;
+        }, 6.0));
+        EXPECT_EQ(notice->data[0], kIDConnectionRequestAccepted) << "join " << i;
+        EXPECT_LE(server.NumberOfPendingHandshakes(), Peer::kHandshakeSlots);
+        PumpUntil([] { return false; }, 0.4);
+    }
+    EXPECT_EQ(server.NumberOfConnections(), 8u);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_GT(server.TakeRefusals().Total(), 0u);
+}
+
+// A password longer than the field that carries it: the client does not send it cut short,
+// and a server that keeps one lets nobody in; both end as a wrong password does. Otherwise
+// the whole password is compared.
+TEST_F(HostilePeerTests, PasswordsLongerThanTheFieldAreRefusedAsWrongOnes)
+{
+    const std::string right(Peer::kMaxPasswordLength, 'p');
+    const std::string longer = right + "anything after the field";
+    server.SetIncomingPassword(right.data(), static_cast<int>(right.size()));
+    EXPECT_EQ(Attempt(longer.c_str()), kIDInvalidPassword);
+    EXPECT_EQ(WaitFor(server, {kIDNewIncomingConnection}, 0.2), nullptr);
+    EXPECT_EQ(Attempt(right.c_str()), kIDConnectionRequestAccepted);
+
+    server.SetIncomingPassword(longer.data(), static_cast<int>(longer.size()));
+    int length = 0;
+    server.GetIncomingPassword(nullptr, &length);
+    EXPECT_EQ(length, static_cast<int>(longer.size()));
+    EXPECT_EQ(Attempt(right.c_str()), kIDInvalidPassword);
 }
 
 // Guessing the password: a few wrong guesses are only refused, then the address is banned

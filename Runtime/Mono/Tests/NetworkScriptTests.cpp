@@ -291,10 +291,10 @@ TEST_F(NetworkScriptTests, CallsThatDoNotMatchTheDeclarationAreRefused)
         const char* expected;
     };
     const Case cases[] = {
-        {&client, &server, "Ping", &shortPing, "parameters didn't match the function declaration. 'Ping' of 'RPCProbe'"},
+        {&client, &server, "Ping", &shortPing, "its arguments do not match the declaration of 'Ping'"},
         {&client, &server, "Ping", &unknownView, "because the networkView 'AllocatedID: 4000' doesn't exist"},
         {&server, &client, "Ping", &relay, "Refused relayed RPC 'Ping'"},
-        {&client, &server, "Bytes", &hugeArray, "parameters didn't match the function declaration. 'Bytes'"},
+        {&client, &server, "Bytes", &hugeArray, "its arguments do not match the declaration of 'Bytes'"},
     };
     for (const Case& test : cases)
     {
@@ -307,4 +307,60 @@ TEST_F(NetworkScriptTests, CallsThatDoNotMatchTheDeclarationAreRefused)
         ASSERT_TRUE(PumpUntil([&] { return log.CountContaining(test.expected) == 1; }));
         EXPECT_EQ(Received(*test.to), "");
     }
+}
+
+// The server checks a call against the method it holds before it passes it on or buffers
+// it: a buffered call too short for the method's arguments, or with bytes after them, reaches
+// neither the other players nor the buffer, so a later joiner never gets it either.
+TEST_F(NetworkScriptTests, CallsThatDoNotFitTheServersMethodAreNeitherRelayedNorBuffered)
+{
+    StartGame(2);
+    Peer& server = peers[0];
+    Peer& hostile = peers[1];
+    Peer& other = peers[2];
+    auto ping = [&](int mode, int extraBytes, bool whole) {
+        NetKit::BitStream stream;
+        viewID.Write(stream);
+        const uint8_t bits = static_cast<uint8_t>(mode);
+        stream.WriteBits(&bits, 3);
+        if (whole)
+            stream.Write(static_cast<int32_t>(9));
+        else
+            stream.Write(static_cast<int16_t>(9));
+        const std::vector<uint8_t> padding(static_cast<size_t>(extraBytes), 0);
+        stream.WriteBytes(padding.data(), padding.size());
+        return stream;
+    };
+    const NetKit::SystemAddress serverAddress = hostile.manager->GetPlayerAddress(0);
+    for (NetKit::BitStream stream : {ping(kAllBuffered, 1000, true), ping(kAllBuffered, 0, false),
+                                     ping(kOthers, 1, true)})
+    {
+        TestLogRecorder log;
+        ASSERT_TRUE(hostile.manager->GetPeer().RPC("Ping", &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                                                   serverAddress, false, nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("its arguments do not match the declaration") == 1; }));
+    }
+    PumpFor(0.2);
+    EXPECT_TRUE(server.manager->GetRPCBuffer().empty());
+    EXPECT_EQ(Received(server), "");
+    EXPECT_EQ(Received(other), "");
+
+    // The same call that fits is run, passed on and buffered.
+    NetKit::BitStream fits = ping(kAllBuffered, 0, true);
+    ASSERT_TRUE(hostile.manager->GetPeer().RPC("Ping", &fits, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                                               serverAddress, false, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return Received(other) == "Ping:9,from 0;"; }));
+    EXPECT_EQ(Received(server), "Ping:9,from 1;");
+    EXPECT_EQ(server.manager->GetRPCBuffer().size(), 1u);
+
+    peers.emplace_back();
+    Peer& late = peers.back();
+    late.manager =
+        static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
+    AddObject(late, "RPCProbe");
+    Use(late);
+    ASSERT_EQ(late.manager->Connect("127.0.0.1", server.manager->GetLocalPort(), 0, ""), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Received(late) == "Ping:9,from 0;"; }));
+    PumpFor(0.2);
+    EXPECT_EQ(Received(late), "");
 }

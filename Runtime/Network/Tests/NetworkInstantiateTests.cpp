@@ -9,9 +9,14 @@
 #include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/DeltaBitPacker.h"
+#include "Runtime/Network/NetworkEnums.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Tests/NetworkTestWorld.h"
 #include "Runtime/Network/Tests/TestServicePeer.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
 
 namespace
 {
@@ -42,6 +47,95 @@ NetKit::BitStream Instantiation(const GUID& guid, int componentIndex, int32_t co
         packer.SerializeViewID(id);
     return stream;
 }
+
+// A player that speaks the handshake over a kit peer of its own, from a loopback address of
+// its choosing: a hostile client that leaves and joins again at will.
+struct RawPlayer
+{
+    using Pump = std::function<bool(const std::function<bool()>&)>;
+
+    explicit RawPlayer(const char* ip) : ip(ip) {}
+
+    void Poll()
+    {
+        while (std::unique_ptr<NetKit::Packet> packet = peer.Receive())
+            received.push_back(std::move(packet));
+    }
+    // Connects, asks to join, and reads the welcome; false when any of it fails.
+    bool Join(uint16_t port, const Pump& pump)
+    {
+        peer.Shutdown(0);
+        received.clear();
+        batches.clear();
+        NetKit::SocketDescriptor socket;
+        socket.hostAddress = ip;
+        if (peer.Startup(2, 1, socket, 0) != NetKit::StartupResult::kStarted ||
+            !peer.Connect("127.0.0.1", port, nullptr, 0))
+            return false;
+        if (!pump([&] {
+                Poll();
+                return !received.empty() && received.back()->data[0] == NetKit::kIDConnectionRequestAccepted;
+            }))
+            return false;
+        server = received.back()->systemAddress;
+        NetKit::BitStream request;
+        request.Write(static_cast<uint8_t>(kClientInitRequest));
+        request.Write(int32_t{1});
+        peer.Send(request, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, server, false);
+        return pump([&] {
+            Poll();
+            for (const auto& packet : received)
+                if (packet->data[0] == kClientInitReply)
+                    return ReadWelcome(*packet);
+            return false;
+        });
+    }
+    bool ReadWelcome(const NetKit::Packet& packet)
+    {
+        NetKit::BitStream welcome(packet.data.data(), packet.GetLength());
+        int32_t version = 0, serverID = 0, batchSize = 0, count = 0;
+        welcome.IgnoreBits(8);
+        if (!welcome.Read(version) || !welcome.Read(serverID) || !welcome.Read(playerID) || !welcome.Read(batchSize) ||
+            !welcome.Read(count))
+            return false;
+        for (int32_t i = 0, batch = 0; i < count && welcome.Read(batch); ++i)
+            batches.push_back(batch);
+        return true;
+    }
+    void Call(const char* name, const NetKit::BitStream& stream)
+    {
+        peer.RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, server, false, nullptr);
+    }
+    // The batches that arrived in answer to requests, kNoViewIDBatch for a refused one.
+    std::vector<int32_t> AnsweredBatches()
+    {
+        struct Seen
+        {
+            std::vector<int32_t> batches;
+        } seen;
+        NetKit::Peer reader;
+        reader.RegisterAsRemoteProcedureCall(
+            "__RPCReceiveViewIDBatch",
+            [](NetKit::RPCParameters* p) {
+                NetKit::BitStream stream(p->input, (p->numberOfBitsOfData + 7) / 8);
+                int32_t batch = 0;
+                if (stream.Read(batch))
+                    static_cast<Seen*>(p->userData)->batches.push_back(batch);
+            },
+            &seen);
+        for (const auto& packet : received)
+            if (packet->data[0] == NetKit::kIDRPC)
+                reader.HandleRPCPacket(packet->data.data(), packet->GetLength(), server);
+        return seen.batches;
+    }
+
+    std::string ip;
+    NetKit::Peer peer;
+    NetKit::SystemAddress server;
+    int32_t playerID = -1;
+    std::vector<int32_t> batches;
+    std::vector<std::unique_ptr<NetKit::Packet>> received;
+};
 
 class NetworkInstantiateTests : public NetworkTestWorld
 {
@@ -109,6 +203,11 @@ protected:
     {
         ASSERT_TRUE(client.GetPeer().RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
                                          client.GetPlayerAddress(0), false, nullptr));
+    }
+
+    RawPlayer::Pump Pump(double seconds = 5.0)
+    {
+        return [this, seconds](const std::function<bool()>& condition) { return PumpUntil(condition, seconds); };
     }
 
     NetworkManager& server = MakeManager();
@@ -390,59 +489,236 @@ TEST_F(NetworkInstantiateTests, AClientRemovesOnlyItsOwnBufferedCalls)
     EXPECT_EQ(server.GetRPCBuffer().front().sender, 0);
 }
 
-// One client cannot make the server keep calls or hand out batches without end: past each
-// bound the server refuses with a log line, and the refused call reaches nobody.
-TEST_F(NetworkInstantiateTests, BufferedCallsAndBatchRequestsOfOneClientAreBounded)
+// One address cannot make the server keep calls or hand out batches without end, however
+// often it leaves and joins again: its calls stay (they outlive their sender) but count
+// against the address, so after the rounds the buffer holds what the honest players
+// buffered and the address's share; the refused calls reach nobody, a later joiner included.
+TEST_F(NetworkInstantiateTests, LeaveAndJoinRoundsCountAgainstTheAddress)
+{
+    const uint16_t port = Start();
+    NetworkManager& honest = Join(port);
+    RawPlayer hostile("127.0.0.2");
+    const GUID unknown{{9, 9, 9, 9}};
+    const size_t share = RPCBuffer::kMaxCallsPerAddress;
+    const int rounds = 4;
+    const size_t perRound = share / 3;
+    {
+        TestLogRecorder log;
+        for (int round = 0; round < rounds; ++round)
+        {
+            ASSERT_TRUE(hostile.Join(port, Pump())) << "round " << round;
+            for (size_t i = 0; i < perRound; ++i)
+                hostile.Call("__RPCNetworkInstantiate", Instantiation(unknown, 255, 0));
+            const size_t expected = std::min(share, perRound * (round + 1));
+            ASSERT_TRUE(PumpUntil([&] { return server.GetRPCBuffer().size() == expected; }, 10.0));
+            hostile.peer.Shutdown(0);
+            ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+        }
+        ASSERT_TRUE(PumpUntil(
+            [&] { return log.CountContaining("has its most, 1000 calls, in the RPC buffer") == rounds * perRound - share; }));
+        // The honest client saw every call that was buffered, and none that was refused.
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the asset couldn't be found") == 2 * share; }));
+        PumpUntil([] { return false; }, 0.2);
+        EXPECT_EQ(log.CountContaining("the asset couldn't be found"), 2 * share);
+    }
+    NetKit::SystemAddress hostileAddress;
+    ASSERT_TRUE(hostileAddress.SetBinaryAddress("127.0.0.2"));
+    EXPECT_EQ(server.GetRPCBufferAccounts().CountCallsOf(hostileAddress.binaryAddress), share);
+
+    // The honest players' own calls are still taken and reach a later joiner with the rest.
+    Instantiate(server, minnow);
+    GameObject* clone = Instantiate(honest, minnow);
+    ASSERT_NE(clone, nullptr);
+    const NetworkViewID honestID = clone->QueryComponent<NetworkView>()->GetViewID();
+    ASSERT_TRUE(PumpUntilFound(server, honestID));
+    Track(Find(server, honestID)->GetGameObjectPtr());
+    ASSERT_EQ(server.GetRPCBuffer().size(), share + 2);
+    NetworkManager* late = nullptr;
+    {
+        // (Finding a view with Find ends the recorder, so the calls are counted first.)
+        TestLogRecorder log;
+        late = &Join(port);
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the asset couldn't be found") == share; }));
+        ASSERT_TRUE(PumpUntil([&] { return late->FindNetworkView(honestID) != nullptr; }));
+        EXPECT_EQ(log.CountContaining("the asset couldn't be found"), share);
+    }
+    Track(late->FindNetworkView(honestID)->GetGameObjectPtr());
+    for (NetworkManager* side : {&honest, late})
+    {
+        ASSERT_TRUE(PumpUntilFound(*side, NetworkViewID::Allocated(1)));
+        Track(Find(*side, NetworkViewID::Allocated(1))->GetGameObjectPtr());
+    }
+}
+
+// View-ID batches count against the address across its joins, welcomes included; a request
+// past the bound is answered with no batch, so that a client stops waiting for it and asks
+// again when it runs low.
+TEST_F(NetworkInstantiateTests, ViewIDBatchesCountAgainstTheAddressAndRefusalsAreAnswered)
+{
+    const uint16_t port = Start();
+    RawPlayer hostile("127.0.0.3");
+    const int bound = NetworkManager::kMaxViewIDBatchesPerAddress;
+    ASSERT_TRUE(hostile.Join(port, Pump()));
+    const int welcome = static_cast<int>(hostile.batches.size());
+    {
+        TestLogRecorder log;
+        for (int i = 0; i < bound; ++i)
+            hostile.Call("__RPCRequestViewIDBatch", NetKit::BitStream());
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                hostile.Poll();
+                return hostile.AnsweredBatches().size() == static_cast<size_t>(bound);
+            },
+            10.0));
+        const std::vector<int32_t> answers = hostile.AnsweredBatches();
+        EXPECT_EQ(std::count(answers.begin(), answers.end(), NetworkManager::kNoViewIDBatch), welcome);
+        EXPECT_EQ(log.CountContaining("has had its most, 1000 batches"), static_cast<size_t>(welcome));
+    }
+    // Joining again gives the welcome, but no further batch.
+    hostile.peer.Shutdown(0);
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 0; }));
+    ASSERT_TRUE(hostile.Join(port, Pump()));
+    EXPECT_EQ(hostile.batches.size(), static_cast<size_t>(welcome));
+    hostile.Call("__RPCRequestViewIDBatch", NetKit::BitStream());
+    ASSERT_TRUE(PumpUntil([&] {
+        hostile.Poll();
+        return !hostile.AnsweredBatches().empty();
+    }));
+    EXPECT_EQ(hostile.AnsweredBatches().front(), NetworkManager::kNoViewIDBatch);
+
+    // A client of another address is served; one whose address has had its most is answered
+    // and is no longer waiting: it asks again the next time it runs low.
+    NetworkManager& other = Join(port);
+    ViewIDAllocator& allocator = other.GetViewIDAllocator();
+    Use(other);
+    other.AllocateViewID();
+    other.AllocateViewID();
+    ASSERT_EQ(allocator.GetPendingBatches(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return allocator.GetPendingBatches() == 0; }));
+    EXPECT_EQ(allocator.CountFree(), 148u);
+
+    RawPlayer local("127.0.0.1");
+    ASSERT_TRUE(local.Join(port, Pump()));
+    for (int i = 0; i < bound; ++i)
+        local.Call("__RPCRequestViewIDBatch", NetKit::BitStream());
+    ASSERT_TRUE(PumpUntil([&] {
+        local.Poll();
+        return local.AnsweredBatches().size() == static_cast<size_t>(bound);
+    }, 10.0));
+    TestLogRecorder log;
+    Use(other);
+    while (allocator.CountFree() >= 100)
+        other.AllocateViewID();
+    other.AllocateViewID();
+    ASSERT_EQ(allocator.GetPendingBatches(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return allocator.GetPendingBatches() == 0; }));
+    EXPECT_EQ(log.CountContaining("The server refused a view ID batch"), 1u);
+    Use(other);
+    other.AllocateViewID();
+    EXPECT_EQ(allocator.GetPendingBatches(), 1);
+}
+
+// Instantiations that carry more than their view IDs, or a position or rotation that is not a
+// finite number, are refused by the server: not cloned, passed on or buffered.
+TEST_F(NetworkInstantiateTests, InstantiationsWithTrailingBytesOrNonFinitePlacementsAreRefused)
 {
     const uint16_t port = Start();
     NetworkManager& hostile = Join(port);
     NetworkManager& other = Join(port);
-    const GUID unknown{{9, 9, 9, 9}};
-    const size_t limit = NetworkManager::kMaxBufferedCallsPerPlayer;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const auto placed = [](const float (&position)[3], const float (&rotation)[4], NetworkViewID id) {
+        NetKit::BitStream stream;
+        DeltaBitPacker packer(stream, false);
+        int32_t group = 0, count = 1;
+        packer.SerializeInt(group);
+        for (uint32_t word : kMinnowGUID.data)
+        {
+            int32_t value = static_cast<int32_t>(word);
+            packer.SerializeInt(value);
+        }
+        char index = static_cast<char>(255);
+        packer.SerializeChar(index);
+        float p[3] = {position[0], position[1], position[2]}, q[4] = {rotation[0], rotation[1], rotation[2], rotation[3]};
+        packer.SerializeVector3(p, 0.0f);
+        packer.SerializeQuaternion(q, 0.0f);
+        packer.SerializeInt(count);
+        packer.SerializeViewID(id);
+        return stream;
+    };
+    NetKit::BitStream trailing = placed({0, 0, 0}, {0, 0, 0, 1}, NetworkViewID::Allocated(60));
+    const std::vector<uint8_t> padding(1000, 0);
+    trailing.WriteBytes(padding.data(), padding.size());
+    struct Case
+    {
+        const char* name;
+        NetKit::BitStream stream;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"trailing bytes", trailing, "bits follow its view IDs"},
+        {"NaN position", placed({nan, 0, 0}, {0, 0, 0, 1}, NetworkViewID::Allocated(61)), "is not a finite number"},
+        {"infinite rotation", placed({0, 0, 0}, {0, infinity, 0, 1}, NetworkViewID::Allocated(62)),
+         "is not a finite number"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TestLogRecorder log;
+        SendToServer(hostile, "__RPCNetworkInstantiate", test.stream);
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining(test.expected) == 1; }));
+        EXPECT_TRUE(server.GetRPCBuffer().empty());
+    }
+    PumpUntil([] { return false; }, 0.2);
+    for (uint32_t id : {60u, 61u, 62u})
+    {
+        EXPECT_EQ(Find(server, NetworkViewID::Allocated(id)), nullptr);
+        EXPECT_EQ(Find(other, NetworkViewID::Allocated(id)), nullptr);
+    }
+    // The same call without them is taken.
+    SendToServer(hostile, "__RPCNetworkInstantiate", placed({1, 2, 3}, {0, 0, 0, 1}, NetworkViewID::Allocated(63)));
+    ASSERT_TRUE(PumpUntilFound(other, NetworkViewID::Allocated(63)));
+    Track(Find(other, NetworkViewID::Allocated(63))->GetGameObjectPtr());
+    Track(Find(server, NetworkViewID::Allocated(63))->GetGameObjectPtr());
+    EXPECT_EQ(server.GetRPCBuffer().size(), 1u);
+}
+
+// A state update whose position, rotation or scale is not a finite number is refused with a
+// log line and not applied; a finite one is.
+TEST_F(NetworkInstantiateTests, StateUpdatesWithNonFiniteValuesAreRefused)
+{
+    const uint16_t port = Start();
+    NetworkManager& client = Join(port);
+    GameObject* mine = Instantiate(client, minnow);
+    ASSERT_NE(mine, nullptr);
+    const NetworkViewID id = mine->QueryComponent<NetworkView>()->GetViewID();
+    ASSERT_TRUE(PumpUntilFound(server, id));
+    GameObject* copy = Find(server, id)->GetGameObjectPtr();
+    Track(copy);
+    const auto state = [&](float x, float w) {
+        NetKit::BitStream stream;
+        stream.Write(static_cast<uint8_t>(kStateUpdateInitial));
+        id.Write(stream);
+        std::vector<uint8_t> delta;
+        DeltaBitPacker packer(stream, &delta, nullptr, 0, false);
+        float position[3] = {x, 0, 0}, rotation[4] = {0, 0, 0, w}, scale[3] = {1, 1, 1};
+        packer.SerializeVector3(position, 0.0f);
+        packer.SerializeQuaternion(rotation, 0.0f);
+        packer.SerializeVector3(scale, 0.0f);
+        return stream;
+    };
+    for (const auto& [x, w] : {std::pair{std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                               std::pair{5.0f, std::numeric_limits<float>::infinity()}})
     {
         TestLogRecorder log;
-        for (size_t i = 0; i < limit + 5; ++i)
-            SendToServer(hostile, "__RPCNetworkInstantiate", Instantiation(unknown, 255, 0));
-        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the player has its most, 1000 calls") == 5; }, 10.0));
-        EXPECT_EQ(server.GetRPCBuffer().size(), limit);
-        // Refused calls are not passed on: the other client saw as many as were buffered.
-        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the asset couldn't be found") == 2 * limit; }));
+        ASSERT_TRUE(client.GetPeer().Send(state(x, w), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                                          client.GetPlayerAddress(0), false));
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("holds a value that is not a finite number") == 1; }));
+        EXPECT_EQ(copy->QueryComponent<Transform>()->GetLocalPosition().x, 1.0f);
     }
-    {
-        // One call larger than a buffered call may be, from the other client.
-        TestLogRecorder log;
-        NetKit::BitStream large = Instantiation(unknown, 255, 0);
-        const std::vector<uint8_t> padding(NetworkManager::kMaxBufferedCallBytes, 0);
-        large.WriteBytes(padding.data(), padding.size());
-        SendToServer(other, "__RPCNetworkInstantiate", large);
-        ASSERT_TRUE(
-            PumpUntil([&] { return log.CountContaining("more than the 16384 a buffered call may have") == 1; }));
-        EXPECT_EQ(server.GetRPCBuffer().size(), limit);
-    }
-    {
-        // A full buffer takes no call of any client, but still the server's own.
-        TestLogRecorder log;
-        NetKit::BitStream call;
-        call.Write(int32_t{1});
-        while (server.GetRPCBuffer().size() < static_cast<size_t>(NetworkManager::kMaxBufferedCalls))
-            server.AddRPCToBuffer("Probe", 7, NetworkViewID(), 0, call);
-        SendToServer(other, "__RPCNetworkInstantiate", Instantiation(unknown, 255, 0));
-        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the RPC buffer holds its most, 10000 calls") == 1; }));
-        Use(server);
-        server.SendRPC("Probe", 6, call, NetworkViewID(), 0);
-        EXPECT_EQ(server.GetRPCBuffer().size(), static_cast<size_t>(NetworkManager::kMaxBufferedCalls) + 1);
-    }
-    {
-        // View-ID batches: the server holds 0, the welcomes 1 to 4; requests get 5 onwards.
-        TestLogRecorder log;
-        const int requests = NetworkManager::kMaxViewIDBatchRequestsPerPlayer;
-        for (int i = 0; i < requests + 5; ++i)
-            SendToServer(hostile, "__RPCRequestViewIDBatch", NetKit::BitStream());
-        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("it has had its most, 1000 batches") == 5; }, 10.0));
-        const int batchSize = NetworkManager::kViewIDBatchSize;
-        EXPECT_EQ(server.FindOwner(NetworkViewID::Allocated((5 + requests - 1) * batchSize)), 1);
-        EXPECT_EQ(server.FindOwner(NetworkViewID::Allocated((5 + requests) * batchSize)), -1);
-    }
+    ASSERT_TRUE(client.GetPeer().Send(state(4.0f, 1.0f), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                                      client.GetPlayerAddress(0), false));
+    ASSERT_TRUE(PumpUntil([&] { return copy->QueryComponent<Transform>()->GetLocalPosition().x == 4.0f; }));
 }
 
 // Destruction: a client obeys only its server, and the server passes on only a destroy it

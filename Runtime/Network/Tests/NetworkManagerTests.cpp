@@ -11,6 +11,8 @@
 #include "Runtime/Network/Tests/NetworkTestWorld.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <enet/enet.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 using NetworkManagerTests = NetworkTestWorld;
@@ -104,10 +107,15 @@ TEST_F(NetworkManagerTests, RefusedConnectionsReportTheirError)
         const char* clientPassword;
         const char* expected;
     };
+    // Passwords longer than the field that carries them, whose first 255 bytes are right.
+    const std::string field(NetKit::Peer::kMaxPasswordLength, 'r');
+    const std::string beyond = field + "+anything";
     const Case cases[] = {
         {"wrong password", 4, "reef", "rock", "OnFailedToConnect:23"},
         {"missing password", 4, "reef", "", "OnFailedToConnect:23"},
         {"too many players", 0, "", "", "OnFailedToConnect:18"},
+        {"client's password beyond the field", 4, field.c_str(), beyond.c_str(), "OnFailedToConnect:23"},
+        {"server's password beyond the field", 4, beyond.c_str(), field.c_str(), "OnFailedToConnect:23"},
     };
     NetworkManager& server = MakeManager();
     NetworkManager& client = MakeManager();
@@ -126,6 +134,18 @@ TEST_F(NetworkManagerTests, RefusedConnectionsReportTheirError)
         EXPECT_FALSE(client.IsClient());
         server.Disconnect(0, true);
         TakeMessages();
+    }
+
+    // The password beyond the field is compared whole, and reported at both ends.
+    {
+        TestLogRecorder log;
+        server.SetIncomingPassword(beyond);
+        EXPECT_EQ(server.GetIncomingPassword(), beyond);
+        ConnectClient(client, 1, beyond.c_str());
+        EXPECT_EQ(log.CountContaining("more than the 255 a connecting player can send"), 1u);
+        EXPECT_EQ(log.CountContaining("more than the 255 a connection carries"), 1u);
+        server.SetIncomingPassword("");
+        client.Disconnect(0, true);
     }
 
     // With the right password the same server accepts.
@@ -460,4 +480,53 @@ TEST_F(NetworkManagerTests, ClearRuntimeStateOnlyAtQuit)
 
     slot = previous;
     DestroyObjectNow(input);
+}
+
+// ENet connect attempts that never finish ENet's own handshake, from one address at a high
+// rate: an honest client joins meanwhile, and the attempts turned away are logged at most
+// once a second.
+TEST_F(NetworkManagerTests, AHalfOpenFloodIsLoggedAtABoundedRateWhileOthersJoin)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    const uint16_t port = StartServer(server, 4);
+    ENetAddress from{};
+    enet_address_set_host(&from, "127.0.0.2");
+    ENetHost* flood = enet_host_create(&from, 64, 33, 0, 0);
+    ASSERT_NE(flood, nullptr);
+    // Deaf: it never hears the answers, so none of its attempts finishes ENet's handshake.
+    flood->intercept = [](ENetHost*, ENetEvent*) { return 1; };
+    ENetAddress target{};
+    enet_address_set_host(&target, "127.0.0.1");
+    target.port = port;
+    size_t next = 0;
+    const auto floodOnce = [&] {
+        if (enet_host_connect(flood, &target, 33, 0) == nullptr)
+        {
+            enet_peer_reset(&flood->peers[next++ % flood->peerCount]);
+            enet_host_connect(flood, &target, 33, 0);
+        }
+        enet_host_flush(flood);
+    };
+    TestLogRecorder log;
+    const auto started = std::chrono::steady_clock::now();
+    PumpUntil([&] {
+        floodOnce();
+        return false;
+    }, 1.5);
+    ConnectClient(client, port, "");
+    ASSERT_TRUE(PumpUntil([&] {
+        floodOnce();
+        return client.IsClient();
+    }, 5.0));
+    PumpUntil([&] {
+        floodOnce();
+        return false;
+    }, 1.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const size_t lines = log.CountContaining("connection attempts before their handshake");
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, static_cast<size_t>(seconds / NetworkManager::kRefusalLogInterval) + 1);
+    EXPECT_EQ(log.CountContaining("the last from 127.0.0.2"), lines);
+    enet_host_destroy(flood);
 }
