@@ -2,7 +2,6 @@
 // tank of its own, seen in the screenshot's tank area against the normal tank and every other
 // theme, with a bar tint of its own; the theme page opens centred on the current theme.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cmath>
@@ -11,15 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
+#include "game/Tests/GameJourneySupport.h"
 
 namespace
 {
 using Json = nlohmann::json;
 
 constexpr int kThemeCount = 9;
-constexpr int kWidth = 320;
-constexpr int kHeight = 480;
+constexpr int kWidth = JourneyScreenshot::kWidth;
 // The tank area of the home page: below the clock, above the button bar.
 constexpr int kTankTop = 40;
 constexpr int kTankBottom = 380;
@@ -28,32 +26,6 @@ constexpr std::array<std::array<int, 2>, 4> kBarPoints = {{{108, 439}, {212, 439
 constexpr const char* kHomeThemes = "160 420";
 // The theme carousel's spacing between two pictures.
 constexpr double kSpacing = 6.0;
-
-struct Screenshot
-{
-    std::vector<uint8_t> rgb;
-
-    const uint8_t* At(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * kWidth + x)]; }
-};
-
-Screenshot ReadScreenshot(const std::string& path)
-{
-    Screenshot shot;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return shot;
-    image.format = PNG_FORMAT_RGB;
-    if (image.width != kWidth || image.height != kHeight)
-    {
-        png_image_free(&image);
-        return shot;
-    }
-    shot.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr))
-        shot.rgb.clear();
-    return shot;
-}
 
 int ChannelDifference(const uint8_t* a, const uint8_t* b)
 {
@@ -64,7 +36,7 @@ int ChannelDifference(const uint8_t* a, const uint8_t* b)
 }
 
 // The share of the tank area's pixels whose colour differs clearly between the two pictures.
-double ChangedShare(const Screenshot& a, const Screenshot& b)
+double ChangedShare(const JourneyScreenshot& a, const JourneyScreenshot& b)
 {
     int changed = 0, total = 0;
     for (int y = kTankTop; y < kTankBottom; ++y)
@@ -79,18 +51,12 @@ double ChangedShare(const Screenshot& a, const Screenshot& b)
 }
 
 // The largest colour difference of the bar's own points between the two pictures.
-int BarDifference(const Screenshot& a, const Screenshot& b)
+int BarDifference(const JourneyScreenshot& a, const JourneyScreenshot& b)
 {
     int largest = 0;
     for (const std::array<int, 2>& point : kBarPoints)
         largest = std::max(largest, ChannelDifference(a.At(point[0], point[1]), b.At(point[0], point[1])));
     return largest;
-}
-
-std::string Tap(int frame, const char* point)
-{
-    return std::to_string(frame) + " touch began 0 " + point + "\n" + std::to_string(frame + 2) +
-           " touch ended 0 " + point + "\n";
 }
 
 // A returning player's saved game in that theme.
@@ -105,15 +71,6 @@ Json OnlyObject(const JourneyResult& result, const std::string& name)
     return found.size() == 1 ? found.front() : Json();
 }
 
-void ExpectCleanRun(const JourneyResult& result)
-{
-    EXPECT_EQ(result.status, 0) << result.log;
-    for (const std::string& line : result.ProblemLines())
-    {
-        for (const char* fault : {"rror", "arning", "xception"})
-            EXPECT_EQ(line.find(fault), std::string::npos) << line;
-    }
-}
 } // namespace
 
 // Three seconds into the tank of each theme value, as a returning player sees the home page:
@@ -122,7 +79,7 @@ void ExpectCleanRun(const JourneyResult& result)
 // tint is its own.
 TEST(ThemeJourneyTest, EveryThemeBuildsATankOfItsOwnWithABarTintOfItsOwn)
 {
-    std::vector<Screenshot> shots;
+    std::vector<JourneyScreenshot> shots;
     std::vector<Json> tints;
     for (int theme = 0; theme < kThemeCount; ++theme)
     {
@@ -134,7 +91,7 @@ TEST(ThemeJourneyTest, EveryThemeBuildsATankOfItsOwnWithABarTintOfItsOwn)
         launch.arguments = {"--screenshot", screenshot};
         launch.dumpFields = {"ProgressStore.sharedTint"};
         const JourneyResult result = journey.Launch(launch);
-        ExpectCleanRun(result);
+        ExpectCleanJourney(result);
         if (theme > 0)
         {
             static const char* const kNames[] = {"Reef", "Night", "Kelp", "Wreck", "Arctic",
@@ -142,8 +99,8 @@ TEST(ThemeJourneyTest, EveryThemeBuildsATankOfItsOwnWithABarTintOfItsOwn)
             EXPECT_EQ(result.GameObjectsNamed(std::string(kNames[theme - 1]) + " Theme(Clone)").size(), 1u)
                 << "theme " << theme;
         }
-        shots.push_back(ReadScreenshot(screenshot));
-        ASSERT_FALSE(shots.back().rgb.empty()) << "theme " << theme;
+        shots.emplace_back(screenshot);
+        ASSERT_FALSE(shots.back().IsEmpty()) << "theme " << theme;
         tints.push_back(OnlyObject(result, "Tank Logic")["fields"]["ProgressStore.sharedTint"]);
     }
     for (int a = 0; a < kThemeCount; ++a)
@@ -176,10 +133,10 @@ TEST(ThemeJourneyTest, TheThemePageOpensOnTheCurrentTheme)
         journey.StartFrom(InTheme(theme));
         JourneyLaunch launch;
         launch.frames = 150;
-        launch.events = Tap(100, kHomeThemes);
+        launch.events = JourneyTap(100, kHomeThemes);
         launch.dumpFields = {"ThemeCarousel.selected", "ThemeCarousel.target", "MainMenu.currentPageNumber"};
         const JourneyResult result = journey.Launch(launch);
-        ExpectCleanRun(result);
+        ExpectCleanJourney(result);
         EXPECT_EQ(OnlyObject(result, "Menus")["fields"]["MainMenu.currentPageNumber"], 4) << "theme " << theme;
         const Json carousel = OnlyObject(result, "Theme Carousel")["fields"];
         EXPECT_EQ(carousel["ThemeCarousel.selected"], theme);
