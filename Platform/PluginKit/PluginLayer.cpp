@@ -58,6 +58,8 @@ void PluginLayer::ReportAdBannerEvents(bool on, const std::string& listenerObjec
 void PluginLayer::ShowWebPage(const std::string& address)
 {
     m_LastWebPage = address;
+    if (m_NoteSink != nullptr)
+        m_NoteSink("Plug-in layer: web page asked for " + address);
 }
 
 void PluginLayer::ComposeMail(const MailRequest& mail)
@@ -69,8 +71,10 @@ void PluginLayer::ComposeMail(const MailRequest& mail)
 void PluginLayer::Reset()
 {
     const MessageSink sink = m_Sink;
+    const NoteSink noteSink = m_NoteSink;
     *this = PluginLayer();
     m_Sink = sink;
+    m_NoteSink = noteSink;
 }
 
 void PluginLayer::ReportBannerVisibility()

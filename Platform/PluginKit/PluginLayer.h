@@ -10,6 +10,8 @@ namespace PluginKit
 {
 // Delivers a message to a script: the receiving object's name, the method and one text argument.
 using MessageSink = void (*)(const char* objectName, const char* methodName, const char* argument);
+// Hands a line saying what the layer was asked for to the host's log.
+using NoteSink = void (*)(const std::string& note);
 
 // One request made of the layer, the last of its kind.
 struct AlertRequest
@@ -32,6 +34,7 @@ class PluginLayer
 {
 public:
     void SetMessageSink(MessageSink sink) { m_Sink = sink; }
+    void SetNoteSink(NoteSink sink) { m_NoteSink = sink; }
 
     void ShowAlert(const AlertRequest& alert);
     void ShowReviewPrompt(int first, int second, const std::string& title, const std::string& message,
@@ -46,6 +49,7 @@ public:
     // "True" or "False"; switching on reports the current visibility once.
     void ReportAdBannerEvents(bool on, const std::string& listenerObject, const std::string& listenerMethod);
 
+    // Nothing opens on this host: the address is kept and noted.
     void ShowWebPage(const std::string& address);
     bool IsMailAvailable() const { return false; }
     void ComposeMail(const MailRequest& mail);
@@ -62,13 +66,14 @@ public:
     int GetMailComposerCount() const { return m_MailComposerCount; }
     const MailRequest& GetLastMail() const { return m_LastMail; }
 
-    // Back to the state at start-up (the sink stays).
+    // Back to the state at start-up (the sinks stay).
     void Reset();
 
 private:
     void ReportBannerVisibility();
 
     MessageSink m_Sink = nullptr;
+    NoteSink m_NoteSink = nullptr;
     int m_AlertCount = 0;
     AlertRequest m_LastAlert;
     int m_ReviewPromptCount = 0;

@@ -15,11 +15,18 @@
 
 namespace
 {
+// What the plug-in layer was asked for goes to the console, since nothing shows on this host.
+void PrintPluginNote(const std::string& note)
+{
+    PrintConsole("%s\n", note.c_str());
+}
+
 // The plug-in layer's C entry points, for the scripts' P/Invoke to "__Internal"; its messages
 // to scripts go through the queue the player loop delivers.
 std::vector<PInvokeSymbol> ConnectPluginLayer()
 {
     PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
+    PluginKit::GetPluginLayer().SetNoteSink(&PrintPluginNote);
     std::vector<PInvokeSymbol> symbols;
     for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
         symbols.push_back({entry.name, entry.function});

@@ -8,8 +8,14 @@ public class ContentDownloader : MonoBehaviour
 {
     const float kStartDelay = 5.0f;
 
-    // Where the extra content lives; the tests point it at their own server.
-    public static string contentAddress = "https://content.fennoway.example/tank/extra.vorixbundle";
+    // Where the extra content lives: the player setting under this key, else the default.
+    public const string kContentAddressKey = "ContentAddress";
+    public const string kDefaultContentAddress = "https://content.fennoway.example/tank/extra.vorixbundle";
+
+    public static string ContentAddress()
+    {
+        return PlayerPrefs.GetString(kContentAddressKey, kDefaultContentAddress);
+    }
 
     public bool reachable;
     public bool started;

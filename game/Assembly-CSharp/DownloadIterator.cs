@@ -53,17 +53,21 @@ public class DownloadIterator : IEnumerator<object>
         if (owner.started || !owner.reachable)
             return false;
         owner.started = true;
-        www = new WWW(ContentDownloader.contentAddress);
+        www = new WWW(ContentDownloader.ContentAddress());
         current = www;
         state = kWaitingForDownload;
         return true;
     }
 
-    // A failed download, or data that is no asset bundle, places nothing.
+    // A failed download, or data that is no asset bundle, places nothing; the failure is logged
+    // here, data that is no bundle by the bundle's getter.
     void PlaceContent()
     {
         if (www.error != null)
+        {
+            Debug.Log("The tank's extra content did not download from " + www.url + ": " + www.error);
             return;
+        }
         bundle = www.assetBundle;
         if (bundle)
             VorixEngine.Object.Instantiate(bundle.mainAsset);

@@ -48,6 +48,8 @@ public class MainMenu : MonoBehaviour
     public MenuPage extrasPage1;
     public MenuPage extrasPage2;
     public MenuPage extrasPage3;
+    // Page 12: starting the tank again, more games and the site.
+    public MenuPage extrasPage4;
     public string mailSubject;
     public TextAsset mailTemplate;
     public RenderTexture shareTexture;
@@ -222,7 +224,9 @@ public class MainMenu : MonoBehaviour
             ShareButton(code);
             break;
         case 12:
-            if (code == 27)
+            if (code == 2)
+                ShowPage(extrasPage);
+            else if (code == 27)
                 Application.OpenURL(kHomePageLink);
             else if (code == 28)
                 ShowPage(reloadPage);
@@ -307,6 +311,9 @@ public class MainMenu : MonoBehaviour
             break;
         case 18:
             NativePlugins.ShowWebPage(kNewsLink);
+            break;
+        case 19:
+            ShowPage(extrasPage4);
             break;
         case 20:
             Send(tipsPage, "SetTipsVisible", false, SendMessageOptions.RequireReceiver);

@@ -50,8 +50,15 @@ public class ThemeCarousel : SwipeList
         Invoke("Snap", 0.1f);
     }
 
+    // Without entries there is nothing to snap to: the target stays where the fill put it, so
+    // that the carousel opens centred on the current theme once its entries are there.
     public void Snap()
     {
+        if (count <= 0)
+        {
+            selected = -1;
+            return;
+        }
         selected = Mathf.Clamp(-(int)((target - spacing / 2.0f) / spacing), 0, count - 1);
         target = -selected * spacing;
     }

@@ -72,6 +72,13 @@ public class ThemeChooser : MonoBehaviour
         ProgressStore.ThemeIndex = carousel.SelectedValue;
     }
 
+    // The hint when the page opens: input waits while the pictures slide in, and the nudge's
+    // delayed snap picks the current theme once the fill that follows has added the pictures.
+    public void PageOpening()
+    {
+        NudgeList();
+    }
+
     public void NudgeList()
     {
         carousel.Nudge();

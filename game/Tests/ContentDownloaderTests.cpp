@@ -1,13 +1,25 @@
-// The content downloader against a loopback server: nothing asked for while the network is
-// unreachable at start or before five seconds into the level, exactly one download after
-// that, and nothing placed when the download fails or holds no asset bundle.
+// The content downloader against a loopback server, at the address of its player setting:
+// nothing asked for while the network is unreachable at start or before five seconds into the
+// level, exactly one download after that, a served asset bundle's main asset placed in the
+// scene, and nothing placed, with one line in the log, when the download fails, is cut short or
+// holds no asset bundle.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/Tests/LoopbackServer.h"
 #include "Platform/Host/URLConnection.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Tests/WebStreamTestSupport.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "game/Tests/GameScriptFixture.h"
 
 namespace
@@ -21,15 +33,32 @@ protected:
         server.GetServer().Get("/content", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("no asset bundle in here", "application/octet-stream");
         });
+        server.GetServer().Get("/bundle", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(m_Bundle, "application/octet-stream");
+        });
+        // Announces the whole bundle, sends half of it and drops the connection.
+        server.GetServer().Get("/cut", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(m_Bundle.size(), "application/octet-stream",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset > 0)
+                                                  return false;
+                                              sink.write(m_Bundle.data(), m_Bundle.size() / 2);
+                                              return true;
+                                          });
+        });
         ASSERT_TRUE(server.Start());
         m_SavedDevice = GetHostDevice();
         GetHostDevice().reachabilityReadable = true;
+        // Downloaded bundles register their files with the persistent manager, as in the player.
+        if (GetPersistentManagerIfExists() == nullptr)
+            m_Manager = std::make_unique<PathNamePersistentManager>(2);
     }
 
     void TearDown() override
     {
         GetHostDevice() = m_SavedDevice;
         GameScriptFixture::TearDown();
+        m_Manager.reset();
     }
 
     void SetReachable(bool reachable)
@@ -50,10 +79,32 @@ protected:
 
     std::string Address(const char* path) { return server.Url(path); }
 
+    // A web stream holding one bundle file: the bundle at local ID 1, whose main asset is a
+    // game object "Downloaded Shell" with its transform, written by the engine's own writer.
+    void MakeBundle()
+    {
+        auto* bundle = static_cast<AssetBundle*>(
+            Object::Produce(ClassID::AssetBundle, 0, nullptr, kCreateObjectDefault));
+        GameObject* shell = CreateGameObject("Downloaded Shell", {"Transform"});
+        bundle->GetMainAsset().asset = PPtr<Object>(shell);
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("downloaded-" + std::to_string(getpid()) + ".assets")).string();
+        ASSERT_TRUE(GetPersistentManager().WriteFile(path, {{bundle, 1}, {shell, 2}, {&shell->GetComponentAtIndex(0), 3}}));
+        const std::string file = ReadTestFile(path);
+        std::filesystem::remove(path);
+        DestroyGameObjectWithComponents(shell);
+        DestroyObjectNow(bundle);
+        WebStreamBuilder builder;
+        builder.files = {{"CustomAssetBundle-extra", file}};
+        m_Bundle = builder.Build();
+    }
+
     LoopbackServer server;
 
 private:
     HostDevice m_SavedDevice;
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    std::string m_Bundle;
 };
 } // namespace
 
@@ -80,10 +131,42 @@ TEST_F(ContentDownloaderTest, OneDownloadStartsFiveSecondsIntoTheLevelAndPlacesN
     EXPECT_EQ(Probe("DownloadProbes", "State"), "1 1 0");
 }
 
+TEST_F(ContentDownloaderTest, AServedBundlesMainAssetIsPlacedInTheScene)
+{
+    MakeBundle();
+    SetReachable(true);
+    Probe("DownloadProbes", "Place", Address("/bundle"));
+    LogRecorder log;
+    DownloadFrames(7 * 30);
+    EXPECT_EQ(server.GetRequestCount(), 1);
+    EXPECT_EQ(Probe("DownloadProbes", "Named", "Downloaded Shell(Clone)"), "1");
+    EXPECT_EQ(log.CountContaining("extra content"), 0u);
+}
+
+// A missing address, a bundle cut short and data that is no bundle each place nothing and
+// leave one line in the log: the download's error, or the bundle getter's refusal.
 TEST_F(ContentDownloaderTest, AFailedDownloadEndsWithoutPlacingAnything)
 {
+    MakeBundle();
+    const struct
+    {
+        const char* path;
+        const char* logged;
+    } cases[] = {
+        {"/missing", "The tank's extra content did not download from "},
+        {"/cut", "The tank's extra content did not download from "},
+        {"/content", "Failed to load asset bundle"},
+    };
     SetReachable(true);
-    Probe("DownloadProbes", "Place", Address("/missing"));
-    DownloadFrames(7 * 30);
-    EXPECT_EQ(Probe("DownloadProbes", "State"), "1 1 0");
+    for (const auto& failing : cases)
+    {
+        Probe("DownloadProbes", "Place", Address(failing.path));
+        LogRecorder log;
+        DownloadFrames(7 * 30);
+        EXPECT_EQ(Probe("DownloadProbes", "State"), "1 1 0") << failing.path;
+        EXPECT_EQ(Probe("DownloadProbes", "Named", "Downloaded Shell(Clone)"), "0") << failing.path;
+        EXPECT_EQ(log.Get().size(), 1u) << failing.path << ": " << testing::PrintToString(log.Get());
+        EXPECT_EQ(log.CountContaining(failing.logged), 1u) << failing.path;
+        Probe("DownloadProbes", "Remove");
+    }
 }

@@ -21,6 +21,11 @@ void RecordMessage(const char* objectName, const char* methodName, const char* a
     SentMessages().push_back(std::string(objectName) + "." + methodName + "(" + argument + ")");
 }
 
+void RecordNote(const std::string& note)
+{
+    SentMessages().push_back(note);
+}
+
 class PluginLayerTest : public ::testing::Test
 {
 protected:
@@ -29,8 +34,13 @@ protected:
         SentMessages().clear();
         PluginKit::GetPluginLayer().Reset();
         PluginKit::GetPluginLayer().SetMessageSink(&RecordMessage);
+        PluginKit::GetPluginLayer().SetNoteSink(&RecordNote);
     }
-    void TearDown() override { PluginKit::GetPluginLayer().SetMessageSink(nullptr); }
+    void TearDown() override
+    {
+        PluginKit::GetPluginLayer().SetMessageSink(nullptr);
+        PluginKit::GetPluginLayer().SetNoteSink(nullptr);
+    }
 };
 } // namespace
 
@@ -48,6 +58,8 @@ TEST_F(PluginLayerTest, EntryPointsKeepTheRequestsAndNullTextsCountAsEmpty)
     EXPECT_EQ(layer.GetLastAlert().otherButton, "OK");
     EXPECT_EQ(layer.GetReviewPromptCount(), 1);
     EXPECT_EQ(layer.GetLastWebPage(), "https://example.org/");
+    // The web page is the request a player looks for on this host: it is noted in the log.
+    EXPECT_EQ(SentMessages(), std::vector<std::string>{"Plug-in layer: web page asked for https://example.org/"});
     EXPECT_EQ(layer.GetMailComposerCount(), 1);
     EXPECT_EQ(layer.GetLastMail().recipient, "");
     EXPECT_TRUE(layer.GetLastMail().bodyIsHTML);

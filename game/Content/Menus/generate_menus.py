@@ -14,6 +14,8 @@ import os
 CONTENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 MENU_LAYER = 11
+# The about page's text, drawn only by the camera that clips it to its window.
+ABOUT_TEXT_LAYER = 12
 PAGE_Y = 1000.0
 PAGE_SPACING = 100.0
 RIG_Z = -50.0
@@ -189,8 +191,8 @@ def clock():
 
 
 def home_page():
-    """Page 1: the tank with the button bar, the unlock announcement, the progress card, the
-    bonus pop-up and the clock."""
+    """Page 1: the tank with the button bar, the unlock announcement, the progress card and the
+    clock."""
     bar = [
         panel("Home Bar", (0, -8.3, 1.0), (13.0, 3.5), extra=[script("MaterialChoice")]),
         button("Home Items", "Catalogue", 0, (-4.3, -7.5, 0),
@@ -239,11 +241,6 @@ def home_page():
         text("Card Later", "A little more feeding", (0, -1.3, 0), 0.17, active=False),
         text("Card Far", "A long way to go", (0, -1.3, 0), 0.17, active=False),
     ], active=False)
-    bonus = obj("Bonus Popup", (0, 1.0, 0), text_components("+{0} points!", 0.32, bold=True) + [
-        {"class": "Animation", "fields": {"m_Animation": "BonusPop", "m_Animations": ["BonusPop"],
-                                          "m_PlayAutomatically": False}},
-        script("BonusPopup", {"label": "Bonus Popup", "pollCounter": 0}),
-    ], scale=(0, 0, 0))
     catalogue = script("CataloguePage", {
         "catalogueButton": "Home Items", "unlockBlinker": "Home Unlock Blinker", "arrangeButton": "Home Arrange",
         "earlyProgressButton": "Home Themes", "toolButton": "Home Tool", "barExtra": "Home Extras Group",
@@ -251,7 +248,7 @@ def home_page():
         "announcement": "Unlock Announcement", "progressCard": "Unlock Card", "page": "Home Page",
         "cardPending": False,
     })
-    return page("Home Page", 1, 0, [catalogue], bar + [announcement, card, bonus, clock()])
+    return page("Home Page", 1, 0, [catalogue], bar + [announcement, card, clock()])
 
 
 def items_page():
@@ -379,7 +376,7 @@ def tips_page():
 
 
 def extras_page():
-    """Page 3: settings, the about page, sharing and the web pages."""
+    """Page 3: settings, the about page, sharing, the web pages and page 12."""
     children = [
         background("Extras"),
         title("Extras", "Extras"),
@@ -388,6 +385,7 @@ def extras_page():
         button("Extras Share", "Share your tank", 20, (0, 1.6, 0), size=(7.0, 1.4)),
         button("Extras Support", "Support", 15, (0, -0.4, 0), size=(7.0, 1.4)),
         button("Extras News", "News", 18, (0, -2.4, 0), size=(7.0, 1.4)),
+        button("Extras More", "More", 19, (0, -4.4, 0), size=(7.0, 1.4)),
         back_button("Extras"),
     ]
     return page("Extras Page", 3, 3, [], children)
@@ -411,7 +409,8 @@ def settings_page():
 
 
 def about_page():
-    """Page 7: a block of text the finger scrolls, and the link to the game's site."""
+    """Page 7: a block of text the finger scrolls, and the link to the game's site. The text is
+    drawn by the about camera only, which clips it to the scroller's window."""
     credits = "\n".join([
         "Fennoway",
         "",
@@ -431,7 +430,7 @@ def about_page():
         {"class": "BoxCollider", "fields": {"m_Size": [12.0, 12.0, 0.5]}},
         script("ScrollingText", {"contentRoot": "About Text", "listCamera": "Menu Camera", "scrollRange": 6.0,
                                  "autoMode": False, "spacing": 0.0}),
-    ], children=[text("About Text", credits, (0, 5.5, 0), 0.2, anchor=1)])
+    ], children=[obj("About Text", (0, 5.5, 0), text_components(credits, 0.2, anchor=1), layer=ABOUT_TEXT_LAYER)])
     link = text("About Link", "www.fennoway.example", (0, -6.4, 0), 0.2, extra=[
         {"class": "BoxCollider", "fields": {"m_Size": [8.0, 1.2, 0.5]}},
         script("LinkButton", assembly="Assembly-VorixScript.dll"),
@@ -452,6 +451,19 @@ def share_page():
         back_button("Share"),
     ]
     return page("Share Page", 11, 7, [script("MailButton", {"mailButtonObject": "Share Mail"})], children)
+
+
+def more_page():
+    """Page 12: start the tank again (through the reload page), more games and the site."""
+    children = [
+        background("More"),
+        title("More", "More"),
+        button("More Restart", "Start the tank again", 28, (0, 4.6, 0), size=(8.0, 1.4)),
+        button("More Games", "More games", 29, (0, 2.6, 0), size=(8.0, 1.4)),
+        button("More Site", "Our site", 27, (0, 0.6, 0), size=(8.0, 1.4)),
+        back_button("More"),
+    ]
+    return page("More Page", 12, 9, [], children)
 
 
 def reload_page():
@@ -477,7 +489,31 @@ def view_rig():
             "m_CullingMask": {"m_Bits": 1 << MENU_LAYER},
         },
     }])
-    return obj("Menu View Rig", (0, PAGE_Y, RIG_Z), children=[camera])
+    # The window of the about page's scroller, y -5.5 to 6.5 of the page, as a strip of the
+    # screen: the about camera sees only that strip at the menu camera's scale.
+    window_bottom, window_top = -5.5, 6.5
+    about_camera = obj("About Camera", (0, (window_bottom + window_top) / 2.0, 0), [{
+        "class": "Camera",
+        "fields": {
+            "m_ClearFlags": 3,
+            "m_BackGroundColor": [0, 0, 0, 0],
+            "m_NormalizedViewPortRect": [0, (window_bottom + 10.0) / 20.0, 1, (window_top - window_bottom) / 20.0],
+            "near clip plane": 1.0,
+            "far clip plane": 100.0,
+            "field of view": 60.0,
+            "orthographic": True,
+            "orthographic size": (window_top - window_bottom) / 2.0,
+            "m_Depth": 2.0,
+            "m_CullingMask": {"m_Bits": 1 << ABOUT_TEXT_LAYER},
+        },
+    }])
+    # The points pop-up goes with the view, so it shows over whichever page is current.
+    bonus = obj("Bonus Popup", (0, 1.0, -RIG_Z), text_components("+{0} points!", 0.32, bold=True) + [
+        {"class": "Animation", "fields": {"m_Animation": "BonusPop", "m_Animations": ["BonusPop"],
+                                          "m_PlayAutomatically": False}},
+        script("BonusPopup", {"label": "Bonus Popup", "pollCounter": 0}),
+    ], scale=(0, 0, 0))
+    return obj("Menu View Rig", (0, PAGE_Y, RIG_Z), children=[camera, about_camera, bonus])
 
 
 def share_camera():
@@ -515,13 +551,6 @@ def menu_music():
     ], layer=0)
 
 
-def tint_cycler():
-    return obj("Theme Tint", (0, 0, 0), [script("TintCycler", {
-        "palette": [[1.0, 0.75, 0.8, 1], [0.7, 0.9, 1.0, 1], [0.8, 1.0, 0.75, 1], [1.0, 0.95, 0.7, 1]],
-        "blend": 0.0, "cycleSpeed": 0.1,
-    })], layer=0)
-
-
 def neon_sparkles():
     """Sparkles drifting through the tank, only in the neon theme."""
     return obj("Neon Sparkles", (0, 22, 35), [
@@ -543,7 +572,7 @@ def menus():
         "menuCamera": "Menu Camera",
         "tipsPage": "Tips Page", "reloadPage": "Reload Page", "homePage": "Home Page", "itemsPage": "Items Page",
         "themePage": "Theme Page", "extrasPage": "Extras Page", "extrasPage1": "Settings Page",
-        "extrasPage2": "About Page", "extrasPage3": "Share Page",
+        "extrasPage2": "About Page", "extrasPage3": "Share Page", "extrasPage4": "More Page",
         "mailSubject": "A picture of my Fennoway tank",
         "mailTemplate": "MailTemplate",
         "shareTexture": "ShareTexture",
@@ -554,7 +583,7 @@ def menus():
         "m_Animation": "MenuIntro", "m_Animations": ["MenuIntro", "MenuOut", "MenuIn"], "m_PlayAutomatically": False,
     }}
     children = [view_rig(), home_page(), tips_page(), items_page(), extras_page(), theme_page(), settings_page(),
-                about_page(), share_page(), reload_page(), share_camera(), menu_music(), menu_click(), tint_cycler(),
+                about_page(), share_page(), more_page(), reload_page(), share_camera(), menu_music(), menu_click(),
                 neon_sparkles()]
     # The tank's global shader colour, and the tank camera's background in the same colour.
     ambient = script("ShaderGlobalFromCamera", {"ambientColor": [0.04, 0.12, 0.25, 1], "globalValueA": 0.5,

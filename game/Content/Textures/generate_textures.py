@@ -189,8 +189,9 @@ def make_fish_skins():
     for index, (name, back, belly, pattern) in enumerate(kinds):
         for state, suffix in enumerate(states):
             fish_skin(name + suffix, back, belly, pattern, state, 10 + index)
-    fish_skin("FishSkinNight", rgb("1a0f3a"), rgb("4a3a8a"), spots(rgb("9ff7ff"), 5, 24, 0.05), 0, 20)
-    fish_skin("FishSkinNeon", rgb("05303a"), rgb("0aa0b0"), stripes(rgb("ff2a55"), 3, 0.25), 0, 21)
+    # The skins every fish wears in the arctic and in the candy theme, in their pictures' colours.
+    fish_skin("FishSkinArctic", rgb("6fa8d8"), rgb("f4fbff"), stripes(rgb("e8f6ff"), 4, 0.3), 0, 20)
+    fish_skin("FishSkinCandy", rgb("e04a9a"), rgb("ffd0ea"), spots(rgb("7af0c0"), 5, 24, 0.06), 0, 21)
 
 
 # ---------------------------------------------------------------- the tank
@@ -248,10 +249,16 @@ def make_rock():
 
 
 def make_plant():
+    plant_leaves("Plant", rgb("2f7d32"), rgb("1c5a22"), rgb("6fc25a"), rgb("a8e890"))
+    # The same leaves in greys, for the themes to tint in their own colours.
+    plant_leaves("PlantPale", rgb("b0b0b0"), rgb("909090"), rgb("f0f0f0"), rgb("ffffff"))
+
+
+def plant_leaves(name, edge, root, tip, vein_colour):
     blades = [(0.2, 0.8, 0.05), (0.45, 1.0, 0.06), (0.7, 0.85, 0.05), (0.35, 0.6, 0.04), (0.6, 0.7, 0.045)]
 
     def shade(u, v):
-        best, colour = 0.0, rgb("2f7d32")
+        best, colour = 0.0, edge
         for i, (base, height, width) in enumerate(blades):
             if v > height:
                 continue
@@ -261,10 +268,10 @@ def make_plant():
             if a > best:
                 best = a
                 vein = 1.0 - smoothstep(0.0, w * 0.25, abs(u - centre))
-                colour = mix(mix(rgb("1c5a22"), rgb("6fc25a"), v / height), rgb("a8e890"), vein * 0.4)
+                colour = mix(mix(root, tip, v / height), vein_colour, vein * 0.4)
         return with_alpha(colour, best)
 
-    write_png("Plant", 64, 128, picture(64, 128, shade, True), True)
+    write_png(name, 64, 128, picture(64, 128, shade, True), True)
 
 
 def make_shell():
@@ -525,20 +532,36 @@ def make_progress_bar():
 
 # ---------------------------------------------------------------- themes and sharing
 
+# The theme's back wall spans the tank's 74 units; a portrait view sees its middle 40, where the
+# picture's features are drawn.
+BACKDROP_VIEW = 74.0 / 40.0
+
+
 def theme(name, top, bottom, features, seed):
+    """The theme's card for the carousel and the back wall of its tank, drawn from one scene:
+    the card frames it, the wall shows it over the width of the tank."""
     noise = Noise(seed, 4)
 
-    def shade(u, v):
+    def scene(u, v):
         colour = mix(bottom, top, v)
         colour = tuple(c * (0.9 + 0.2 * noise(u, v)) for c in colour)
         for feature in features:
             colour = feature(u, v, colour)
+        return colour
+
+    def card(u, v):
+        colour = scene(u, v)
         # A rounded frame so the picture reads as a card in the carousel.
         d = rounded_box(u, v, 0.02, 0.02, 0.98, 0.98, 0.1)
         frame = smoothstep(-0.05, -0.03, d)
         return with_alpha(mix(colour, rgb("f0f8ff"), frame), 1.0 - smoothstep(-0.005, 0.005, d))
 
-    write_png(name, 64, 64, picture(64, 64, shade, True), True)
+    def wall(u, v):
+        return with_alpha(scene(0.5 + (u - 0.5) * BACKDROP_VIEW, v))
+
+    write_png(name, 64, 64, picture(64, 64, card, True), True)
+    if name != "ThemeLagoon":
+        write_png(name.replace("Theme", "ThemeWall"), 256, 128, picture(256, 128, wall), False)
 
 
 def sand_floor(colour, height):
@@ -585,16 +608,18 @@ def ice(u, v, c):
 
 
 def make_themes():
-    theme("ThemeReef", rgb("38b6d8"), rgb("0a4a78"),
+    theme("ThemeReef", rgb("48d0e8"), rgb("1a70a0"),
           [sand_floor(rgb("e6cf96"), 0.2), blobs(rgb("ff7a6a"), 1, 6, 0.08), blobs(rgb("ffd24a"), 2, 4, 0.05)], 61)
     theme("ThemeKelp", rgb("4ab89a"), rgb("0c3a30"), [sand_floor(rgb("b89a64"), 0.15), weeds(rgb("2f8f3a"), 3, 14)], 62)
     theme("ThemeNight", rgb("1a2a5a"), rgb("050a1e"), [moon, sand_floor(rgb("4a4a6a"), 0.15)], 63)
-    theme("ThemeWreck", rgb("2a7a9a"), rgb("082a3a"), [sand_floor(rgb("a89870"), 0.15), wreck], 64)
-    theme("ThemeLagoon", rgb("7fe0e8"), rgb("1a9ab0"), [sand_floor(rgb("fff0c0"), 0.25), blobs(rgb("7a5a3a"), 4, 3, 0.07)], 65)
+    theme("ThemeWreck", rgb("5a8070"), rgb("101c18"), [sand_floor(rgb("807868"), 0.15), wreck], 64)
+    # The normal tank: deep blue water, pale sand, green weed and grey rocks.
+    theme("ThemeLagoon", rgb("2a8fb4"), rgb("06203f"),
+          [sand_floor(rgb("e0cc98"), 0.2), weeds(rgb("2f8f3a"), 9, 6), blobs(rgb("7a7a80"), 4, 3, 0.07)], 65)
     theme("ThemeArctic", rgb("cfeaff"), rgb("3a78a8"), [ice, sand_floor(rgb("e8eef4"), 0.15)], 66)
     theme("ThemeVolcano", rgb("8a3a2a"), rgb("1a0a08"), [sand_floor(rgb("3a3030"), 0.2), blobs(rgb("ff5a1a"), 5, 4, 0.04)], 67)
     theme("ThemeCandy", rgb("ffb0d8"), rgb("b060c0"), [sand_floor(rgb("fff0fa"), 0.2), blobs(rgb("7af0c0"), 6, 6, 0.06)], 68)
-    theme("ThemeNeon", rgb("10183a"), rgb("020410"), [weeds(rgb("ff2a8a"), 7, 8), weeds(rgb("2affe0"), 8, 8)], 69)
+    theme("ThemeNeon", rgb("5a0a70"), rgb("120420"), [weeds(rgb("ff2a8a"), 7, 8), weeds(rgb("2affe0"), 8, 8)], 69)
 
 
 def make_mail_picture():

@@ -22,9 +22,28 @@ namespace GameTests
         // The downloader starts at the next frame.
         public static string Place(string address)
         {
-            ContentDownloader.contentAddress = address;
+            PlayerPrefs.SetString(ContentDownloader.kContentAddressKey, address);
             s_Downloader = (ContentDownloader)new GameObject("downloader").AddComponent(typeof(ContentDownloader));
             s_ObjectsAtStart = ObjectCount();
+            return "";
+        }
+
+        // The number of game objects of that name.
+        public static string Named(string name)
+        {
+            int count = 0;
+            foreach (Object found in FindAll())
+            {
+                if (found.name == name)
+                    ++count;
+            }
+            return count.ToString();
+        }
+
+        // Takes the downloader away again, for the next one of a test.
+        public static string Remove()
+        {
+            Object.DestroyImmediate(s_Downloader.gameObject);
             return "";
         }
 

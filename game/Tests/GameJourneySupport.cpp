@@ -1,0 +1,38 @@
+// What the shipped game's journeys share.
+#include "game/Tests/GameJourneySupport.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+std::string JourneyTap(int frame, const char* point)
+{
+    return std::to_string(frame) + " touch began 0 " + point + "\n" + std::to_string(frame + 2) +
+           " touch ended 0 " + point + "\n";
+}
+
+void ExpectCleanJourney(const JourneyResult& result)
+{
+    EXPECT_EQ(result.status, 0) << result.log;
+    for (const std::string& line : result.ProblemLines())
+    {
+        for (const char* fault : {"rror", "arning", "xception"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
+}
+
+JourneyScreenshot::JourneyScreenshot(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return;
+    image.format = PNG_FORMAT_RGB;
+    if (image.width != kWidth || image.height != kHeight)
+    {
+        png_image_free(&image);
+        return;
+    }
+    m_RGB.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, m_RGB.data(), 0, nullptr))
+        m_RGB.clear();
+}

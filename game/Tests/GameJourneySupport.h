@@ -1,0 +1,32 @@
+// What the shipped game's journeys share: a tap in an event script, the check that a run logged
+// no problem, and the pixels of a run's 320x480 screenshot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
+
+// A tap of one finger at the screen point ("x y"): down in that frame, up two frames later.
+std::string JourneyTap(int frame, const char* point);
+
+// The run quit cleanly and its log names no error, warning or exception but the scripts' own lines.
+void ExpectCleanJourney(const JourneyResult& result);
+
+class JourneyScreenshot
+{
+public:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 480;
+
+    // Empty when the file is missing, no PNG or not of the player's screen size.
+    explicit JourneyScreenshot(const std::string& path);
+
+    bool IsEmpty() const { return m_RGB.empty(); }
+    // The red, green and blue of the pixel, the top row being 0.
+    const uint8_t* At(int x, int y) const { return &m_RGB[3 * (static_cast<size_t>(y) * kWidth + x)]; }
+
+private:
+    std::vector<uint8_t> m_RGB;
+};
