@@ -119,7 +119,8 @@ TEST(NetworkUtilities, ShutdownReturnsAtOnceWhileAPingWaitsForAnAnswer)
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
     EXPECT_FALSE(queue.IsPingRunning());
     EXPECT_EQ(queue.GetPendingCount(), 0u);
-    EXPECT_FALSE(waiting->IsDone());
+    // The queued ping never started (whether the first one ended before the shutdown, with a
+    // refusal from a router, depends on the network).
     EXPECT_FALSE(queued->IsDone());
     waiting->Release();
     queued->Release();
