@@ -21,6 +21,15 @@ function(vorix_library name)
     endif()
 endfunction()
 
+# Test executables keep every library they load until exit, so that the leak checker names
+# the library of each report (tools/sanitizers/LibrariesStayLoaded.cpp).
+if(VORIX_BUILD_TESTS)
+    add_library(vorix_libraries_stay_loaded OBJECT ${PROJECT_SOURCE_DIR}/tools/sanitizers/LibrariesStayLoaded.cpp)
+    vorix_set_warnings(vorix_libraries_stay_loaded)
+    # Libraries loaded at run time find the executable's dlclose only in its dynamic symbols.
+    target_link_options(vorix_libraries_stay_loaded INTERFACE "LINKER:--export-dynamic-symbol=dlclose")
+endif()
+
 # vorix_test(<name> LABEL <label> [TIMEOUT <seconds>] SOURCES ... DEPENDS ...): a GoogleTest
 # executable whose cases are discovered by ctest and carry the subsystem label; TIMEOUT gives
 # long cases (whole runs of the player) more than ctest's default.
@@ -31,7 +40,8 @@ function(vorix_test name)
     cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     vorix_set_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads
+                                          vorix_libraries_stay_loaded)
     set(properties LABELS ${ARG_LABEL})
     if(ARG_TIMEOUT)
         list(APPEND properties TIMEOUT ${ARG_TIMEOUT})

@@ -28,11 +28,24 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/ScriptMapper.h"
 
+namespace
+{
+// Filter is a class of the file format only: no engine class derives from it and nothing can
+// be produced from it, but files and scripts find it by name and ID.
+void RegisterFilterClass()
+{
+    if (FindClassInfo(ClassID::Component) == nullptr)
+        Component::RegisterClass();
+    RegisterClassInfo(ClassID::Filter, ClassID::Component, "Filter", sizeof(Component), nullptr, true);
+}
+} // namespace
+
 void RegisterAllClasses()
 {
     SetMaxClassID(ClassID::kMaxClassIDBound);
     RegisterClassCallbacksOf<GameObject>();
     RegisterClassCallbacksOf<Component>();
+    RegisterClassCallbacks(ClassID::Filter, &RegisterFilterClass, nullptr, nullptr);
     RegisterClassCallbacksOf<LevelGameManager>();
     RegisterClassCallbacksOf<Transform>();
     RegisterClassCallbacksOf<TimeManager>();

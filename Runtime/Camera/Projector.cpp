@@ -241,9 +241,9 @@ void Projector::Render()
     float layerFarDistances[Vorix::Scene::kLayerCount];
     for (float& far : layerFarDistances)
         far = projectorPlanes[5].d;
-    // Only what the camera draws is projected on: renderers of layers the camera does not
-    // show would otherwise appear as projected shapes of their own.
-    const uint32_t layerMask = ~m_IgnoreLayers.m_Bits & camera->GetCullingMask();
+    // The ignore layers alone choose what the projector falls on; the camera's frustum planes
+    // in the per-renderer callback keep it to what lies in the camera's view.
+    const uint32_t layerMask = ~m_IgnoreLayers.m_Bits;
     const Vector3f position = GetGameObject().QueryComponent<Transform>()->GetPosition();
     scene->Cull(position, &ProjectorCullCallback, &context, projectorPlanes, layerMask, layerFarDistances, nullptr,
                 false, CurrentCullingFrame());

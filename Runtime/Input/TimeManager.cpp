@@ -158,8 +158,10 @@ bool TimeManager::StepFixedTime()
 
 void TimeManager::SetTimeScale(float scale)
 {
-    // Negative scales would run time backwards; NaN fails both comparisons.
-    if (!(scale >= 0.0f && scale < kMaximumTimeScale))
+    // Small, zero and negative scales are kept (a negative one runs the frame clock back and
+    // holds the fixed steps until the frame clock passes the fixed clock again). NaN and the
+    // infinities are refused: they would leave the clocks without a number to run on.
+    if (!std::isfinite(scale) || scale >= kMaximumTimeScale)
     {
         ErrorString("Time.timeScale is out of range. Needs to be between 0.01 and 100.", GetInstanceID());
         return;

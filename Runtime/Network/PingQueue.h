@@ -21,7 +21,8 @@ public:
     void QueuePing(PingTime& record);
     // Once per frame: when the worker is idle, starts the next queued ping.
     void Update();
-    // Waits for a running ping and forgets the queued ones.
+    // Cancels a running ping (it stays not done) and forgets the queued ones; returns at once
+    // while the ping waits for its answer.
     void Shutdown();
 
     bool IsPingRunning() const { return m_PingThread.IsRunning(); }

@@ -11,6 +11,7 @@
 
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/Network/NetworkUtilities.h"
+#include "Runtime/Threads/CancellableScope.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 PingTime::PingTime(const std::string& ip) : m_IP(ip)
@@ -118,7 +119,13 @@ bool SendEchoAndWait(const std::string& ip, int& result)
         return false;
     }
     uint8_t reply[kEchoSize];
-    const ssize_t received = recv(icmp.Get(), reply, sizeof(reply), 0);
+    ssize_t received = 0;
+    {
+        // A network shutdown cancels the wait for an answer instead of sitting out the time-out;
+        // the socket is closed as the cancellation unwinds.
+        CancellableScope cancellable;
+        received = recv(icmp.Get(), reply, sizeof(reply), 0);
+    }
     if (received == 0)
     {
         LogString("Ping: Nothing to receive");

@@ -57,11 +57,20 @@ void Thread::Join(const char* failureMessage)
 
 void* Thread::RunThreadWrapper(void* self)
 {
+    // Nothing cancels the worker outside the cancellable scopes it opens itself.
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     Thread* thread = static_cast<Thread*>(self);
-    void* result = thread->m_EntryPoint(thread->m_UserData);
-    thread->m_Running.store(false, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return result;
+    // Clears the running flag when the entry function returns and when a cancellation unwinds it.
+    struct FinishedMark
+    {
+        Thread* thread;
+        ~FinishedMark()
+        {
+            thread->m_Running.store(false, std::memory_order_seq_cst);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+        }
+    } finished{thread};
+    return thread->m_EntryPoint(thread->m_UserData);
 }
 
 void Thread::Run(EntryFunction entry, void* userData)
@@ -155,6 +164,19 @@ void Thread::StopAndJoin(const char* failureMessage)
 
 void Thread::Kill()
 {
+    if (IsRunning())
+    {
+        // A thread cannot wait for its own end.
+        if (IsCurrentThread(m_Thread))
+        {
+            LogMessage("Error canceling thread", 0, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
+            return;
+        }
+        m_QuitRequested.store(true, std::memory_order_release);
+        const int cancelled = pthread_cancel(m_Thread);
+        if (cancelled != 0)
+            LogMessage("Error canceling thread", cancelled, "Runtime/Threads/Thread", __LINE__, kLogEngineError, 0, 0);
+    }
     StopAndJoin("Error canceling thread");
 }
 

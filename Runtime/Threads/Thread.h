@@ -19,9 +19,9 @@ public:
     void Run(EntryFunction entry, void* userData);
     // Asks the entry function to quit, then joins the thread.
     void WaitForExit();
-    // Stops the thread through its quit flag and joins it: threads are never cancelled,
-    // because cancellation would unwind C++ frames of the worker. A thread that cannot be
-    // stopped is reported as "Error canceling thread".
+    // Cancels the thread inside its CancellableScope (its quit flag is raised too) and joins
+    // it; elsewhere the worker runs on with cancellation off. A thread that cannot be
+    // stopped (or that kills itself) is reported as "Error canceling thread".
     void Kill();
     void SetPriority(int priority);
 

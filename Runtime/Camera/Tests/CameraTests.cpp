@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -240,6 +241,93 @@ TEST_F(CameraTest, ConversionsRoundTrip)
     EXPECT_NEAR(flat.z, 13.0f, 1.0e-3f);
     // The left edge of the view, seen from behind the camera, is at +x.
     EXPECT_NEAR(std::fabs(flat.x - 1.0f), 4.0f, 1.0e-3f);
+}
+
+namespace
+{
+const char* const kFaceColors[6] = {"(1, 0, 0, 1)", "(0, 1, 0, 1)", "(0, 0, 1, 1)",
+                                    "(1, 1, 0, 1)", "(0, 1, 1, 1)", "(1, 0, 1, 1)"};
+const int kFaceRGB[6][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+
+// A sky shader with one solid pass per colour given.
+std::string SkyShaderText(int passCount, const char* const* colors)
+{
+    std::string text = "Shader \"Sky\" { SubShader { Tags { \"Queue\" = \"Background\" } ";
+    for (int pass = 0; pass < passCount; ++pass)
+        text += std::string("Pass { Lighting Off ZTest Always Cull Off Color ") + colors[pass] + " } ";
+    return text + "} }";
+}
+
+// The camera's +z axis turned towards each face: +z, -z, +x, -x, +y, -y.
+Quaternionf TowardsFace(int face)
+{
+    const float half = 1.5707964f;
+    switch (face)
+    {
+    case 1: return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 2.0f * half);
+    case 2: return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), half);
+    case 3: return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -half);
+    case 4: return AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), -half);
+    case 5: return AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), half);
+    default: return Quaternionf::identity();
+    }
+}
+} // namespace
+
+// Each pass of a six-pass sky paints its own face of a box around the camera, far outside the
+// camera's far plane (the sky's projection has no far plane), wherever the camera stands; a sky
+// of five passes is one far plane that its first pass paints, whichever way the camera looks.
+TEST_F(CameraTest, SixPassSkyPaintsOneFacePerPassAroundTheCamera)
+{
+    Camera& camera = MakeCamera("Main", Vector3f(0.0f, 0.0f, 15000.0f));
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    std::string error;
+    auto* skybox = static_cast<Skybox*>(AddComponentFromName(camera.GetGameObject(), "Skybox", &error));
+    ASSERT_NE(skybox, nullptr) << error;
+    Transform& transform = *camera.GetGameObject().QueryComponent<Transform>();
+
+    skybox->SetMaterial(MakeMaterial(SkyShaderText(6, kFaceColors)));
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        transform.SetRotation(TowardsFace(face));
+        GetGfxDevice().GetFrameStats().ResetFrame();
+        RenderFrame();
+        EXPECT_EQ(GetGfxDevice().GetFrameStats().GetDrawStats().calls, 6);
+        EXPECT_TRUE(NearColor(ReadPixel(32, 32), kFaceRGB[face][0], kFaceRGB[face][1], kFaceRGB[face][2]));
+        EXPECT_TRUE(NearColor(ReadPixel(1, 62), kFaceRGB[face][0], kFaceRGB[face][1], kFaceRGB[face][2]));
+    }
+
+    skybox->SetMaterial(MakeMaterial(SkyShaderText(5, kFaceColors)));
+    for (int face : {0, 3, 4})
+    {
+        SCOPED_TRACE(face);
+        transform.SetRotation(TowardsFace(face));
+        RenderFrame();
+        EXPECT_TRUE(NearColor(ReadPixel(32, 32), 255, 0, 0));
+    }
+}
+
+// The box reaches ten times the far plane: with the default far plane of 1000 the face ahead lies
+// 10000 away, where fog of density 0.0001 covers 1 - e^-1 of its colour.
+TEST_F(CameraTest, TheSkyBoxLiesTenFarPlanesAway)
+{
+    Camera& camera = MakeCamera("Main");
+    std::string error;
+    auto* skybox = static_cast<Skybox*>(AddComponentFromName(camera.GetGameObject(), "Skybox", &error));
+    ASSERT_NE(skybox, nullptr) << error;
+    const char* const black[6] = {"(0, 0, 0, 1)", "(0, 0, 0, 1)", "(0, 0, 0, 1)",
+                                  "(0, 0, 0, 1)", "(0, 0, 0, 1)", "(0, 0, 0, 1)"};
+    skybox->SetMaterial(MakeMaterial(SkyShaderText(6, black)));
+    RenderSettings& settings = GetRenderSettings();
+    settings.SetFog(true);
+    settings.SetFogColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    settings.SetFogDensity(0.0001f);
+    ASSERT_FLOAT_EQ(camera.GetFar(), 1000.0f);
+
+    RenderFrame();
+    const int fogged = static_cast<int>(std::lround(255.0f * settings.FogFactorAtDistance(10000.0f)));
+    EXPECT_TRUE(NearColor(ReadPixel(32, 32), fogged, fogged, fogged));
 }
 
 TEST_F(CameraTest, SkyboxComponentDrawsBehindTheScene)

@@ -9,6 +9,8 @@
 #include "Runtime/Camera/FlareClassRegistration.h"
 #include "Runtime/Camera/LightClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
+#include "Runtime/Camera/HaloLayer.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
@@ -49,6 +51,8 @@ void RegisterFlareTestClasses()
     RegisterMeshRendererClasses();
     RegisterCameraClasses();
     RegisterClassCallbacksOf<RenderLayer>();
+    RegisterClassCallbacksOf<GUILayer>();
+    RegisterClassCallbacksOf<HaloLayer>();
     RegisterFlareClasses();
 }
 

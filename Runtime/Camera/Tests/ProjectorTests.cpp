@@ -318,7 +318,10 @@ TEST_F(ProjectorTest, DrawsOnTheQuadsInsideItsFrustumOnly)
         {"narrow orthographic", true, 0.5f, 0u, ~0u, kRed, kGreen},
         {"side layer ignored", true, 5.0f, 1u << 8, ~0u, kRed, kGreen},
         {"camera does not see the projector", true, 5.0f, 0u, ~(1u << 5), kGreen, kGreen},
-        {"camera does not see the side quad", true, 5.0f, 0u, ~(1u << 8), kRed, 0},
+        // The camera's culling mask does not choose what the projector falls on: the projected
+        // shape of the side quad is drawn although the camera leaves the quad itself out.
+        {"camera does not see the side quad", true, 5.0f, 0u, ~(1u << 8), kRed, kRed},
+        {"camera does not see the side quad, which is ignored", true, 5.0f, 1u << 8, ~(1u << 8), kRed, 0},
     };
     for (const Case& c : cases)
     {

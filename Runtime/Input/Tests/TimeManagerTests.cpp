@@ -183,6 +183,39 @@ TEST_F(TimeManagerTest, ALongFrameRunsOnlyTheStepsOfTheClampedFrameAndNoneAtScal
     EXPECT_NEAR(static_cast<double>(FixedSteps().size()), expected, 1.0);
 }
 
+// A negative scale runs the frame clock back by scale × the real frame: the delta is negative,
+// its reciprocal the safe 1, and no fixed step runs (the fixed clock stays where it was) until
+// the frame clock has passed the fixed clock again.
+TEST_F(TimeManagerTest, ANegativeScaleRunsTheFrameClockBackAndHoldsTheFixedSteps)
+{
+    PassStartFrames();
+    FixedSteps();
+    Frame(0.1);
+    FixedSteps();
+    const double frameBefore = FrameTime();
+    const double fixedBefore = m_Time->GetFixedTime();
+    const float smoothBefore = m_Time->GetDynamicState().smoothDeltaTime;
+
+    m_Time->SetTimeScale(-0.5f);
+    Frame(0.1);
+    EXPECT_NEAR(FrameTime(), frameBefore - 0.05, kTolerance);
+    EXPECT_NEAR(m_Time->GetDeltaTime(), -0.05f, kTolerance);
+    EXPECT_EQ(m_Time->GetDynamicState().inverseDeltaTime, 1.0f);
+    EXPECT_FLOAT_EQ(m_Time->GetDynamicState().smoothDeltaTime, 0.8f * smoothBefore + 0.2f * m_Time->GetDeltaTime());
+    EXPECT_TRUE(FixedSteps().empty());
+    EXPECT_EQ(m_Time->GetFixedTime(), fixedBefore);
+    EXPECT_EQ(m_Time->GetCurTime(), FrameTime());
+
+    // Back at scale 1 the frame clock follows real time from the earlier point; the fixed steps
+    // resume after the fixed clock, not from the frame clock's low point.
+    m_Time->SetTimeScale(1.0f);
+    Frame(0.1);
+    EXPECT_NEAR(FrameTime(), frameBefore + 0.05, kTolerance);
+    const std::vector<double> steps = FixedSteps();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_NEAR(steps.front(), fixedBefore + 0.02, kTolerance);
+}
+
 TEST_F(TimeManagerTest, SettingsAreClampedOrRefused)
 {
     TestLogRecorder log;
@@ -216,8 +249,10 @@ TEST_F(TimeManagerTest, SettingsAreClampedOrRefused)
         float stored;
         bool refused;
     };
-    const ScaleCase scales[] = {{0.0f, 0.0f, false},   {0.001f, 0.001f, false}, {99.0f, 99.0f, false},
-                                {100.0f, 99.0f, true}, {-1.0f, 99.0f, true},    {nan, 99.0f, true}};
+    // Small, zero and negative scales are kept; 100 and above, NaN and the infinities refused.
+    const ScaleCase scales[] = {{0.0f, 0.0f, false},      {0.001f, 0.001f, false},   {-1.0f, -1.0f, false},
+                                {99.0f, 99.0f, false},    {100.0f, 99.0f, true},     {nan, 99.0f, true},
+                                {infinity, 99.0f, true},  {-infinity, 99.0f, true},  {-250.0f, -250.0f, false}};
     size_t refusals = 0;
     for (const ScaleCase& c : scales)
     {
@@ -294,14 +329,18 @@ TEST_F(TimeManagerTest, TheStoredSettingsAndTheChecksTheyPassWhenLoaded)
     EXPECT_EQ(m_Time->GetMaximumDeltaTime(), 0.5f);
     EXPECT_EQ(m_Time->GetTimeScale(), 2.0f);
 
-    // A zero or non-finite step would make the fixed-step loop run for ever; a negative
-    // scale would run time backwards.
+    // A zero or non-finite step would make the fixed-step loop run for ever; a stored negative
+    // scale is kept as the setter keeps it, a non-finite one is refused.
     TestLogRecorder log;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(ReadFields(*m_Time, StoredSettings(0.0f, nan, -1.0f)));
     m_Time->PostLoadAwake(kAwakeLoadedFromDisk);
     EXPECT_EQ(m_Time->GetFixedDeltaTime(), 0.0001f);
     EXPECT_EQ(m_Time->GetMaximumDeltaTime(), 1.0f / 3.0f);
+    EXPECT_EQ(m_Time->GetTimeScale(), -1.0f);
+    EXPECT_EQ(log.GetMessages().size(), 1u);
+    EXPECT_TRUE(ReadFields(*m_Time, StoredSettings(0.02f, 1.0f, nan)));
+    m_Time->PostLoadAwake(kAwakeLoadedFromDisk);
     EXPECT_EQ(m_Time->GetTimeScale(), 1.0f);
     EXPECT_EQ(log.GetMessages().size(), 2u);
     EXPECT_TRUE(ReadFields(*m_Time, StoredSettings(nan, 1.0f, 1.0f)));

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Network/NetworkUtilities.h"
@@ -97,6 +99,31 @@ TEST(NetworkUtilities, InterfaceAddressesLeaveLoopbackOut)
     // The local address is a dotted quad ("0.0.0.0" without a route).
     in_addr local{};
     EXPECT_EQ(inet_pton(AF_INET, GetLocalIP().c_str(), &local), 1);
+}
+
+// The player's quit shuts the pings down: a ping still waiting for an address that never
+// answers (the documentation range, which no host owns) does not hold the quit for its
+// one-second time-out, and the queued pings are dropped.
+TEST(NetworkUtilities, ShutdownReturnsAtOnceWhileAPingWaitsForAnAnswer)
+{
+    if (!CanOpenICMPSocket())
+        GTEST_SKIP() << "this host opens no ICMP socket for the process";
+    PingQueue queue;
+    auto* waiting = new PingTime("192.0.2.254");
+    auto* queued = new PingTime("192.0.2.253");
+    queue.QueuePing(*waiting);
+    queue.QueuePing(*queued);
+    Thread::Sleep(0.1);
+    const auto start = std::chrono::steady_clock::now();
+    queue.Shutdown();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
+    EXPECT_FALSE(queue.IsPingRunning());
+    EXPECT_EQ(queue.GetPendingCount(), 0u);
+    // The queued ping never started (whether the first one ended before the shutdown, with a
+    // refusal from a router, depends on the network).
+    EXPECT_FALSE(queued->IsDone());
+    waiting->Release();
+    queued->Release();
 }
 
 TEST(NetworkUtilities, PingsRunOneAfterAnotherAndFailuresStayNotDone)

@@ -1,3 +1,4 @@
+#include "Runtime/Threads/CancellableScope.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <unistd.h>
 
@@ -69,6 +71,78 @@ TEST(Thread, KillThatCannotStopTheThreadReportsIt)
     EXPECT_NE(output.find("Error canceling thread"), std::string::npos) << output;
     EXPECT_EQ(output.find("Error joining threads"), std::string::npos) << output;
     EXPECT_FALSE(thread.IsRunning());
+}
+
+// Kill stops a worker that blocks in a cancellable wait at once, unwinding its frames, and
+// a worker that only polls the quit flag through that flag.
+TEST(Thread, KillCancelsABlockedWaitAndStopsAPollingWorker)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    struct Context
+    {
+        int readEnd;
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> unwound{false};
+        std::atomic<bool> readReturned{false};
+    } context;
+    context.readEnd = pipeEnds[0];
+    Thread blocked;
+    blocked.Run([](void* data) -> void* {
+        Context* c = static_cast<Context*>(data);
+        struct UnwindMark
+        {
+            std::atomic<bool>* unwound;
+            ~UnwindMark() { unwound->store(true); }
+        } mark{&c->unwound};
+        char byte = 0;
+        CancellableScope cancellable;
+        c->waiting.store(true);
+        // Nothing is ever written: only a cancellation ends this read.
+        const ssize_t got = read(c->readEnd, &byte, 1);
+        c->readReturned.store(got >= 0);
+        return nullptr;
+    }, &context);
+    while (!context.waiting.load())
+        Thread::Sleep(0.001);
+    Thread::Sleep(0.02);
+    const auto start = std::chrono::steady_clock::now();
+    ::testing::internal::CaptureStdout();
+    blocked.Kill();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_FALSE(blocked.IsRunning());
+    EXPECT_TRUE(context.unwound.load());
+    EXPECT_FALSE(context.readReturned.load());
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+
+    // Outside a cancellable scope the worker is not cancelled (its sleeps are cancellation
+    // points of the system): it ends through the quit flag and returns normally.
+    Thread polling;
+    std::atomic<int> loops{0};
+    std::atomic<bool> returned{false};
+    struct PollContext
+    {
+        Thread* thread;
+        std::atomic<int>* loops;
+        std::atomic<bool>* returned;
+    } pollContext{&polling, &loops, &returned};
+    polling.Run([](void* data) -> void* {
+        PollContext* c = static_cast<PollContext*>(data);
+        while (!c->thread->IsQuitSignaled())
+        {
+            ++*c->loops;
+            Thread::Sleep(0.001);
+        }
+        c->returned->store(true);
+        return nullptr;
+    }, &pollContext);
+    while (loops.load() == 0)
+        Thread::Sleep(0.001);
+    polling.Kill();
+    EXPECT_FALSE(polling.IsRunning());
+    EXPECT_TRUE(returned.load());
 }
 
 TEST(Thread, WaitForExitOnIdleThreadDoesNothing)
