@@ -260,6 +260,17 @@ void Transform::NotifyChanged(int32_t mask)
     }
     // The count is taken once; a handler that removes children only shortens the walk.
     const size_t count = m_Children.size();
+    // The walk goes depth first, not in memory order: start loading the children's first two
+    // lines (game object link, flag, children) before descending into the first of them.
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (m_Children[i].IsResolved())
+        {
+            const char* child = reinterpret_cast<const char*>(m_Children[i].GetResolved());
+            __builtin_prefetch(child);
+            __builtin_prefetch(child + 64);
+        }
+    }
     for (size_t i = 0; i < count && i < m_Children.size(); ++i)
     {
         if (Transform* child = m_Children[i])
