@@ -21,7 +21,7 @@ void BaseBehaviourManager::IntegrateLists()
         pair.active->AppendAll(*pair.pending);
 }
 
-void BaseBehaviourManager::CommonUpdate(void (Behaviour::*operation)())
+template <void (Behaviour::*Operation)()> void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
     size_t index = 0;
@@ -31,7 +31,7 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*operation)())
         {
             BehaviourListIterator walk(*m_Lists[index].active);
             while (BehaviourListNode* node = walk.Next())
-                (node->GetData()->*operation)();
+                (node->GetData()->*Operation)();
         }
         // A behaviour may have joined under a new key meanwhile, which moves the groups in the
         // array: continue with the first group after this key.
@@ -41,3 +41,7 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*operation)())
             m_Lists.begin());
     }
 }
+
+template void BaseBehaviourManager::CommonUpdate<&Behaviour::Update>();
+template void BaseBehaviourManager::CommonUpdate<&Behaviour::FixedUpdate>();
+template void BaseBehaviourManager::CommonUpdate<&Behaviour::LateUpdate>();

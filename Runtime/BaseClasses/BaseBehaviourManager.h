@@ -59,7 +59,9 @@ public:
 
 protected:
     // Integrates, then calls the operation on every active behaviour in key order, then join order.
-    void CommonUpdate(void (Behaviour::*operation)());
+    // The operation is a template argument, so each pass calls its virtual directly; instances
+    // exist for Update, FixedUpdate and LateUpdate.
+    template <void (Behaviour::*Operation)()> void CommonUpdate();
 
 private:
     struct BehaviourListPair

@@ -6,7 +6,7 @@
 
 void BehaviourManager::Update()
 {
-    CommonUpdate(&Behaviour::Update);
+    CommonUpdate<&Behaviour::Update>();
 }
 
 BehaviourManager& GetBehaviourManager()

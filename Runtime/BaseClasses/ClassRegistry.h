@@ -66,7 +66,9 @@ int32_t StringToClassID(const std::string& name);
 void SetMaxClassID(int32_t maxClassID);
 int32_t GetMaxClassID();
 
-// Allocates a T from the allocator and constructs it; abstract classes yield nothing.
+// Allocates a T from the allocator and constructs it; abstract classes yield nothing. A class
+// that keeps its objects together declares static BaseAllocator& GetObjectPool(), which then
+// takes the requests made of the default allocator.
 template <class T> Object* ProduceObjectOf(BaseAllocator& allocator, ObjectCreationMode mode)
 {
     if constexpr (T::IsAbstractStatic())
@@ -75,6 +77,13 @@ template <class T> Object* ProduceObjectOf(BaseAllocator& allocator, ObjectCreat
     }
     else
     {
+        if constexpr (requires { T::GetObjectPool(); })
+        {
+            BaseAllocator& pool = T::GetObjectPool();
+            if (&allocator == &GetDefaultAllocator())
+                if (void* memory = pool.Allocate(sizeof(T)))
+                    return new (memory) T(&pool, mode);
+        }
         void* memory = allocator.Allocate(sizeof(T));
         if (memory == nullptr)
             return nullptr;

@@ -34,7 +34,7 @@ void Component::ClearCopiedLinks()
     m_GameObject = nullptr;
 }
 
-GameObject* Component::GetGameObjectPtr() const
+GameObject* Component::ResolveGameObject() const
 {
     return m_GameObject.Resolve();
 }

@@ -55,8 +55,12 @@ public:
     // The game object is being deactivated or the component is leaving it.
     virtual void Deactivate(DeactivateOperation /*operation*/) {}
 
-    // Null when the component is detached.
-    GameObject* GetGameObjectPtr() const;
+    // Null when the component is detached. Inline for the resolved link, which every
+    // per-frame call of a component reads.
+    GameObject* GetGameObjectPtr() const
+    {
+        return m_GameObject.IsResolved() ? m_GameObject.GetResolved() : ResolveGameObject();
+    }
     GameObject& GetGameObject() const { return *GetGameObjectPtr(); }
     int32_t GetGameObjectInstanceID() const;
     // Attached to a game object whose active flag is set.
@@ -72,6 +76,8 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
+    GameObject* ResolveGameObject() const;
+
     LazyPPtr<GameObject> m_GameObject;
 };
 

@@ -6,7 +6,7 @@
 
 void FixedBehaviourManager::Update()
 {
-    CommonUpdate(&Behaviour::FixedUpdate);
+    CommonUpdate<&Behaviour::FixedUpdate>();
 }
 
 FixedBehaviourManager& GetFixedBehaviourManager()

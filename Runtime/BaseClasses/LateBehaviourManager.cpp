@@ -6,7 +6,7 @@
 
 void LateBehaviourManager::Update()
 {
-    CommonUpdate(&Behaviour::LateUpdate);
+    CommonUpdate<&Behaviour::LateUpdate>();
 }
 
 LateBehaviourManager& GetLateBehaviourManager()

@@ -30,6 +30,8 @@ public:
     }
 
     bool IsResolved() const { return (m_Word & kUnresolvedTag) == 0; }
+    // The pointer held once resolved (possibly null); only valid while IsResolved().
+    T* GetResolved() const { return reinterpret_cast<T*>(m_Word); }
 
     // On first use dereferences the ID and keeps the result, possibly null, so an ID that
     // cannot be loaded is not asked for again.

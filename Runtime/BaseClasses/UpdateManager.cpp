@@ -6,7 +6,7 @@
 
 void UpdateManager::Update()
 {
-    CommonUpdate(&Behaviour::Update);
+    CommonUpdate<&Behaviour::Update>();
 }
 
 UpdateManager& GetUpdateManager()

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/ObjectPoolAllocator.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,8 @@ namespace
 constexpr float kScaleTolerance = 1e-4f;
 constexpr float kMinimumAxisSqrLength = 1e-5f;
 constexpr int kMaximumPathRecursion = 2000;
+// 256 slots of 192 bytes: 48 KB a chunk.
+constexpr size_t kTransformsPerPoolChunk = 256;
 
 float DegreesToRadians(float x)
 {
@@ -79,6 +82,12 @@ private:
     }
 };
 } // namespace
+
+BaseAllocator& Transform::GetObjectPool()
+{
+    static ObjectPoolAllocator pool(sizeof(Transform), kTransformsPerPoolChunk);
+    return pool;
+}
 
 Transform::~Transform()
 {
@@ -251,6 +260,17 @@ void Transform::NotifyChanged(int32_t mask)
     }
     // The count is taken once; a handler that removes children only shortens the walk.
     const size_t count = m_Children.size();
+    // The walk goes depth first, not in memory order: start loading the children's first two
+    // lines (game object link, flag, children) before descending into the first of them.
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (m_Children[i].IsResolved())
+        {
+            const char* child = reinterpret_cast<const char*>(m_Children[i].GetResolved());
+            __builtin_prefetch(child);
+            __builtin_prefetch(child + 64);
+        }
+    }
     for (size_t i = 0; i < count && i < m_Children.size(); ++i)
     {
         if (Transform* child = m_Children[i])
@@ -270,7 +290,7 @@ void Transform::InvalidateCachedMatrices()
 
 void Transform::UpdateScaleType()
 {
-    m_ScaleType = ClassifyScale(m_LocalScale);
+    m_ScaleType = static_cast<uint8_t>(ClassifyScale(m_LocalScale));
 }
 
 Vector3f Transform::GetPosition()
@@ -522,14 +542,14 @@ void Transform::SetCachedMatrixValid()
     if (Transform* father = GetParent())
     {
         MultiplyMatrices4x4(father->GetLocalToWorldMatrix(), local, m_CachedWorldMatrix);
-        m_CachedChainTypes = father->m_CachedChainTypes | m_ScaleType;
+        m_CachedChainTypes = static_cast<uint8_t>(father->m_CachedChainTypes | m_ScaleType);
     }
     else
     {
         m_CachedWorldMatrix = local;
         m_CachedChainTypes = m_ScaleType;
     }
-    m_CachedWorldType = FinishWorldType(m_CachedChainTypes);
+    m_CachedWorldType = static_cast<uint8_t>(FinishWorldType(m_CachedChainTypes));
     m_WorldMatrixValid = 1;
 }
 

@@ -47,6 +47,10 @@ public:
     // Destroys the children's game objects (unless persistent), then leaves the father.
     ~Transform() override;
 
+    // Transforms come from a pool of their own, in creation order and cache-line aligned,
+    // so the walks over a hierarchy stream through memory.
+    static BaseAllocator& GetObjectPool();
+
     void Reset() override;
     void PostLoadAwake(AwakeFromLoadMode mode) override;
     // ScaleChanged's bit 8 when some component of the game object wants transform changes.
@@ -147,17 +151,23 @@ private:
     Vector3f GetLocalPositionInFather(const Vector3f& worldPosition) const;
     Quaternionf GetLocalRotationInFather(const Quaternionf& worldRotation) const;
 
+    // The layout follows the two walks that touch every transform of a hierarchy. The change
+    // walk reads the game object link (the component's), the validity flag and the children;
+    // the world-matrix read reads the flag, the types, the father and the local pose, and
+    // writes the matrix. The flag, types and father share the first cache line of a slot of
+    // the transforms' pool with the game object link, the children and the local pose fill
+    // the second and the matrix the third: 192 bytes in all.
+    LazyPPtr<Transform> m_Father;
+    uint8_t m_WorldMatrixValid = 0;
+    uint8_t m_ScaleType = ScaleNone;
+    // The unresolved OR of the chain's scale types, from which the children's flags are built.
+    uint8_t m_CachedChainTypes = ScaleNone;
+    uint8_t m_CachedWorldType = ScaleNone;
+    TransformList m_Children;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale = Vector3f::one;
-    uint32_t m_ScaleType = ScaleNone;
-    TransformList m_Children;
-    LazyPPtr<Transform> m_Father;
     Matrix4x4f m_CachedWorldMatrix;
-    uint32_t m_CachedWorldType = ScaleNone;
-    // The unresolved OR of the chain's scale types, from which the children's flags are built.
-    uint32_t m_CachedChainTypes = ScaleNone;
-    uint8_t m_WorldMatrixValid = 0;
 };
 
 // The transform of the active game object at the path ("/" first: roots only); null when none.

@@ -518,34 +518,8 @@ void MonoBehaviour::Deactivate(DeactivateOperation operation)
     Behaviour::Deactivate(operation);
 }
 
-void MonoBehaviour::Update()
-{
-    if (GetInstance() == nullptr)
-        return;
-    if (m_DidStart == 0)
-        CallMainAndStartOnce();
-    CallCachedMethod(MonoScript::kUpdate);
-}
-
-void MonoBehaviour::FixedUpdate()
-{
-    if (GetInstance() == nullptr)
-        return;
-    if (m_DidStart == 0)
-        CallMainAndStartOnce();
-    CallCachedMethod(MonoScript::kFixedUpdate);
-}
-
-void MonoBehaviour::LateUpdate()
-{
-    if (GetInstance() == nullptr)
-        return;
-    if (m_DidStart == 0)
-        CallMainAndStartOnce();
-    CallCachedMethod(MonoScript::kLateUpdate);
-}
-
-void MonoBehaviour::CallCachedMethod(int index)
+// Inline, so the passes' calls below compile to one body each without a further call.
+inline void MonoBehaviour::CallCachedMethodInline(int index)
 {
     if (m_Methods == nullptr)
         return;
@@ -559,6 +533,35 @@ void MonoBehaviour::CallCachedMethod(int index)
     InvokeMethodNoArgsIgnoringResult(method, (*m_MethodInvokers)[index], GetInstance(), &exception);
     if (exception != nullptr)
         LogManagedException(exception, GetInstanceID());
+}
+
+inline void MonoBehaviour::CallPerFrameMethod(int index)
+{
+    if (GetInstance() == nullptr)
+        return;
+    if (m_DidStart == 0)
+        CallMainAndStartOnce();
+    CallCachedMethodInline(index);
+}
+
+void MonoBehaviour::Update()
+{
+    CallPerFrameMethod(MonoScript::kUpdate);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    CallPerFrameMethod(MonoScript::kFixedUpdate);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    CallPerFrameMethod(MonoScript::kLateUpdate);
+}
+
+void MonoBehaviour::CallCachedMethod(int index)
+{
+    CallCachedMethodInline(index);
 }
 
 void MonoBehaviour::CallMethodLogged(MonoMethod* method)

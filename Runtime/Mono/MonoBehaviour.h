@@ -99,6 +99,10 @@ private:
     bool GetManagedTransferInfo(MonoInstanceTransferInfo& info) const;
     template <class TransferFunction> void TransferManagedFields(TransferFunction& transfer);
     bool IsScriptObject() const;
+    // The body of CallCachedMethod, inlined into the per-frame passes' calls.
+    void CallCachedMethodInline(int index);
+    // Update, FixedUpdate, LateUpdate: Main and Start first when still due, then the method.
+    void CallPerFrameMethod(int index);
     void CallAwake();
     void CallMainAndStartOnce();
     bool HasMainOrStart() const;
@@ -113,28 +117,31 @@ private:
     MonoObject* GetGUIIDList();
     void ReleaseGUIState();
 
+    // Read by every per-frame call, so they come first, next to the bases' instance and game
+    // object links: the method cache and its direct-call entries, the Update pass's node, the
+    // start flag.
+    const std::vector<MonoMethod*>* m_Methods = nullptr;
+    const std::vector<void*>* m_MethodInvokers = nullptr;
+    BehaviourListNode m_UpdateNode;
+    int32_t m_ScriptKind = -1;
+    uint8_t m_DidAwake = 0;
+    uint8_t m_DidStart = 0;
+    uint8_t m_UseGUILayout = 1;
+    uint8_t m_IsDestroying = 0;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
     PPtr<MonoScript> m_Script;
     std::string m_Name;
     MonoClass* m_ScriptClass = nullptr;
-    // The script's method cache, its direct-call entries and its name map; null while unbound.
-    const std::vector<MonoMethod*>* m_Methods = nullptr;
-    const std::vector<void*>* m_MethodInvokers = nullptr;
+    // The script's name map; null while unbound, like the method cache.
     const std::map<std::string, MonoMethod*>* m_MethodMap = nullptr;
     ListHead<NativeCoroutine> m_Coroutines;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
     // Membership in the GUI manager's OnGUI list.
     ListNode<Behaviour> m_GUINode;
     // In the render manager's list while the script handles "OnRenderObject".
     ListNode<Behaviour> m_RenderObjectNode;
     // Null until the first OnGUI pass.
     std::unique_ptr<GUIIDListRecord> m_GUIState;
-    int32_t m_ScriptKind = -1;
-    uint8_t m_DidAwake = 0;
-    uint8_t m_DidStart = 0;
-    uint8_t m_UseGUILayout = 1;
-    uint8_t m_IsDestroying = 0;
 };
 
 class GameObject;

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
+#include "Runtime/Utilities/ObjectPoolAllocator.h"
+#include "Runtime/Utilities/TempBlockAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +430,34 @@ TEST_F(TransformTest, DestroyingATransformsGameObjectDestroysTheSubtreeAndLeaves
     EXPECT_EQ(orphan->GetParent(), nullptr);
     DestroyObjectNow(orphan);
     EXPECT_EQ(root->GetChildrenCount(), 0);
+}
+
+// Transforms made one after the other sit in consecutive aligned slots of their own pool (so the
+// walks over a hierarchy stream through memory), and a destroyed one gives its slot back.
+TEST_F(TransformTest, TransformsComeFromTheirPoolInCreationOrder)
+{
+    ObjectPoolAllocator& pool = static_cast<ObjectPoolAllocator&>(Transform::GetObjectPool());
+    EXPECT_LE(sizeof(Transform), 192u);
+    const size_t liveBefore = pool.GetLiveCount();
+    Transform* first = Make("first");
+    Transform* second = Make("second", first);
+    EXPECT_EQ(first->GetAllocator(), &pool);
+    EXPECT_EQ(pool.GetLiveCount(), liveBefore + 2);
+    const auto address = [](const Transform* t) { return reinterpret_cast<uintptr_t>(t); };
+    EXPECT_EQ(address(first) % ObjectPoolAllocator::kSlotAlignment, 0u);
+    if (address(second) > address(first))
+    {
+        EXPECT_EQ(address(second) - address(first), pool.GetSlotSize());
+    }
+
+    DestroyObjectNow(first->GetGameObjectPtr());
+    EXPECT_EQ(pool.GetLiveCount(), liveBefore);
+    // A transform made with another allocator stays with it.
+    TemporaryAllocator temporary(GetTempBlockAllocator());
+    Object* elsewhere = Object::Produce(ClassID::Transform, 0, &temporary, kCreateObjectDefault);
+    EXPECT_EQ(elsewhere->GetAllocator(), &temporary);
+    EXPECT_EQ(pool.GetLiveCount(), liveBefore);
+    DestroyObjectNow(elsewhere);
 }
 
 TEST_F(TransformTest, TheFieldListStoresLocalValuesAndTheTreeLinks)
