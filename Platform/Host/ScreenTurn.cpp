@@ -49,8 +49,8 @@ void ScreenTurn::ViewPoint(float shownX, float shownY, float& viewX, float& view
 {
     float bufferX = 0.0f;
     float bufferY = 0.0f;
-    BufferCoordinates(shownX / static_cast<float>(GetShownWidth()), 1.0f - shownY / static_cast<float>(GetShownHeight()),
-                      bufferX, bufferY);
+    BufferCoordinates(shownX / static_cast<float>(GetShownWidth()),
+                      1.0f - shownY / static_cast<float>(GetShownHeight()), bufferX, bufferY);
     viewX = bufferX * static_cast<float>(m_ShortSide);
     viewY = (1.0f - bufferY) * static_cast<float>(m_LongSide);
 }

@@ -40,11 +40,10 @@ constexpr NamedValue kKeyboardKeys[] = {
 };
 
 // The named value of a table, or false.
-template <size_t Count>
-bool FindNamed(const NamedValue (&table)[Count], const std::string& name, int32_t& value)
+template <size_t Count> bool FindNamed(const NamedValue (&table)[Count], const std::string& name, int32_t& value)
 {
-    const auto* found = std::find_if(std::begin(table), std::end(table),
-                                     [&](const NamedValue& named) { return name == named.name; });
+    const auto* found =
+        std::find_if(std::begin(table), std::end(table), [&](const NamedValue& named) { return name == named.name; });
     if (found == std::end(table))
         return false;
     value = found->value;

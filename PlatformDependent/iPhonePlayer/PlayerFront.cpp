@@ -30,18 +30,17 @@
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/ImageReference.h"
 #include "Runtime/Graphics/PNGCodec.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/RealTimeClock.h"
-#include "Runtime/Mono/MouseMessages.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerHooks.h"
@@ -50,6 +49,7 @@
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/QualitySettingsBackend.h"
 #include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Mono/MouseMessages.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -483,8 +483,8 @@ bool WritePlayerScreenshot(const std::string& path)
     std::vector<uint8_t> shown(pixels.size());
     turn.TurnPixels(pixels.data(), shown.data());
     std::vector<uint8_t> png;
-    const ImageReference image(turn.GetShownWidth(), turn.GetShownHeight(), turn.GetShownWidth() * 4,
-                               kTexFormatRGBA32, shown.data());
+    const ImageReference image(turn.GetShownWidth(), turn.GetShownHeight(), turn.GetShownWidth() * 4, kTexFormatRGBA32,
+                               shown.data());
     if (!EncodePNG(image, png) ||
         !WriteBytesToFile(png.data(), static_cast<int64_t>(png.size()), path))
     {

@@ -86,8 +86,8 @@ UserDefaults::UserDefaults(std::string filePath, double autoSynchronizeSeconds) 
 {
     Load();
     if (!m_FilePath.empty())
-        m_Writer = std::make_unique<UserDefaultsWriter>(m_FilePath, autoSynchronizeSeconds,
-                                                        [this] { return TakeSnapshot(); });
+        m_Writer =
+            std::make_unique<UserDefaultsWriter>(m_FilePath, autoSynchronizeSeconds, [this] { return TakeSnapshot(); });
 }
 
 UserDefaults::~UserDefaults()

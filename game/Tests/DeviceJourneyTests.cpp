@@ -28,12 +28,6 @@ constexpr const char* kLandscapeHomeCatalogue = "171 280";
 constexpr const char* kPageField = "MainMenu.currentPageNumber";
 constexpr const char* kOrientationCodeField = "ScreenInfo.orientationCode";
 
-std::string Tap(int frame, const char* point)
-{
-    return std::to_string(frame) + " touch began 0 " + point + "\n" + std::to_string(frame + 2) +
-           " touch ended 0 " + point + "\n";
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -66,19 +60,13 @@ struct Picture
     int height = 0;
     std::vector<uint8_t> pixels;
 
-    bool IsBlackColumn(int x) const
+    bool IsBlackColumn(int x) const { return IsBlackLine(x, 0, 0, 1, height); }
+    bool IsBlackRow(int y) const { return IsBlackLine(0, y, 1, 0, width); }
+
+    // Count pixels from (x, y) in steps of (dx, dy), all (nearly) black.
+    bool IsBlackLine(int x, int y, int dx, int dy, int count) const
     {
-        for (int y = 0; y < height; ++y)
-        {
-            const uint8_t* pixel = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            if (pixel[0] > 8 || pixel[1] > 8 || pixel[2] > 8)
-                return false;
-        }
-        return true;
-    }
-    bool IsBlackRow(int y) const
-    {
-        for (int x = 0; x < width; ++x)
+        for (int i = 0; i < count; ++i, x += dx, y += dy)
         {
             const uint8_t* pixel = &pixels[(static_cast<size_t>(y) * width + x) * 4];
             if (pixel[0] > 8 || pixel[1] > 8 || pixel[2] > 8)
@@ -112,7 +100,7 @@ TEST(DeviceJourneyTest, ADecorationPlacedBeforeTheProcessIsKilledIsBackAtTheNext
     JourneyRun journey;
     journey.StartFrom({{"WelcomeDone", 1}, {"Points", 100}});
     JourneyLaunch placing;
-    placing.events = Tap(100, kHomeCatalogue) + Tap(150, kCatalogueFirstRow);
+    placing.events = JourneyTap(100, kHomeCatalogue) + JourneyTap(150, kCatalogueFirstRow);
     placing.killOnceSaved = {"Placed=1"};
     const JourneyResult killed = journey.Launch(placing);
     ASSERT_TRUE(killed.killedOnceSaved) << killed.log;
@@ -150,9 +138,9 @@ TEST(DeviceJourneyTest, BackgroundAndForegroundComeInTheDevicesOrder)
     const JourneyResult result = journey.Launch(launch);
     ExpectCleanRun(result);
     size_t at = 0;
-    for (const char* line : {"-> applicationDidResignActive()", "The tank's run ends cleanly",
-                             "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()",
-                             "-> applicationDidBecomeActive()", "-> applicationWillTerminate()"})
+    for (const char* line :
+         {"-> applicationDidResignActive()", "The tank's run ends cleanly", "-> applicationDidEnterBackground()",
+          "-> applicationWillEnterForeground()", "-> applicationDidBecomeActive()", "-> applicationWillTerminate()"})
     {
         const size_t found = result.log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << result.log;
@@ -200,7 +188,7 @@ TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLau
     typing += "161 text Coral Bay\n165 key return\n";
     JourneyLaunch renaming;
     renaming.frames = 200;
-    renaming.events = Tap(100, kHomeCatalogue) + Tap(140, kCatalogueRename) + typing;
+    renaming.events = JourneyTap(100, kHomeCatalogue) + JourneyTap(140, kCatalogueRename) + typing;
     const JourneyResult renamed = journey.Launch(renaming);
     ExpectCleanRun(renamed);
     const std::vector<Json> labels = renamed.GameObjectsNamed("Items Name");
@@ -211,7 +199,8 @@ TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLau
     // Escape hides the keyboard without taking what was typed.
     JourneyLaunch cancelling;
     cancelling.frames = 200;
-    cancelling.events = Tap(100, kHomeCatalogue) + Tap(140, kCatalogueRename) + "160 text Abandoned\n161 key escape\n";
+    cancelling.events =
+        JourneyTap(100, kHomeCatalogue) + JourneyTap(140, kCatalogueRename) + "160 text Abandoned\n161 key escape\n";
     const JourneyResult cancelled = journey.Launch(cancelling);
     ExpectCleanRun(cancelled);
     const std::vector<Json> kept = cancelled.GameObjectsNamed("Items Name");
@@ -229,7 +218,7 @@ TEST(DeviceJourneyTest, ATiltToLandscapeTurnsTheScreenAndTheMenuStillAnswersTaps
     const std::string screenshot = journey.GetFolder() + "/landscape.png";
     JourneyLaunch tilted;
     tilted.frames = 190;
-    tilted.events = "80 accel -1 0 0\n" + Tap(120, kLandscapeHomeCatalogue);
+    tilted.events = "80 accel -1 0 0\n" + JourneyTap(120, kLandscapeHomeCatalogue);
     tilted.dumpFields = {kPageField, kOrientationCodeField};
     tilted.arguments = {"--screenshot", screenshot};
     const JourneyResult result = journey.Launch(tilted);

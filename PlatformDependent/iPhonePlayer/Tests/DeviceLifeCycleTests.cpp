@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/DeviceLifeCycle.h"
@@ -10,34 +11,30 @@
 namespace
 {
 // One letter per event: r resign, a activate, b background, f foreground, m memory warning.
+constexpr std::pair<char, HostEvent::Kind> kLetters[] = {
+    {'r', HostEvent::kResignActive},    {'a', HostEvent::kBecomeActive},  {'b', HostEvent::kEnterBackground},
+    {'f', HostEvent::kEnterForeground}, {'m', HostEvent::kMemoryWarning},
+};
+
 std::string Letters(const std::vector<HostEvent>& events)
 {
     std::string letters;
     for (const HostEvent& event : events)
     {
-        switch (event.kind)
-        {
-        case HostEvent::kResignActive: letters += 'r'; break;
-        case HostEvent::kBecomeActive: letters += 'a'; break;
-        case HostEvent::kEnterBackground: letters += 'b'; break;
-        case HostEvent::kEnterForeground: letters += 'f'; break;
-        case HostEvent::kMemoryWarning: letters += 'm'; break;
-        default: letters += '?'; break;
-        }
+        for (const auto& [letter, kind] : kLetters)
+            letters += kind == event.kind ? std::string(1, letter) : std::string();
     }
     return letters;
 }
 
 HostEvent::Kind KindOf(char letter)
 {
-    switch (letter)
+    for (const auto& [named, kind] : kLetters)
     {
-    case 'r': return HostEvent::kResignActive;
-    case 'a': return HostEvent::kBecomeActive;
-    case 'b': return HostEvent::kEnterBackground;
-    case 'f': return HostEvent::kEnterForeground;
-    default: return HostEvent::kMemoryWarning;
+        if (named == letter)
+            return kind;
     }
+    return HostEvent::kTerminate;
 }
 
 TEST(DeviceLifeCycleTest, TheBackgroundComesAfterResigningAndActivationAfterTheForeground)
@@ -48,15 +45,15 @@ TEST(DeviceLifeCycleTest, TheBackgroundComesAfterResigningAndActivationAfterTheF
         const char* delivered;
     };
     const Case cases[] = {
-        {"bf", "rbfa"},     // the event script's background and foreground, the window's B key twice
-        {"rbfa", "rbfa"},   // already in the device's order: nothing doubled
-        {"rra", "ra"},      // a second resign while inactive is no event
-        {"aa", "a"},        // the first activation after the launch reaches the application, once
-        {"rbfaa", "rbfa"},  // focus regained after coming back is no second activation
-        {"bb", "rb"},       // minimised twice
-        {"ba", "rbfa"},     // focus back while in the background comes to the foreground first
-        {"rmb", "rmb"},     // other events pass through
-        {"f", ""},          // a foreground that was never left is no event
+        {"bf", "rbfa"},    // the event script's background and foreground, the window's B key twice
+        {"rbfa", "rbfa"},  // already in the device's order: nothing doubled
+        {"rra", "ra"},     // a second resign while inactive is no event
+        {"aa", "a"},       // the first activation after the launch reaches the application, once
+        {"rbfaa", "rbfa"}, // focus regained after coming back is no second activation
+        {"bb", "rb"},      // minimised twice
+        {"ba", "rbfa"},    // focus back while in the background comes to the foreground first
+        {"rmb", "rmb"},    // other events pass through
+        {"f", ""},         // a foreground that was never left is no event
     };
     for (const Case& c : cases)
     {

@@ -60,18 +60,18 @@ TEST(HostEventScriptTest, TypingTakesTheRestOfTheLineAndTheEditingKeys)
 TEST(HostEventScriptTest, RefusesMalformedLinesNamingTheLine)
 {
     const char* const malformed[] = {
-        "resign",                    // no frame
-        "-1 resign",                 // negative frame
-        "4 jump",                    // unknown event
-        "4 resign now",              // trailing text
-        "4 accel 1 2",               // too few values
-        "4 accel 1 2 x",             // not a number
-        "4 touch pressed 0 1 2",     // unknown phase
-        "4 touch moved 0 1",         // no y
-        "4 text",                    // nothing to type
-        "4 text ",                   // nothing after the blank
-        "4 key enter",               // unknown key
-        "4 key return now",          // trailing text
+        "resign",                // no frame
+        "-1 resign",             // negative frame
+        "4 jump",                // unknown event
+        "4 resign now",          // trailing text
+        "4 accel 1 2",           // too few values
+        "4 accel 1 2 x",         // not a number
+        "4 touch pressed 0 1 2", // unknown phase
+        "4 touch moved 0 1",     // no y
+        "4 text",                // nothing to type
+        "4 text ",               // nothing after the blank
+        "4 key enter",           // unknown key
+        "4 key return now",      // trailing text
     };
     for (const char* line : malformed)
     {

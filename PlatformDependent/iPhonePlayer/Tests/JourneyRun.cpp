@@ -192,6 +192,12 @@ int Spawn(std::vector<std::string> arguments, std::vector<std::string> environme
 }
 } // namespace
 
+std::string JourneyTap(int frame, const std::string& point)
+{
+    return std::to_string(frame) + " touch began 0 " + point + "\n" + std::to_string(frame + 2) + " touch ended 0 " +
+           point + "\n";
+}
+
 std::vector<std::string> JourneyResult::ProblemLines() const
 {
     const std::vector<std::string> lines = SplitLines(log);

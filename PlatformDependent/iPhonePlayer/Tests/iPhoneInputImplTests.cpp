@@ -1,8 +1,8 @@
 // Touch and accelerometer input: the life of a touch over frames, merged events within one
 // frame, the sixteen-slot table, stale touches, the screen mapping and the acceleration queue.
+#include "Platform/Host/ScreenTurn.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
-#include "Platform/Host/ScreenTurn.h"
 #include "Runtime/Misc/ScreenState.h"
 
 #include <gtest/gtest.h>
