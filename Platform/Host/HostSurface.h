@@ -66,8 +66,8 @@ protected:
     // With the new context current: checks that it is OpenGL ES 1.x and loads its extensions.
     bool InitContext(const char* where);
     // The screen as an RGB565 colour and DEPTH16 depth renderbuffer pair in a framebuffer object;
-    // with a colour texture, the colour goes into a texture (of at least that size) instead,
-    // from which the backend shows it.
+    // with a colour texture, the colour goes into an RGB888 texture (of at least that size)
+    // instead, from which the backend shows it.
     bool CreateScreenFramebuffer(int width, int height, bool colorTexture = false);
     // Deletes every GL object the surface made; the context must still be current.
     void ReleaseGLObjects();
