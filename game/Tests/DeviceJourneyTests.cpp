@@ -93,6 +93,19 @@ Picture ReadPicture(const std::string& path)
     return picture;
 }
 
+// A 480x320 picture with something drawn in its first, middle and last columns and rows: no
+// black band where the frame did not reach.
+void ExpectLandscapeFilled(const std::string& screenshot)
+{
+    const Picture picture = ReadPicture(screenshot);
+    ASSERT_EQ(picture.width, 480);
+    ASSERT_EQ(picture.height, 320);
+    for (const int x : {0, 160, 320, 400, 479})
+        EXPECT_FALSE(picture.IsBlackColumn(x)) << "column " << x;
+    for (const int y : {0, 160, 319})
+        EXPECT_FALSE(picture.IsBlackRow(y)) << "row " << y;
+}
+
 // A decoration put into the tank from the catalogue reaches the preferences file within about
 // a second, so a player killed then finds it again at the next launch.
 TEST(DeviceJourneyTest, ADecorationPlacedBeforeTheProcessIsKilledIsBackAtTheNextLaunch)
@@ -232,13 +245,7 @@ TEST(DeviceJourneyTest, ATiltToLandscapeTurnsTheScreenAndTheMenuStillAnswersTaps
     }
     EXPECT_TRUE(landscapeCode) << result.state.dump(1);
 
-    const Picture picture = ReadPicture(screenshot);
-    ASSERT_EQ(picture.width, 480);
-    ASSERT_EQ(picture.height, 320);
-    for (const int x : {0, 160, 320, 400, 479})
-        EXPECT_FALSE(picture.IsBlackColumn(x)) << "column " << x;
-    for (const int y : {0, 160, 319})
-        EXPECT_FALSE(picture.IsBlackRow(y)) << "row " << y;
+    ExpectLandscapeFilled(screenshot);
 }
 
 // A window asked for wider than tall is a device held on its side: once the tank runs, the
@@ -253,12 +260,6 @@ TEST(DeviceJourneyTest, ALandscapeSurfaceShowsTheTankAcrossAllOfIt)
     wide.arguments = {"--size", "480x320", "--screenshot", screenshot};
     const JourneyResult result = journey.Launch(wide);
     ExpectCleanRun(result);
-    const Picture picture = ReadPicture(screenshot);
-    ASSERT_EQ(picture.width, 480);
-    ASSERT_EQ(picture.height, 320);
-    for (const int x : {0, 100, 320, 400, 479})
-        EXPECT_FALSE(picture.IsBlackColumn(x)) << "column " << x;
-    for (const int y : {0, 319})
-        EXPECT_FALSE(picture.IsBlackRow(y)) << "row " << y;
+    ExpectLandscapeFilled(screenshot);
 }
 } // namespace
