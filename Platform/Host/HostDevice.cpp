@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <ifaddrs.h>
@@ -12,6 +13,10 @@
 
 namespace
 {
+// Samples whose strength lies outside these bounds (in g) are no steady pull of gravity.
+constexpr float kSteadyGravityLow = 0.5f;
+constexpr float kSteadyGravityHigh = 1.5f;
+
 std::string ReadHostName()
 {
     char buffer[256] = {};
@@ -94,4 +99,20 @@ HostDevice& GetHostDevice()
 {
     static HostDevice device;
     return device;
+}
+
+void HostDevice::FollowGravity(float x, float y, float z)
+{
+    const float strength = std::sqrt(x * x + y * y + z * z);
+    if (strength < kSteadyGravityLow || strength > kSteadyGravityHigh)
+        return;
+    const float ax = std::fabs(x);
+    const float ay = std::fabs(y);
+    const float az = std::fabs(z);
+    if (az > ax && az > ay)
+        orientation = z < 0.0f ? kFaceUp : kFaceDown;
+    else if (ax > ay)
+        orientation = x < 0.0f ? kLandscapeLeft : kLandscapeRight;
+    else if (ay > ax)
+        orientation = y < 0.0f ? kPortrait : kPortraitUpsideDown;
 }

@@ -74,6 +74,12 @@ public:
     int32_t urlsOpened = 0;
     bool opensURLsOnDesktop = false;
 
+    // The orientation follows the accelerometer as the device's sensors settle on it: the
+    // device axis that gravity (x, y, z in g: x to the right, y to the top, z out of the
+    // screen) pulls along most names the orientation. A sample far from one g (a shake, a
+    // throw) leaves the orientation as it is.
+    void FollowGravity(float x, float y, float z);
+
     void PlaySystemSound(int32_t sound);
     void OpenURL(const std::string& url);
     // Reads the reachability flags from the host's network interfaces: the local area network

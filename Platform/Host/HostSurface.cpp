@@ -65,7 +65,31 @@ bool HostSurface::InitContext(const char* where)
     return true;
 }
 
-bool HostSurface::CreateScreenFramebuffer(int width, int height)
+namespace
+{
+// The engine names its textures from a counter that starts at 1, without asking GL for names,
+// so the screen's texture takes one far above any the counter reaches.
+constexpr GLuint kScreenTextureName = 0x7FFFFF00u;
+
+// The smallest power of two at or above the value.
+int PowerOfTwoAtLeast(int value)
+{
+    int power = 1;
+    while (power < value)
+        power *= 2;
+    return power;
+}
+} // namespace
+
+void HostSurface::SetShownOrientation(int orientation)
+{
+    if (orientation < 1 || orientation > 4 || orientation == m_ShownOrientation)
+        return;
+    m_ShownOrientation = orientation;
+    ShownOrientationChanged();
+}
+
+bool HostSurface::CreateScreenFramebuffer(int width, int height, bool colorTexture)
 {
     const GLESExtensions& ext = m_Extensions;
     if (!ext.hasFramebufferObject)
@@ -83,9 +107,28 @@ bool HostSurface::CreateScreenFramebuffer(int width, int height)
         return false;
     }
 
-    ext.glGenRenderbuffersOES(1, &m_ColorRenderbuffer);
-    ext.glBindRenderbufferOES(GL_RENDERBUFFER_OES, m_ColorRenderbuffer);
-    ext.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, m_ColorFormat, width, height);
+    if (colorTexture)
+    {
+        // Textures of other sizes than powers of two need an extension in OpenGL ES 1.1.
+        const bool anySize = GLESExtensions::IsInList(ext.GetList().c_str(), "GL_OES_texture_npot");
+        m_TextureWidth = anySize ? width : PowerOfTwoAtLeast(width);
+        m_TextureHeight = anySize ? height : PowerOfTwoAtLeast(height);
+        m_ColorTexture = kScreenTextureName;
+        glBindTexture(GL_TEXTURE_2D, m_ColorTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Eight bits a channel: a window shows as many colour bits as its visual has.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_TextureWidth, m_TextureHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    else
+    {
+        ext.glGenRenderbuffersOES(1, &m_ColorRenderbuffer);
+        ext.glBindRenderbufferOES(GL_RENDERBUFFER_OES, m_ColorRenderbuffer);
+        ext.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, m_ColorFormat, width, height);
+    }
     ext.glGenRenderbuffersOES(1, &m_DepthRenderbuffer);
     ext.glBindRenderbufferOES(GL_RENDERBUFFER_OES, m_DepthRenderbuffer);
     ext.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, m_DepthFormat, width, height);
@@ -93,8 +136,11 @@ bool HostSurface::CreateScreenFramebuffer(int width, int height)
 
     ext.glGenFramebuffersOES(1, &m_ScreenFramebuffer);
     ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, m_ScreenFramebuffer);
-    ext.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                                     m_ColorRenderbuffer);
+    if (colorTexture)
+        ext.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, m_ColorTexture, 0);
+    else
+        ext.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                         m_ColorRenderbuffer);
     ext.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
                                      m_DepthRenderbuffer);
     const GLenum status = ext.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
@@ -109,14 +155,6 @@ bool HostSurface::CreateScreenFramebuffer(int width, int height)
     m_Height = height;
     SetViewportToScreen();
     return true;
-}
-
-void HostSurface::UseDefaultFramebuffer(int width, int height)
-{
-    m_ScreenFramebuffer = 0;
-    m_Width = width;
-    m_Height = height;
-    SetViewportToScreen();
 }
 
 void HostSurface::SetViewportToScreen()
@@ -135,6 +173,9 @@ void HostSurface::ReleaseGLObjects()
     DeleteFramebuffer(ext, m_ScreenFramebuffer);
     DeleteRenderbuffer(ext, m_DepthRenderbuffer);
     DeleteRenderbuffer(ext, m_ColorRenderbuffer);
+    if (m_ColorTexture != 0)
+        glDeleteTextures(1, &m_ColorTexture);
+    m_ColorTexture = 0;
 }
 
 bool HostSurface::Present()

@@ -1,5 +1,7 @@
 // The screen the engine draws on: an OpenGL ES 1.1 context made current, a framebuffer of
-// known size that rendering draws into, and the presentation of each finished frame.
+// known size that rendering draws into, and the presentation of each finished frame. The
+// framebuffer is upright as the device is built; the picture is shown turned for the screen
+// orientation (ScreenTurn).
 // Backends: HeadlessSurface (EGL without a window) and WindowSurface (an SDL2 window).
 #pragma once
 
@@ -32,11 +34,21 @@ public:
 
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
+
+    // The screen orientation the next presented frame is shown in (1 to 4); a window turns
+    // with it.
+    void SetShownOrientation(int orientation);
+    int GetShownOrientation() const { return m_ShownOrientation; }
     GLenum GetColorFormat() const { return m_ColorFormat; }
     GLenum GetDepthFormat() const { return m_DepthFormat; }
 
-    // The framebuffer that holds the shown picture (0 is a window's own framebuffer).
+    // The framebuffer that holds the shown picture.
     GLuint GetScreenFramebuffer() const { return m_ScreenFramebuffer; }
+    // The texture that holds its colour when the backend shows it from one (else 0), and the
+    // texture's size (at least the screen's).
+    GLuint GetScreenTexture() const { return m_ColorTexture; }
+    int GetScreenTextureWidth() const { return m_TextureWidth; }
+    int GetScreenTextureHeight() const { return m_TextureHeight; }
     // The framebuffer that rendering draws into: the multisample one while it is on.
     GLuint GetRenderFramebuffer() const { return m_Multisampling ? m_MultisampleFramebuffer : m_ScreenFramebuffer; }
 
@@ -48,13 +60,15 @@ protected:
 
     // The backend's presentation of the screen framebuffer.
     virtual bool SwapScreen() = 0;
+    // The shown orientation changed.
+    virtual void ShownOrientationChanged() {}
 
     // With the new context current: checks that it is OpenGL ES 1.x and loads its extensions.
     bool InitContext(const char* where);
-    // The screen as an RGB565 colour and DEPTH16 depth renderbuffer pair in a framebuffer object.
-    bool CreateScreenFramebuffer(int width, int height);
-    // A window's own framebuffer as the screen.
-    void UseDefaultFramebuffer(int width, int height);
+    // The screen as an RGB565 colour and DEPTH16 depth renderbuffer pair in a framebuffer object;
+    // with a colour texture, the colour goes into an RGB888 texture (of at least that size)
+    // instead, from which the backend shows it.
+    bool CreateScreenFramebuffer(int width, int height, bool colorTexture = false);
     // Deletes every GL object the surface made; the context must still be current.
     void ReleaseGLObjects();
 
@@ -77,6 +91,10 @@ private:
     GLuint m_ScreenFramebuffer = 0;
     GLuint m_ColorRenderbuffer = 0;
     GLuint m_DepthRenderbuffer = 0;
+    GLuint m_ColorTexture = 0;
+    int m_TextureWidth = 0;
+    int m_TextureHeight = 0;
+    int m_ShownOrientation = 1;
     bool m_Multisampling = false;
     int m_SampleCount = 1;
     GLuint m_MultisampleFramebuffer = 0;

@@ -49,6 +49,28 @@ bool SystemKeyboard::Type(const std::string& text)
     return true;
 }
 
+bool SystemKeyboard::Backspace()
+{
+    if (m_FirstResponder == nullptr)
+        return false;
+    std::string& text = m_FirstResponder->text;
+    // Continuation bytes (10xxxxxx) belong to the character that starts before them.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty())
+        text.pop_back();
+    return true;
+}
+
+bool SystemKeyboard::Dismiss()
+{
+    if (m_FirstResponder == nullptr)
+        return false;
+    AnnounceWillHide();
+    m_FirstResponder = nullptr;
+    return true;
+}
+
 bool SystemKeyboard::PressReturn()
 {
     HostTextInput* input = m_FirstResponder;

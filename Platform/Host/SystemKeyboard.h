@@ -47,8 +47,14 @@ public:
 
     // Appends UTF-8 text to the first responder; answers false without one.
     bool Type(const std::string& text);
+    // Takes the last character (a whole UTF-8 sequence) back; false without a first responder.
+    bool Backspace();
     // A field asks its delegate; a text view takes a line break. False without a first responder.
     bool PressReturn();
+    // The user hides the keyboard without finishing: the hide is announced and the input stops
+    // being the first responder. False without one.
+    bool Dismiss();
+    bool IsTyping() const { return m_FirstResponder != nullptr; }
 
 private:
     std::vector<Observer*> m_Observers;

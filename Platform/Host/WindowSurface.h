@@ -1,10 +1,14 @@
-// The windowed screen: an SDL2 window with an OpenGL ES 1.1 context (made through EGL) that
-// draws into the window's own framebuffer and shows it by swapping buffers.
+// The windowed screen: an SDL2 window with an OpenGL ES 1.1 context (made through EGL). The
+// engine draws into a framebuffer object whose colour is a texture; presenting draws that
+// texture into the window, turned for the shown orientation, with a second context of its own
+// (sharing the texture) so that the engine's context keeps its state, then swaps buffers. The
+// window takes the shown picture's size: it turns when the screen does.
 #pragma once
 
 #include "Platform/Host/HostSurface.h"
 
 #include <memory>
+#include <string>
 
 struct SDL_Window;
 
@@ -17,12 +21,19 @@ public:
     ~WindowSurface() override;
 
     bool MakeCurrent() override;
+    // The window's size in points.
+    void GetWindowSize(int& width, int& height) const;
+    // Shows the typed text of an open keyboard in the window's title; empty for the plain title.
+    void SetTitleNote(const std::string& note);
 
 private:
     explicit WindowSurface(HostMessageCallback callback) : HostSurface(callback) {}
 
     bool Init(const char* title, int width, int height);
     bool SwapScreen() override;
+    void ShownOrientationChanged() override;
+    bool CreatePresenter();
+    void DrawShownPicture();
 
     // Keeps SDL's video subsystem up for as long as the window lives.
     struct VideoSubsystem
@@ -42,4 +53,7 @@ private:
     VideoSubsystem m_Video;
     std::unique_ptr<SDL_Window, WindowDeleter> m_Window;
     std::unique_ptr<void, ContextDeleter> m_Context;
+    std::unique_ptr<void, ContextDeleter> m_Presenter;
+    std::string m_Title;
+    bool m_WindowShown = false;
 };

@@ -20,18 +20,35 @@ constexpr NamedKind kPlainEvents[] = {
     {"memory-warning", HostEvent::kMemoryWarning}, {"terminate", HostEvent::kTerminate},
 };
 
-struct NamedPhase
+struct NamedValue
 {
     const char* name;
-    int32_t phase;
+    int32_t value;
 };
 
-constexpr NamedPhase kTouchPhases[] = {
+constexpr NamedValue kTouchPhases[] = {
     {"began", HostTouch::kBegan},
     {"moved", HostTouch::kMoved},
     {"ended", HostTouch::kEnded},
     {"cancelled", HostTouch::kCancelled},
 };
+
+constexpr NamedValue kKeyboardKeys[] = {
+    {"return", HostEvent::kReturnKey},
+    {"escape", HostEvent::kEscapeKey},
+    {"backspace", HostEvent::kBackspaceKey},
+};
+
+// The named value of a table, or false.
+template <size_t Count> bool FindNamed(const NamedValue (&table)[Count], const std::string& name, int32_t& value)
+{
+    const auto* found =
+        std::find_if(std::begin(table), std::end(table), [&](const NamedValue& named) { return name == named.name; });
+    if (found == std::end(table))
+        return false;
+    value = found->value;
+    return true;
+}
 
 // Nothing may follow the arguments.
 bool AtEnd(std::istringstream& in)
@@ -43,14 +60,9 @@ bool AtEnd(std::istringstream& in)
 bool ParseTouch(std::istringstream& in, HostEvent& event)
 {
     std::string phase;
-    if (!(in >> phase))
-        return false;
-    const auto* found = std::find_if(std::begin(kTouchPhases), std::end(kTouchPhases),
-                                     [&](const NamedPhase& named) { return phase == named.name; });
-    if (found == std::end(kTouchPhases))
+    if (!(in >> phase) || !FindNamed(kTouchPhases, phase, event.phase))
         return false;
     event.kind = HostEvent::kTouch;
-    event.phase = found->phase;
     return static_cast<bool>(in >> event.finger >> event.values[0] >> event.values[1]);
 }
 
@@ -67,6 +79,23 @@ bool ParseLine(const std::string& line, HostEvent& event)
     }
     if (name == "touch")
         return ParseTouch(in, event) && AtEnd(in);
+    if (name == "key")
+    {
+        std::string key;
+        event.kind = HostEvent::kKey;
+        return (in >> key) && FindNamed(kKeyboardKeys, key, event.key) && AtEnd(in);
+    }
+    if (name == "text")
+    {
+        // Everything after the one blank that follows the name, blanks included.
+        event.kind = HostEvent::kText;
+        if (in.get() != ' ')
+            return false;
+        std::getline(in, event.text);
+        if (!event.text.empty() && event.text.back() == '\r')
+            event.text.pop_back();
+        return !event.text.empty();
+    }
     const auto* found = std::find_if(std::begin(kPlainEvents), std::end(kPlainEvents),
                                      [&](const NamedKind& named) { return name == named.name; });
     if (found == std::end(kPlainEvents))

@@ -8,8 +8,13 @@
 #include <map>
 
 #include "Platform/AudioKit/System.h"
+#include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/ScreenTurn.h"
+#include "Platform/Host/SystemKeyboard.h"
+#include "Platform/Host/WindowSurface.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
+#include "PlatformDependent/iPhonePlayer/DeviceLifeCycle.h"
 #include "PlatformDependent/iPhonePlayer/HostEventScript.h"
 #include "PlatformDependent/iPhonePlayer/PlayerFront.h"
 #include "PlatformDependent/iPhonePlayer/PlayerStateDump.h"
@@ -18,6 +23,7 @@
 #include "Runtime/Input/FixedStepClock.h"
 #include "Runtime/Input/MonotonicClock.h"
 #include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -88,9 +94,30 @@ private:
     std::map<uint64_t, HostTouch> m_Last;
 };
 
+// What the host keeps between its events: the fingers, the device's life cycle and the
+// window's input.
+struct HostInput
+{
+    TouchTracker touches;
+    DeviceLifeCycle lifeCycle;
+    WindowInputMapper window;
+    std::vector<HostEvent> mapped;
+    std::vector<HostEvent> ordered;
+    // The typed text the window's title shows, while it shows one.
+    std::string typedText;
+    bool titleShowsText = false;
+};
+
+// Touches come as points of the screen as it is shown; the device reports them in its own
+// upright view.
 void DeliverTouch(TouchTracker& tracker, uint64_t finger, int32_t phase, float x, float y)
 {
-    const HostTouch touch = tracker.Make(finger, phase, x, y, GetTimeSinceStartup());
+    const ScreenManager& screen = GetScreenManager();
+    const ScreenTurn turn(screen.GetOrientation(), screen.GetShortSide(), screen.GetLongSide());
+    float viewX = 0.0f;
+    float viewY = 0.0f;
+    turn.ViewPoint(x, y, viewX, viewY);
+    const HostTouch touch = tracker.Make(finger, phase, viewX, viewY, GetTimeSinceStartup());
     const std::vector<HostTouch> all = tracker.AllTouches(touch);
     const std::span<const HostTouch> touches(&touch, 1);
     switch (phase)
@@ -102,7 +129,21 @@ void DeliverTouch(TouchTracker& tracker, uint64_t finger, int32_t phase, float x
     }
 }
 
-void DeliverScriptedEvent(AppController& controller, TouchTracker& tracker, const HostEvent& event)
+// Typing reaches the system keyboard only while it is up; otherwise it is nobody's.
+void DeliverTyping(const HostEvent& event)
+{
+    SystemKeyboard& keyboard = GetSystemKeyboard();
+    if (event.kind == HostEvent::kText)
+        keyboard.Type(event.text);
+    else if (event.key == HostEvent::kBackspaceKey)
+        keyboard.Backspace();
+    else if (event.key == HostEvent::kEscapeKey)
+        keyboard.Dismiss();
+    else
+        keyboard.PressReturn();
+}
+
+void DeliverDeviceEvent(AppController& controller, TouchTracker& tracker, const HostEvent& event)
 {
     switch (event.kind)
     {
@@ -125,42 +166,119 @@ void DeliverScriptedEvent(AppController& controller, TouchTracker& tracker, cons
         controller.ApplicationWillTerminate();
         break;
     case HostEvent::kAcceleration:
+        // The device's orientation follows the same sensor the samples come from.
+        GetHostDevice().FollowGravity(event.values[0], event.values[1], event.values[2]);
         controller.AccelerometerDidAccelerate(event.values[0], event.values[1], event.values[2],
                                               GetTimeSinceStartup());
         break;
     case HostEvent::kTouch:
         DeliverTouch(tracker, event.finger, event.phase, event.values[0], event.values[1]);
         break;
+    case HostEvent::kText:
+    case HostEvent::kKey:
+        DeliverTyping(event);
+        break;
+    }
+}
+
+// The host's events in the device's order of life-cycle events.
+void DeliverScriptedEvent(AppController& controller, HostInput& input, const HostEvent& event)
+{
+    input.ordered.clear();
+    input.lifeCycle.Request(event, input.ordered);
+    for (const HostEvent& ordered : input.ordered)
+    {
+        if (!controller.IsTerminated())
+            DeliverDeviceEvent(controller, input.touches, ordered);
+    }
+}
+
+void DeliverAll(AppController& controller, HostInput& input)
+{
+    for (const HostEvent& mapped : input.mapped)
+    {
+        if (!controller.IsTerminated())
+            DeliverScriptedEvent(controller, input, mapped);
+    }
+}
+
+// A secure field shows one mark per character.
+std::string ShownText(const HostTextInput& input)
+{
+    if (!input.secureTextEntry)
+        return input.text;
+    std::string marks;
+    for (const char c : input.text)
+    {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            marks.push_back('*');
+    }
+    return marks;
+}
+
+// The system keyboard's frame: the device's, along the bottom of the upright window.
+SystemKeyboard::Notification KeyboardFrame()
+{
+    constexpr float kKeyboardHeight = 216.0f;
+    const ScreenManager& screen = GetScreenManager();
+    const float width = static_cast<float>(screen.GetShortSide());
+    const float height = static_cast<float>(screen.GetLongSide());
+    return SystemKeyboard::Notification{width / 2.0f, height - kKeyboardHeight / 2.0f, width, kKeyboardHeight};
+}
+
+// When a text input takes the keyboard, the keyboard announces that it is up; while it is,
+// the window takes text and its title shows what is typed.
+void FollowTyping(HostInput& input, bool windowed)
+{
+    SystemKeyboard& keyboard = GetSystemKeyboard();
+    const HostTextInput* responder = keyboard.GetFirstResponder();
+    const bool typing = responder != nullptr;
+    if (typing != input.window.IsTyping())
+    {
+        input.window.SetTyping(typing);
+        if (typing)
+            keyboard.AnnounceDidShow(KeyboardFrame());
+        if (windowed && typing)
+            SDL_StartTextInput();
+        else if (windowed)
+            SDL_StopTextInput();
+    }
+    WindowSurface* window = GetPlayerWindowSurface();
+    if (window == nullptr)
+        return;
+    if (!typing)
+    {
+        if (input.titleShowsText)
+            window->SetTitleNote(std::string());
+        input.titleShowsText = false;
+        return;
+    }
+    if (!input.titleShowsText || responder->text != input.typedText)
+    {
+        input.titleShowsText = true;
+        input.typedText = responder->text;
+        window->SetTitleNote("typing: " + ShownText(*responder) + "_ (Return finishes, Escape cancels)");
     }
 }
 
 // The window's events, as the mapper turns them into the device's events.
-void PollWindowEvents(AppController& controller, TouchTracker& tracker, WindowInputMapper& mapper, double now,
-                      std::vector<HostEvent>& events)
+void PollWindowEvents(AppController& controller, HostInput& input, double now)
 {
     SDL_Event event;
     while (!controller.IsTerminated() && SDL_PollEvent(&event) != 0)
     {
-        events.clear();
-        mapper.Map(event, now, events);
-        for (const HostEvent& mapped : events)
-        {
-            if (!controller.IsTerminated())
-                DeliverScriptedEvent(controller, tracker, mapped);
-        }
+        input.mapped.clear();
+        input.window.Map(event, now, input.mapped);
+        DeliverAll(controller, input);
+        FollowTyping(input, true);
     }
 }
 
-void DeliverAfterFrame(AppController& controller, TouchTracker& tracker, WindowInputMapper& mapper, double now,
-                       std::vector<HostEvent>& events)
+void DeliverAfterFrame(AppController& controller, HostInput& input, double now)
 {
-    events.clear();
-    mapper.AfterFrame(now, events);
-    for (const HostEvent& mapped : events)
-    {
-        if (!controller.IsTerminated())
-            DeliverScriptedEvent(controller, tracker, mapped);
-    }
+    input.mapped.clear();
+    input.window.AfterFrame(now, input.mapped);
+    DeliverAll(controller, input);
 }
 
 // "Class.field": a class and a field name, both not empty.
@@ -274,27 +392,28 @@ int RunPlayerApplication(const PlayerOptions& options)
         controller.SetWillTerminateHook(
             [&] { dumpFailed = !dump.Write(options.dumpStatePath, controller.GetRepaintCount()); });
     }
-    TouchTracker touches;
+    // A window or screen asked for wider than tall is a device held on its side.
+    GetHostDevice().orientation = options.width > options.height ? HostDevice::kLandscapeLeft : HostDevice::kPortrait;
+    HostInput input;
     for (const HostEvent& event : script.TakeEventsUpTo(0))
-        DeliverScriptedEvent(controller, touches, event);
+        DeliverScriptedEvent(controller, input, event);
     controller.ApplicationDidFinishLaunching(options.bundlePath.empty() ? ExecutableFolder() : options.bundlePath);
 
-    WindowInputMapper windowInput;
-    std::vector<HostEvent> windowEvents;
     while (!controller.IsTerminated() && !FrameLimitReached(options, controller))
     {
+        FollowTyping(input, windowed);
         if (windowed)
-            PollWindowEvents(controller, touches, windowInput, hostClock.GetTimeSinceStartup(), windowEvents);
+            PollWindowEvents(controller, input, hostClock.GetTimeSinceStartup());
         for (const HostEvent& event : script.TakeEventsUpTo(controller.GetRepaintCount() + 1))
         {
             if (!controller.IsTerminated())
-                DeliverScriptedEvent(controller, touches, event);
+                DeliverScriptedEvent(controller, input, event);
         }
         // The host's delayed work and media notifications run on the host clock (the frame clock
         // when headless), also while the player is paused.
         GetHostRunLoop().RunDue(hostClock.GetTimeSinceStartup());
         if (!controller.IsTerminated() && controller.ServeFrameRequest(kEventPollSeconds) && windowed)
-            DeliverAfterFrame(controller, touches, windowInput, hostClock.GetTimeSinceStartup(), windowEvents);
+            DeliverAfterFrame(controller, input, hostClock.GetTimeSinceStartup());
     }
 
     controller.StopRendering();

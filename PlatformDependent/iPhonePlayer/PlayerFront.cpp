@@ -1,6 +1,7 @@
 // The player front's plain functions over the host surfaces.
 #include "PlatformDependent/iPhonePlayer/PlayerFront.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Platform/Host/HeadlessSurface.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostView.h"
+#include "Platform/Host/ScreenTurn.h"
 #include "Platform/Host/WindowSurface.h"
 #include "PlatformDependent/iPhonePlayer/CancelMovieView.h"
 #include "PlatformDependent/iPhonePlayer/OnScreenKeyboard.h"
@@ -28,18 +30,17 @@
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/ImageReference.h"
 #include "Runtime/Graphics/PNGCodec.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/RealTimeClock.h"
-#include "Runtime/Mono/MouseMessages.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerHooks.h"
@@ -48,6 +49,7 @@
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/QualitySettingsBackend.h"
 #include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Mono/MouseMessages.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -91,11 +93,15 @@ FrontState& Front()
     return state;
 }
 
+// The screen buffer is upright as the device is built, whatever shape the window is asked to
+// have: its short side is its width. The picture is shown turned for the screen orientation.
 std::unique_ptr<HostSurface> CreateSurface(const PlayerWindowSettings& settings)
 {
+    const int shortSide = std::min(settings.width, settings.height);
+    const int longSide = std::max(settings.width, settings.height);
     if (settings.windowed)
-        return WindowSurface::Create(kWindowTitle, settings.width, settings.height, &LogHostMessage);
-    return HeadlessSurface::Create(settings.width, settings.height, &LogHostMessage);
+        return WindowSurface::Create(kWindowTitle, shortSide, longSide, &LogHostMessage);
+    return HeadlessSurface::Create(shortSide, longSide, &LogHostMessage);
 }
 
 // The window, its view and the current context with the screen surface.
@@ -218,13 +224,19 @@ void InstallRenderingHooks(PlayerHooks& hooks)
         UpdateWindZones();
     };
     hooks.skinAllVisibleMeshes = &SkinnedMeshRenderer::SkinAllVisibleMeshes;
-    // The cameras take their aspect from the window, which follows the screen's orientation.
+    // The cameras take their aspect from the window, which follows the screen's orientation;
+    // the device turns what it draws to the screen by that orientation, and the surface shows
+    // the frame turned back.
     hooks.renderOffscreenCameras = [] {
         const ScreenManager& screen = GetScreenManager();
         const Rectf window(0.0f, 0.0f, static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight()));
         RenderManager& cameras = GetRenderManager();
         if (cameras.GetWindowRect() != window)
             cameras.SetWindowRect(window);
+        if (IsGfxDevice())
+            GetGfxDevice().SetScreenOrientation(screen.GetOrientation());
+        if (HostSurface* surface = GetPlayerSurface())
+            surface->SetShownOrientation(screen.GetOrientation());
         cameras.RenderOffscreenCameras();
     };
     hooks.renderCameras = [] { GetRenderManager().RenderCameras(); };
@@ -412,6 +424,12 @@ HostSurface* GetPlayerSurface()
     return Front().surface.get();
 }
 
+WindowSurface* GetPlayerWindowSurface()
+{
+    FrontState& front = Front();
+    return front.settings.windowed ? static_cast<WindowSurface*>(front.surface.get()) : nullptr;
+}
+
 HostView* GetMainWindow()
 {
     return Front().mainWindow.get();
@@ -460,8 +478,13 @@ bool WritePlayerScreenshot(const std::string& path)
         extensions.glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface->GetRenderFramebuffer());
     if (!GetGfxDevice().ReadPixels(0, 0, width, height, pixels.data()))
         return false;
+    // As the frame is shown: turned back from the orientation it was drawn in.
+    const ScreenTurn turn(surface->GetShownOrientation(), width, height);
+    std::vector<uint8_t> shown(pixels.size());
+    turn.TurnPixels(pixels.data(), shown.data());
     std::vector<uint8_t> png;
-    const ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+    const ImageReference image(turn.GetShownWidth(), turn.GetShownHeight(), turn.GetShownWidth() * 4, kTexFormatRGBA32,
+                               shown.data());
     if (!EncodePNG(image, png) ||
         !WriteBytesToFile(png.data(), static_cast<int64_t>(png.size()), path))
     {

@@ -10,6 +10,7 @@
 class GfxDevice;
 class HostSurface;
 class HostView;
+class WindowSurface;
 
 // Installs the player's entries into the subsystems this front links: the window, the
 // keyboard, the input manager, touch and accelerometer input, the native messages to scripts and
@@ -52,6 +53,8 @@ GfxDevice* InitPlayerWindow();
 // Releases the device and then the surface it draws on.
 void DestroyPlayerWindow();
 HostSurface* GetPlayerSurface();
+// The surface when it is a window; null when headless.
+WindowSurface* GetPlayerWindowSurface();
 HostView* GetMainWindow();
 
 // Only OpenGL ES 1.1 (API 1) is supported.

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Math/Quaternion.h"
@@ -279,6 +280,12 @@ std::string PlayerStateDump::MakeJson(int frames) const
         AppendString(out, HierarchyPath(*gameObject));
         out += gameObject->IsActive() ? ", \"active\": true" : ", \"active\": false";
         AppendPlacement(out, *gameObject);
+        // What a text mesh says is what a player reads there.
+        if (const TextMesh* textMesh = gameObject->QueryComponent<TextMesh>())
+        {
+            out += ", \"text\": ";
+            AppendString(out, textMesh->GetText());
+        }
         AppendFields(out, *gameObject);
         out += '}';
     }

@@ -1,5 +1,6 @@
 // The player's state as JSON for tests that drive the real player: every game object of the
-// loaded scenes with its place in the hierarchy, and the script fields a test names.
+// loaded scenes with its place in the hierarchy and the text it shows, and the script fields a
+// test names.
 #pragma once
 
 #include <string>

@@ -2,10 +2,8 @@
 // "<kind> <escaped key>=<escaped value>" with the kind i (integer), f (float) or s (string).
 #include "PlatformDependent/iPhonePlayer/UserDefaults.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -30,22 +28,6 @@ int HexDigitValue(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// Creates the folder and its parents; true when it exists afterwards.
-bool CreateFolders(const std::string& folder)
-{
-    if (folder.empty() || IsDirectoryCreated(folder))
-        return true;
-    if (!CreateFolders(FolderOf(folder)))
-        return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // The shortest text that reads back as the same float.
@@ -100,28 +82,50 @@ std::optional<std::string> UnescapeUserDefaultsText(const std::string& text)
     return plain;
 }
 
-UserDefaults::UserDefaults(std::string filePath) : m_FilePath(std::move(filePath))
+UserDefaults::UserDefaults(std::string filePath, double autoSynchronizeSeconds) : m_FilePath(std::move(filePath))
 {
     Load();
+    if (!m_FilePath.empty())
+        m_Writer =
+            std::make_unique<UserDefaultsWriter>(m_FilePath, autoSynchronizeSeconds, [this] { return TakeSnapshot(); });
+}
+
+UserDefaults::~UserDefaults()
+{
+    m_Writer.reset();
+}
+
+void UserDefaults::NoteChange()
+{
+    ++m_Generation;
+    if (m_Writer != nullptr)
+        m_Writer->NoteChange();
 }
 
 void UserDefaults::SetInteger(const std::string& key, int32_t value)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_Values[key] = Value{Kind::Integer, std::to_string(value)};
+    NoteChange();
 }
 
 void UserDefaults::SetFloat(const std::string& key, float value)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_Values[key] = Value{Kind::Float, FloatText(value)};
+    NoteChange();
 }
 
 void UserDefaults::SetString(const std::string& key, const std::string& value)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_Values[key] = Value{Kind::String, value};
+    NoteChange();
 }
 
 std::optional<std::string> UserDefaults::StringForKey(const std::string& key) const
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     const auto found = m_Values.find(key);
     if (found == m_Values.end())
         return std::nullopt;
@@ -130,11 +134,14 @@ std::optional<std::string> UserDefaults::StringForKey(const std::string& key) co
 
 void UserDefaults::RemoveObjectForKey(const std::string& key)
 {
-    m_Values.erase(key);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Values.erase(key) > 0)
+        NoteChange();
 }
 
 std::vector<std::string> UserDefaults::AllKeys() const
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     std::vector<std::string> keys;
     keys.reserve(m_Values.size());
     for (const auto& entry : m_Values)
@@ -144,22 +151,13 @@ std::vector<std::string> UserDefaults::AllKeys() const
 
 bool UserDefaults::Synchronize()
 {
-    if (m_FilePath.empty())
-        return true;
-    if (!CreateFolders(FolderOf(m_FilePath)))
-    {
-        WarningString("The user defaults folder could not be created: " + FolderOf(m_FilePath));
-        return false;
-    }
-    const std::string contents = Serialize();
-    // On disk before it replaces the old file: a crash after the rename must not leave an
-    // empty or partial file in its place.
-    if (!WriteBytesToFile(contents.data(), static_cast<int64_t>(contents.size()), m_FilePath, kWriteFlushedToDisk))
-    {
-        WarningString("The user defaults could not be written to " + m_FilePath);
-        return false;
-    }
-    return true;
+    return m_Writer == nullptr || m_Writer->Write(TakeSnapshot());
+}
+
+UserDefaultsSnapshot UserDefaults::TakeSnapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return UserDefaultsSnapshot{Serialize(), m_Generation};
 }
 
 std::string UserDefaults::StandardFilePath()

@@ -1,12 +1,18 @@
 // The host's user defaults: integers, floats and strings by key, kept in memory and written to
-// one file of the user's configuration folder when synchronised.
+// one file of the user's configuration folder when synchronised, and by themselves about a
+// second after a change, as the platform's defaults do. Values may be read and changed from
+// any thread.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "PlatformDependent/iPhonePlayer/UserDefaultsWriter.h"
 
 class UserDefaults
 {
@@ -14,7 +20,13 @@ public:
     // A store backed by the file; an empty path keeps the values in memory only. The file is
     // read at once; a file without the header is ignored with a warning, and damaged lines of
     // one with it are left out with a warning.
-    explicit UserDefaults(std::string filePath);
+    explicit UserDefaults(std::string filePath, double autoSynchronizeSeconds = kAutoSynchronizeSeconds);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // How long after a change the file is written without being asked.
+    static constexpr double kAutoSynchronizeSeconds = 1.0;
 
     void SetInteger(const std::string& key, int32_t value);
     void SetFloat(const std::string& key, float value);
@@ -24,8 +36,10 @@ public:
     void RemoveObjectForKey(const std::string& key);
     std::vector<std::string> AllKeys() const;
 
-    // Writes every value to the file (a temporary file renamed over it); false on failure.
+    // Writes every value to the file now (a temporary file renamed over it); false on failure.
     bool Synchronize();
+    // The writes that reached the file, asked for or by themselves.
+    int GetWriteCount() const { return m_Writer != nullptr ? m_Writer->GetWriteCount() : 0; }
 
     const std::string& GetFilePath() const { return m_FilePath; }
 
@@ -51,9 +65,16 @@ private:
     int ParseLines(const std::string& contents, size_t position);
     bool ParseLine(const std::string& line);
     std::string Serialize() const;
+    UserDefaultsSnapshot TakeSnapshot() const;
+    // Under the lock: one more change for the writer.
+    void NoteChange();
 
     std::string m_FilePath;
+    mutable std::mutex m_Mutex;
     std::map<std::string, Value> m_Values;
+    uint64_t m_Generation = 0;
+    // Null for a store kept in memory only; destroyed first, while the values are still there.
+    std::unique_ptr<UserDefaultsWriter> m_Writer;
 };
 
 // The process's user defaults on the standard file, made on first use.

@@ -40,12 +40,15 @@ void WindowInputMapper::Map(const SDL_Event& event, double now, std::vector<Host
         out.push_back(MakeEvent(HostEvent::kTerminate));
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            out.push_back(MakeEvent(HostEvent::kTerminate));
-        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            out.push_back(MakeEvent(HostEvent::kResignActive));
-        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            out.push_back(MakeEvent(HostEvent::kBecomeActive));
+        MapWindow(event.window, out);
+        break;
+    case SDL_TEXTINPUT:
+        if (m_Typing)
+        {
+            HostEvent text = MakeEvent(HostEvent::kText);
+            text.text = event.text.text;
+            out.push_back(text);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
         MapButton(event.button, true, out);
@@ -64,6 +67,36 @@ void WindowInputMapper::Map(const SDL_Event& event, double now, std::vector<Host
         break;
     case SDL_KEYUP:
         MapKey(event.key, false, out);
+        break;
+    default:
+        break;
+    }
+}
+
+// Focus resigns and activates; minimising goes to the background and restoring comes back (the
+// device's order of events around them is the delivery's business).
+void WindowInputMapper::MapWindow(const SDL_WindowEvent& window, std::vector<HostEvent>& out)
+{
+    switch (window.event)
+    {
+    case SDL_WINDOWEVENT_CLOSE:
+        out.push_back(MakeEvent(HostEvent::kTerminate));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        out.push_back(MakeEvent(HostEvent::kResignActive));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!m_Background)
+            out.push_back(MakeEvent(HostEvent::kBecomeActive));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_Background = true;
+        out.push_back(MakeEvent(HostEvent::kEnterBackground));
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (m_Background)
+            out.push_back(MakeEvent(HostEvent::kEnterForeground));
+        m_Background = false;
         break;
     default:
         break;
@@ -148,10 +181,35 @@ void WindowInputMapper::AfterFrame(double now, std::vector<HostEvent>& out)
     }
 }
 
+// Return finishes, Escape hides the keyboard, Backspace (repeating while held) takes back a
+// character; the typed characters themselves come as text.
+void WindowInputMapper::MapTypingKey(const SDL_KeyboardEvent& key, std::vector<HostEvent>& out) const
+{
+    HostEvent event = MakeEvent(HostEvent::kKey);
+    const SDL_Keycode code = key.keysym.sym;
+    if (code == SDLK_BACKSPACE)
+        event.key = HostEvent::kBackspaceKey;
+    else if (key.repeat != 0)
+        return;
+    else if (code == SDLK_RETURN || code == SDLK_KP_ENTER)
+        event.key = HostEvent::kReturnKey;
+    else if (code == SDLK_ESCAPE)
+        event.key = HostEvent::kEscapeKey;
+    else
+        return;
+    out.push_back(event);
+}
+
 // P pauses and resumes, B goes to the background and comes back, M is a memory warning; the
 // arrow keys tilt the device while they are held.
 void WindowInputMapper::MapKey(const SDL_KeyboardEvent& key, bool down, std::vector<HostEvent>& out)
 {
+    if (m_Typing)
+    {
+        if (down)
+            MapTypingKey(key, out);
+        return;
+    }
     const SDL_Keycode code = key.keysym.sym;
     const int arrow = code == SDLK_LEFT ? 0 : code == SDLK_RIGHT ? 1 : code == SDLK_UP ? 2 : code == SDLK_DOWN ? 3 : -1;
     if (arrow >= 0)
@@ -188,12 +246,15 @@ void WindowInputMapper::AppendPinch(int32_t phase, float radius, std::vector<Hos
     out.push_back(MakeTouch(kPinchFingers[1], phase, m_PinchX + radius, m_PinchY));
 }
 
-// Gravity of a device lying face up, tilted by the held arrows: x to the right, y to the top.
+// Gravity of a device lying face up, tilted by the held arrows onto an edge, in the device's
+// axes (x to the right, y to the top): the left arrow stands it on its left edge (landscape
+// left), the right arrow on its right edge, the up arrow upright (portrait) and the down arrow
+// on its top edge (upside down).
 void WindowInputMapper::AppendTilt(std::vector<HostEvent>& out) const
 {
     HostEvent event = MakeEvent(HostEvent::kAcceleration);
     const float x = (m_Arrows[1] ? kTilt : 0.0f) - (m_Arrows[0] ? kTilt : 0.0f);
-    const float y = (m_Arrows[2] ? kTilt : 0.0f) - (m_Arrows[3] ? kTilt : 0.0f);
+    const float y = (m_Arrows[3] ? kTilt : 0.0f) - (m_Arrows[2] ? kTilt : 0.0f);
     event.values[0] = x;
     event.values[1] = y;
     event.values[2] = -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));

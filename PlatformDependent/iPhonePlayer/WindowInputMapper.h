@@ -1,7 +1,9 @@
 // The window's mouse and keyboard as the device's input: the left button is one finger, the
 // wheel and a right-button drag are a two-finger pinch, and keys stand for the device's
-// life-cycle events and its tilt. The result is the same host events the headless event
-// script gives, so both backends deliver input one way.
+// life-cycle events and its tilt; minimising the window sends the application to the
+// background. While the on-screen keyboard is open the keyboard types into it instead. The
+// result is the same host events the headless event script gives, so both backends deliver
+// input one way.
 #pragma once
 
 #include <SDL.h>
@@ -23,8 +25,8 @@ public:
     static constexpr float kWheelNotchFactor = 1.1f;
     // The wheel's pinch lifts its fingers after the wheel rested this long.
     static constexpr double kWheelRestSeconds = 0.3;
-    // An arrow key tilts the device by this much of gravity along its axis.
-    static constexpr float kTilt = 0.5f;
+    // An arrow key tilts the device onto that edge: gravity pulls this much along its axis.
+    static constexpr float kTilt = 1.0f;
 
     // Appends the host events the window event stands for; now is in seconds on any steady clock.
     void Map(const SDL_Event& event, double now, std::vector<HostEvent>& out);
@@ -32,12 +34,18 @@ public:
     // frame before, so that its touches begin, move and end in different frames, and lifts them
     // once the wheel rested.
     void AfterFrame(double now, std::vector<HostEvent>& out);
+    // While typing, text and the editing keys go to the on-screen keyboard and no other key
+    // stands for a device event.
+    void SetTyping(bool typing) { m_Typing = typing; }
+    bool IsTyping() const { return m_Typing; }
 
 private:
     void MapButton(const SDL_MouseButtonEvent& button, bool down, std::vector<HostEvent>& out);
     void MapMotion(const SDL_MouseMotionEvent& motion, std::vector<HostEvent>& out);
     void MapWheel(const SDL_MouseWheelEvent& wheel, double now, std::vector<HostEvent>& out);
     void MapKey(const SDL_KeyboardEvent& key, bool down, std::vector<HostEvent>& out);
+    void MapTypingKey(const SDL_KeyboardEvent& key, std::vector<HostEvent>& out) const;
+    void MapWindow(const SDL_WindowEvent& window, std::vector<HostEvent>& out);
     void AppendPinch(int32_t phase, float radius, std::vector<HostEvent>& out) const;
     void AppendTilt(std::vector<HostEvent>& out) const;
 
@@ -58,6 +66,7 @@ private:
     double m_LastWheel = 0.0;
     bool m_Paused = false;
     bool m_Background = false;
+    bool m_Typing = false;
     // Arrow keys held: left, right, up, down.
     bool m_Arrows[4] = {};
 };

@@ -1,4 +1,5 @@
-// The windowed screen under a display (a private X server in ctest): context, clear, present.
+// The windowed screen under a display (a private X server in ctest): context, clear, present,
+// and the window turning with the shown orientation.
 #include "Platform/Host/WindowSurface.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,9 @@ TEST(WindowSurface, DrawsIntoTheWindowAndPresents)
     ASSERT_NE(surface, nullptr) << LastMessage();
     EXPECT_EQ(surface->GetWidth(), 64);
     EXPECT_EQ(surface->GetHeight(), 48);
-    EXPECT_EQ(surface->GetScreenFramebuffer(), 0u);
+    // The engine draws into a framebuffer object whose colour the presenter shows.
+    EXPECT_NE(surface->GetScreenFramebuffer(), 0u);
+    EXPECT_NE(surface->GetScreenTexture(), 0u);
     EXPECT_TRUE(surface->GetExtensions().hasFramebufferObject);
 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -48,5 +51,22 @@ TEST(WindowSurface, DrawsIntoTheWindowAndPresents)
     EXPECT_EQ(pixel, (std::array<unsigned char, 4>{0, 255, 255, 255}));
     EXPECT_TRUE(surface->Present());
     EXPECT_EQ(surface->GetPresentedFrameCount(), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int width = 0;
+    int height = 0;
+    surface->GetWindowSize(width, height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+
+    // Turned to landscape the window exchanges its sides; the buffer stays as it is, and the
+    // engine's context is current again after each present.
+    surface->SetShownOrientation(3);
+    surface->GetWindowSize(width, height);
+    EXPECT_EQ(width, 48);
+    EXPECT_EQ(height, 64);
+    EXPECT_TRUE(surface->Present());
+    EXPECT_EQ(surface->GetWidth(), 64);
+    glReadPixels(63, 47, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    EXPECT_EQ(pixel, (std::array<unsigned char, 4>{0, 255, 255, 255}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -39,17 +39,39 @@ TEST(HostEventScriptTest, ReadsEventsAndHandsThemOutByFrame)
     EXPECT_TRUE(script.IsEmpty());
 }
 
+TEST(HostEventScriptTest, TypingTakesTheRestOfTheLineAndTheEditingKeys)
+{
+    HostEventScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2 text Reef  of K\xC3\xB6ln\r\n2 key backspace\n2 key return\n2 key escape\n", error))
+        << error;
+    const std::vector<HostEvent> events = script.TakeEventsUpTo(2);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, HostEvent::kText);
+    EXPECT_EQ(events[0].text, "Reef  of K\xC3\xB6ln");
+    const int32_t keys[] = {HostEvent::kBackspaceKey, HostEvent::kReturnKey, HostEvent::kEscapeKey};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(events[i + 1].kind, HostEvent::kKey);
+        EXPECT_EQ(events[i + 1].key, keys[i]);
+    }
+}
+
 TEST(HostEventScriptTest, RefusesMalformedLinesNamingTheLine)
 {
     const char* const malformed[] = {
-        "resign",                    // no frame
-        "-1 resign",                 // negative frame
-        "4 jump",                    // unknown event
-        "4 resign now",              // trailing text
-        "4 accel 1 2",               // too few values
-        "4 accel 1 2 x",             // not a number
-        "4 touch pressed 0 1 2",     // unknown phase
-        "4 touch moved 0 1",         // no y
+        "resign",                // no frame
+        "-1 resign",             // negative frame
+        "4 jump",                // unknown event
+        "4 resign now",          // trailing text
+        "4 accel 1 2",           // too few values
+        "4 accel 1 2 x",         // not a number
+        "4 touch pressed 0 1 2", // unknown phase
+        "4 touch moved 0 1",     // no y
+        "4 text",                // nothing to type
+        "4 text ",               // nothing after the blank
+        "4 key enter",           // unknown key
+        "4 key return now",      // trailing text
     };
     for (const char* line : malformed)
     {

@@ -2,6 +2,7 @@
 // its options and environment, its log and state dump read back.
 #include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -123,9 +124,49 @@ bool WaitFor(pid_t child, int& status, std::vector<long>* samples)
     }
 }
 
+// Whether the file holds every one of the texts.
+bool HoldsAll(const std::string& path, const std::vector<std::string>& texts)
+{
+    const std::string contents = ReadFile(path);
+    return std::all_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return contents.find(text) != std::string::npos; });
+}
+
+// Waits until the file holds the texts, then kills the child; true when the texts came.
+bool KillOnceSaved(pid_t child, const std::string& path, const std::vector<std::string>& texts)
+{
+    constexpr int kPolls = 120000 / 20;
+    for (int poll = 0; poll < kPolls; ++poll)
+    {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return false;
+        if (HoldsAll(path, texts))
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return false;
+}
+
+// How a launch's process is watched while it runs.
+struct Watch
+{
+    std::vector<long>* residentSamples = nullptr;
+    std::string preferencesPath;
+    const std::vector<std::string>* killOnceSaved = nullptr;
+    bool killed = false;
+};
+
 // Runs the program with its output and errors into the log file; the exit status, or -1.
 int Spawn(std::vector<std::string> arguments, std::vector<std::string> environment, const std::string& logPath,
-          std::vector<long>* residentSamples)
+          Watch& watch)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -139,12 +180,23 @@ int Spawn(std::vector<std::string> arguments, std::vector<std::string> environme
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -1;
+    if (watch.killOnceSaved != nullptr && !watch.killOnceSaved->empty())
+    {
+        watch.killed = KillOnceSaved(child, watch.preferencesPath, *watch.killOnceSaved);
+        return -1;
+    }
     int status = 0;
-    if (!WaitFor(child, status, residentSamples))
+    if (!WaitFor(child, status, watch.residentSamples))
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 } // namespace
+
+std::string JourneyTap(int frame, const std::string& point)
+{
+    return std::to_string(frame) + " touch began 0 " + point + "\n" + std::to_string(frame + 2) + " touch ended 0 " +
+           point + "\n";
+}
 
 std::vector<std::string> JourneyResult::ProblemLines() const
 {
@@ -257,8 +309,12 @@ JourneyResult JourneyRun::Launch(const JourneyLaunch& launch)
         arguments.push_back(field);
     }
     arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-    result.status = Spawn(arguments, PlayerEnvironment(m_Folder + "/config"), logPath,
-                          launch.sampleResidentMemory ? &result.residentKilobytes : nullptr);
+    Watch watch;
+    watch.residentSamples = launch.sampleResidentMemory ? &result.residentKilobytes : nullptr;
+    watch.preferencesPath = GetPreferencesPath();
+    watch.killOnceSaved = &launch.killOnceSaved;
+    result.status = Spawn(arguments, PlayerEnvironment(m_Folder + "/config"), logPath, watch);
+    result.killedOnceSaved = watch.killed;
     result.log = ReadFile(logPath);
     const std::string state = ReadFile(statePath);
     if (!state.empty())

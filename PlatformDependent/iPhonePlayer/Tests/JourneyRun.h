@@ -23,6 +23,10 @@ struct JourneyLaunch
     std::vector<std::string> arguments;
     // Samples the player's resident memory while it runs.
     bool sampleResidentMemory = false;
+    // When not empty: the player is killed (SIGKILL, as a crash or the system would end it)
+    // as soon as its preferences file holds every one of these texts, looked at every 20 ms;
+    // it is killed after two minutes without them all the same.
+    std::vector<std::string> killOnceSaved;
 };
 
 struct JourneyResult
@@ -34,6 +38,8 @@ struct JourneyResult
     nlohmann::json state;
     // The player's resident set in kB, read every 100 ms of its run when the launch asked for it.
     std::vector<long> residentKilobytes;
+    // The player was killed once its preferences held what the launch waited for.
+    bool killedOnceSaved = false;
 
     // The log's error and warning lines. The console prints every severity alike, so an entry
     // counts when the engine's own code reported it (its location is a C++ source file: the
@@ -44,6 +50,10 @@ struct JourneyResult
     // The dumped game objects of that name, in instance-ID order.
     std::vector<nlohmann::json> GameObjectsNamed(const std::string& name) const;
 };
+
+// An event script's tap of one finger at a point ("x y" of the screen as shown): down in one
+// frame, up two frames later.
+std::string JourneyTap(int frame, const std::string& point);
 
 class JourneyRun
 {

@@ -22,13 +22,6 @@ constexpr const char* kBack = "160 446";
 constexpr const char* kThemeApply = "160 341";
 constexpr const char* kPageField = "MainMenu.currentPageNumber";
 
-// A tap of one finger: down in one frame, up two frames later.
-std::string Tap(int frame, const char* point)
-{
-    return std::to_string(frame) + " touch began 0 " + point + "\n" + std::to_string(frame + 2) +
-           " touch ended 0 " + point + "\n";
-}
-
 // A drag across the theme carousel from right to left, 30 points a frame.
 std::string SwipeLeft(int frame, int steps)
 {
@@ -89,16 +82,16 @@ TEST_F(MenuJourneyTest, AMenuButtonOpensItsPageAndTheBackButtonReturns)
 {
     // A returning player starts on the home page (page 1) once the tank scene is up.
     const std::map<std::string, int> returning = {{"WelcomeDone", 1}, {"UnlocksInitialised", 1}};
-    const std::string toSettings = Tap(100, kHomeExtras) + Tap(130, kExtrasSettings);
+    const std::string toSettings = JourneyTap(100, kHomeExtras) + JourneyTap(130, kExtrasSettings);
     StartFrom(returning);
-    const JourneyResult opened = Launch(165, toSettings + Tap(160, kSettingsSound));
+    const JourneyResult opened = Launch(165, toSettings + JourneyTap(160, kSettingsSound));
     ExpectCleanRun(opened);
     // Home -> extras (page 3) -> settings (page 6), which takes its own sound button.
     EXPECT_EQ(CurrentPage(opened), 6) << opened.state.dump(1);
     EXPECT_EQ(Saved("SoundMuted"), 1);
 
     StartFrom(returning);
-    const JourneyResult returned = Launch(240, toSettings + Tap(170, kBack) + Tap(200, kBack));
+    const JourneyResult returned = Launch(240, toSettings + JourneyTap(170, kBack) + JourneyTap(200, kBack));
     ExpectCleanRun(returned);
     EXPECT_EQ(CurrentPage(returned), 1) << returned.state.dump(1);
 }
@@ -107,7 +100,7 @@ TEST_F(MenuJourneyTest, TheThemeChooserAppliesAThemeThePointsAllowAndRefusesOneT
 {
     // The same gestures each time: open the themes, swipe two pictures on to the night theme
     // (5000 points), tap where its apply button shows.
-    const std::string events = Tap(100, kHomeThemes) + SwipeLeft(140, 6) + Tap(170, kThemeApply);
+    const std::string events = JourneyTap(100, kHomeThemes) + SwipeLeft(140, 6) + JourneyTap(170, kThemeApply);
     StartFrom({{"Points", 6000}, {"WelcomeDone", 1}, {"EarlyProgress", 1}, {"UnlocksInitialised", 1}});
     const JourneyResult allowed = Launch(200, events);
     ExpectCleanRun(allowed);

@@ -158,6 +158,32 @@ TEST_F(OnScreenKeyboardTest, TextFollowsTypingAndStaysFinalAfterDone)
     EXPECT_FALSE(keyboard.IsDone());
 }
 
+// Backspace takes back whole characters; Escape is the system hiding the keyboard by itself:
+// the keyboard is no longer active nor visible, and it is not done, so nothing is taken.
+TEST_F(OnScreenKeyboardTest, BackspaceTakesBackCharactersAndEscapeHidesWithoutFinishing)
+{
+    const KeyboardRecord field = Record(0, false);
+    keyboard.OpenKeyboard(field, "K\xC3\xB6");
+    DidShow();
+    ASSERT_TRUE(system.Backspace());
+    EXPECT_EQ(keyboard.GetKeyboardText(field), "K");
+    system.Backspace();
+    system.Backspace();
+    EXPECT_EQ(Delegate().textField->text, "");
+    system.Type("Reef");
+    EXPECT_EQ(keyboard.GetKeyboardText(field), "Reef");
+
+    ASSERT_TRUE(system.Dismiss());
+    EXPECT_FALSE(keyboard.IsActive());
+    EXPECT_FALSE(keyboard.IsVisible());
+    EXPECT_FALSE(keyboard.IsDone());
+    EXPECT_EQ(keyboard.GetArea(), Rectf());
+    EXPECT_EQ(system.GetFirstResponder(), nullptr);
+    EXPECT_FALSE(system.Type("x"));
+    EXPECT_FALSE(system.Backspace());
+    EXPECT_FALSE(system.Dismiss());
+}
+
 TEST_F(OnScreenKeyboardTest, AutorotationIsRefusedUntilAllowed)
 {
     const KeyboardViewController& controller = *keyboard.GetController();

@@ -117,8 +117,10 @@ TEST_F(PlayerExecutableTest, RunsTheFramesThroughThePauseAndWritesAScreenshotOfT
     ASSERT_GE(png.size(), 24u) << run.output;
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(png.substr(12, 4), "IHDR");
-    EXPECT_EQ(BigEndianAt(png, 16), 64u);
-    EXPECT_EQ(BigEndianAt(png, 20), 48u);
+    // The screen's sides are those asked for; the start-up scene shows it upright, as the
+    // player settings start it, so the picture is 48 wide and 64 tall.
+    EXPECT_EQ(BigEndianAt(png, 16), 48u);
+    EXPECT_EQ(BigEndianAt(png, 20), 64u);
     // The preferences were written on the pause.
     EXPECT_TRUE(std::filesystem::exists(m_Folder + "/Fennoway/defaults"));
 }

@@ -2,10 +2,12 @@
 // defaults file, and a damaged file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -117,6 +119,40 @@ TEST_F(PlayerPrefsTest, SyncWritesEveryValueToTheFileAndAFreshStoreReadsThemBack
     PlayerPrefs::DeleteAll();
     PlayerPrefs::Sync();
     EXPECT_TRUE(UserDefaults(path).AllKeys().empty());
+}
+
+// Unasked, a change reaches the file once the delay has passed; the changes made during it go
+// in one write, and a change after it in another. A store that goes away writes what waits.
+TEST(UserDefaultsTest, ChangesReachTheFileByThemselvesOneWriteForTheChangesOfADelay)
+{
+    const std::string path = static_cast<PreferencesFolder*>(kFolder)->folder + "/auto/defaults";
+    const auto waitForWrites = [](const UserDefaults& defaults, int writes) {
+        for (int poll = 0; poll < 200 && defaults.GetWriteCount() < writes; ++poll)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return defaults.GetWriteCount();
+    };
+    {
+        UserDefaults defaults(path, 0.2);
+        for (int i = 0; i < 50; ++i)
+            defaults.SetInteger("fish" + std::to_string(i), i);
+        EXPECT_EQ(defaults.GetWriteCount(), 0);
+        EXPECT_EQ(waitForWrites(defaults, 1), 1);
+        EXPECT_EQ(UserDefaults(path).AllKeys().size(), 50u);
+
+        defaults.RemoveObjectForKey("fish0");
+        EXPECT_EQ(waitForWrites(defaults, 2), 2);
+        EXPECT_FALSE(UserDefaults(path).StringForKey("fish0").has_value());
+
+        // Removing what is not there changes nothing.
+        defaults.RemoveObjectForKey("fish0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_EQ(defaults.GetWriteCount(), 2);
+    }
+    {
+        UserDefaults defaults(path, 60.0);
+        defaults.SetString("name", "Coral Bay");
+    }
+    EXPECT_EQ(UserDefaults(path).StringForKey("name"), "Coral Bay");
 }
 
 TEST(UserDefaultsTest, DamagedLinesAreLeftOutWithAWarningAndTheRestIsKept)

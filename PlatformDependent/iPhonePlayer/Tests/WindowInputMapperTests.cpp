@@ -1,7 +1,9 @@
 // The window's mouse and keys as touches and device events, fed with synthetic SDL events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "PlatformDependent/iPhonePlayer/WindowInputMapper.h"
 
@@ -197,8 +199,8 @@ TEST_F(WindowInputMapperTest, KeysAreTheDeviceEventsAndArrowsTiltTheDevice)
     };
     const float t = WindowInputMapper::kTilt;
     const Tilt tilts[] = {
-        {Key(SDL_KEYDOWN, SDLK_LEFT), -t, 0}, {Key(SDL_KEYDOWN, SDLK_UP), -t, t}, {Key(SDL_KEYUP, SDLK_LEFT), 0, t},
-        {Key(SDL_KEYDOWN, SDLK_DOWN), 0, 0},  {Key(SDL_KEYUP, SDLK_UP), 0, -t},   {Key(SDL_KEYDOWN, SDLK_RIGHT), t, -t},
+        {Key(SDL_KEYDOWN, SDLK_LEFT), -t, 0}, {Key(SDL_KEYDOWN, SDLK_UP), -t, -t}, {Key(SDL_KEYUP, SDLK_LEFT), 0, -t},
+        {Key(SDL_KEYDOWN, SDLK_DOWN), 0, 0},  {Key(SDL_KEYUP, SDLK_UP), 0, t},     {Key(SDL_KEYDOWN, SDLK_RIGHT), t, t},
         {Key(SDL_KEYUP, SDLK_DOWN), t, 0},    {Key(SDL_KEYUP, SDLK_RIGHT), 0, 0},
     };
     for (const Tilt& tilt : tilts)
@@ -208,11 +210,71 @@ TEST_F(WindowInputMapperTest, KeysAreTheDeviceEventsAndArrowsTiltTheDevice)
         EXPECT_EQ(events[0].kind, HostEvent::kAcceleration);
         EXPECT_FLOAT_EQ(events[0].values[0], tilt.x);
         EXPECT_FLOAT_EQ(events[0].values[1], tilt.y);
-        // Always one gravity, pointing out of the screen's back.
-        EXPECT_FLOAT_EQ(events[0].values[2], -std::sqrt(1.0f - tilt.x * tilt.x - tilt.y * tilt.y));
+        // What gravity the edges leave points out of the screen's back.
+        EXPECT_FLOAT_EQ(events[0].values[2], -std::sqrt(std::max(0.0f, 1.0f - tilt.x * tilt.x - tilt.y * tilt.y)));
     }
     // A repeat of a held arrow is no new sample.
     Map(Key(SDL_KEYDOWN, SDLK_LEFT));
     EXPECT_TRUE(Map(Key(SDL_KEYDOWN, SDLK_LEFT, 1)).empty());
+}
+TEST_F(WindowInputMapperTest, MinimisingGoesToTheBackgroundAndRestoringComesBack)
+{
+    const std::vector<HostEvent> minimised = Map(Window(SDL_WINDOWEVENT_MINIMIZED));
+    ASSERT_EQ(minimised.size(), 1u);
+    EXPECT_EQ(minimised[0].kind, HostEvent::kEnterBackground);
+    // The focus a minimised window gains on the way back does not activate it before it is back.
+    EXPECT_TRUE(Map(Window(SDL_WINDOWEVENT_FOCUS_GAINED)).empty());
+    const std::vector<HostEvent> restored = Map(Window(SDL_WINDOWEVENT_RESTORED));
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored[0].kind, HostEvent::kEnterForeground);
+    EXPECT_TRUE(Map(Window(SDL_WINDOWEVENT_RESTORED)).empty());
+}
+
+TEST_F(WindowInputMapperTest, WhileTypingKeysEditTheTextAndStandForNoDeviceEvent)
+{
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "K\xC3\xB6");
+    EXPECT_TRUE(Map(text).empty()) << "text without an open keyboard is nobody's";
+
+    m_Mapper.SetTyping(true);
+    const std::vector<HostEvent> typed = Map(text);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].kind, HostEvent::kText);
+    EXPECT_EQ(typed[0].text, "K\xC3\xB6");
+
+    struct Case
+    {
+        SDL_Event event;
+        int count;
+        int32_t key;
+    };
+    const Case cases[] = {
+        {Key(SDL_KEYDOWN, SDLK_BACKSPACE), 1, HostEvent::kBackspaceKey},
+        {Key(SDL_KEYDOWN, SDLK_BACKSPACE, 1), 1, HostEvent::kBackspaceKey}, // held: it repeats
+        {Key(SDL_KEYDOWN, SDLK_RETURN), 1, HostEvent::kReturnKey},
+        {Key(SDL_KEYDOWN, SDLK_KP_ENTER), 1, HostEvent::kReturnKey},
+        {Key(SDL_KEYDOWN, SDLK_RETURN, 1), 0, 0},
+        {Key(SDL_KEYDOWN, SDLK_ESCAPE), 1, HostEvent::kEscapeKey},
+        {Key(SDL_KEYUP, SDLK_ESCAPE), 0, 0},
+        {Key(SDL_KEYDOWN, SDLK_p), 0, 0}, // a letter types, it does not pause
+        {Key(SDL_KEYDOWN, SDLK_b), 0, 0},
+        {Key(SDL_KEYDOWN, SDLK_LEFT), 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<HostEvent> events = Map(c.event);
+        ASSERT_EQ(static_cast<int>(events.size()), c.count) << c.event.key.keysym.sym;
+        if (c.count == 1)
+        {
+            EXPECT_EQ(events[0].kind, HostEvent::kKey);
+            EXPECT_EQ(events[0].key, c.key);
+        }
+    }
+
+    m_Mapper.SetTyping(false);
+    const std::vector<HostEvent> paused = Map(Key(SDL_KEYDOWN, SDLK_p));
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0].kind, HostEvent::kResignActive);
 }
 } // namespace

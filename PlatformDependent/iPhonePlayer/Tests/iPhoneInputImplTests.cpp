@@ -1,5 +1,6 @@
 // Touch and accelerometer input: the life of a touch over frames, merged events within one
 // frame, the sixteen-slot table, stale touches, the screen mapping and the acceleration queue.
+#include "Platform/Host/ScreenTurn.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Misc/ScreenState.h"
@@ -254,6 +255,42 @@ TEST_F(TouchInputTest, ContentScaleAndOrientationMapping)
         AgeTouchPhases();
         AgeTouchPhases();
     }
+}
+
+// A point of the picture as the host shows it (turned for the orientation, from its top-left
+// corner), taken back to the device's view, is the screen point of the same place: a tap on
+// what is seen lands where it was drawn.
+TEST(ShownTouchTest, AShownPointTakenToTheViewIsTheScreenPointOfThatPlace)
+{
+    class TurningScreen final : public ScreenState
+    {
+    public:
+        int32_t GetOrientation() const override { return orientation; }
+        int32_t GetWidth() const override { return Landscape() ? 480 : 320; }
+        int32_t GetHeight() const override { return Landscape() ? 320 : 480; }
+        float GetContentScale() const override { return 1.0f; }
+        int32_t GetRefreshRate() const override { return 60; }
+        void RequestResolution(int32_t, int32_t, bool, int32_t) override {}
+        bool Landscape() const { return orientation == kLandscapeLeft || orientation == kLandscapeRight; }
+        int32_t orientation = kPortrait;
+    } screen;
+    SetScreenState(&screen);
+    for (int32_t orientation = 1; orientation <= 4; ++orientation)
+    {
+        screen.orientation = orientation;
+        const ScreenTurn turn(orientation, 320, 480);
+        ASSERT_EQ(turn.GetShownWidth(), screen.GetWidth());
+        for (const Vector2f shown : {Vector2f(0, 0), Vector2f(30, 70), Vector2f(300, 10), Vector2f(120, 310)})
+        {
+            float viewX = 0.0f;
+            float viewY = 0.0f;
+            turn.ViewPoint(shown.x, shown.y, viewX, viewY);
+            const Vector2f point = ViewPointToScreen(Vector2f(viewX, viewY));
+            EXPECT_FLOAT_EQ(point.x, shown.x) << orientation;
+            EXPECT_FLOAT_EQ(point.y, static_cast<float>(screen.GetHeight()) - shown.y) << orientation;
+        }
+    }
+    SetScreenState(nullptr);
 }
 
 TEST_F(TouchInputTest, AccelerationEventsQueueUntilTheFirstSampleOfANewFrame)

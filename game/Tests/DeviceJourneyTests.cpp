@@ -1,0 +1,265 @@
+// Journeys through the device as this host plays it, on the real player: a player killed
+// without warning keeps what it had saved a second before, so a placed decoration comes back
+// and the launch counter counts the runs that never closed; the on-screen keyboard renames the
+// tank and the name is kept; tilting the device turns the screen, whose picture fills the
+// surface and whose menu buttons still answer taps where they are seen.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
+
+namespace
+{
+using Json = nlohmann::json;
+
+// Screen points of the menu's buttons: the menu camera shows 20 units of height around the
+// centre of the screen, 24 points a unit on the upright 320x480 screen and 16 on its landscape
+// 480x320 turn.
+constexpr const char* kHomeCatalogue = "57 420";
+constexpr const char* kCatalogueRename = "275 26";
+constexpr const char* kCatalogueFirstRow = "160 146";
+constexpr const char* kLandscapeHomeCatalogue = "171 280";
+constexpr const char* kPageField = "MainMenu.currentPageNumber";
+constexpr const char* kOrientationCodeField = "ScreenInfo.orientationCode";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Json Field(const JourneyResult& result, const std::string& name, const std::string& field)
+{
+    const std::vector<Json> found = result.GameObjectsNamed(name);
+    if (found.size() != 1 || !found[0].contains("fields"))
+        return Json();
+    return found[0]["fields"].value(field, Json());
+}
+
+// The scripts' own log lines are no fault; errors, warnings and exceptions are.
+void ExpectCleanRun(const JourneyResult& result)
+{
+    EXPECT_EQ(result.status, 0) << result.log;
+    for (const std::string& line : result.ProblemLines())
+    {
+        for (const char* fault : {"rror", "arning", "xception"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+    }
+}
+
+// A PNG file's RGBA pixels, rows from the top; empty when it cannot be read.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+
+    bool IsBlackColumn(int x) const { return IsBlackLine(x, 0, 0, 1, height); }
+    bool IsBlackRow(int y) const { return IsBlackLine(0, y, 1, 0, width); }
+
+    // Count pixels from (x, y) in steps of (dx, dy), all (nearly) black.
+    bool IsBlackLine(int x, int y, int dx, int dy, int count) const
+    {
+        for (int i = 0; i < count; ++i, x += dx, y += dy)
+        {
+            const uint8_t* pixel = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            if (pixel[0] > 8 || pixel[1] > 8 || pixel[2] > 8)
+                return false;
+        }
+        return true;
+    }
+};
+
+Picture ReadPicture(const std::string& path)
+{
+    Picture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0)
+        return picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels = std::move(pixels);
+    return picture;
+}
+
+// A 480x320 picture with something drawn in its first, middle and last columns and rows: no
+// black band where the frame did not reach.
+void ExpectLandscapeFilled(const std::string& screenshot)
+{
+    const Picture picture = ReadPicture(screenshot);
+    ASSERT_EQ(picture.width, 480);
+    ASSERT_EQ(picture.height, 320);
+    for (const int x : {0, 160, 320, 400, 479})
+        EXPECT_FALSE(picture.IsBlackColumn(x)) << "column " << x;
+    for (const int y : {0, 160, 319})
+        EXPECT_FALSE(picture.IsBlackRow(y)) << "row " << y;
+}
+
+// A decoration put into the tank from the catalogue reaches the preferences file within about
+// a second, so a player killed then finds it again at the next launch.
+TEST(DeviceJourneyTest, ADecorationPlacedBeforeTheProcessIsKilledIsBackAtTheNextLaunch)
+{
+    JourneyRun journey;
+    journey.StartFrom({{"WelcomeDone", 1}, {"Points", 100}});
+    JourneyLaunch placing;
+    placing.events = JourneyTap(100, kHomeCatalogue) + JourneyTap(150, kCatalogueFirstRow);
+    placing.killOnceSaved = {"Placed=1"};
+    const JourneyResult killed = journey.Launch(placing);
+    ASSERT_TRUE(killed.killedOnceSaved) << killed.log;
+
+    const std::string saved = ReadFile(journey.GetPreferencesPath());
+    const size_t placedAt = saved.find("Placed=1");
+    ASSERT_NE(placedAt, std::string::npos) << saved;
+    // "i Item<id>Placed=1": the decoration's item number.
+    const size_t keyStart = saved.rfind("i Item", placedAt);
+    const std::string itemKey = saved.substr(keyStart + 2, placedAt + 6 - keyStart - 2);
+
+    JourneyLaunch again;
+    again.events = "120 terminate\n";
+    const JourneyResult restored = journey.Launch(again);
+    ExpectCleanRun(restored);
+    EXPECT_EQ(journey.SavedInt(itemKey), 1) << itemKey;
+    int clones = 0;
+    for (const Json& gameObject : restored.state["gameObjects"])
+    {
+        const std::string name = gameObject.value("name", std::string());
+        clones += name.find("(Clone)") != std::string::npos && gameObject.value("active", false) ? 1 : 0;
+    }
+    EXPECT_GT(clones, 0) << restored.state.dump(1);
+}
+
+// The event script's background and foreground come in the device's order: the application
+// resigns (the player pauses, the tank's run closes and the preferences are written) before it
+// enters the background, and comes to the foreground before it becomes active again.
+TEST(DeviceJourneyTest, BackgroundAndForegroundComeInTheDevicesOrder)
+{
+    JourneyRun journey;
+    journey.StartFrom({{"WelcomeDone", 1}});
+    JourneyLaunch launch;
+    launch.events = "100 background\n130 foreground\n160 terminate\n";
+    const JourneyResult result = journey.Launch(launch);
+    ExpectCleanRun(result);
+    size_t at = 0;
+    for (const char* line :
+         {"-> applicationDidResignActive()", "The tank's run ends cleanly", "-> applicationDidEnterBackground()",
+          "-> applicationWillEnterForeground()", "-> applicationDidBecomeActive()", "-> applicationWillTerminate()"})
+    {
+        const size_t found = result.log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << result.log;
+        at = found;
+    }
+}
+
+// Each run marks itself open when the tank starts and reaches the disk with it; three runs
+// killed in a row make the next launch count three unclean launches and show the alert.
+TEST(DeviceJourneyTest, ThreeRunsKilledInARowBringTheAlertAtTheNextLaunch)
+{
+    JourneyRun journey;
+    journey.StartFrom({{"WelcomeDone", 1}});
+    for (int run = 0; run < 3; ++run)
+    {
+        JourneyLaunch cut;
+        cut.killOnceSaved = {"CleanExit=0"};
+        if (run > 0)
+            cut.killOnceSaved.push_back("UncleanLaunches=" + std::to_string(run));
+        const JourneyResult killed = journey.Launch(cut);
+        ASSERT_TRUE(killed.killedOnceSaved) << "run " << run << "\n" << killed.log;
+    }
+    EXPECT_EQ(journey.SavedInt("UncleanLaunches"), 2);
+
+    JourneyLaunch next;
+    next.events = "100 terminate\n";
+    const JourneyResult alerted = journey.Launch(next);
+    ExpectCleanRun(alerted);
+    EXPECT_NE(alerted.log.find("Launches after an unclean exit now: 3"), std::string::npos) << alerted.log;
+    EXPECT_NE(alerted.log.find("asking the player to restart the device"), std::string::npos) << alerted.log;
+    // The clean quit closes the run and resets the count.
+    EXPECT_EQ(journey.SavedInt("CleanExit"), 1);
+    EXPECT_EQ(journey.SavedInt("UncleanLaunches"), 0);
+}
+
+// Rename on the catalogue page opens the keyboard with the name; the player takes it back,
+// types a new one and presses Return. The name label shows it, and so does the next launch.
+TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLaunch)
+{
+    JourneyRun journey;
+    journey.StartFrom({{"WelcomeDone", 1}, {"Points", 40}});
+    std::string typing;
+    for (int i = 0; i < 7; ++i) // "My Tank"
+        typing += "160 key backspace\n";
+    typing += "161 text Coral Bay\n165 key return\n";
+    JourneyLaunch renaming;
+    renaming.frames = 200;
+    renaming.events = JourneyTap(100, kHomeCatalogue) + JourneyTap(140, kCatalogueRename) + typing;
+    const JourneyResult renamed = journey.Launch(renaming);
+    ExpectCleanRun(renamed);
+    const std::vector<Json> labels = renamed.GameObjectsNamed("Items Name");
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].value("text", std::string()), "Coral Bay: 40 points");
+    EXPECT_NE(ReadFile(journey.GetPreferencesPath()).find("s TankName=Coral%20Bay\n"), std::string::npos);
+
+    // Escape hides the keyboard without taking what was typed.
+    JourneyLaunch cancelling;
+    cancelling.frames = 200;
+    cancelling.events =
+        JourneyTap(100, kHomeCatalogue) + JourneyTap(140, kCatalogueRename) + "160 text Abandoned\n161 key escape\n";
+    const JourneyResult cancelled = journey.Launch(cancelling);
+    ExpectCleanRun(cancelled);
+    const std::vector<Json> kept = cancelled.GameObjectsNamed("Items Name");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].value("text", std::string()), "Coral Bay: 40 points");
+}
+
+// On the upright screen the device is stood on its left edge: the game turns the screen to
+// landscape, the layout scripts see a landscape-shaped screen, the picture fills the turned
+// surface to its last column and row, and the catalogue button is where it is seen.
+TEST(DeviceJourneyTest, ATiltToLandscapeTurnsTheScreenAndTheMenuStillAnswersTaps)
+{
+    JourneyRun journey;
+    journey.StartFrom({{"WelcomeDone", 1}});
+    const std::string screenshot = journey.GetFolder() + "/landscape.png";
+    JourneyLaunch tilted;
+    tilted.frames = 190;
+    tilted.events = "80 accel -1 0 0\n" + JourneyTap(120, kLandscapeHomeCatalogue);
+    tilted.dumpFields = {kPageField, kOrientationCodeField};
+    tilted.arguments = {"--screenshot", screenshot};
+    const JourneyResult result = journey.Launch(tilted);
+    ExpectCleanRun(result);
+    EXPECT_EQ(Field(result, "Menus", kPageField), 2) << result.state.dump(1);
+    bool landscapeCode = false;
+    for (const Json& gameObject : result.state["gameObjects"])
+    {
+        if (gameObject.contains("fields") && gameObject["fields"].contains(kOrientationCodeField))
+            landscapeCode = gameObject["fields"][kOrientationCodeField] == 2;
+    }
+    EXPECT_TRUE(landscapeCode) << result.state.dump(1);
+
+    ExpectLandscapeFilled(screenshot);
+}
+
+// A window asked for wider than tall is a device held on its side: once the tank runs, the
+// screen is landscape and its picture fills the whole surface.
+TEST(DeviceJourneyTest, ALandscapeSurfaceShowsTheTankAcrossAllOfIt)
+{
+    JourneyRun journey;
+    journey.StartFrom({{"WelcomeDone", 1}});
+    const std::string screenshot = journey.GetFolder() + "/wide.png";
+    JourneyLaunch wide;
+    wide.frames = 150;
+    wide.arguments = {"--size", "480x320", "--screenshot", screenshot};
+    const JourneyResult result = journey.Launch(wide);
+    ExpectCleanRun(result);
+    ExpectLandscapeFilled(screenshot);
+}
+} // namespace
