@@ -4,12 +4,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-std::string JourneyTap(int frame, const char* point)
-{
-    return std::to_string(frame) + " touch began 0 " + point + "\n" + std::to_string(frame + 2) +
-           " touch ended 0 " + point + "\n";
-}
-
 void ExpectCleanJourney(const JourneyResult& result)
 {
     EXPECT_EQ(result.status, 0) << result.log;

@@ -1,5 +1,5 @@
-// What the shipped game's journeys share: a tap in an event script, the check that a run logged
-// no problem, and the pixels of a run's 320x480 screenshot.
+// What the shipped game's journeys share: the check that a run logged no problem, and the pixels
+// of a run's 320x480 screenshot.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,6 @@
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
-
-// A tap of one finger at the screen point ("x y"): down in that frame, up two frames later.
-std::string JourneyTap(int frame, const char* point);
 
 // The run quit cleanly and its log names no error, warning or exception but the scripts' own lines.
 void ExpectCleanJourney(const JourneyResult& result);

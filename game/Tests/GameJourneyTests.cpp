@@ -292,11 +292,13 @@ TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
 
     JourneyRun feed;
     welcomed.Write(feed.GetPreferencesPath());
+    // The water is tapped where no fish swims at that moment: a fish already at the morsel eats it
+    // in the frame it is dropped, before the dump could count it.
     std::ostringstream events;
     events << kMenuFrame << " touch began 0 " << x << ' ' << y << '\n'
            << kMenuFrame + 1 << " touch ended 0 " << x << ' ' << y << '\n'
-           << kMenuFrame + 30 << " touch began 0 160 220\n"
-           << kMenuFrame + 31 << " touch ended 0 160 220\n";
+           << kMenuFrame + 30 << " touch began 0 160 160\n"
+           << kMenuFrame + 31 << " touch ended 0 160 160\n";
     // The food falls for 40 s before it expires; a fish is at it well before.
     const int eatenBy = kMenuFrame + 31 + 20 * 30;
     launch.events = events.str() + std::to_string(kMenuFrame + 40) + " terminate\n";

@@ -84,7 +84,10 @@ TEST(ThemeJourneyTest, EveryThemeBuildsATankOfItsOwnWithABarTintOfItsOwn)
     for (int theme = 0; theme < kThemeCount; ++theme)
     {
         JourneyRun journey;
-        journey.StartFrom(InTheme(theme));
+        // With a single point no return prompt brings the tips page over the tank.
+        std::map<std::string, int> start = InTheme(theme);
+        start["Points"] = 1;
+        journey.StartFrom(start);
         JourneyLaunch launch;
         launch.frames = 150;
         const std::string screenshot = journey.GetFolder() + "/theme.png";
@@ -130,7 +133,10 @@ TEST(ThemeJourneyTest, TheThemePageOpensOnTheCurrentTheme)
     for (int theme : {0, 4, 8})
     {
         JourneyRun journey;
-        journey.StartFrom(InTheme(theme));
+        // With a single point no return prompt brings the tips page over the tank.
+        std::map<std::string, int> start = InTheme(theme);
+        start["Points"] = 1;
+        journey.StartFrom(start);
         JourneyLaunch launch;
         launch.frames = 150;
         launch.events = JourneyTap(100, kHomeThemes);

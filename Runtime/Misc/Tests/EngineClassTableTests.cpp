@@ -157,7 +157,9 @@ TEST(EngineClassTable, ThePlayerRegistersExactlyTheEngineClasses)
         EXPECT_EQ(info->isAbstract, row.isAbstract);
         // An abstract class produces nothing.
         if (row.isAbstract)
+        {
             EXPECT_EQ(Object::Produce(row.classID, 0, nullptr, kCreateObjectDefault), nullptr);
+        }
     }
     EXPECT_EQ(listed.size(), 116u);
     // Nothing else is registered under an ID of the file format's range.
