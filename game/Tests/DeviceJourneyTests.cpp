@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Tests/GameJourneySupport.h"
 #include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
 
 namespace
@@ -40,17 +41,6 @@ Json Field(const JourneyResult& result, const std::string& name, const std::stri
     if (found.size() != 1 || !found[0].contains("fields"))
         return Json();
     return found[0]["fields"].value(field, Json());
-}
-
-// The scripts' own log lines are no fault; errors, warnings and exceptions are.
-void ExpectCleanRun(const JourneyResult& result)
-{
-    EXPECT_EQ(result.status, 0) << result.log;
-    for (const std::string& line : result.ProblemLines())
-    {
-        for (const char* fault : {"rror", "arning", "xception"})
-            EXPECT_EQ(line.find(fault), std::string::npos) << line;
-    }
 }
 
 // A PNG file's RGBA pixels, rows from the top; empty when it cannot be read.
@@ -128,7 +118,7 @@ TEST(DeviceJourneyTest, ADecorationPlacedBeforeTheProcessIsKilledIsBackAtTheNext
     JourneyLaunch again;
     again.events = "120 terminate\n";
     const JourneyResult restored = journey.Launch(again);
-    ExpectCleanRun(restored);
+    ExpectCleanJourney(restored);
     EXPECT_EQ(journey.SavedInt(itemKey), 1) << itemKey;
     int clones = 0;
     for (const Json& gameObject : restored.state["gameObjects"])
@@ -149,7 +139,7 @@ TEST(DeviceJourneyTest, BackgroundAndForegroundComeInTheDevicesOrder)
     JourneyLaunch launch;
     launch.events = "100 background\n130 foreground\n160 terminate\n";
     const JourneyResult result = journey.Launch(launch);
-    ExpectCleanRun(result);
+    ExpectCleanJourney(result);
     size_t at = 0;
     for (const char* line :
          {"-> applicationDidResignActive()", "The tank's run ends cleanly", "-> applicationDidEnterBackground()",
@@ -181,7 +171,7 @@ TEST(DeviceJourneyTest, ThreeRunsKilledInARowBringTheAlertAtTheNextLaunch)
     JourneyLaunch next;
     next.events = "100 terminate\n";
     const JourneyResult alerted = journey.Launch(next);
-    ExpectCleanRun(alerted);
+    ExpectCleanJourney(alerted);
     EXPECT_NE(alerted.log.find("Launches after an unclean exit now: 3"), std::string::npos) << alerted.log;
     EXPECT_NE(alerted.log.find("asking the player to restart the device"), std::string::npos) << alerted.log;
     // The clean quit closes the run and resets the count.
@@ -203,7 +193,7 @@ TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLau
     renaming.frames = 200;
     renaming.events = JourneyTap(100, kHomeCatalogue) + JourneyTap(140, kCatalogueRename) + typing;
     const JourneyResult renamed = journey.Launch(renaming);
-    ExpectCleanRun(renamed);
+    ExpectCleanJourney(renamed);
     const std::vector<Json> labels = renamed.GameObjectsNamed("Items Name");
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].value("text", std::string()), "Coral Bay: 40 points");
@@ -215,7 +205,7 @@ TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLau
     cancelling.events =
         JourneyTap(100, kHomeCatalogue) + JourneyTap(140, kCatalogueRename) + "160 text Abandoned\n161 key escape\n";
     const JourneyResult cancelled = journey.Launch(cancelling);
-    ExpectCleanRun(cancelled);
+    ExpectCleanJourney(cancelled);
     const std::vector<Json> kept = cancelled.GameObjectsNamed("Items Name");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].value("text", std::string()), "Coral Bay: 40 points");
@@ -235,7 +225,7 @@ TEST(DeviceJourneyTest, ATiltToLandscapeTurnsTheScreenAndTheMenuStillAnswersTaps
     tilted.dumpFields = {kPageField, kOrientationCodeField};
     tilted.arguments = {"--screenshot", screenshot};
     const JourneyResult result = journey.Launch(tilted);
-    ExpectCleanRun(result);
+    ExpectCleanJourney(result);
     EXPECT_EQ(Field(result, "Menus", kPageField), 2) << result.state.dump(1);
     bool landscapeCode = false;
     for (const Json& gameObject : result.state["gameObjects"])
@@ -259,7 +249,7 @@ TEST(DeviceJourneyTest, ALandscapeSurfaceShowsTheTankAcrossAllOfIt)
     wide.frames = 150;
     wide.arguments = {"--size", "480x320", "--screenshot", screenshot};
     const JourneyResult result = journey.Launch(wide);
-    ExpectCleanRun(result);
+    ExpectCleanJourney(result);
     ExpectLandscapeFilled(screenshot);
 }
 } // namespace

@@ -59,10 +59,11 @@ int BarDifference(const JourneyScreenshot& a, const JourneyScreenshot& b)
     return largest;
 }
 
-// A returning player's saved game in that theme.
+// A returning player's saved game in that theme, with a single point, so that no return
+// prompt brings the tips page over the tank.
 std::map<std::string, int> InTheme(int theme)
 {
-    return {{"WelcomeDone", 1}, {"UnlocksInitialised", 1}, {"EarlyProgress", 1}, {"Points", 20}, {"ThemeIndex", theme}};
+    return {{"WelcomeDone", 1}, {"UnlocksInitialised", 1}, {"EarlyProgress", 1}, {"Points", 1}, {"ThemeIndex", theme}};
 }
 
 Json OnlyObject(const JourneyResult& result, const std::string& name)
@@ -84,10 +85,7 @@ TEST(ThemeJourneyTest, EveryThemeBuildsATankOfItsOwnWithABarTintOfItsOwn)
     for (int theme = 0; theme < kThemeCount; ++theme)
     {
         JourneyRun journey;
-        // With a single point no return prompt brings the tips page over the tank.
-        std::map<std::string, int> start = InTheme(theme);
-        start["Points"] = 1;
-        journey.StartFrom(start);
+        journey.StartFrom(InTheme(theme));
         JourneyLaunch launch;
         launch.frames = 150;
         const std::string screenshot = journey.GetFolder() + "/theme.png";
@@ -133,10 +131,7 @@ TEST(ThemeJourneyTest, TheThemePageOpensOnTheCurrentTheme)
     for (int theme : {0, 4, 8})
     {
         JourneyRun journey;
-        // With a single point no return prompt brings the tips page over the tank.
-        std::map<std::string, int> start = InTheme(theme);
-        start["Points"] = 1;
-        journey.StartFrom(start);
+        journey.StartFrom(InTheme(theme));
         JourneyLaunch launch;
         launch.frames = 150;
         launch.events = JourneyTap(100, kHomeThemes);
