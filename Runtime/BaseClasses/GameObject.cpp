@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -41,6 +42,29 @@ ListHead<GameObject>& UntaggedList()
 {
     static ListHead<GameObject> list;
     return list;
+}
+
+// A transform keeps a copy of its game object's supported-message mask, so that its change
+// walk need not read the game object; the game object hands the mask over at every store and
+// whenever it attaches a transform. Components of other classes, and transforms that belong
+// to another game object, are left alone.
+void ShareSupportedMessages(const GameObject& gameObject, int32_t classID, Component* component, uint32_t mask)
+{
+    if (classID == ClassID::Transform && component != nullptr &&
+        component->GetGameObjectInstanceID() == gameObject.GetInstanceID())
+        static_cast<Transform*>(component)->SetGameObjectSupportedMessages(mask);
+}
+
+void ShareSupportedMessagesWithTransforms(const GameObject& gameObject, const GameObject::Container& components,
+                                          uint32_t mask)
+{
+    // Resolved entries only: resolving could load a component, and a transform read or
+    // remapped since it was last given the mask holds no copy.
+    for (const GameObject::ComponentPair& entry : components)
+    {
+        if (entry.second.IsResolved())
+            ShareSupportedMessages(gameObject, entry.first, entry.second.GetResolved(), mask);
+    }
 }
 } // namespace
 
@@ -171,6 +195,7 @@ void GameObject::AddComponentInternal(Component* component)
     m_Component.emplace_back(component->GetClassID(), LazyPPtr<Component>(component));
     component->Object::SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
+    ShareSupportedMessages(*this, component->GetClassID(), component, m_SupportedMessages);
     component->PostLoadAwake(IsActive() ? kAwakeActivated : kAwakeDefault);
     component->SetDirty();
     SetDirty();
@@ -219,6 +244,7 @@ void GameObject::Activate()
         if (component == nullptr)
             continue;
         component->SetGameObjectInternal(this);
+        ShareSupportedMessages(*this, m_Component[i].first, component, m_SupportedMessages);
         component->PostLoadAwake(kAwakeActivated);
     }
     RelinkActiveList();
@@ -288,6 +314,7 @@ uint32_t GameObject::UpdateSupportedMessages()
         if (Component* component = m_Component[i].second)
             m_SupportedMessages |= component->GetSupportedMessages();
     }
+    ShareSupportedMessagesWithTransforms(*this, m_Component, m_SupportedMessages);
     return m_SupportedMessages;
 }
 
@@ -295,6 +322,7 @@ void GameObject::RefreshSupportedMessages()
 {
     const uint32_t previous = m_SupportedMessages;
     m_SupportedMessages = kSupportedMessagesUnknown;
+    ShareSupportedMessagesWithTransforms(*this, m_Component, m_SupportedMessages);
     if (IsDestroying() || !IsActive())
         return;
     const uint32_t mask = UpdateSupportedMessages();

@@ -108,6 +108,7 @@ Transform::~Transform()
                 if (gameObject == nullptr && child != nullptr)
                     child->m_Father = nullptr;
                 m_Children.pop_back();
+                m_HasChildren = !m_Children.empty();
             }
         }
         DetachFromFather();
@@ -167,6 +168,7 @@ bool Transform::SetParent(Transform* newFather, bool keepWorldPose)
     if (newFather != nullptr)
     {
         newFather->m_Children.emplace_back(this);
+        newFather->m_HasChildren = 1;
         newFather->SetDirty();
     }
     m_Father = newFather;
@@ -194,6 +196,7 @@ void Transform::DetachFromFather()
         siblings.pop_back();
     else if (const size_t position = father->ChildPosition(this); position < siblings.size())
         siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(position));
+    father->m_HasChildren = !siblings.empty();
     father->SetDirty();
 }
 
@@ -247,21 +250,16 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& message, Message
 void Transform::NotifyChanged(int32_t mask)
 {
     m_WorldMatrixValid = 0;
-    if (GameObject* gameObject = GetGameObjectPtr())
-    {
-        uint32_t supported = gameObject->GetSupportedMessages();
-        if (supported == GameObject::kSupportedMessagesUnknown)
-            supported = gameObject->UpdateSupportedMessages();
-        if ((supported & kSupportsTransformChanged) != 0)
-        {
-            MessageData data = MessageData::FromInt(mask);
-            gameObject->SendNativeMessage(GetEngineMessages().transformChanged, &data);
-        }
-    }
+    // Most game objects have no listener; the copy of their mask says so without a visit.
+    if (m_ChangeListeners != kNoChangeListeners)
+        SendChangedMessage(mask);
+    // Most transforms are leaves; the flag beside the others saves reading the children.
+    if (m_HasChildren == 0)
+        return;
     // The count is taken once; a handler that removes children only shortens the walk.
     const size_t count = m_Children.size();
     // The walk goes depth first, not in memory order: start loading the children's first two
-    // lines (game object link, flag, children) before descending into the first of them.
+    // lines (flag, mask copy, children) before descending into the first of them.
     for (size_t i = 0; i < count; ++i)
     {
         if (m_Children[i].IsResolved())
@@ -276,6 +274,31 @@ void Transform::NotifyChanged(int32_t mask)
         if (Transform* child = m_Children[i])
             child->NotifyChanged(mask | PositionChanged);
     }
+}
+
+void Transform::SendChangedMessage(int32_t mask)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    uint32_t supported = gameObject->GetSupportedMessages();
+    if (supported == GameObject::kSupportedMessagesUnknown)
+        supported = gameObject->UpdateSupportedMessages();
+    if ((supported & kSupportsTransformChanged) != 0)
+    {
+        MessageData data = MessageData::FromInt(mask);
+        gameObject->SendNativeMessage(GetEngineMessages().transformChanged, &data);
+    }
+}
+
+void Transform::SetGameObjectSupportedMessages(uint32_t supportedMessages)
+{
+    if (supportedMessages == GameObject::kSupportedMessagesUnknown)
+        m_ChangeListeners = kChangeListenersUnknown;
+    else if ((supportedMessages & kSupportsTransformChanged) != 0)
+        m_ChangeListeners = kHasChangeListeners;
+    else
+        m_ChangeListeners = kNoChangeListeners;
 }
 
 void Transform::InvalidateCachedMatrices()

@@ -76,6 +76,8 @@ public:
 
     // Change notification.
     void NotifyChanged(int32_t mask);
+    // The game object hands over its supported-message mask whenever it stores it.
+    void SetGameObjectSupportedMessages(uint32_t supportedMessages);
     // Clears the cached world matrix of this transform and every descendant.
     void InvalidateCachedMatrices();
 
@@ -142,6 +144,17 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
+    // What the game object's mask says about "OnTransformChanged": unknown (ask the game
+    // object), handled by none of its components, or handled by some.
+    enum ChangeListeners : uint8_t
+    {
+        kChangeListenersUnknown,
+        kNoChangeListeners,
+        kHasChangeListeners,
+    };
+
+    // The change message to this transform's game object, as the mask asks.
+    void SendChangedMessage(int32_t mask);
     // Translation and rotation, plus the scale unless it is ScaleNone.
     void GetLocalMatrix(Matrix4x4f& matrix) const;
     // The OR of the scale types up the chain.
@@ -152,17 +165,22 @@ private:
     Quaternionf GetLocalRotationInFather(const Quaternionf& worldRotation) const;
 
     // The layout follows the two walks that touch every transform of a hierarchy. The change
-    // walk reads the game object link (the component's), the validity flag and the children;
-    // the world-matrix read reads the flag, the types, the father and the local pose, and
-    // writes the matrix. The flag, types and father share the first cache line of a slot of
-    // the transforms' pool with the game object link, the children and the local pose fill
-    // the second and the matrix the third: 192 bytes in all.
+    // walk reads the validity flag, the copy of the game object's mask, whether there are
+    // children and then the children (and the game object link when a message is due); the
+    // world-matrix read reads the flag, the types, the father and the local pose, and writes
+    // the matrix. The flags, the mask's copy, the types and the father share the first cache
+    // line of a slot of the transforms' pool with the game object link, the children and the
+    // local pose fill the second and the matrix the third: 192 bytes in all.
     LazyPPtr<Transform> m_Father;
     uint8_t m_WorldMatrixValid = 0;
     uint8_t m_ScaleType = ScaleNone;
     // The unresolved OR of the chain's scale types, from which the children's flags are built.
     uint8_t m_CachedChainTypes = ScaleNone;
     uint8_t m_CachedWorldType = ScaleNone;
+    // A ChangeListeners value; known only while it follows the game object's mask.
+    uint8_t m_ChangeListeners = kChangeListenersUnknown;
+    // Whether m_Children is not empty, set wherever the children change.
+    uint8_t m_HasChildren = 0;
     TransformList m_Children;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -177,10 +195,14 @@ Transform* FindGameObjectByPath(const char* path);
 template <class TransferFunction> inline void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    // The game object link may now name another game object, whose mask is not known here.
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+        m_ChangeListeners = kChangeListenersUnknown;
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", 2048);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", 2048);
     transfer.Transfer(m_LocalScale, "m_LocalScale", 2048);
     transfer.Transfer(m_Children, "m_Children", 65633);
+    m_HasChildren = !m_Children.empty();
     transfer.Transfer(m_Father, "m_Father", 65665);
     UpdateScaleType();
 }

@@ -294,6 +294,85 @@ TEST_F(TransformTest, ChangesNotifyListeningComponentsDownTheSubtree)
     EXPECT_EQ(SceneEvents(), (Events{"father OnLayersChanged", "child OnLayersChanged", "grandchild OnLayersChanged"}));
 }
 
+// Each transform keeps a copy of its game object's listener state for the change walk; the
+// messages must follow the game object as listeners come and go and as the transform moves.
+TEST_F(TransformTest, ChangeMessagesFollowTheGameObjectsCurrentListeners)
+{
+    Transform* transform = Make("moved");
+    GameObject& first = transform->GetGameObject();
+    const auto move = [&] {
+        SceneEvents().clear();
+        transform->SetLocalPosition(Vector3f(1, 0, 0));
+        return SceneEvents();
+    };
+    EXPECT_EQ(move(), Events{});
+
+    // A listener added later hears the changes, and nothing does once it is gone again.
+    TestListenerComponent* added = AddTestComponent<TestListenerComponent>(first);
+    added->tag = "added";
+    EXPECT_EQ(move(), (Events{"added OnTransformChanged 1"}));
+    first.RemoveComponent(added, kNormalDeactivate);
+    DestroyObjectNow(added);
+    EXPECT_EQ(move(), Events{});
+
+    // An inactive game object's listeners still hear them.
+    first.Deactivate(kNormalDeactivate);
+    TestListenerComponent* inactive = AddTestComponent<TestListenerComponent>(first);
+    inactive->tag = "inactive";
+    EXPECT_EQ(move(), (Events{"inactive OnTransformChanged 1"}));
+    first.RemoveComponent(inactive, kNormalDeactivate);
+    DestroyObjectNow(inactive);
+    EXPECT_EQ(move(), Events{});
+    first.Activate();
+
+    // Taken to a game object with a listener, the transform announces itself there and sends
+    // its changes there.
+    GameObject* second = MakeGameObject("second", {SceneTestClassID::Listener});
+    static_cast<TestListenerComponent&>(second->GetComponentAtIndex(0)).tag = "second";
+    first.RemoveComponent(transform, kNormalDeactivate);
+    SceneEvents().clear();
+    second->AddComponentInternal(transform);
+    EXPECT_EQ(SceneEvents(), (Events{"second OnTransformChanged 11", "second OnDidAddComponent Transform"}));
+    EXPECT_EQ(move(), (Events{"second OnTransformChanged 1"}));
+    second->RemoveComponent(transform, kNormalDeactivate);
+    first.AddComponentInternal(transform);
+    EXPECT_EQ(move(), Events{});
+    DestroyObjectNow(second);
+}
+
+// Reading the field list replaces the game object link and the children: the changes then
+// reach the game object and the children that were read.
+TEST_F(TransformTest, ReadFieldsDecideWhereTheChangesGo)
+{
+    Transform* father = Make("father", nullptr, true);
+    Make("child", father, true);
+    Transform* quiet = Make("quiet");
+    const std::vector<uint8_t> quietFields = WriteFields(*quiet);
+    const auto move = [&] {
+        SceneEvents().clear();
+        quiet->SetLocalPosition(Vector3f(1, 0, 0));
+        return SceneEvents();
+    };
+    EXPECT_EQ(move(), Events{});
+
+    ASSERT_TRUE(ReadFields(*quiet, WriteFields(*father)));
+    EXPECT_EQ(move(), (Events{"father OnTransformChanged 1", "child OnTransformChanged 1"}));
+    ASSERT_TRUE(ReadFields(*quiet, quietFields));
+    EXPECT_EQ(quiet->GetChildrenCount(), 0);
+    EXPECT_EQ(move(), Events{});
+
+    // The last child leaving ends the walk at the father; a new child extends it again.
+    Transform* child = &father->GetChild(0);
+    EXPECT_TRUE(child->SetParent(nullptr, false));
+    SceneEvents().clear();
+    father->SetLocalPosition(Vector3f(2, 0, 0));
+    EXPECT_EQ(SceneEvents(), (Events{"father OnTransformChanged 1"}));
+    EXPECT_TRUE(child->SetParent(father, false));
+    SceneEvents().clear();
+    father->SetLocalPosition(Vector3f(3, 0, 0));
+    EXPECT_EQ(SceneEvents(), (Events{"father OnTransformChanged 1", "child OnTransformChanged 1"}));
+}
+
 TEST_F(TransformTest, SilentSettersStillInvalidateTheCachedMatrices)
 {
     Transform* father = Make("Father");
