@@ -271,6 +271,14 @@ void Transform::NotifyChanged(int32_t mask)
     }
     for (size_t i = 0; i < count && i < m_Children.size(); ++i)
     {
+        // The next child's lines have had the time of the earlier subtrees to arrive: start
+        // loading its children's array while this child's subtree is walked.
+        if (i + 1 < m_Children.size() && m_Children[i + 1].IsResolved())
+        {
+            const Transform* next = m_Children[i + 1].GetResolved();
+            if (next != nullptr && next->m_HasChildren != 0)
+                __builtin_prefetch(next->m_Children.data());
+        }
         if (Transform* child = m_Children[i])
             child->NotifyChanged(mask | PositionChanged);
     }
