@@ -24,6 +24,7 @@ void FileCacherRead::LoadBlock(int64_t index, Block& block)
     uint8_t* memory = block.memory.get();
     int64_t read = 0;
     const int64_t wanted = ValidBytesInBlock(index, m_BlockSize, m_FileSize);
+    block.validBytes = wanted;
     if (index >= 0 && wanted > 0)
     {
         GetOpenFilePool().Use(m_File, m_Path);
@@ -33,10 +34,8 @@ void FileCacherRead::LoadBlock(int64_t index, Block& block)
     std::memset(memory + read, 0, static_cast<size_t>(m_BlockSize - read));
 }
 
-FileCacherRead::Block* FileCacherRead::FindResident(int64_t index)
+FileCacherRead::Block* FileCacherRead::FindResidentInMap(int64_t index)
 {
-    if (m_LastBlock != nullptr && index == m_LastIndex)
-        return m_LastBlock;
     auto found = m_Blocks.find(index);
     if (found == m_Blocks.end())
         return nullptr;
@@ -61,7 +60,7 @@ void FileCacherRead::LockBlock(int64_t index, uint8_t*& start, uint8_t*& readEnd
     block.stamp = ++m_UseCounter;
     ++block.lockCount;
     start = block.memory.get();
-    readEnd = start + ValidBytesInBlock(index, m_BlockSize, m_FileSize);
+    readEnd = start + block.validBytes;
     writeEnd = start + m_BlockSize;
 }
 

@@ -32,6 +32,8 @@ private:
     struct Block
     {
         std::unique_ptr<uint8_t[]> memory;
+        // The bytes of the file the block holds: the block size but for the last block.
+        int64_t validBytes = 0;
         int lockCount = 0;
         uint64_t stamp = 0;
     };
@@ -39,7 +41,11 @@ private:
     void LoadBlock(int64_t index, Block& block);
     void EvictOne();
     // The resident block of the index, or null.
-    Block* FindResident(int64_t index);
+    Block* FindResident(int64_t index)
+    {
+        return m_LastBlock != nullptr && index == m_LastIndex ? m_LastBlock : FindResidentInMap(index);
+    }
+    Block* FindResidentInMap(int64_t index);
 
     std::map<int64_t, Block> m_Blocks;
     // The block looked up last: objects read one after the other mostly lie in one block, so
