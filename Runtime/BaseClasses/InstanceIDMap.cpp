@@ -142,18 +142,26 @@ void InstanceIDMap::GrowIfFull()
 
 void InstanceIDMap::Rebuild(size_t bucketCount)
 {
-    std::vector<Bucket> old;
-    old.swap(m_Buckets);
-    m_Buckets.assign(bucketCount, Bucket{kEmptyKey, nullptr});
+    // The live entries, in bucket order, are placed again in that order.
+    std::vector<Bucket> live;
+    live.reserve(GetSize());
+    for (const Bucket& bucket : m_Buckets)
+    {
+        if (bucket.key != kEmptyKey && bucket.key != kErasedKey)
+            live.push_back(bucket);
+    }
+    // A rebuild that only drops erased markers (after a batch of objects went) clears the
+    // table where it is: new memory would be faulted in page by page on every such rebuild.
+    if (bucketCount == m_Buckets.size())
+        std::fill(m_Buckets.begin(), m_Buckets.end(), Bucket{kEmptyKey, nullptr});
+    else
+        std::vector<Bucket>(bucketCount, Bucket{kEmptyKey, nullptr}).swap(m_Buckets);
     m_UsedBuckets = 0;
     m_ErasedBuckets = 0;
     m_GrowThreshold = bucketCount / 2;
     m_ShrinkThreshold = ShrinkThresholdOf(bucketCount);
-    for (const Bucket& bucket : old)
-    {
-        if (bucket.key != kEmptyKey && bucket.key != kErasedKey)
-            PlaceUnique(bucket.key, bucket.object);
-    }
+    for (const Bucket& bucket : live)
+        PlaceUnique(bucket.key, bucket.object);
 }
 
 // Re-inserts a key known to be absent into a table without erased buckets.

@@ -45,8 +45,10 @@ public:
     }
 
     // Starts loading the bucket where a look-up of the ID begins: consecutive IDs hash far
-    // apart, so a batch that touches many of them asks for the next few ahead.
-    void Prefetch(int32_t instanceID) const
+    // apart, so a batch that touches many of them asks for the next few ahead. Always inlined:
+    // out of line, the compiler takes the function for one without effects (a prefetch has
+    // none it can see) and drops every call to it.
+    [[gnu::always_inline]] void Prefetch(int32_t instanceID) const
     {
         __builtin_prefetch(&m_Buckets[HashInt32(static_cast<uint32_t>(instanceID)) & (m_Buckets.size() - 1)]);
     }

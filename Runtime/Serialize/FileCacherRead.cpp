@@ -24,6 +24,7 @@ void FileCacherRead::LoadBlock(int64_t index, Block& block)
     uint8_t* memory = block.memory.get();
     int64_t read = 0;
     const int64_t wanted = ValidBytesInBlock(index, m_BlockSize, m_FileSize);
+    block.validBytes = wanted;
     if (index >= 0 && wanted > 0)
     {
         GetOpenFilePool().Use(m_File, m_Path);
@@ -33,30 +34,42 @@ void FileCacherRead::LoadBlock(int64_t index, Block& block)
     std::memset(memory + read, 0, static_cast<size_t>(m_BlockSize - read));
 }
 
-void FileCacherRead::LockBlock(int64_t index, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd, bool)
+FileCacherRead::Block* FileCacherRead::FindResidentInMap(int64_t index)
 {
     auto found = m_Blocks.find(index);
     if (found == m_Blocks.end())
+        return nullptr;
+    m_LastIndex = index;
+    m_LastBlock = &found->second;
+    return m_LastBlock;
+}
+
+void FileCacherRead::LockBlock(int64_t index, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd, bool)
+{
+    Block* resident = FindResident(index);
+    if (resident == nullptr)
     {
         if (static_cast<int64_t>(m_Blocks.size()) >= m_MaxResidentBlocks)
             EvictOne();
-        found = m_Blocks.emplace(index, Block()).first;
-        LoadBlock(index, found->second);
+        resident = &m_Blocks.emplace(index, Block()).first->second;
+        LoadBlock(index, *resident);
+        m_LastIndex = index;
+        m_LastBlock = resident;
     }
-    Block& block = found->second;
+    Block& block = *resident;
     block.stamp = ++m_UseCounter;
     ++block.lockCount;
     start = block.memory.get();
-    readEnd = start + ValidBytesInBlock(index, m_BlockSize, m_FileSize);
+    readEnd = start + block.validBytes;
     writeEnd = start + m_BlockSize;
 }
 
 void FileCacherRead::UnlockBlock(int64_t index)
 {
-    auto found = m_Blocks.find(index);
-    if (found == m_Blocks.end())
+    Block* resident = FindResident(index);
+    if (resident == nullptr)
         return;
-    Block& block = found->second;
+    Block& block = *resident;
     if (block.lockCount > 0)
         --block.lockCount;
     if (block.lockCount == 0 && static_cast<int64_t>(m_Blocks.size()) > m_MaxResidentBlocks)
@@ -72,8 +85,11 @@ void FileCacherRead::EvictOne()
         if (it->second.lockCount == 0 && (oldest == m_Blocks.end() || it->second.stamp < oldest->second.stamp))
             oldest = it;
     }
-    if (oldest != m_Blocks.end())
-        m_Blocks.erase(oldest);
+    if (oldest == m_Blocks.end())
+        return;
+    if (&oldest->second == m_LastBlock)
+        m_LastBlock = nullptr;
+    m_Blocks.erase(oldest);
 }
 
 void FileCacherRead::SetSize(int64_t)

@@ -32,14 +32,27 @@ private:
     struct Block
     {
         std::unique_ptr<uint8_t[]> memory;
+        // The bytes of the file the block holds: the block size but for the last block.
+        int64_t validBytes = 0;
         int lockCount = 0;
         uint64_t stamp = 0;
     };
 
     void LoadBlock(int64_t index, Block& block);
     void EvictOne();
+    // The resident block of the index, or null.
+    Block* FindResident(int64_t index)
+    {
+        return m_LastBlock != nullptr && index == m_LastIndex ? m_LastBlock : FindResidentInMap(index);
+    }
+    Block* FindResidentInMap(int64_t index);
 
     std::map<int64_t, Block> m_Blocks;
+    // The block looked up last: objects read one after the other mostly lie in one block, so
+    // a lock and its unlock find it without searching the map. Map nodes do not move; the
+    // hint is dropped when its block is evicted.
+    int64_t m_LastIndex = 0;
+    Block* m_LastBlock = nullptr;
     int64_t m_BlockSize;
     int64_t m_MaxResidentBlocks;
     int64_t m_FileSize;

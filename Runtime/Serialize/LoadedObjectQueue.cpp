@@ -30,7 +30,13 @@ void LoadedObjectQueue::Reserve(size_t count)
 void LoadedObjectQueue::Add(Object& object)
 {
     const int32_t classID = object.GetClassID();
-    m_Records[KindOfClass(classID)].push_back(Record{object.GetInstanceID(), classID});
+    if (!m_HasLastClass || classID != m_LastClassID)
+    {
+        m_LastClassID = classID;
+        m_LastKind = KindOfClass(classID);
+        m_HasLastClass = true;
+    }
+    m_Records[m_LastKind].push_back(Record{object.GetInstanceID(), classID});
 }
 
 void LoadedObjectQueue::AwakeRecords(AwakeFromLoadMode mode, bool clearDirty)

@@ -45,6 +45,10 @@ private:
     void AwakeRecords(AwakeFromLoadMode mode, bool clearDirty);
 
     std::vector<Record> m_Records[kKindCount];
+    // The class of the last object added and its kind: objects come in long runs of one class.
+    int32_t m_LastClassID = 0;
+    Kind m_LastKind = kOtherObjects;
+    bool m_HasLastClass = false;
 };
 
 // The single-object form: Object::PostLoadAwake, then the dirty flag is cleared.

@@ -607,14 +607,13 @@ void PersistentManager::ClearBeingLoaded()
 
 void PersistentManager::CompleteRecord(PendingRecord& record, Object* object)
 {
-    // The object needs no integration lock: until the done flag is set, only code under the
-    // manager lock (which the reading thread holds) looks at it, and the unlock after the
-    // flag publishes it to the integration.
+    // No integration lock: until the done flag is set, only code under the manager lock
+    // (which the reading thread holds) looks at the object, and the flag's release store
+    // publishes it to the integration. The record is not touched after the store.
     record.object = object;
     if (object != nullptr)
         object->ThreadAwake();
-    Mutex::AutoLock lock(m_IntegrationMutex);
-    record.threadAwakeDone = true;
+    record.threadAwakeDone.store(true, std::memory_order_release);
 }
 
 Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, int fileIndex, int32_t localID, int32_t instanceID,
@@ -671,7 +670,7 @@ bool PersistentManager::ActivateThreadLoadedObject(int32_t instanceID, Object*& 
         m_IntegrationMutex.Unlock();
         return false;
     }
-    if (!record->threadAwakeDone)
+    if (!record->IsDone())
     {
         m_IntegrationMutex.Unlock();
         // The loading thread still owns the record; reading the ID again would make two objects.
@@ -833,7 +832,7 @@ void PersistentManager::IntegrateThreadLoadedObjects(float timeBudgetSeconds)
     while (!m_Pending.IsEmpty())
     {
         PendingRecord* record = m_Pending.Front()->GetData();
-        if (!record->threadAwakeDone)
+        if (!record->IsDone())
         {
             ErrorString("Stalling Integration because ThreadAwake for object is not completed");
             break;
@@ -874,7 +873,7 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
         PendingRecord* record = it->GetData();
         ++it;
         // A record still being read belongs to the loading thread; it stays for later.
-        if (!record->threadAwakeDone)
+        if (!record->IsDone())
             continue;
         if (Object* object = RemovePendingRecord(record))
         {

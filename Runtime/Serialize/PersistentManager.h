@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -115,14 +116,18 @@ protected:
     virtual FileIdentifier GetFileIdentifier(int fileIndex) = 0;
 
 private:
-    // An object read on the loading thread that waits for the main thread. The object and
-    // the done flag are set under the integration lock.
+    // An object read on the loading thread that waits for the main thread. The record joins
+    // and leaves the list under the integration lock. The reading thread sets the object and
+    // then the done flag, the flag with release order; whoever sees the flag set (with
+    // acquire order) sees the object and what its thread awake did, and owns the record.
     struct PendingRecord
     {
         ListNode<PendingRecord> node;
         int32_t instanceID = 0;
         Object* object = nullptr;
-        bool threadAwakeDone = false;
+        std::atomic<bool> threadAwakeDone{false};
+
+        bool IsDone() const { return threadAwakeDone.load(std::memory_order_acquire); }
     };
 
     void GrowFileTables(int fileIndex);

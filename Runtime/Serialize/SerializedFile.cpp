@@ -332,6 +332,16 @@ const SerializedFile::ObjectInfo* SerializedFile::FindObject(int32_t localID) co
     return &*found;
 }
 
+BaseAllocator* SerializedFile::AllocatorForClass(int32_t classID)
+{
+    if (classID != m_LastProducedClassID)
+    {
+        m_LastProducedClassID = classID;
+        m_LastProducedIsGameObjectOrComponent = IsGameObjectOrComponentClass(classID);
+    }
+    return m_LastProducedIsGameObjectOrComponent ? m_GameObjectAllocator : nullptr;
+}
+
 void SerializedFile::ReadObject(int32_t localID, int32_t instanceID, ObjectCreationMode mode, Object*& object)
 {
     const ObjectInfo* info = FindObject(localID);
@@ -340,8 +350,7 @@ void SerializedFile::ReadObject(int32_t localID, int32_t instanceID, ObjectCreat
 
     if (object == nullptr)
     {
-        BaseAllocator* allocator = IsGameObjectOrComponentClass(info->classID) ? m_GameObjectAllocator : nullptr;
-        object = Object::Produce(info->classID, instanceID, allocator, mode);
+        object = Object::Produce(info->classID, instanceID, AllocatorForClass(info->classID), mode);
         if (object == nullptr)
         {
             ErrorString("Could not produce class with ID " + FormatInt(info->classID));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -135,4 +137,36 @@ TEST(InstanceIDMap, ReserveSizesTheTableForABatchOnce)
         for (int32_t i = 1; i <= c.batch; ++i)
             ASSERT_EQ(reserved.Find(2 * i), Fake(i)) << i;
     }
+}
+
+// A reserve after many erasures rebuilds the table at its own size: every live entry is found
+// again, the erased markers are gone (the batch fits without growing), and the visit order is
+// the one a table built afresh from the same entries in the same order has.
+TEST(InstanceIDMap, ARebuildAtTheSameSizeKeepsTheLiveEntriesAndTheirOrder)
+{
+    InstanceIDMap map(1024);
+    for (int32_t i = 1; i <= 500; ++i)
+        map.Insert(2 * i, Fake(i));
+    for (int32_t i = 1; i <= 500; i += 2)
+        map.Erase(2 * i);
+    std::vector<std::pair<int32_t, Object*>> before;
+    map.ForEach([&](int32_t key, Object* object) { before.emplace_back(key, object); });
+
+    map.Reserve(250);
+    ASSERT_EQ(map.GetBucketCount(), 1024u);
+    std::vector<std::pair<int32_t, Object*>> after;
+    map.ForEach([&](int32_t key, Object* object) { after.emplace_back(key, object); });
+    InstanceIDMap fresh(1024);
+    for (const auto& [key, object] : before)
+        fresh.Insert(key, object);
+    std::vector<std::pair<int32_t, Object*>> freshOrder;
+    fresh.ForEach([&](int32_t key, Object* object) { freshOrder.emplace_back(key, object); });
+    EXPECT_EQ(after, freshOrder);
+    EXPECT_EQ(map.GetSize(), 250u);
+
+    for (int32_t i = 1; i <= 250; ++i)
+        map.Insert(-2 * i, Fake(1000 + i));
+    EXPECT_EQ(map.GetBucketCount(), 1024u);
+    for (int32_t i = 1; i <= 500; ++i)
+        EXPECT_EQ(map.Find(2 * i), i % 2 == 0 ? Fake(i) : nullptr) << i;
 }

@@ -395,6 +395,34 @@ TEST(FileCacherRead, KeepsAtMostTheMaximumOfUnlockedBlocksAndEvictsTheLeastRecen
     EXPECT_EQ(log.CountContaining("Never to be called"), 1u);
 }
 
+// A block dropped as it is unlocked (more blocks resident than allowed, it the oldest) is
+// read from the file anew when it is asked for again, not taken from the memory it had.
+TEST(FileCacherRead, ABlockDroppedAtItsUnlockIsReadAgain)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "level1";
+    const std::vector<uint8_t> before = Pattern(256);
+    WriteTestFile(path, AsString(before));
+    FileCacherRead cache(path, 64, 2);
+    uint8_t* start;
+    uint8_t* readEnd;
+    uint8_t* writeEnd;
+
+    for (int64_t block = 0; block < 3; ++block)
+        cache.LockBlock(block, start, readEnd, writeEnd, true);
+    cache.UnlockBlock(0);
+    EXPECT_EQ(cache.GetResidentBlockCount(), 2u);
+
+    const std::vector<uint8_t> after = Pattern(256, 50);
+    WriteTestFile(path, AsString(after));
+    cache.LockBlock(0, start, readEnd, writeEnd, true);
+    EXPECT_EQ(std::vector<uint8_t>(start, readEnd), Slice(after, 0, 64));
+    EXPECT_EQ(cache.GetResidentBlockCount(), 3u);
+    for (int64_t block = 0; block < 3; ++block)
+        cache.UnlockBlock(block);
+    EXPECT_EQ(cache.GetResidentBlockCount(), 2u);
+}
+
 TEST(OpenFilePool, ASixthFileClosesTheLeastRecentlyUsedOne)
 {
     TemporaryFolder folder;
