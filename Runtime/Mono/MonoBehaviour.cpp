@@ -28,10 +28,13 @@
 #include "Runtime/Mono/ScriptFieldLayoutCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/ObjectPoolAllocator.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
+constexpr size_t kScriptsPerPoolChunk = 256;
+
 template <class Manager> Manager* ManagerAt(int index)
 {
     return static_cast<Manager*>(GetManagerFromContext(index));
@@ -134,6 +137,12 @@ MonoBehaviour::MonoBehaviour(BaseAllocator* allocator, ObjectCreationMode mode)
     : Behaviour(allocator, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
       m_RenderObjectNode(this)
 {
+}
+
+BaseAllocator& MonoBehaviour::GetObjectPool()
+{
+    static ObjectPoolAllocator pool(sizeof(MonoBehaviour), kScriptsPerPoolChunk);
+    return pool;
 }
 
 MonoBehaviour::~MonoBehaviour()

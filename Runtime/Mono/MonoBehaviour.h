@@ -32,6 +32,11 @@ public:
     MonoBehaviour(BaseAllocator* allocator, ObjectCreationMode mode);
     ~MonoBehaviour() override;
 
+    // Script components come from a pool of their own, in creation order and cache-line
+    // aligned, so each one's per-frame fields take two whole lines and a pass streams
+    // through memory.
+    static BaseAllocator& GetObjectPool();
+
     // Registers the catch-all handler of every engine message.
     static void InitializeClass();
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Mono/Tests/MonoTestEnvironment.h"
 #include "Runtime/Mono/Tests/ScriptSceneFixture.h"
+#include "Runtime/Utilities/ObjectPoolAllocator.h"
 
 namespace
 {
@@ -70,6 +71,26 @@ TEST_F(MonoBehaviourTest, ThrowingUpdateIsLoggedOnceAndOthersGoOn)
     Frames(2);
     EXPECT_EQ(TakeJournal(), "Throw,Count,Throw,Count");
     EXPECT_EQ(CountContaining(log.GetMessages(), "InvalidOperationException: update failed"), 2u);
+}
+
+// Script components sit in aligned slots of their own pool, and a destroyed one gives its slot
+// back; the pass calls pooled components as any other.
+TEST_F(MonoBehaviourTest, ScriptComponentsComeFromTheirPool)
+{
+    ObjectPoolAllocator& pool = static_cast<ObjectPoolAllocator&>(MonoBehaviour::GetObjectPool());
+    const size_t liveBefore = pool.GetLiveCount();
+    GameObject* gameObject = MakeGameObject("Pooled");
+    MonoBehaviour* first = AddScript(*gameObject, "CountingProbe");
+    MonoBehaviour* second = AddScript(*gameObject, "CountingProbe");
+    EXPECT_EQ(first->GetAllocator(), &pool);
+    EXPECT_EQ(second->GetAllocator(), &pool);
+    EXPECT_EQ(pool.GetLiveCount(), liveBefore + 2);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % ObjectPoolAllocator::kSlotAlignment, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % ObjectPoolAllocator::kSlotAlignment, 0u);
+    Frame();
+    EXPECT_EQ(TakeJournal(), "Count,Count");
+    DestroyGameObject(gameObject);
+    EXPECT_EQ(pool.GetLiveCount(), liveBefore);
 }
 
 TEST_F(MonoBehaviourTest, ScriptObjectsReadAsNullOnceTheirComponentIsGone)
