@@ -4,11 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-int64_t CacheBase::ValidBytesInBlock(int64_t block, int64_t blockSize, int64_t dataLength)
-{
-    return std::clamp<int64_t>(dataLength - block * blockSize, 0, blockSize);
-}
-
 void CacheBase::SetEmptyWindow(uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd)
 {
     // A real address that is never read or written through: every window over it is empty.

@@ -2,6 +2,7 @@
 // and write: data cut into fixed-size blocks that are locked one at a time and used in place.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -29,7 +30,10 @@ public:
 
 protected:
     // min(block size, data length - block * block size), never negative.
-    static int64_t ValidBytesInBlock(int64_t block, int64_t blockSize, int64_t dataLength);
+    static int64_t ValidBytesInBlock(int64_t block, int64_t blockSize, int64_t dataLength)
+    {
+        return std::clamp<int64_t>(dataLength - block * blockSize, 0, blockSize);
+    }
     static void SetEmptyWindow(uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd);
 };
 

@@ -37,6 +37,17 @@ void CachedBlockCursor::Release()
     m_Current = m_WindowStart = m_ReadEnd = m_WriteEnd = nullptr;
 }
 
+void CachedBlockCursor::MoveToBlockStart(int64_t block)
+{
+    if (block != m_Block)
+    {
+        if (m_Block != -1)
+            m_Cache->UnlockBlock(m_Block);
+        LockBlockAt(block);
+    }
+    m_Current = m_WindowStart;
+}
+
 void CachedBlockCursor::MoveToBlockOf(int64_t position)
 {
     // Walking forward through the data reaches the next block; only a jump divides.

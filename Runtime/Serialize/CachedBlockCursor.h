@@ -43,6 +43,11 @@ protected:
     void LockBlockAt(int64_t block);
     // Unlocks the current block; the cursor then holds none.
     void Release();
+    // Whether the window holds all of its block, so the data goes on at the next block's start.
+    bool HoldsWholeBlock() const { return m_Block != -1 && m_ReadEnd - m_WindowStart == m_BlockSize; }
+    // Locks block (a block index, not a position) and stands at its start; the block held
+    // until then is unlocked unless it is the same one.
+    void MoveToBlockStart(int64_t block);
     // Runs the position check of an access of length bytes at position; true when the cursor
     // is corrupt afterwards. Only the first failing check reports, each reason on its own.
     bool CheckPosition(int64_t position, int64_t length)

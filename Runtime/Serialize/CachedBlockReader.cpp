@@ -67,6 +67,14 @@ void CachedBlockReader::CopyAcrossBlocks(uint8_t* destination, int64_t position,
     }
 }
 
+bool CachedBlockReader::StepToNextBlockFor(int64_t size)
+{
+    if (m_Current != m_ReadEnd || !HoldsWholeBlock() || size >= m_BlockSize || CheckPosition(GetPosition(), size))
+        return false;
+    MoveToBlockStart(m_Block + 1);
+    return size <= m_ReadEnd - m_Current;
+}
+
 void CachedBlockReader::ReadOutsideWindow(void* destination, int64_t size)
 {
     const int64_t position = GetPosition();
@@ -76,37 +84,86 @@ void CachedBlockReader::ReadOutsideWindow(void* destination, int64_t size)
         return;
     }
     uint8_t* out = static_cast<uint8_t*>(destination);
-    int64_t done = 0;
-    // The offset inside the block, from the window when the position lies in it.
+    if (HoldsWholeBlock() && m_Current <= m_ReadEnd)
+    {
+        // The usual crossing: what is left of this block, then on from the next one's start.
+        const int64_t head = m_ReadEnd - m_Current;
+        if (head > 0)
+            std::memcpy(out, m_Current, static_cast<size_t>(head));
+        m_Current = m_ReadEnd;
+        ReadFromNextBlock(out + head, size - head);
+        return;
+    }
+    // A window cut short or a position aligned past the window's end: up to the next block
+    // edge through the windows first. The position lies in the window's block or the next
+    // one unless the cursor jumped, so the block comes from the window without dividing.
     const int64_t windowOffset = position - m_WindowPosition;
-    const int64_t offset =
-        m_Block != -1 && windowOffset >= 0 && windowOffset < m_BlockSize ? windowOffset : position % m_BlockSize;
+    int64_t block = 0;
+    int64_t offset = 0;
+    if (m_Block != -1 && windowOffset >= 0 && windowOffset < 2 * m_BlockSize)
+    {
+        const bool inNextBlock = windowOffset >= m_BlockSize;
+        block = inNextBlock ? m_Block + 1 : m_Block;
+        offset = inNextBlock ? windowOffset - m_BlockSize : windowOffset;
+    }
+    else
+    {
+        block = position / m_BlockSize;
+        offset = position - block * m_BlockSize;
+    }
+    int64_t done = 0;
     if (offset != 0)
     {
         done = std::min(m_BlockSize - offset, size);
         CopyAcrossBlocks(out, position, done);
+        ++block;
     }
+    ReadFromBlockEdge(out + done, position + done, block, size - done);
+}
 
+void CachedBlockReader::ReadFromNextBlock(uint8_t* destination, int64_t size)
+{
+    const int64_t edge = m_WindowPosition + m_BlockSize;
+    if (size >= m_BlockSize)
+    {
+        ReadFromBlockEdge(destination, edge, m_Block + 1, size);
+        return;
+    }
+    MoveToBlockStart(m_Block + 1);
+    if (size <= m_ReadEnd - m_Current)
+    {
+        std::memcpy(destination, m_Current, static_cast<size_t>(size));
+        m_Current += size;
+        return;
+    }
+    // The next block holds fewer bytes than the cache's size promises.
+    CopyAcrossBlocks(destination, edge, size);
+}
+
+void CachedBlockReader::ReadFromBlockEdge(uint8_t* destination, int64_t position, int64_t block, int64_t size)
+{
     // Whole blocks are copied straight from the source, past the resident blocks.
-    const int64_t at = position + done;
-    const int64_t wholeBlocks = (std::min(m_Cache->GetReadableSize(), position + size) - at) / m_BlockSize;
+    int64_t done = 0;
+    const int64_t wholeBlocks =
+        size < m_BlockSize ? 0 : (std::min(m_Cache->GetReadableSize(), position + size) - position) / m_BlockSize;
     if (!m_Corrupt && wholeBlocks > 0)
     {
         const int64_t bytes = wholeBlocks * m_BlockSize;
-        if (!m_Cache->DirectRead(out + done, at, bytes))
+        if (!m_Cache->DirectRead(destination, position, bytes))
             ReportCorruption(kPositionOutOfBounds);
-        done += bytes;
-        SetPosition(at + bytes);
+        done = bytes;
+        if (!m_Corrupt)
+            MoveToBlockStart(block + wholeBlocks);
     }
 
     while (!m_Corrupt && done < size)
     {
         const int64_t piece = std::min(m_BlockSize, size - done);
-        CopyAcrossBlocks(out + done, position + done, piece);
+        CopyAcrossBlocks(destination + done, position + done, piece);
         done += piece;
     }
     if (m_Corrupt)
-        ZeroFill(out + done, size - done);
+        ZeroFill(destination + done, size - done);
 }
 
 int64_t CachedBlockReader::End()

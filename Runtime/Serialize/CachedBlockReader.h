@@ -6,6 +6,7 @@
 
 #include "Runtime/Serialize/CachedBlockCursor.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -25,21 +26,25 @@ public:
         }
         ReadOutsideWindow(destination, size);
     }
-    // A value whose memory is its stored form. The store into the value is typed, so the
-    // compiler may keep the cursor in a register across a run of such fields instead of
-    // reloading it after each one (a byte copy into the value could alias the cursor).
+    // A value whose memory is its stored form. The cursor is taken into a local once and the
+    // window's end is compared as an address, so a run of such fields keeps the cursor in a
+    // register. A value that starts on the edge of a full window steps into the next block
+    // and is read in place there; anything else goes through the slow path.
     template <class T> void ReadPlain(T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>);
-        if (static_cast<int64_t>(sizeof(T)) <= m_ReadEnd - m_Current)
+        uint8_t* current = m_Current;
+        if (reinterpret_cast<uintptr_t>(current) + sizeof(T) > reinterpret_cast<uintptr_t>(m_ReadEnd))
         {
-            T stored;
-            std::memcpy(&stored, m_Current, sizeof(T));
-            m_Current += sizeof(T);
-            value = stored;
-            return;
+            if (!StepToNextBlockFor(sizeof(T)))
+            {
+                ReadOutsideWindow(&value, sizeof(T));
+                return;
+            }
+            current = m_Current;
         }
-        ReadOutsideWindow(&value, sizeof(T));
+        std::memcpy(&value, current, sizeof(T));
+        m_Current = current + sizeof(T);
     }
     // For values no longer than one block that do not fit in the current window.
     void ReadSlow(void* destination, int64_t size);
@@ -65,7 +70,17 @@ public:
     int64_t End();
 
 private:
+    // When the cursor stands at the end of a window that holds its whole block and size bytes
+    // from there lie inside the range and the data, moves to the next block's start; true when
+    // that window holds them. Otherwise false, and the slow path takes over from where the
+    // cursor is (the same bytes, reports and zeros as without the step).
+    bool StepToNextBlockFor(int64_t size);
+    // A read of size bytes, more than the window holds from the position on.
     void ReadOutsideWindow(void* destination, int64_t size);
+    // From the end of a window that holds its whole block; size is more than 0.
+    void ReadFromNextBlock(uint8_t* destination, int64_t size);
+    // From position, the start of block, on; the range was checked.
+    void ReadFromBlockEdge(uint8_t* destination, int64_t position, int64_t block, int64_t size);
     // Copies size bytes from position on, moving block by block; the range was checked.
     void CopyAcrossBlocks(uint8_t* destination, int64_t position, int64_t size);
     // Copies what the current window holds of the next size bytes; returns the count.

@@ -26,6 +26,11 @@ public:
     std::string GetSourceName() const override { return "MemoryStream"; }
 
 private:
+    // A write lock of block: the vector grows to (block + 1) * 256 bytes when it is shorter.
+    void GrowToHoldBlock(int64_t block);
+    // The window of block over the vector as it is.
+    void GetWindow(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd) const;
+
     std::vector<uint8_t>& m_Bytes;
     int64_t m_Size;
     int m_LockCount = 0;

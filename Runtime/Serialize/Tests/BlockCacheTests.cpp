@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace
@@ -167,6 +168,55 @@ TEST(BlockCache, ReadsAcrossBlockBoundariesInEveryCache)
         EXPECT_EQ(std::vector<uint8_t>(straddling, straddling + 4), Slice(test->data, block - 2, 4));
         EXPECT_FALSE(reader.IsCorrupt());
         reader.End();
+    }
+}
+
+// Plain values of several sizes and bulk reads, started a few bytes before, at and after a
+// block edge: ending on the edge, straddling it, starting on it, aligned past the window's end
+// and running over whole blocks must all give the data's bytes in order.
+TEST(BlockCache, ValuesAndBulkReadsAroundBlockEdgesGiveTheDataInEveryCache)
+{
+    TemporaryFolder folder;
+    for (CacheKind kind : kAllKinds)
+    {
+        SCOPED_TRACE(KindName(kind));
+        const auto test = MakeCache(kind, folder);
+        CacheBase& cache = *test->cache;
+        const int64_t block = cache.GetBlockSize();
+        const int64_t total = static_cast<int64_t>(test->data.size());
+        for (const int64_t start : {block - 13, block - 5, block - 4, block - 1, block, block + 1})
+        {
+            SCOPED_TRACE(testing::Message() << "start " << start);
+            CachedBlockReader reader;
+            reader.InitRead(cache, 0, total);
+            reader.SetPosition(start);
+            int64_t at = start;
+            const auto expectBytes = [&](const uint8_t* bytes, int64_t length) {
+                ASSERT_EQ(std::vector<uint8_t>(bytes, bytes + length), Slice(test->data, at, length)) << at;
+                at += length;
+            };
+            uint8_t byte = 0;
+            reader.ReadPlain(byte);
+            expectBytes(&byte, 1);
+            std::array<uint8_t, 4> word{};
+            reader.ReadPlain(word);
+            expectBytes(word.data(), 4);
+            reader.Align();
+            at = (at + 3) & ~int64_t(3);
+            std::array<uint8_t, 12> vector{};
+            reader.ReadPlain(vector);
+            expectBytes(vector.data(), 12);
+            std::array<uint8_t, 16> quaternion{};
+            reader.ReadPlain(quaternion);
+            expectBytes(quaternion.data(), 16);
+            std::vector<uint8_t> bulk(static_cast<size_t>(block + 7));
+            reader.Read(bulk.data(), block + 7);
+            expectBytes(bulk.data(), block + 7);
+            reader.ReadPlain(word);
+            expectBytes(word.data(), 4);
+            EXPECT_FALSE(reader.IsCorrupt());
+            EXPECT_EQ(reader.End(), at);
+        }
     }
 }
 
