@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,7 +25,10 @@ protected:
     {
         GfxDeviceTest::SetUp();
         SetGfxDevice(std::move(device));
-        m_DataHome = ::testing::TempDir() + "vorix-screenshot-data";
+        // A folder of each test's own: the tests run side by side, and each removes its folder.
+        m_DataHome = ::testing::TempDir() + "vorix-screenshot-data-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                     std::to_string(getpid());
         setenv("XDG_DATA_HOME", m_DataHome.c_str(), 1);
         SetScreenSize(kSize, kSize);
         // Blue below, red in the top half of the window.
