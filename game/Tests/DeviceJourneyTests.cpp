@@ -5,10 +5,6 @@
 // surface and whose menu buttons still answer taps where they are seen.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,12 +25,6 @@ constexpr const char* kLandscapeHomeCatalogue = "171 280";
 constexpr const char* kPageField = "MainMenu.currentPageNumber";
 constexpr const char* kOrientationCodeField = "ScreenInfo.orientationCode";
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 Json Field(const JourneyResult& result, const std::string& name, const std::string& field)
 {
     const std::vector<Json> found = result.GameObjectsNamed(name);
@@ -43,57 +33,30 @@ Json Field(const JourneyResult& result, const std::string& name, const std::stri
     return found[0]["fields"].value(field, Json());
 }
 
-// A PNG file's RGBA pixels, rows from the top; empty when it cannot be read.
-struct Picture
+// Whether the picture is (nearly) black in count pixels from (x, y) in steps of (dx, dy).
+bool IsBlackLine(const JourneyScreenshot& picture, int x, int y, int dx, int dy, int count)
 {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-
-    bool IsBlackColumn(int x) const { return IsBlackLine(x, 0, 0, 1, height); }
-    bool IsBlackRow(int y) const { return IsBlackLine(0, y, 1, 0, width); }
-
-    // Count pixels from (x, y) in steps of (dx, dy), all (nearly) black.
-    bool IsBlackLine(int x, int y, int dx, int dy, int count) const
+    for (int i = 0; i < count; ++i, x += dx, y += dy)
     {
-        for (int i = 0; i < count; ++i, x += dx, y += dy)
-        {
-            const uint8_t* pixel = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            if (pixel[0] > 8 || pixel[1] > 8 || pixel[2] > 8)
-                return false;
-        }
-        return true;
+        const uint8_t* pixel = picture.At(x, y);
+        if (pixel[0] > 8 || pixel[1] > 8 || pixel[2] > 8)
+            return false;
     }
-};
-
-Picture ReadPicture(const std::string& path)
-{
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-        return picture;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0)
-        return picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.pixels = std::move(pixels);
-    return picture;
+    return true;
 }
 
 // A 480x320 picture with something drawn in its first, middle and last columns and rows: no
 // black band where the frame did not reach.
 void ExpectLandscapeFilled(const std::string& screenshot)
 {
-    const Picture picture = ReadPicture(screenshot);
-    ASSERT_EQ(picture.width, 480);
-    ASSERT_EQ(picture.height, 320);
+    constexpr int kLandscapeWidth = JourneyScreenshot::kHeight;
+    constexpr int kLandscapeHeight = JourneyScreenshot::kWidth;
+    const JourneyScreenshot picture(screenshot, kLandscapeWidth, kLandscapeHeight);
+    ASSERT_FALSE(picture.IsEmpty()) << "no 480x320 picture in " << screenshot;
     for (const int x : {0, 160, 320, 400, 479})
-        EXPECT_FALSE(picture.IsBlackColumn(x)) << "column " << x;
+        EXPECT_FALSE(IsBlackLine(picture, x, 0, 0, 1, kLandscapeHeight)) << "column " << x;
     for (const int y : {0, 160, 319})
-        EXPECT_FALSE(picture.IsBlackRow(y)) << "row " << y;
+        EXPECT_FALSE(IsBlackLine(picture, 0, y, 1, 0, kLandscapeWidth)) << "row " << y;
 }
 
 // A decoration put into the tank from the catalogue reaches the preferences file within about
@@ -108,7 +71,7 @@ TEST(DeviceJourneyTest, ADecorationPlacedBeforeTheProcessIsKilledIsBackAtTheNext
     const JourneyResult killed = journey.Launch(placing);
     ASSERT_TRUE(killed.killedOnceSaved) << killed.log;
 
-    const std::string saved = ReadFile(journey.GetPreferencesPath());
+    const std::string saved = ReadJourneyFile(journey.GetPreferencesPath());
     const size_t placedAt = saved.find("Placed=1");
     ASSERT_NE(placedAt, std::string::npos) << saved;
     // "i Item<id>Placed=1": the decoration's item number.
@@ -197,7 +160,7 @@ TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLau
     const std::vector<Json> labels = renamed.GameObjectsNamed("Items Name");
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].value("text", std::string()), "Coral Bay: 40 points");
-    EXPECT_NE(ReadFile(journey.GetPreferencesPath()).find("s TankName=Coral%20Bay\n"), std::string::npos);
+    EXPECT_NE(ReadJourneyFile(journey.GetPreferencesPath()).find("s TankName=Coral%20Bay\n"), std::string::npos);
 
     // Escape hides the keyboard without taking what was typed.
     JourneyLaunch cancelling;

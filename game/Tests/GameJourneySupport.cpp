@@ -14,14 +14,14 @@ void ExpectCleanJourney(const JourneyResult& result)
     }
 }
 
-JourneyScreenshot::JourneyScreenshot(const std::string& path)
+JourneyScreenshot::JourneyScreenshot(const std::string& path, int width, int height) : m_Width(width)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         return;
     image.format = PNG_FORMAT_RGB;
-    if (image.width != kWidth || image.height != kHeight)
+    if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height)
     {
         png_image_free(&image);
         return;

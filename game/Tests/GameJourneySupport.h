@@ -1,5 +1,5 @@
 // What the shipped game's journeys share: the check that a run logged no problem, and the pixels
-// of a run's 320x480 screenshot.
+// of a run's screenshot.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +17,15 @@ public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 480;
 
-    // Empty when the file is missing, no PNG or not of the player's screen size.
-    explicit JourneyScreenshot(const std::string& path);
+    // Empty when the file is missing, no PNG or not of the given size (by default the player's
+    // upright screen).
+    explicit JourneyScreenshot(const std::string& path, int width = kWidth, int height = kHeight);
 
     bool IsEmpty() const { return m_RGB.empty(); }
     // The red, green and blue of the pixel, the top row being 0.
-    const uint8_t* At(int x, int y) const { return &m_RGB[3 * (static_cast<size_t>(y) * kWidth + x)]; }
+    const uint8_t* At(int x, int y) const { return &m_RGB[3 * (static_cast<size_t>(y) * m_Width + x)]; }
 
 private:
+    int m_Width;
     std::vector<uint8_t> m_RGB;
 };

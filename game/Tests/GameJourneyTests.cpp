@@ -14,7 +14,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,12 +31,6 @@ using Json = nlohmann::json;
 constexpr int kTankFrame = 63;
 constexpr int kFishCount = 8;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 // The player's preferences file: one "<kind> <key>=<value>" line per key, kind i, f or s.
 class Preferences
 {
@@ -45,7 +38,7 @@ public:
     static Preferences Read(const std::string& path)
     {
         Preferences preferences;
-        std::istringstream lines(ReadFile(path));
+        std::istringstream lines(ReadJourneyFile(path));
         std::string line;
         std::getline(lines, line);
         while (std::getline(lines, line))
@@ -226,7 +219,7 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     const JourneyResult later = second.Launch(launch);
     ASSERT_EQ(later.status, 0) << later.log;
     // Ten seconds of 44.1 kHz stereo: the start-up scene is quiet, the tank's second is not.
-    const std::vector<int16_t> samples = WavSamples(ReadFile(sound));
+    const std::vector<int16_t> samples = WavSamples(ReadJourneyFile(sound));
     ASSERT_EQ(samples.size(), 300u * 1470u * 2u);
     EXPECT_EQ(PeakLevel(samples, 0, 44100), 0);
     EXPECT_GT(PeakLevel(samples, 4 * 44100, 44100), 1000);
@@ -504,8 +497,8 @@ TEST(GameJourneyTest, TwoRunsOfOneEventScriptGiveTheSameScreenshotAndPreferences
         launch.arguments = {"--screenshot", screenshot};
         const JourneyResult result = journey.Launch(launch);
         ASSERT_EQ(result.status, 0) << result.log;
-        screenshots[run] = ReadFile(screenshot);
-        preferences[run] = ReadFile(journey.GetPreferencesPath());
+        screenshots[run] = ReadJourneyFile(screenshot);
+        preferences[run] = ReadJourneyFile(journey.GetPreferencesPath());
     }
     ASSERT_FALSE(screenshots[0].empty());
     EXPECT_TRUE(screenshots[0] == screenshots[1]);

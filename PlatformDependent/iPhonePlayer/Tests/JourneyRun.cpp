@@ -21,12 +21,6 @@ extern char** environ;
 
 namespace
 {
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -127,7 +121,7 @@ bool WaitFor(pid_t child, int& status, std::vector<long>* samples)
 // Whether the file holds every one of the texts.
 bool HoldsAll(const std::string& path, const std::vector<std::string>& texts)
 {
-    const std::string contents = ReadFile(path);
+    const std::string contents = ReadJourneyFile(path);
     return std::all_of(texts.begin(), texts.end(),
                        [&](const std::string& text) { return contents.find(text) != std::string::npos; });
 }
@@ -191,6 +185,12 @@ int Spawn(std::vector<std::string> arguments, std::vector<std::string> environme
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 } // namespace
+
+std::string ReadJourneyFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
 
 std::string JourneyTap(int frame, const std::string& point)
 {
@@ -315,8 +315,8 @@ JourneyResult JourneyRun::Launch(const JourneyLaunch& launch)
     watch.killOnceSaved = &launch.killOnceSaved;
     result.status = Spawn(arguments, PlayerEnvironment(m_Folder + "/config"), logPath, watch);
     result.killedOnceSaved = watch.killed;
-    result.log = ReadFile(logPath);
-    const std::string state = ReadFile(statePath);
+    result.log = ReadJourneyFile(logPath);
+    const std::string state = ReadJourneyFile(statePath);
     if (!state.empty())
         result.state = nlohmann::json::parse(state, nullptr, false);
     return result;

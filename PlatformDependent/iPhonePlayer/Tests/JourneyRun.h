@@ -51,6 +51,10 @@ struct JourneyResult
     std::vector<nlohmann::json> GameObjectsNamed(const std::string& name) const;
 };
 
+// The whole of a file a run wrote (a screenshot, a sound, saved preferences); empty when it
+// cannot be read.
+std::string ReadJourneyFile(const std::string& path);
+
 // An event script's tap of one finger at a point ("x y" of the screen as shown): down in one
 // frame, up two frames later.
 std::string JourneyTap(int frame, const std::string& point);

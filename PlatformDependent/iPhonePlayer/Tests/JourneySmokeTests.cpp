@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
 
@@ -40,12 +38,6 @@ TEST(JourneySmokeTest, StartsRunsSixtyFramesAndQuitsWithoutAProblemLine)
     // The quit wrote the preferences into the journey's own folder.
     EXPECT_TRUE(std::filesystem::exists(journey.GetPreferencesPath()));
 }
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 TEST(JourneySmokeTest, AnUnpacedRunGivesThePacedRunsResults)
 {
     JourneyRun journey;
@@ -63,7 +55,7 @@ TEST(JourneySmokeTest, AnUnpacedRunGivesThePacedRunsResults)
         const JourneyResult result = journey.Launch(launch);
         ASSERT_EQ(result.status, 0) << result.log;
         states[run] = result.state.dump();
-        screenshots[run] = ReadFile(screenshot);
+        screenshots[run] = ReadJourneyFile(screenshot);
     }
     EXPECT_EQ(states[0], states[1]);
     ASSERT_FALSE(screenshots[0].empty());
