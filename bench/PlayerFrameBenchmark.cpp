@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Platform/AudioKit/System.h"
+#include "Platform/Host/HostDevice.h"
 #include "Platform/PluginKit/PluginEntryPoints.h"
 #include "Platform/PluginKit/PluginLayer.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
@@ -82,6 +83,8 @@ struct Player
         AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound);
         SetRealTimeClock(&clock);
         controller.SetFrameClock(&clock);
+        // A screen wider than tall is a device held on its side, as the player starts it.
+        GetHostDevice().orientation = HostDevice::kLandscapeLeft;
         controller.StartVorix(bundle);
         controller.RegisterAccelerometer();
         SetRawGLFrameRecorder(&raw);
