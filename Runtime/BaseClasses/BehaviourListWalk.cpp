@@ -3,9 +3,14 @@
 
 BehaviourListWalk::BehaviourListWalk(BehaviourList& list)
     : m_List(list), m_Head(list.end().GetElement()), m_Cursor(list.begin().GetElement()),
-      m_Enclosing(FindRunningWalk(list)), m_Outer(Innermost())
+      m_End(EndOfWalkWithin(FindRunningWalk(list))), m_Outer(Innermost())
 {
     Innermost() = this;
+}
+
+ListElement* const* BehaviourListWalk::EndOfWalkWithin(const BehaviourListWalk* enclosing) const
+{
+    return enclosing != nullptr ? &enclosing->m_Cursor : &m_Head;
 }
 
 BehaviourListWalk::~BehaviourListWalk()

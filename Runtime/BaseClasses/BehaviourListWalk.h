@@ -23,7 +23,7 @@ public:
     BehaviourListNode* Next()
     {
         ListElement* node = m_Cursor;
-        if (node == End())
+        if (node == *m_End)
             return nullptr;
         m_Cursor = node->GetNext();
         return static_cast<BehaviourListNode*>(node);
@@ -37,18 +37,20 @@ public:
     static ListElement* JoinPosition(BehaviourList& list);
 
 private:
-    // The enclosing walk's cursor moves while this walk runs, so the end is read on every step.
-    const ListElement* End() const { return m_Enclosing != nullptr ? m_Enclosing->m_Cursor : m_Head; }
     // The running walks, innermost first, chained through m_Outer; passes run on the main
     // thread only.
     static BehaviourListWalk*& Innermost();
     // The innermost running walk of the list, or null.
     static BehaviourListWalk* FindRunningWalk(const BehaviourList& list);
+    // The end of this walk given the enclosing one (null: none).
+    ListElement* const* EndOfWalkWithin(const BehaviourListWalk* enclosing) const;
 
     const BehaviourList& m_List;
-    const ListElement* const m_Head;
+    ListElement* const m_Head;
     ListElement* m_Cursor;
-    // The innermost walk of the same list that ran when this one started, or null.
-    const BehaviourListWalk* const m_Enclosing;
+    // Where the walk ends: the list's head, or the cursor of the innermost walk of the same list
+    // that ran when this one started. That cursor moves while this walk runs, so the end is
+    // read on every step.
+    ListElement* const* const m_End;
     BehaviourListWalk* const m_Outer;
 };

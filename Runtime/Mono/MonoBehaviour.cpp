@@ -538,8 +538,7 @@ inline void MonoBehaviour::CallCachedMethodInline(int index)
     const GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
-    MonoObject* exception = nullptr;
-    InvokeMethodNoArgsIgnoringResult(method, (*m_MethodInvokers)[index], GetInstance(), &exception);
+    MonoObject* exception = InvokeMethodNoArgsIgnoringResult(method, (*m_MethodInvokers)[index], GetInstance());
     if (exception != nullptr)
         LogManagedException(exception, GetInstanceID());
 }
@@ -784,8 +783,7 @@ bool MonoBehaviour::DoGUI(const InputEvent& event, bool useLayout, bool layoutFl
         void* arguments[] = {managedEvent, &skin, &instanceID, &layout, idList};
         CallStaticMethod(common.beginGUI, arguments);
     }
-    MonoObject* exception = nullptr;
-    InvokeMethodNoArgsIgnoringResult(onGUI, GetMethodInvoker(MonoScript::kGUI), GetInstance(), &exception);
+    MonoObject* exception = InvokeMethodNoArgsIgnoringResult(onGUI, GetMethodInvoker(MonoScript::kGUI), GetInstance());
     bool used = false;
     if (exception != nullptr)
     {
