@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourListWalk.h"
 
 #include <algorithm>
 
@@ -18,7 +19,11 @@ void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t key)
 void BaseBehaviourManager::IntegrateLists()
 {
     for (BehaviourListPair& pair : m_Lists)
-        pair.active->AppendAll(*pair.pending);
+    {
+        const BehaviourList::Iterator position(BehaviourListWalk::JoinPosition(*pair.active));
+        while (BehaviourListNode* node = pair.pending->Front())
+            pair.active->InsertBefore(position, *node);
+    }
 }
 
 template <void (Behaviour::*Operation)()> void BaseBehaviourManager::CommonUpdate()
@@ -29,7 +34,7 @@ template <void (Behaviour::*Operation)()> void BaseBehaviourManager::CommonUpdat
     {
         const int32_t key = m_Lists[index].key;
         {
-            BehaviourListIterator walk(*m_Lists[index].active);
+            BehaviourListWalk walk(*m_Lists[index].active);
             while (BehaviourListNode* node = walk.Next())
                 (node->GetData()->*Operation)();
         }

@@ -6,37 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/BaseClasses/BehaviourListNode.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
-#include "Runtime/Utilities/LinkedList.h"
 
 class Behaviour;
-
-using BehaviourList = ListHead<Behaviour>;
-using BehaviourListNode = ListNode<Behaviour>;
-
-// Walks a behaviour list so that the walk survives any change made by the called behaviours:
-// the members move to a private head first and go back one by one just before their call.
-class BehaviourListIterator
-{
-public:
-    explicit BehaviourListIterator(BehaviourList& list) : m_List(list) { m_Remaining.Swap(list); }
-    BehaviourListIterator(const BehaviourListIterator&) = delete;
-    BehaviourListIterator& operator=(const BehaviourListIterator&) = delete;
-
-    // The next behaviour's node, already back at the end of the list; null at the end.
-    BehaviourListNode* Next()
-    {
-        BehaviourListNode* node = m_Remaining.Front();
-        if (node != nullptr)
-            m_List.PushBack(*node);
-        return node;
-    }
-
-private:
-    BehaviourList& m_List;
-    // Members that have not had their turn; one that leaves before it unlinks itself from here.
-    BehaviourList m_Remaining;
-};
 
 class BaseBehaviourManager : public LevelGameManager
 {
@@ -54,7 +27,8 @@ public:
     void AddBehaviour(BehaviourListNode& node, int32_t key);
     // A behaviour leaves its manager by unlinking its node, from whichever list holds it.
     static void RemoveBehaviour(BehaviourListNode& node) { node.RemoveFromList(); }
-    // Appends every pending list to the end of its active list.
+    // Moves every pending list into its active list: to the end, or, while a walk of the active
+    // list runs, just before that walk's cursor.
     void IntegrateLists();
 
 protected:

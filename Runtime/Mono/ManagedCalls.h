@@ -13,21 +13,21 @@ class Object;
 // exception slot receives a thrown exception. Only parameterless instance methods.
 MonoObject* InvokeMethodNoArgs(MonoMethod* method, void* invoker, MonoObject* instance, MonoObject** exception);
 // The same where the result is not wanted (per-frame call-backs): the direct-call entry is
-// called without looking at the method's signature. Inline: it is on every behaviour's
-// per-frame call.
-inline void InvokeMethodNoArgsIgnoringResult(MonoMethod* method, void* invoker, MonoObject* instance,
-                                             MonoObject** exception)
+// called without looking at the method's signature; answers the thrown exception, null when
+// none. Inline: it is on every behaviour's per-frame call.
+inline MonoObject* InvokeMethodNoArgsIgnoringResult(MonoMethod* method, void* invoker, MonoObject* instance)
 {
     if (invoker == nullptr)
     {
-        mono_runtime_invoke(method, instance, nullptr, exception);
-        return;
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(method, instance, nullptr, &exception);
+        return exception;
     }
     // A result in a register is simply not read, so every return type is safe here; the
     // method cache refuses parameters for these call-backs.
     MonoException* thrown = nullptr;
     reinterpret_cast<void (*)(MonoObject*, MonoException**)>(invoker)(instance, &thrown);
-    *exception = reinterpret_cast<MonoObject*>(thrown);
+    return reinterpret_cast<MonoObject*>(thrown);
 }
 
 MonoObject* NewObjectOfClass(MonoClass* klass);

@@ -130,3 +130,8 @@ void LogManagedException(MonoObject* exception, int32_t contextInstanceID, const
     WriteLogMessage(message.c_str(), stackTrace.c_str(), rawStackTrace.empty() ? nullptr : rawStackTrace.c_str(), 0,
                     location.file.c_str(), location.line, kLogManagedException, contextInstanceID, 0);
 }
+
+void LogManagedException(MonoObject* exception, int32_t contextInstanceID)
+{
+    LogManagedException(exception, contextInstanceID, std::string());
+}

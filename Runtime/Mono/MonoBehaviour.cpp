@@ -527,28 +527,29 @@ void MonoBehaviour::Deactivate(DeactivateOperation operation)
     Behaviour::Deactivate(operation);
 }
 
-// Inline, so the passes' calls below compile to one body each without a further call.
+// Inline, so the passes' calls below compile to one body each without a further call. The
+// early returns and the exception are marked unlikely so that the call is laid out as one
+// straight run, without taken jumps around it.
 inline void MonoBehaviour::CallCachedMethodInline(int index)
 {
-    if (m_Methods == nullptr)
+    if (m_Methods == nullptr) [[unlikely]]
         return;
     MonoMethod* method = (*m_Methods)[index];
-    if (method == nullptr)
+    if (method == nullptr) [[unlikely]]
         return;
     const GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive())
+    if (gameObject == nullptr || !gameObject->IsActive()) [[unlikely]]
         return;
-    MonoObject* exception = nullptr;
-    InvokeMethodNoArgsIgnoringResult(method, (*m_MethodInvokers)[index], GetInstance(), &exception);
-    if (exception != nullptr)
+    MonoObject* exception = InvokeMethodNoArgsIgnoringResult(method, (*m_MethodInvokers)[index], GetInstance());
+    if (exception != nullptr) [[unlikely]]
         LogManagedException(exception, GetInstanceID());
 }
 
 inline void MonoBehaviour::CallPerFrameMethod(int index)
 {
-    if (GetInstance() == nullptr)
+    if (GetInstance() == nullptr) [[unlikely]]
         return;
-    if (m_DidStart == 0)
+    if (m_DidStart == 0) [[unlikely]]
         CallMainAndStartOnce();
     CallCachedMethodInline(index);
 }
@@ -784,8 +785,7 @@ bool MonoBehaviour::DoGUI(const InputEvent& event, bool useLayout, bool layoutFl
         void* arguments[] = {managedEvent, &skin, &instanceID, &layout, idList};
         CallStaticMethod(common.beginGUI, arguments);
     }
-    MonoObject* exception = nullptr;
-    InvokeMethodNoArgsIgnoringResult(onGUI, GetMethodInvoker(MonoScript::kGUI), GetInstance(), &exception);
+    MonoObject* exception = InvokeMethodNoArgsIgnoringResult(onGUI, GetMethodInvoker(MonoScript::kGUI), GetInstance());
     bool used = false;
     if (exception != nullptr)
     {

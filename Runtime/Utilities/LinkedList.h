@@ -5,6 +5,13 @@
 
 #include <cstddef>
 
+template <typename T>
+class ListNode;
+// Node is the member type the list holds; a list of a node type of its own calls that type's
+// RemoveFromList whenever a member moves in.
+template <typename T, typename Node = ListNode<T>>
+class ListHead;
+
 class ListElement
 {
 public:
@@ -29,7 +36,7 @@ public:
     ListElement* GetNext() const { return m_Next; }
 
 private:
-    template <typename T>
+    template <typename T, typename Node>
     friend class ListHead;
     // Inserts this element just before pos, which is linked (or a head).
     void LinkBefore(ListElement* pos)
@@ -60,7 +67,7 @@ private:
     T* m_Data;
 };
 
-template <typename T>
+template <typename T, typename Node>
 class ListHead
 {
 public:
@@ -68,8 +75,8 @@ public:
     {
     public:
         explicit Iterator(ListElement* element) : m_Element(element) {}
-        ListNode<T>& operator*() const { return *static_cast<ListNode<T>*>(m_Element); }
-        ListNode<T>* operator->() const { return static_cast<ListNode<T>*>(m_Element); }
+        Node& operator*() const { return *static_cast<Node*>(m_Element); }
+        Node* operator->() const { return static_cast<Node*>(m_Element); }
         Iterator& operator++()
         {
             m_Element = m_Element->GetNext();
@@ -91,16 +98,16 @@ public:
     bool IsEmpty() const { return m_Root.m_Next == &m_Root; }
     Iterator begin() { return Iterator(m_Root.m_Next); }
     Iterator end() { return Iterator(&m_Root); }
-    ListNode<T>* Front() { return IsEmpty() ? nullptr : static_cast<ListNode<T>*>(m_Root.m_Next); }
-    ListNode<T>* Back() { return IsEmpty() ? nullptr : static_cast<ListNode<T>*>(m_Root.m_Prev); }
+    Node* Front() { return IsEmpty() ? nullptr : static_cast<Node*>(m_Root.m_Next); }
+    Node* Back() { return IsEmpty() ? nullptr : static_cast<Node*>(m_Root.m_Prev); }
 
-    void PushBack(ListNode<T>& node)
+    void PushBack(Node& node)
     {
         node.RemoveFromList();
         node.LinkBefore(&m_Root);
     }
 
-    void InsertBefore(Iterator position, ListNode<T>& node)
+    void InsertBefore(Iterator position, Node& node)
     {
         ListElement* pos = position.GetElement();
         if (pos == &node)

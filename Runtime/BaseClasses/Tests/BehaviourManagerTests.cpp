@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -30,8 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* gameObject : m_Made)
-            DestroyObjectNow(gameObject);
+        DestroyMadeGameObjects();
         for (int index = ManagerContext::kBehaviourManager; index <= ManagerContext::kUpdateManager; ++index)
             DestroyObjectNow(GetManagerFromContext(index));
     }
@@ -59,6 +60,13 @@ protected:
         GameObject* gameObject = behaviour.GetGameObjectPtr();
         std::erase(m_Made, gameObject);
         DestroyObjectNow(gameObject);
+    }
+
+    void DestroyMadeGameObjects()
+    {
+        for (GameObject* gameObject : m_Made)
+            DestroyObjectNow(gameObject);
+        m_Made.clear();
     }
 
     Events RunUpdate()
@@ -145,6 +153,139 @@ TEST_F(BehaviourManagerTest, DestroyingBehavioursDuringThePassIsSafe)
     EXPECT_EQ(RunUpdate(), (Events{"a update", "b destroyed", "c update", "c destroyed"}));
     a->onUpdate = nullptr;
     EXPECT_EQ(RunUpdate(), (Events{"a update"}));
+}
+
+// The behaviours a, b, c, d (active) and e (inactive); b's first Update makes the change.
+using ChangedScene = std::vector<TestBehaviour*>;
+struct PassChange
+{
+    const char* name;
+    std::function<void(ChangedScene&)> change;
+    Events changedPass;
+    Events nextPass;
+};
+
+TEST_F(BehaviourManagerTest, ChangesDuringThePassApplyToTheMembersNotYetCalled)
+{
+    const auto destroy = [this](TestBehaviour* behaviour) { DestroyGameObjectOf(*behaviour); };
+    const PassChange changes[] = {
+        {"disable the next",
+         [](ChangedScene& s) { s[2]->SetEnabled(false); },
+         {"a update", "b update", "d update"},
+         {"a update", "b update", "d update"}},
+        {"disable all the rest",
+         [](ChangedScene& s) {
+             s[2]->SetEnabled(false);
+             s[3]->SetEnabled(false);
+         },
+         {"a update", "b update"},
+         {"a update", "b update"}},
+        // Re-enabled members wait in the pending list, then run after the others.
+        {"re-enable the current",
+         [](ChangedScene& s) {
+             s[1]->SetEnabled(false);
+             s[1]->SetEnabled(true);
+         },
+         {"a update", "b update", "c update", "d update"},
+         {"a update", "c update", "d update", "b update"}},
+        {"re-enable the next",
+         [](ChangedScene& s) {
+             s[2]->SetEnabled(false);
+             s[2]->SetEnabled(true);
+         },
+         {"a update", "b update", "d update"},
+         {"a update", "b update", "d update", "c update"}},
+        {"re-enable an earlier one",
+         [](ChangedScene& s) {
+             s[0]->SetEnabled(false);
+             s[0]->SetEnabled(true);
+         },
+         {"a update", "b update", "c update", "d update"},
+         {"b update", "c update", "d update", "a update"}},
+        {"activate a newcomer, then re-enable the next",
+         [](ChangedScene& s) {
+             s[4]->GetGameObject().Activate();
+             s[2]->SetEnabled(false);
+             s[2]->SetEnabled(true);
+         },
+         {"a update", "b update", "d update"},
+         {"a update", "b update", "d update", "e update", "c update"}},
+        {"destroy the next",
+         [&](ChangedScene& s) { destroy(s[2]); },
+         {"a update", "b update", "c destroyed", "d update"},
+         {"a update", "b update", "d update"}},
+        {"destroy itself and the next",
+         [&](ChangedScene& s) {
+             destroy(s[1]);
+             destroy(s[2]);
+         },
+         {"a update", "b update", "b destroyed", "c destroyed", "d update"},
+         {"a update", "d update"}},
+        {"destroy all the rest",
+         [&](ChangedScene& s) {
+             destroy(s[3]);
+             destroy(s[2]);
+         },
+         {"a update", "b update", "d destroyed", "c destroyed"},
+         {"a update", "b update"}},
+    };
+    for (const PassChange& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        ChangedScene scene{Make("a"), Make("b"), Make("c"), Make("d"), Make("e", 0, false)};
+        bool changed = false;
+        scene[1]->onUpdate = [&](TestBehaviour&) {
+            if (!std::exchange(changed, true))
+                change.change(scene);
+        };
+        EXPECT_EQ(RunUpdate(), change.changedPass);
+        EXPECT_EQ(RunUpdate(), change.nextPass);
+        DestroyMadeGameObjects();
+    }
+}
+
+// b's first Update activates the newcomer n and runs a pass inside the pass; n's first Update
+// makes the change.
+TEST_F(BehaviourManagerTest, APassInsideThePassCallsTheMembersCalledSoFarAndTheNewcomers)
+{
+    const PassChange changes[] = {
+        {"no change",
+         [](ChangedScene&) {},
+         {"a update", "b update", "a update", "b update", "n update", "c update", "d update"},
+         {"a update", "b update", "n update", "c update", "d update"}},
+        // c is where the inner pass ends and the outer one goes on.
+        {"disable the outer pass's next",
+         [](ChangedScene& s) { s[2]->SetEnabled(false); },
+         {"a update", "b update", "a update", "b update", "n update", "d update"},
+         {"a update", "b update", "n update", "d update"}},
+        {"re-enable the outer pass's next",
+         [](ChangedScene& s) {
+             s[2]->SetEnabled(false);
+             s[2]->SetEnabled(true);
+         },
+         {"a update", "b update", "a update", "b update", "n update", "d update"},
+         {"a update", "b update", "n update", "d update", "c update"}},
+    };
+    for (const PassChange& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        ChangedScene scene{Make("a"), Make("b"), Make("c"), Make("d"), Make("n", 0, false)};
+        bool nested = false;
+        scene[1]->onUpdate = [&](TestBehaviour&) {
+            if (std::exchange(nested, true))
+                return;
+            scene[4]->GetGameObject().Activate();
+            GetBehaviourManager().Update();
+        };
+        bool changed = false;
+        scene[4]->onUpdate = [&](TestBehaviour&) {
+            if (!std::exchange(changed, true))
+                change.change(scene);
+        };
+        EXPECT_EQ(RunUpdate(), change.changedPass);
+        EXPECT_EQ(RunUpdate(), change.nextPass);
+        DestroyMadeGameObjects();
+    }
 }
 
 TEST_F(BehaviourManagerTest, BehavioursJoiningUnderNewKeysDuringThePassWaitForTheNextPass)
