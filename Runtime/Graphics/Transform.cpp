@@ -258,15 +258,15 @@ void Transform::NotifyChanged(int32_t mask)
         return;
     // The count is taken once; a handler that removes children only shortens the walk.
     const size_t count = m_Children.size();
-    // The walk goes depth first, not in memory order: start loading the children's first two
-    // lines (flag, mask copy, children) before descending into the first of them.
+    // The walk goes depth first, not in memory order: start loading the children's flags,
+    // mask copies and children before descending into the first of them.
     for (size_t i = 0; i < count; ++i)
     {
-        if (m_Children[i].IsResolved())
+        const Transform* child = m_Children[i].IsResolved() ? m_Children[i].GetResolved() : nullptr;
+        if (child != nullptr)
         {
-            const char* child = reinterpret_cast<const char*>(m_Children[i].GetResolved());
-            __builtin_prefetch(child);
-            __builtin_prefetch(child + 64);
+            __builtin_prefetch(&child->m_WorldMatrixValid);
+            __builtin_prefetch(&child->m_Children);
         }
     }
     for (size_t i = 0; i < count && i < m_Children.size(); ++i)
