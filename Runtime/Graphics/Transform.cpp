@@ -64,6 +64,36 @@ uint32_t ClassifyScale(const Vector3f& s)
     return type;
 }
 
+// out = father x the local matrix of the pose (rotation, position and, unless null, scale), with
+// the products and sums of MultiplyMatrices4x4 in its order, so the result is the same to the
+// bit; the local matrix's columns stay in registers instead of being built in memory and read
+// back.
+void MultiplyByLocalPose(const Matrix4x4f& father, const Matrix3x3f& rotation, const Vector3f& position,
+                         const Vector3f* scale, Matrix4x4f& out)
+{
+    const Matrix4x4f a = father;
+    for (int c = 0; c < 4; ++c)
+    {
+        float b[4];
+        if (c < 3)
+        {
+            for (int r = 0; r < 3; ++r)
+                b[r] = scale != nullptr ? rotation.Get(r, c) * (*scale)[c] : rotation.Get(r, c);
+            b[3] = 0.0f;
+        }
+        else
+        {
+            b[0] = position.x;
+            b[1] = position.y;
+            b[2] = position.z;
+            b[3] = 1.0f;
+        }
+        for (int r = 0; r < 4; ++r)
+            out.m_Data[c * 4 + r] = a.m_Data[r] * b[0] + a.m_Data[4 + r] * b[1] + a.m_Data[8 + r] * b[2] +
+                                    a.m_Data[12 + r] * b[3];
+    }
+}
+
 // Depth of the path lookups in progress; deeper lookups fail instead of exhausting the stack.
 class PathRecursionGuard
 {
@@ -566,18 +596,22 @@ uint32_t Transform::ResolveMirroredFlag(uint32_t flags) const
 
 void Transform::SetCachedMatrixValid()
 {
-    Matrix4x4f local;
-    GetLocalMatrix(local);
     // The father's cached matrix already holds the product of every ancestor, so a change
-    // is multiplied down the chain once, however many descendants are read afterwards.
+    // is multiplied down the chain once, however many descendants are read afterwards. It is
+    // asked for first: its loads, usually from a cache further out, then overlap the building
+    // of the local rotation.
     if (Transform* father = GetParent())
     {
-        MultiplyMatrices4x4(father->GetLocalToWorldMatrix(), local, m_CachedWorldMatrix);
+        const Matrix4x4f& fatherMatrix = father->GetLocalToWorldMatrix();
+        Matrix3x3f rotation;
+        QuaternionToMatrix(m_LocalRotation, rotation);
+        MultiplyByLocalPose(fatherMatrix, rotation, m_LocalPosition, m_ScaleType == ScaleNone ? nullptr : &m_LocalScale,
+                            m_CachedWorldMatrix);
         m_CachedChainTypes = static_cast<uint8_t>(father->m_CachedChainTypes | m_ScaleType);
     }
     else
     {
-        m_CachedWorldMatrix = local;
+        GetLocalMatrix(m_CachedWorldMatrix);
         m_CachedChainTypes = m_ScaleType;
     }
     m_CachedWorldType = static_cast<uint8_t>(FinishWorldType(m_CachedChainTypes));
