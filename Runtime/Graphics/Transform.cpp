@@ -598,11 +598,12 @@ void Transform::SetCachedMatrixValid()
 {
     // The father's cached matrix already holds the product of every ancestor, so a change
     // is multiplied down the chain once, however many descendants are read afterwards. It is
-    // asked for first: its loads, usually from a cache further out, then overlap the building
-    // of the local rotation.
+    // asked for, and its line loaded, first: its loads, usually from a cache further out, then
+    // overlap the building of the local rotation.
     if (Transform* father = GetParent())
     {
         const Matrix4x4f& fatherMatrix = father->GetLocalToWorldMatrix();
+        __builtin_prefetch(&fatherMatrix);
         Matrix3x3f rotation;
         QuaternionToMatrix(m_LocalRotation, rotation);
         MultiplyByLocalPose(fatherMatrix, rotation, m_LocalPosition, m_ScaleType == ScaleNone ? nullptr : &m_LocalScale,
