@@ -64,6 +64,36 @@ uint32_t ClassifyScale(const Vector3f& s)
     return type;
 }
 
+// out = father x the local matrix of the pose (rotation, position and, unless null, scale), with
+// the products and sums of MultiplyMatrices4x4 in its order, so the result is the same to the
+// bit; the local matrix's columns stay in registers instead of being built in memory and read
+// back.
+void MultiplyByLocalPose(const Matrix4x4f& father, const Matrix3x3f& rotation, const Vector3f& position,
+                         const Vector3f* scale, Matrix4x4f& out)
+{
+    const Matrix4x4f a = father;
+    for (int c = 0; c < 4; ++c)
+    {
+        float b[4];
+        if (c < 3)
+        {
+            for (int r = 0; r < 3; ++r)
+                b[r] = scale != nullptr ? rotation.Get(r, c) * (*scale)[c] : rotation.Get(r, c);
+            b[3] = 0.0f;
+        }
+        else
+        {
+            b[0] = position.x;
+            b[1] = position.y;
+            b[2] = position.z;
+            b[3] = 1.0f;
+        }
+        for (int r = 0; r < 4; ++r)
+            out.m_Data[c * 4 + r] = a.m_Data[r] * b[0] + a.m_Data[4 + r] * b[1] + a.m_Data[8 + r] * b[2] +
+                                    a.m_Data[12 + r] * b[3];
+    }
+}
+
 // Depth of the path lookups in progress; deeper lookups fail instead of exhausting the stack.
 class PathRecursionGuard
 {
@@ -258,15 +288,15 @@ void Transform::NotifyChanged(int32_t mask)
         return;
     // The count is taken once; a handler that removes children only shortens the walk.
     const size_t count = m_Children.size();
-    // The walk goes depth first, not in memory order: start loading the children's first two
-    // lines (flag, mask copy, children) before descending into the first of them.
+    // The walk goes depth first, not in memory order: start loading the children's flags,
+    // mask copies and children before descending into the first of them.
     for (size_t i = 0; i < count; ++i)
     {
-        if (m_Children[i].IsResolved())
+        const Transform* child = m_Children[i].IsResolved() ? m_Children[i].GetResolved() : nullptr;
+        if (child != nullptr)
         {
-            const char* child = reinterpret_cast<const char*>(m_Children[i].GetResolved());
-            __builtin_prefetch(child);
-            __builtin_prefetch(child + 64);
+            __builtin_prefetch(&child->m_WorldMatrixValid);
+            __builtin_prefetch(&child->m_Children);
         }
     }
     for (size_t i = 0; i < count && i < m_Children.size(); ++i)
@@ -566,18 +596,23 @@ uint32_t Transform::ResolveMirroredFlag(uint32_t flags) const
 
 void Transform::SetCachedMatrixValid()
 {
-    Matrix4x4f local;
-    GetLocalMatrix(local);
     // The father's cached matrix already holds the product of every ancestor, so a change
-    // is multiplied down the chain once, however many descendants are read afterwards.
+    // is multiplied down the chain once, however many descendants are read afterwards. It is
+    // asked for, and its line loaded, first: its loads, usually from a cache further out, then
+    // overlap the building of the local rotation.
     if (Transform* father = GetParent())
     {
-        MultiplyMatrices4x4(father->GetLocalToWorldMatrix(), local, m_CachedWorldMatrix);
+        const Matrix4x4f& fatherMatrix = father->GetLocalToWorldMatrix();
+        __builtin_prefetch(&fatherMatrix);
+        Matrix3x3f rotation;
+        QuaternionToMatrix(m_LocalRotation, rotation);
+        MultiplyByLocalPose(fatherMatrix, rotation, m_LocalPosition, m_ScaleType == ScaleNone ? nullptr : &m_LocalScale,
+                            m_CachedWorldMatrix);
         m_CachedChainTypes = static_cast<uint8_t>(father->m_CachedChainTypes | m_ScaleType);
     }
     else
     {
-        m_CachedWorldMatrix = local;
+        GetLocalMatrix(m_CachedWorldMatrix);
         m_CachedChainTypes = m_ScaleType;
     }
     m_CachedWorldType = static_cast<uint8_t>(FinishWorldType(m_CachedChainTypes));

@@ -166,11 +166,14 @@ private:
 
     // The layout follows the two walks that touch every transform of a hierarchy. The change
     // walk reads the validity flag, the copy of the game object's mask, whether there are
-    // children and then the children (and the game object link when a message is due); the
-    // world-matrix read reads the flag, the types, the father and the local pose, and writes
-    // the matrix. The flags, the mask's copy, the types and the father share the first cache
-    // line of a slot of the transforms' pool with the game object link, the children and the
-    // local pose fill the second and the matrix the third: 192 bytes in all.
+    // children and, for a father, the children (and the game object link when a message is
+    // due); the world-matrix read reads the flags, the father and the local pose, and writes
+    // the matrix. The object header and the game object link fill most of the first cache line
+    // of a slot of the transforms' pool, and the children's start and end its rest, so only a
+    // father's first line is read, by the change walk. The father link, the flags and the local
+    // pose share the second line and the matrix fills the third, 192 bytes in all: a world
+    // read costs this transform's second and third lines and its father's.
+    TransformList m_Children;
     LazyPPtr<Transform> m_Father;
     uint8_t m_WorldMatrixValid = 0;
     uint8_t m_ScaleType = ScaleNone;
@@ -181,7 +184,6 @@ private:
     uint8_t m_ChangeListeners = kChangeListenersUnknown;
     // Whether m_Children is not empty, set wherever the children change.
     uint8_t m_HasChildren = 0;
-    TransformList m_Children;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale = Vector3f::one;

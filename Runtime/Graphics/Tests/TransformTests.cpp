@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -410,6 +411,57 @@ TEST_F(TransformTest, DeepChildrenReadTheRootsChangeThroughTheCache)
     EXPECT_TRUE(Near(chain[5]->TransformPoint(Vector3f(0, 0, 0)), Vector3f(1, 15, 0)));
     EXPECT_TRUE(Near(chain[5]->GetLocalToWorldMatrix().MultiplyPoint3(Vector3f(1, 0, 0)),
                      chain[5]->TransformPoint(Vector3f(1, 0, 0))));
+}
+
+// The cached world matrix is the father's times the local matrix to the bit, whatever the
+// scales and signs: saved state and pictures must not depend on how the product is formed.
+TEST_F(TransformTest, CachedWorldMatricesAreExactlyTheFathersTimesTheLocalMatrix)
+{
+    struct Pose
+    {
+        Quaternionf rotation;
+        Vector3f position;
+        Vector3f scale;
+    };
+    const Quaternionf tilted = Normalize(Quaternionf(0.3f, -0.5f, 0.1f, 0.8f));
+    const std::vector<Pose> poses = {
+        {Quaternionf::identity(), Vector3f(0, 0, 0), Vector3f(1, 1, 1)},
+        {AboutY(37), Vector3f(-0.0f, 2.5f, -7.125f), Vector3f(1, 1, 1)},
+        {tilted, Vector3f(1e-3f, -3, 1e4f), Vector3f(2, 2, 2)},
+        {AboutY(-120), Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.5f, 3, -1)},
+        {tilted, Vector3f(-0.0f, -0.0f, -0.0f), Vector3f(0, 1, 1)},
+    };
+    const auto localMatrix = [](const Pose& pose) {
+        Matrix4x4f matrix;
+        if (pose.scale == Vector3f::one)
+            matrix.SetTRMatrix(pose.position, pose.rotation);
+        else
+            matrix.SetTRSMatrix(pose.position, pose.rotation, pose.scale);
+        return matrix;
+    };
+    const auto setPose = [](Transform& transform, const Pose& pose) {
+        transform.SetLocalRotation(pose.rotation);
+        transform.SetLocalPosition(pose.position);
+        transform.SetLocalScale(pose.scale);
+    };
+    for (size_t f = 0; f < poses.size(); ++f)
+    {
+        for (size_t c = 0; c < poses.size(); ++c)
+        {
+            SCOPED_TRACE("father pose " + std::to_string(f) + ", child pose " + std::to_string(c));
+            Transform* grandfather = Make("grandfather");
+            Transform* father = Make("father", grandfather);
+            Transform* child = Make("child", father);
+            setPose(*grandfather, poses[(f + c) % poses.size()]);
+            setPose(*father, poses[f]);
+            setPose(*child, poses[c]);
+            Pose stored = poses[c];
+            stored.rotation = child->GetLocalRotation();
+            Matrix4x4f expected;
+            MultiplyMatrices4x4(father->GetLocalToWorldMatrix(), localMatrix(stored), expected);
+            EXPECT_EQ(std::memcmp(child->GetLocalToWorldMatrix().m_Data, expected.m_Data, sizeof(expected.m_Data)), 0);
+        }
+    }
 }
 
 TEST_F(TransformTest, RotationsAndEulerAngles)
