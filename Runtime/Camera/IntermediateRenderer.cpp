@@ -36,6 +36,7 @@ IntermediateRenderer::IntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
     m_Slot.worldMatrix = matrix;
     m_Slot.transformType = 1;
     GetWorldAABB(m_SceneNode.worldAABB);
+    m_SceneNode.worldAABBStale = false;
     m_SceneNode.slot = &m_Slot;
     m_SceneNode.layer = m_Layer;
     UpdateTransformInfo(m_Slot, SceneSlot::kBoundsStale);

@@ -116,7 +116,7 @@ void LightManager::GetLightsForRenderer(const SceneNode& node, bool lightmapped,
 {
     const SceneSlot& slot = *node.slot;
     const uint32_t layerMask = 1u << node.renderer->GetLayer();
-    const AABB& worldBounds = node.worldAABB;
+    const AABB& worldBounds = node.GetWorldAABB();
     const size_t start = scratch.size();
 
     for (const Entry& entry : m_Entries)

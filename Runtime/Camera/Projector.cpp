@@ -122,7 +122,7 @@ void ProjectorCullCallback(void* userData, SceneNode& node, const Plane* /*plane
     auto& context = *static_cast<ProjectorRenderContext*>(userData);
     const int layer = node.layer >= 0 && node.layer < Camera::kLayerCount ? node.layer : 0;
     context.cameraPlanes[5].d = context.cameraFarDistance + context.cameraLayerFarOffsets[layer];
-    if (!IntersectAABBPlanes(node.worldAABB, context.cameraPlanes))
+    if (!IntersectAABBPlanes(node.GetWorldAABB(), context.cameraPlanes))
         return;
     // One-frame renderers come with their slot; renderers of the scene may not have one yet.
     const bool seenThisFrame = node.slot != nullptr && node.slot->frameStamp == static_cast<uint16_t>(frameCount);

@@ -200,6 +200,20 @@ void Renderer::TransformChanged()
         m_BoundsPending = true;
 }
 
+void Renderer::TransformChangedReadingBoundsLater()
+{
+    Vorix::Scene* scene = GetScenePtr();
+    if (IsActiveAndVisible() && m_SceneNode.IsInScene() && scene != nullptr)
+    {
+        scene->MarkRendererBoundsStale(m_SceneNode);
+        m_BoundsPending = false;
+    }
+    else
+    {
+        m_BoundsPending = true;
+    }
+}
+
 void Renderer::LayersChanged()
 {
     Vorix::Scene* scene = GetScenePtr();
@@ -356,6 +370,7 @@ void Renderer::UpdateSubsetIndices()
 
 void Renderer::SetSubsetIndex(int materialIndex, int subsetIndex)
 {
+    ReadBoundsLeftForLater();
     if (m_SubsetIndices.empty())
     {
         m_SubsetIndices.resize(m_Materials.size());

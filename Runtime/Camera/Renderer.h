@@ -67,6 +67,16 @@ public:
     // The local bounds changed; also the "OnTransformChanged" and "OnLayersChanged" handlers.
     void BoundsChanged();
     void TransformChanged();
+    // The same for a renderer whose world bounds are its transform's matrix over local bounds
+    // that announce their own changes: a node in the scene reads them when they are next
+    // asked for, once however often the transform moved.
+    void TransformChangedReadingBoundsLater();
+    // Reads bounds left for later now, before something they depend on changes unannounced.
+    void ReadBoundsLeftForLater()
+    {
+        if (m_SceneNode.worldAABBStale)
+            m_SceneNode.ReadWorldAABB();
+    }
     void LayersChanged();
 
     // The game object's transform, or for a statically batched renderer its root.

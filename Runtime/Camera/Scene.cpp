@@ -81,8 +81,8 @@ void Scene::AddRenderer(BaseRenderer& renderer)
         node.slot->flags |= SceneSlot::kReleasedWithoutCallback;
         Culler::ReleaseSlot(node);
     }
-    renderer.GetWorldAABB(node.worldAABB);
     node.renderer = &renderer;
+    node.ReadWorldAABB();
     node.layer = renderer.GetLayer();
     node.staticIndex = -1;
     m_DynamicNodes.PushBack(node.listLink);
@@ -112,7 +112,14 @@ void Scene::RemoveRenderer(BaseRenderer& renderer)
 
 void Scene::MarkRendererBoundsDirty(SceneNode& node)
 {
-    node.renderer->GetWorldAABB(node.worldAABB);
+    node.ReadWorldAABB();
+    if (node.slot != nullptr)
+        node.slot->flags |= SceneSlot::kTransformInfoStale;
+}
+
+void Scene::MarkRendererBoundsStale(SceneNode& node)
+{
+    node.worldAABBStale = true;
     if (node.slot != nullptr)
         node.slot->flags |= SceneSlot::kTransformInfoStale;
 }
@@ -127,7 +134,7 @@ bool Scene::PassesLayerAndFrustum(const SceneNode& node, const CullContext& cont
     if (node.layer < 0 || node.layer >= kLayerCount || (context.cullingMask & (1u << node.layer)) == 0)
         return false;
     context.planes[5].d = context.layerFarDistances[node.layer];
-    return IntersectAABBPlanes(node.worldAABB, context.planes);
+    return IntersectAABBPlanes(node.GetWorldAABB(), context.planes);
 }
 
 // A cursor element after the current node keeps the walk valid when a callback (a script's

@@ -45,6 +45,8 @@ public:
     static void DetachNode(SceneNode& node);
     // Re-reads the world bounds; a visible node's slot refreshes matrix and bounds at the next cull.
     void MarkRendererBoundsDirty(SceneNode& node);
+    // The same, reading the world bounds only when they are next asked for.
+    void MarkRendererBoundsStale(SceneNode& node);
     // Re-reads the layer.
     void RefreshRendererNode(SceneNode& node);
 

@@ -17,8 +17,21 @@ struct SceneNode
     // Linked into one of the scene's node lists.
     bool IsInScene() const { return listLink.IsInList(); }
 
-    // World-space box last read from the renderer's GetWorldAABB.
-    AABB worldAABB;
+    // The world-space box, read from the renderer's GetWorldAABB again first when a change
+    // marked it stale: a renderer moved several times in a frame reads its bounds once.
+    const AABB& GetWorldAABB() const
+    {
+        if (worldAABBStale)
+            ReadWorldAABB();
+        return worldAABB;
+    }
+    // Reads the renderer's world bounds now.
+    void ReadWorldAABB() const;
+
+    // World-space box last read from the renderer's GetWorldAABB (a cache of it: stale after
+    // a change until GetWorldAABB reads it again).
+    mutable AABB worldAABB;
+    mutable bool worldAABBStale = false;
     // Null while the renderer is not visible to any camera this frame.
     SceneSlot* slot = nullptr;
     BaseRenderer* renderer;

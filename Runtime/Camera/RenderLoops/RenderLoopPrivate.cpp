@@ -186,7 +186,7 @@ void DoRenderLoop(Camera& camera, RenderLoop& loop, int renderingPath, const Vis
         if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
             continue;
         BaseRenderer& renderer = *slot->node->renderer;
-        const Vector3f& c = slot->node->worldAABB.m_Center;
+        const Vector3f& c = slot->node->GetWorldAABB().m_Center;
         const float sortKey = loop.orthographic ? view[2] * c.x + view[6] * c.y + view[10] * c.z + view[14]
                                                 : -SqrMagnitude(c - p);
         const int materialCount = renderer.GetMaterialCount();

@@ -90,7 +90,7 @@ void RenderWithReplacementShader(const VisibleSceneSlots& slots, Shader& shader,
         if (slot == nullptr || slot->node == nullptr)
             continue;
         SceneNode& node = *slot->node;
-        const float depth = view.MultiplyPoint3(node.worldAABB.GetCenter()).z;
+        const float depth = view.MultiplyPoint3(node.GetWorldAABB().GetCenter()).z;
         BaseRenderer& renderer = *node.renderer;
         const int materialCount = renderer.GetMaterialCount();
         for (int i = 0; i < materialCount; ++i)

@@ -525,7 +525,7 @@ void MeshRenderer::InitializeClass()
 
 void MeshRenderer::OnTransformChanged(int changeFlags)
 {
-    TransformChanged();
+    TransformChangedReadingBoundsLater();
     if ((changeFlags & Transform::ScaleChanged) != 0)
         m_ScaledMeshDirty = true;
 }
@@ -560,6 +560,7 @@ void MeshRenderer::UpdateCachedMesh()
     Mesh* mesh = m_Mesh.Dereference();
     if (mesh != m_CachedMesh)
     {
+        ReadBoundsLeftForLater();
         m_CachedMesh = mesh;
         m_ScaledMeshDirty = true;
         m_MeshChanged = true;

@@ -62,7 +62,11 @@ public:
 
     // Message handlers.
     void OnTransformChanged(int changeFlags);
-    void OnMeshDeleted() { m_CachedMesh = nullptr; }
+    void OnMeshDeleted()
+    {
+        ReadBoundsLeftForLater();
+        m_CachedMesh = nullptr;
+    }
     void OnMeshModified();
 
     VORIX_DECLARE_OBJECT_SERIALIZE()

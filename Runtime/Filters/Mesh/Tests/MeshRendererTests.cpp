@@ -543,3 +543,32 @@ TEST_F(MeshRendererTest, TheMeshFilterHandsItsMeshToTheRenderer)
     EXPECT_EQ(RendererOf(*gameObject).GetSharedMesh(), PPtr<Mesh>(&mesh));
     EXPECT_EQ(RendererOf(*gameObject).GetMeshForRendering(), &mesh);
 }
+
+// A renderer in the scene that moves reads its world bounds when they are next asked for, so
+// several moves in a frame read them once; a mesh swap, which announces no bounds, first reads
+// those of the last move, so the scene sees what it saw when the bounds were read at each move.
+TEST_F(MeshRendererTest, AMovedRendererReadsItsWorldBoundsWhenNextAskedAndBeforeItsMeshIsSwapped)
+{
+    Mesh& small = NewQuadMesh({Vector3f(0, 0, 2)});
+    Mesh& large = NewQuadMesh({Vector3f(0, 0, 8)});
+    Vorix::Material& red = NewSolidMaterial(ColorRGBAf(1, 0, 0, 1));
+    GameObject& object = NewRendererObject(small, {&red});
+    MeshRenderer& renderer = RendererOf(object);
+    UpdateDirtyRenderers();
+    SceneNode& node = renderer.GetSceneNode();
+    ASSERT_TRUE(node.IsInScene());
+    EXPECT_EQ(node.GetWorldAABB().GetCenter(), Vector3f(1, 1, 0));
+
+    Transform& transform = *object.QueryComponent<Transform>();
+    transform.SetPosition(Vector3f(10, 0, 0));
+    transform.SetPosition(Vector3f(20, 0, 0));
+    EXPECT_TRUE(node.worldAABBStale);
+    EXPECT_EQ(node.GetWorldAABB().GetCenter(), Vector3f(21, 1, 0));
+    EXPECT_FALSE(node.worldAABBStale);
+
+    transform.SetPosition(Vector3f(30, 0, 0));
+    renderer.SetSharedMesh(PPtr<Mesh>(&large));
+    EXPECT_EQ(node.GetWorldAABB().GetCenter(), Vector3f(31, 1, 0));
+    transform.SetPosition(Vector3f(40, 0, 0));
+    EXPECT_EQ(node.GetWorldAABB().GetCenter(), Vector3f(44, 4, 0));
+}
