@@ -1144,8 +1144,8 @@ bool System::TakeSteps(ChannelVoice& voice, bool loop)
 }
 
 template <int kChannels, bool kRecording>
-unsigned int System::MixRun(ChannelVoice& voice, const VoiceBlock& block, const float* frames, size_t count,
-                            float* out, unsigned int i, unsigned int end, History& history, size_t& used)
+unsigned int System::MixRun(ChannelVoice& voice, const VoiceBlock& block, const float* frames, size_t count, float* out,
+                            unsigned int i, unsigned int end, History& history, size_t& used)
 {
     // The voice's state lives in locals for the run; frame a and b move on through the run as
     // AdvanceVoice moves them, with b valid throughout.
