@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace AudioKit
@@ -1147,8 +1148,13 @@ template <int kChannels, bool kRecording>
 unsigned int System::MixRun(ChannelVoice& voice, const VoiceBlock& block, const float* frames, size_t count, float* out,
                             unsigned int i, unsigned int end, History& history, size_t& used)
 {
-    // The voice's state lives in locals for the run; frame a and b move on through the run as
-    // AdvanceVoice moves them, with b valid throughout.
+    // The voice's state lives in locals for the run; frames a and b move on through the run as
+    // AdvanceVoice moves them, with b valid throughout. Between two steps a and b stay, so their
+    // difference is taken once for all the output frames between.
+    const float left = block.left;
+    const float right = block.right;
+    const double step = block.step;
+    const int64_t wrapAt = block.wrapLength > 0 ? block.wrapLength : std::numeric_limits<int64_t>::max();
     float a0 = voice.a[0];
     float a1 = voice.a[1];
     float b0 = voice.b[0];
@@ -1157,33 +1163,39 @@ unsigned int System::MixRun(ChannelVoice& voice, const VoiceBlock& block, const 
     int64_t position = voice.position;
     const float* next = frames;
     const float* const last = frames + count * kChannels;
-    bool owed = false;
-    while (i < end && !owed)
+    for (;;)
     {
-        const float f = static_cast<float>(frac);
-        const float l = (a0 + (b0 - a0) * f) * block.left;
-        const float r = kChannels > 1 ? (a1 + (b1 - a1) * f) * block.right : (a0 + (b0 - a0) * f) * block.right;
-        out[i * 2] += l;
-        out[i * 2 + 1] += r;
-        if constexpr (kRecording)
-            history.Record(l, r);
-        ++i;
-        for (frac += block.step; frac >= 1.0; frac -= 1.0)
+        const float d0 = b0 - a0;
+        const float d1 = kChannels > 1 ? b1 - a1 : d0;
+        const float c1 = kChannels > 1 ? a1 : a0;
+        for (; frac < 1.0 && i < end; ++i, frac += step)
+        {
+            const float f = static_cast<float>(frac);
+            const float l = (a0 + d0 * f) * left;
+            const float r = (c1 + d1 * f) * right;
+            out[i * 2] += l;
+            out[i * 2 + 1] += r;
+            if constexpr (kRecording)
+                history.Record(l, r);
+        }
+        if (frac < 1.0)
+            break;
+        // The steps after output frame i - 1; one that needs a frame past the run stays owed.
+        for (; frac >= 1.0; frac -= 1.0)
         {
             if (next == last)
-            {
-                owed = true;
                 break;
-            }
             a0 = b0;
             a1 = b1;
             b0 = next[0];
             if constexpr (kChannels > 1)
                 b1 = next[1];
             next += kChannels;
-            if (++position >= block.wrapLength && block.wrapLength > 0)
-                position -= block.wrapLength;
+            if (++position >= wrapAt)
+                position -= wrapAt;
         }
+        if (frac >= 1.0 || i >= end)
+            break;
     }
     voice.a[0] = a0;
     voice.a[1] = a1;
