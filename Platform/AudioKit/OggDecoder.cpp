@@ -21,6 +21,23 @@ namespace
 {
 constexpr int kMaxChannels = 2;
 
+// Interleaves frames of the decoder's planes (one or two channels) into out.
+void Interleave(float* const* planes, int channels, long frames, float* out)
+{
+    if (channels == 1)
+    {
+        std::copy(planes[0], planes[0] + frames, out);
+        return;
+    }
+    const float* left = planes[0];
+    const float* right = planes[1];
+    for (long i = 0; i < frames; ++i)
+    {
+        out[i * 2] = left[i];
+        out[i * 2 + 1] = right[i];
+    }
+}
+
 size_t ReadThunk(void* buffer, size_t size, size_t count, void* source)
 {
     return static_cast<OggDecoder*>(source)->ReadBytes(buffer, size * count) / (size == 0 ? 1 : size);
@@ -126,11 +143,7 @@ int64_t OggDecoder::Read(float* out, int64_t frames, bool& starved)
             starved = m_Starved;
             break;
         }
-        for (long i = 0; i < got; ++i)
-        {
-            for (int c = 0; c < m_Channels; ++c)
-                out[(done + i) * m_Channels + c] = pcm[c][i];
-        }
+        Interleave(pcm, m_Channels, got, out + done * m_Channels);
         done += got;
     }
     return done;

@@ -200,6 +200,29 @@ bool Sound::ReadFrame(int64_t& cursor, bool loop, float* frame)
     return true;
 }
 
+const float* Sound::PeekFrames(int64_t cursor, size_t& count) const
+{
+    count = 0;
+    if (m_Decoder == nullptr)
+    {
+        if (cursor < 0 || cursor >= m_LengthFrames)
+            return nullptr;
+        count = static_cast<size_t>(m_LengthFrames - cursor);
+        return m_Samples.data() + static_cast<size_t>(cursor) * static_cast<size_t>(m_Channels);
+    }
+    if (m_BlockPosition >= m_BlockFrames)
+        return nullptr;
+    count = m_BlockFrames - m_BlockPosition;
+    return m_Block.data() + m_BlockPosition * static_cast<size_t>(m_Channels);
+}
+
+void Sound::SkipFrames(int64_t& cursor, size_t count)
+{
+    if (m_Decoder != nullptr)
+        m_BlockPosition += count;
+    cursor += static_cast<int64_t>(count);
+}
+
 bool Sound::SeekFrame(int64_t frame, int64_t& cursor)
 {
     if (frame < 0 || (m_LengthFrames > 0 && frame > m_LengthFrames))

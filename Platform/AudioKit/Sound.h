@@ -5,6 +5,7 @@
 #include "Platform/AudioKit/AudioKitTypes.h"
 #include "Platform/AudioKit/SoundDecoder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     // The frame after cursor into frame; wraps to the start when looping. False at the end.
     // A starved stream gives silence and true.
     bool ReadFrame(int64_t& cursor, bool loop, float* frame);
+    // The frames ReadFrame gives next straight from memory, with no wrap, refill or end among
+    // them: the first of them (interleaved) and their count, null and 0 when there are none.
+    const float* PeekFrames(int64_t cursor, size_t& count) const;
+    // Moves past count of the frames PeekFrames gave, as that many ReadFrame calls would.
+    void SkipFrames(int64_t& cursor, size_t count);
     bool SeekFrame(int64_t frame, int64_t& cursor);
     // The channel slot that plays a stream, -1 when none.
     int m_StreamSlot = -1;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace AudioKit
@@ -711,7 +712,24 @@ void System::History::Record(float left, float right)
 {
     frames[next * 2] = left;
     frames[next * 2 + 1] = right;
-    next = (next + 1) % (frames.size() / 2);
+    if (++next == frames.size() / 2)
+        next = 0;
+}
+
+void System::History::RecordBlock(const float* block, size_t count)
+{
+    const size_t size = frames.size() / 2;
+    if (count > size)
+    {
+        // Only the latest frames stay; they land where frame by frame recording puts them.
+        next = (next + count - size) % size;
+        block += (count - size) * 2;
+        count = size;
+    }
+    const size_t first = std::min(count, size - next);
+    std::copy(block, block + first * 2, frames.begin() + static_cast<std::ptrdiff_t>(next * 2));
+    std::copy(block + first * 2, block + count * 2, frames.begin());
+    next = (next + count) % size;
 }
 
 bool System::History::Read(float* out, int count, int side) const
@@ -909,8 +927,7 @@ void System::MixBlock(float* out, unsigned int frames)
     }
     RunChains(frames);
     ApplyReverbs(frames);
-    for (unsigned int i = 0; i < frames; ++i)
-        m_OutputHistory.Record(m_MixBuffer[i * 2], m_MixBuffer[i * 2 + 1]);
+    m_OutputHistory.RecordBlock(m_MixBuffer.data(), frames);
     m_DSPClock += frames;
     if (out != nullptr)
         std::copy(m_MixBuffer.begin(), m_MixBuffer.begin() + frames * 2, out);
@@ -1071,29 +1088,123 @@ void System::MixVoice(ChannelVoice& voice, float* out, unsigned int frames, uint
     const float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
     const float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
     const double step = std::max(0.0, static_cast<double>(voice.frequency) * groupPitch * doppler / m_OutputRate);
-    const int second = voice.sound->GetChannelCount() > 1 ? 1 : 0;
+    const bool stereo = voice.sound->GetChannelCount() > 1;
+    const int64_t length = voice.sound->GetLengthFrames();
+    const VoiceBlock block{left, right, step, stereo ? 1 : 0, loop && length > 0 ? length : 0};
     History& history = m_VoiceHistories[static_cast<size_t>(&voice - m_Voices.data())];
     const bool recording = !history.frames.empty();
-    for (unsigned int i = first; i < frames; ++i)
+    const RunMixer mixRun = stereo ? (recording ? &MixRun<2, true> : &MixRun<2, false>)
+                                   : (recording ? &MixRun<1, true> : &MixRun<1, false>);
+    // Runs of frames the sound holds in memory mix in one go; the frames between them (a loop's
+    // wrap, a stream's next block, the sound's end) go one at a time through ReadFrame.
+    unsigned int i = first;
+    while (i < frames)
     {
-        const float frac = static_cast<float>(voice.frac);
-        const float l = (voice.a[0] + (voice.b[0] - voice.a[0]) * frac) * left;
-        const float r = (voice.a[second] + (voice.b[second] - voice.a[second]) * frac) * right;
-        out[i * 2] += l;
-        out[i * 2 + 1] += r;
-        if (recording)
-            history.Record(l, r);
-        voice.frac += step;
-        while (voice.frac >= 1.0)
+        size_t count = 0;
+        const float* run = voice.bValid ? voice.sound->PeekFrames(voice.readCursor, count) : nullptr;
+        if (run != nullptr)
         {
-            voice.frac -= 1.0;
-            if (!AdvanceVoice(voice, loop))
-            {
-                EndVoice(voice);
-                return;
-            }
+            size_t used = 0;
+            i = mixRun(voice, block, run, count, out, i, frames, history, used);
+            voice.sound->SkipFrames(voice.readCursor, used);
+        }
+        else
+        {
+            MixFrame(voice, block, out, i++, recording ? &history : nullptr);
+        }
+        if (!TakeSteps(voice, loop))
+        {
+            EndVoice(voice);
+            return;
         }
     }
+}
+
+void System::MixFrame(ChannelVoice& voice, const VoiceBlock& block, float* out, unsigned int i, History* history)
+{
+    const int second = block.second;
+    const float frac = static_cast<float>(voice.frac);
+    const float l = (voice.a[0] + (voice.b[0] - voice.a[0]) * frac) * block.left;
+    const float r = (voice.a[second] + (voice.b[second] - voice.a[second]) * frac) * block.right;
+    out[i * 2] += l;
+    out[i * 2 + 1] += r;
+    if (history != nullptr)
+        history->Record(l, r);
+    voice.frac += block.step;
+}
+
+bool System::TakeSteps(ChannelVoice& voice, bool loop)
+{
+    while (voice.frac >= 1.0)
+    {
+        voice.frac -= 1.0;
+        if (!AdvanceVoice(voice, loop))
+            return false;
+    }
+    return true;
+}
+
+template <int kChannels, bool kRecording>
+unsigned int System::MixRun(ChannelVoice& voice, const VoiceBlock& block, const float* frames, size_t count, float* out,
+                            unsigned int i, unsigned int end, History& history, size_t& used)
+{
+    // The voice's state lives in locals for the run; frames a and b move on through the run as
+    // AdvanceVoice moves them, with b valid throughout. Between two steps a and b stay, so their
+    // difference is taken once for all the output frames between.
+    const float left = block.left;
+    const float right = block.right;
+    const double step = block.step;
+    const int64_t wrapAt = block.wrapLength > 0 ? block.wrapLength : std::numeric_limits<int64_t>::max();
+    float a0 = voice.a[0];
+    float a1 = voice.a[1];
+    float b0 = voice.b[0];
+    float b1 = voice.b[1];
+    double frac = voice.frac;
+    int64_t position = voice.position;
+    const float* next = frames;
+    const float* const last = frames + count * kChannels;
+    for (;;)
+    {
+        const float d0 = b0 - a0;
+        const float d1 = kChannels > 1 ? b1 - a1 : d0;
+        const float c1 = kChannels > 1 ? a1 : a0;
+        for (; frac < 1.0 && i < end; ++i, frac += step)
+        {
+            const float f = static_cast<float>(frac);
+            const float l = (a0 + d0 * f) * left;
+            const float r = (c1 + d1 * f) * right;
+            out[i * 2] += l;
+            out[i * 2 + 1] += r;
+            if constexpr (kRecording)
+                history.Record(l, r);
+        }
+        if (frac < 1.0)
+            break;
+        // The steps after output frame i - 1; one that needs a frame past the run stays owed.
+        for (; frac >= 1.0; frac -= 1.0)
+        {
+            if (next == last)
+                break;
+            a0 = b0;
+            a1 = b1;
+            b0 = next[0];
+            if constexpr (kChannels > 1)
+                b1 = next[1];
+            next += kChannels;
+            if (++position >= wrapAt)
+                position -= wrapAt;
+        }
+        if (frac >= 1.0 || i >= end)
+            break;
+    }
+    voice.a[0] = a0;
+    voice.a[1] = a1;
+    voice.b[0] = b0;
+    voice.b[1] = b1;
+    voice.frac = frac;
+    voice.position = position;
+    used = static_cast<size_t>(next - frames) / kChannels;
+    return i;
 }
 
 } // namespace AudioKit

@@ -134,8 +134,34 @@ private:
         std::vector<float> frames;
         size_t next = 0;
         void Record(float left, float right);
+        // count interleaved stereo frames.
+        void RecordBlock(const float* block, size_t count);
         bool Read(float* out, int count, int side) const;
     };
+    // What a voice plays with over one block: its side gains, the step of its place between two
+    // frames per output frame, the index of the sound's frame side heard on the right, and the
+    // length its play position wraps at (0 when it does not wrap).
+    struct VoiceBlock
+    {
+        float left;
+        float right;
+        double step;
+        int second;
+        int64_t wrapLength;
+    };
+    // Mixes output frame i of the voice and moves its place on by one step; the steps it owes
+    // are taken by TakeSteps.
+    static void MixFrame(ChannelVoice& voice, const VoiceBlock& block, float* out, unsigned int i, History* history);
+    // Mixes output frames from i up to end straight from count frames the sound holds in memory
+    // after frame b, as MixFrame and TakeSteps would one at a time; stops early when a step needs
+    // a frame past them, leaving that step owed. Gives the next output frame and the frames used.
+    template <int kChannels, bool kRecording>
+    static unsigned int MixRun(ChannelVoice& voice, const VoiceBlock& block, const float* frames, size_t count,
+                               float* out, unsigned int i, unsigned int end, History& history, size_t& used);
+    using RunMixer = unsigned int (*)(ChannelVoice&, const VoiceBlock&, const float*, size_t, float*, unsigned int,
+                                      unsigned int, History&, size_t&);
+    // The voice's steps to the next frame while its place is 1 or more; false when the sound ends.
+    bool TakeSteps(ChannelVoice& voice, bool loop);
     Result Spectrum(const History& history, float* out, int count, int side, int window);
     // The 3D model of one voice: rolloff and cone as gain, direction and spread as pan, the
     // Doppler shift as a pitch factor.

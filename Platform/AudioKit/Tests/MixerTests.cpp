@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace AudioKit;
 
@@ -418,5 +419,187 @@ TEST_F(ThreeDMixTest, ConesQuietTheSourceAwayFromTheirAxisAndSpreadCentresIt)
         EXPECT_NEAR(out[0], left, 1e-5f) << spread;
         EXPECT_NEAR(out[1], 0.5f, 1e-5f) << spread;
         channel.stop();
+    }
+}
+
+namespace
+{
+// The mixer's resampling one output frame at a time: frame a at the play position and frame b
+// after it, mixed in the ratio of the place between them, which moves by the channel's rate over
+// the output's; with loop the frames wrap to the start, without it the channel ends after its
+// last frame.
+class ReferenceVoice
+{
+public:
+    ReferenceVoice(const std::vector<float>& frames, int channels, bool loop)
+        : m_Frames(frames), m_Channels(channels), m_Loop(loop)
+    {
+    }
+
+    // Mixes outputs frames at the gain and rate into out (interleaved stereo, added from 0).
+    void Mix(size_t outputs, float gain, float rate, std::vector<float>& out)
+    {
+        out.assign(outputs * 2, 0.0f);
+        if (!m_Primed)
+            Prime();
+        const double step = static_cast<double>(rate) / 44100.0;
+        const int second = m_Channels > 1 ? 1 : 0;
+        for (size_t i = 0; i < outputs && !m_Ended; ++i)
+        {
+            const float f = static_cast<float>(m_Frac);
+            out[i * 2] += (m_A[0] + (m_B[0] - m_A[0]) * f) * gain;
+            out[i * 2 + 1] += (m_A[second] + (m_B[second] - m_A[second]) * f) * gain;
+            for (m_Frac += step; m_Frac >= 1.0 && !m_Ended;)
+            {
+                m_Frac -= 1.0;
+                Advance();
+            }
+        }
+    }
+
+    bool Ended() const { return m_Ended; }
+    int64_t Position() const { return m_Position; }
+
+private:
+    int64_t Length() const { return static_cast<int64_t>(m_Frames.size()) / m_Channels; }
+
+    bool Read(float* frame)
+    {
+        if (m_Cursor >= Length())
+        {
+            if (!m_Loop)
+                return false;
+            m_Cursor = 0;
+        }
+        for (int c = 0; c < m_Channels; ++c)
+            frame[c] = m_Frames[static_cast<size_t>(m_Cursor * m_Channels + c)];
+        ++m_Cursor;
+        return true;
+    }
+
+    void Prime()
+    {
+        m_Primed = true;
+        Read(m_A);
+        m_BValid = Read(m_B);
+    }
+
+    void Advance()
+    {
+        if (!m_BValid)
+        {
+            m_Ended = true;
+            return;
+        }
+        m_A[0] = m_B[0];
+        m_A[1] = m_B[1];
+        if (++m_Position >= Length() && m_Loop)
+            m_Position -= Length();
+        m_BValid = Read(m_B);
+        if (!m_BValid)
+            m_B[0] = m_B[1] = 0.0f;
+    }
+
+    const std::vector<float>& m_Frames;
+    int m_Channels;
+    bool m_Loop;
+    bool m_Primed = false;
+    bool m_Ended = false;
+    bool m_BValid = false;
+    int64_t m_Cursor = 0;
+    int64_t m_Position = 0;
+    double m_Frac = 0.0;
+    float m_A[2] = {0.0f, 0.0f};
+    float m_B[2] = {0.0f, 0.0f};
+};
+
+// Samples that differ from frame to frame and between the sides.
+std::vector<int16_t> Varied(int frames, int channels)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(frames * channels));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(static_cast<int>((i * 7919 + i / 3 * 104729) % 20001) - 10000);
+    return samples;
+}
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+} // namespace
+
+TEST_F(AudioKitTest, MixedFramesMatchTheOneFrameAtATimeResamplingBitForBit)
+{
+    constexpr int kSoundFrames = 523;
+    // Each mix call: its length in output frames, the channel's volume and rate. The calls run
+    // past the sound's end or its loop point and change the gain and the rate in between.
+    struct Step
+    {
+        unsigned int frames;
+        float volume;
+        float rate;
+    };
+    struct Case
+    {
+        const char* what;
+        int channels;
+        bool loop;
+        bool stream;
+        std::vector<Step> steps;
+    };
+    const std::vector<Step> ownRate = {{200, 1.0f, 44100.0f}, {250, 0.5f, 44100.0f}, {400, 0.75f, 44100.0f}};
+    const std::vector<Step> halfRate = {{333, 1.0f, 22050.0f}, {500, 0.3f, 22050.0f}, {600, 0.8f, 22050.0f}};
+    const std::vector<Step> changingRate = {
+        {301, 1.0f, 30000.0f}, {257, 0.6f, 61000.0f}, {199, 0.9f, 44100.0f}, {640, 0.4f, 13000.0f}};
+    const Case cases[] = {
+        {"mono sample at its rate", 1, false, false, ownRate},
+        {"stereo sample at its rate", 2, false, false, ownRate},
+        {"mono sample at its rate, looping", 1, true, false, ownRate},
+        {"stereo sample at half rate, looping", 2, true, false, halfRate},
+        {"mono sample at half rate", 1, false, false, halfRate},
+        {"stereo sample, rate changing, looping", 2, true, false, changingRate},
+        {"mono sample, rate changing", 1, false, false, changingRate},
+        {"stereo stream at its rate", 2, false, true, ownRate},
+        {"mono stream at half rate, looping", 1, true, true, halfRate},
+        {"stereo stream, rate changing, looping", 2, true, true, changingRate},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<int16_t> samples = Varied(kSoundFrames, c.channels);
+        std::vector<float> frames(samples.size());
+        std::transform(samples.begin(), samples.end(), frames.begin(), Sample);
+        const std::vector<uint8_t> wav = MakeWAV(samples, c.channels, 44100);
+        CreateSoundExInfo info;
+        info.cbsize = sizeof(info);
+        info.length = static_cast<unsigned int>(wav.size());
+        // Stream blocks end in the middle of mix calls.
+        info.decodebuffersize = 97;
+        Sound* sound = nullptr;
+        const uint32_t mode = kModeOpenMemory | kMode2D | (c.stream ? kModeCreateStream : 0u);
+        ASSERT_EQ(m_System->createSound(reinterpret_cast<const char*>(wav.data()), mode, &info, &sound), kOK);
+        Channel channel = Play(sound, true);
+        channel.setMode(c.loop ? kModeLoopNormal : kModeLoopOff);
+        channel.setPaused(false);
+        ReferenceVoice reference(frames, c.channels, c.loop);
+        std::vector<float> expected;
+        for (size_t s = 0; s < c.steps.size(); ++s)
+        {
+            const Step& step = c.steps[s];
+            channel.setVolume(step.volume);
+            channel.setFrequency(step.rate);
+            const auto out = Mix(step.frames);
+            reference.Mix(step.frames, step.volume, step.rate, expected);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_TRUE(SameBits(out[i], expected[i]))
+                    << c.what << ", mix " << s << ", value " << i << ": " << out[i] << " != " << expected[i];
+            ASSERT_EQ(IsLive(channel), !reference.Ended()) << c.what << ", mix " << s;
+            if (reference.Ended())
+                break;
+            unsigned int position = 0;
+            EXPECT_EQ(channel.getPosition(&position, kTimeUnitPCM), kOK);
+            EXPECT_EQ(position, static_cast<unsigned int>(reference.Position())) << c.what << ", mix " << s;
+        }
+        channel.stop();
+        sound->release();
     }
 }
