@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class MeshRenderer;
 class VertexChannelBindings;
 struct SceneSlot;
 namespace Vorix
@@ -65,6 +66,9 @@ public:
     virtual int GetSubsetIndex(int materialIndex) { return materialIndex; }
     // Non-zero identifies the combined mesh of a statically batched renderer.
     virtual int GetStaticBatchKey() { return 0; }
+    // The mesh renderer this is, for the render loop's batching; null for any other renderer
+    // (including stand-ins that report the mesh type).
+    virtual MeshRenderer* AsMeshRenderer() { return nullptr; }
 
     // Seen by the last cull and still in the scene.
     bool IsVisible() const { return m_SceneNode.slot != nullptr; }

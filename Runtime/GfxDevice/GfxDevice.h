@@ -143,6 +143,8 @@ public:
                           const Matrix4x4f& matrix);
     bool UnitHasTexGen(int unit) const;
     bool UnitHasSphereMap(int unit) const;
+    // Whether any of the device's texture units generates its coordinates (as UnitHasTexGen).
+    bool AnyUnitHasTexGen() const;
     // Loads the texture matrices (and the texgen emulation) of the enabled units; run before every draw.
     void ApplyTextureMatrices();
 

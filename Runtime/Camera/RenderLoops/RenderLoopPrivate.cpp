@@ -421,7 +421,6 @@ void RenderLoop::DrawEntries(RenderListState& state)
         else
             ++consecutive;
 
-        device.SetWorldMatrix(Matrix4x4f::identity);
         if (renderSettings != nullptr)
             renderSettings->ApplyDeviceAmbient();
 
@@ -435,6 +434,10 @@ void RenderLoop::DrawEntries(RenderListState& state)
         }
         if (setUp)
         {
+            // Lights are placed through the modelview matrix, so it holds the view alone while
+            // they are set up. Every draw loads its own object matrix, so entries that only add
+            // a draw leave the matrix as it is.
+            device.SetWorldMatrix(Matrix4x4f::identity);
             SetupLightmaps(lightmaps, current.lightmapIndex, current.tilingOffset, true);
             SetupLights(current.lights->count, current.lights->lights);
             channels = object.shader->SetPass(lighting.subShaderIndex, entry.GetPassIndex(),

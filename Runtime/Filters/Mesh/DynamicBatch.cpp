@@ -5,22 +5,8 @@
 #include "Runtime/Filters/Mesh/MeshDrawing.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <algorithm>
-
-namespace
-{
-bool AnyUnitGeneratesTexCoords()
-{
-    const GfxDevice& device = GetGfxDevice();
-    const int units = GetGraphicsCaps().maxTexUnits;
-    for (int unit = 0; unit < units; ++unit)
-        if (device.UnitHasTexGen(unit))
-            return true;
-    return false;
-}
-} // namespace
 
 DynamicBatch::DynamicBatch(size_t initialCapacity)
     : m_Entries(initialCapacity != 0 ? std::make_unique<DynamicBatchEntry[]>(initialCapacity) : nullptr),
@@ -47,10 +33,9 @@ void DynamicBatch::Add(BaseRenderer& renderer, int subsetIndex, const VertexChan
     if (channels != m_Channels)
         Flush();
     m_Channels = channels;
-    // Only mesh renderers merge; the type tells them apart, the cast guards stand-ins of type 1.
-    MeshRenderer* meshRenderer =
-        renderer.GetRendererType() == kRendererMesh ? dynamic_cast<MeshRenderer*>(&renderer) : nullptr;
-    if (meshRenderer == nullptr || AnyUnitGeneratesTexCoords())
+    // Only mesh renderers merge (stand-ins of the mesh type are not mesh renderers).
+    MeshRenderer* meshRenderer = renderer.GetRendererType() == kRendererMesh ? renderer.AsMeshRenderer() : nullptr;
+    if (meshRenderer == nullptr || GetGfxDevice().AnyUnitHasTexGen())
     {
         LoadObjectMatrix(slot.worldMatrix, transformType);
         renderer.Render(subsetIndex, channels);

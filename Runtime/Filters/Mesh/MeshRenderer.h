@@ -48,6 +48,7 @@ public:
     bool ApplyPropertyBlock(int materialIndex) override;
     void GetLocalAABB(AABB& box) override;
     int GetStaticBatchKey() override;
+    MeshRenderer* AsMeshRenderer() override { return this; }
 
     void SetSharedMesh(PPtr<Mesh> mesh);
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }

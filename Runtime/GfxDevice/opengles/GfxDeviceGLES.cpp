@@ -1004,6 +1004,18 @@ bool GfxDevice::UnitHasTexGen(int unit) const
     return cache.enabled && (cache.texGen == kTexGenObject || cache.texGen == kTexGenEyeLinear);
 }
 
+bool GfxDevice::AnyUnitHasTexGen() const
+{
+    const int unitCount = std::min<int>(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnits);
+    for (int unit = 0; unit < unitCount; ++unit)
+    {
+        const TextureUnitState& cache = m_State->textures[unit];
+        if (cache.enabled && (cache.texGen == kTexGenObject || cache.texGen == kTexGenEyeLinear))
+            return true;
+    }
+    return false;
+}
+
 bool GfxDevice::UnitHasSphereMap(int unit) const
 {
     if (!ValidUnit(unit))
