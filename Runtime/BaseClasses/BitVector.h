@@ -22,6 +22,8 @@ public:
     bool Test(size_t index) const { return (m_Words[index >> 5] >> (index & 31)) & 1u; }
 
     size_t GetBitCount() const { return m_BitCount; }
+    // Bit i is bit (i & 31) of word i / 32; null or dangling once the vector is resized.
+    const uint32_t* GetWords() const { return m_Words.data(); }
 
 private:
     std::vector<uint32_t> m_Words;

@@ -1,5 +1,6 @@
 // The class registry tables: callbacks by class ID, class information ordered by ID,
-// names, and the derived-class matrix that answers class-tree questions in O(1).
+// names, and the derived-class matrix that answers class-tree questions in O(1) (the
+// query itself is inline in Object).
 #include "Runtime/BaseClasses/ClassRegistry.h"
 
 #include "Runtime/BaseClasses/BitVector.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -123,6 +125,8 @@ void InitializeAllClasses()
     else if (tables.maxClassID <= highest)
         ErrorString("ms_MaxClassID < (--gRTTI.end ())->first + 1");
     BuildDerivedMatrix();
+    Object::ms_DerivedClassWords = tables.derived.GetWords();
+    Object::ms_DerivedClassCount = static_cast<uint32_t>(std::max(tables.matrixClassCount, 0));
 }
 
 void RunClassInitCallbacks()
@@ -202,15 +206,6 @@ int32_t GetMaxClassID()
 void Object::RegisterClass()
 {
     RegisterClassInfo(ClassID::Object, -1, "Object", sizeof(Object), nullptr, true);
-}
-
-bool Object::IsDerivedFromClassID(int32_t classID, int32_t baseClassID)
-{
-    const RegistryTables& tables = Tables();
-    if (!IsCoveredByMatrix(tables, classID) || !IsCoveredByMatrix(tables, baseClassID))
-        return false;
-    const size_t max = static_cast<size_t>(tables.matrixClassCount);
-    return tables.derived.Test(static_cast<size_t>(classID) * max + static_cast<size_t>(baseClassID));
 }
 
 void Object::FindAllDerivedClasses(int32_t baseClassID, std::vector<int32_t>& out, bool onlyNonAbstract)

@@ -122,8 +122,19 @@ public:
     // Runs the virtual destructor and returns the memory to the object's allocator.
     static void DestructAndFree(Object* object);
 
-    // One bit of the derived-class matrix: whether classID is baseClassID or derives from it.
-    static bool IsDerivedFromClassID(int32_t classID, int32_t baseClassID);
+    // One bit of the derived-class matrix: whether classID is baseClassID or derives from it;
+    // false for an ID the matrix does not cover (negative, or not below its class count).
+    // Inline and without a guard: readers and queues ask it for every object they handle.
+    static bool IsDerivedFromClassID(int32_t classID, int32_t baseClassID)
+    {
+        const uint32_t count = ms_DerivedClassCount;
+        const uint32_t derived = static_cast<uint32_t>(classID);
+        const uint32_t base = static_cast<uint32_t>(baseClassID);
+        if (derived >= count || base >= count)
+            return false;
+        const size_t bit = static_cast<size_t>(derived) * count + base;
+        return ((ms_DerivedClassWords[bit >> 5] >> (bit & 31)) & 1u) != 0;
+    }
     // Appends, in ascending ID order, every registered class that is the base or derives from it.
     static void FindAllDerivedClasses(int32_t baseClassID, std::vector<int32_t>& out, bool onlyNonAbstract);
 
@@ -141,7 +152,16 @@ public:
     static void CreateRegistryTables();
 
 private:
+    // Builds the derived-class matrix and publishes it here.
+    friend void InitializeAllClasses();
+
     void ReleaseManagedWrapper();
+
+    // The registry's derived-class matrix as the query reads it: count x count bits, bit
+    // (class x count + base) in 32-bit words; no classes until the registry first builds it.
+    // Constant-initialised, so reading them needs no guard.
+    static inline constinit const uint32_t* ms_DerivedClassWords = nullptr;
+    static inline constinit uint32_t ms_DerivedClassCount = 0;
 
     BaseAllocator* m_Allocator;
     int32_t m_InstanceID = 0;

@@ -9,7 +9,16 @@
 class CacheBase
 {
 public:
+    // The caches a cursor may lock blocks of without a virtual call (the memory cache over a
+    // byte vector, behind every in-memory read and write); all others are general.
+    enum class Kind : uint8_t
+    {
+        kGeneral,
+        kMemory,
+    };
+
     virtual ~CacheBase() = default;
+    Kind GetKind() const { return m_Kind; }
 
     // Makes block resident and returns its memory: start, start + the valid bytes of the block,
     // start + the block size. A block that lies outside the data of a cache that cannot grow
@@ -29,12 +38,17 @@ public:
     virtual std::string GetSourceName() const = 0;
 
 protected:
+    explicit CacheBase(Kind kind = Kind::kGeneral) : m_Kind(kind) {}
+
     // min(block size, data length - block * block size), never negative.
     static int64_t ValidBytesInBlock(int64_t block, int64_t blockSize, int64_t dataLength)
     {
         return std::clamp<int64_t>(dataLength - block * blockSize, 0, blockSize);
     }
     static void SetEmptyWindow(uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd);
+
+private:
+    Kind m_Kind;
 };
 
 // Reads any range block by block through LockBlock and UnlockBlock. Bytes past the end of the

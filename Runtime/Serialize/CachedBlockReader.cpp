@@ -2,8 +2,29 @@
 #include "Runtime/Serialize/CachedBlockReader.h"
 
 #include "Runtime/Serialize/CacheBase.h"
+#include "Runtime/Serialize/MemoryCacher.h"
 
 #include <algorithm>
+
+inline bool CachedBlockReader::ReadsMemoryCache() const
+{
+    return m_Cache->GetKind() == CacheBase::Kind::kMemory;
+}
+
+inline void CachedBlockReader::MoveToNextBlockStart()
+{
+    if (!ReadsMemoryCache())
+    {
+        MoveToBlockStart(m_Block + 1);
+        return;
+    }
+    // A walk through the data changes blocks often; the memory cache's lock count is left as
+    // the unlock and lock would leave it.
+    ++m_Block;
+    m_WindowPosition += m_BlockSize;
+    static_cast<const MemoryCacher*>(m_Cache)->MoveReadLock(m_Block, m_WindowStart, m_ReadEnd, m_WriteEnd);
+    m_Current = m_WindowStart;
+}
 
 void CachedBlockReader::InitRead(CacheBase& cache, int64_t position, int64_t size)
 {
@@ -71,11 +92,57 @@ bool CachedBlockReader::StepToNextBlockFor(int64_t size)
 {
     if (m_Current != m_ReadEnd || !HoldsWholeBlock() || size >= m_BlockSize || CheckPosition(GetPosition(), size))
         return false;
-    MoveToBlockStart(m_Block + 1);
+    MoveToNextBlockStart();
     return size <= m_ReadEnd - m_Current;
 }
 
 void CachedBlockReader::ReadOutsideWindow(void* destination, int64_t size)
+{
+    // The usual crossing, of a value shorter than a block from a window that holds its whole
+    // block, takes the short way; the checks before it only look.
+    if (size < m_BlockSize && HoldsWholeBlock() && m_Current <= m_ReadEnd)
+    {
+        if (CheckPosition(GetPosition(), size))
+            ZeroFill(destination, size);
+        else
+            ReadAcrossBlockEdge(static_cast<uint8_t*>(destination), size);
+        return;
+    }
+    ReadOutsideWindowSlowly(destination, size);
+}
+
+void CachedBlockReader::ReadAcrossBlockEdge(uint8_t* destination, int64_t size)
+{
+    uint8_t* const from = m_Current;
+    const int64_t head = m_ReadEnd - from;
+    if (!ReadsMemoryCache())
+    {
+        // What is left of this block, then on from the next one's start; the block this one
+        // came from may be gone once it is unlocked.
+        if (head > 0)
+            std::memcpy(destination, from, static_cast<size_t>(head));
+        m_Current = m_ReadEnd;
+        ReadFromNextBlock(destination + head, size - head);
+        return;
+    }
+    // The memory cache's blocks follow each other in its one vector, which its read locks never
+    // move: the whole value is one copy once the next block's window is known to hold the rest.
+    const int64_t edge = m_WindowPosition + m_BlockSize;
+    const int64_t tail = size - head;
+    MoveToNextBlockStart();
+    if (tail <= m_ReadEnd - m_Current)
+    {
+        std::memcpy(destination, from, static_cast<size_t>(size));
+        m_Current += tail;
+        return;
+    }
+    if (head > 0)
+        std::memcpy(destination, from, static_cast<size_t>(head));
+    // The next block holds fewer bytes than the cache's size promises.
+    CopyAcrossBlocks(destination + head, edge, tail);
+}
+
+void CachedBlockReader::ReadOutsideWindowSlowly(void* destination, int64_t size)
 {
     const int64_t position = GetPosition();
     if (CheckPosition(position, size))
@@ -86,7 +153,8 @@ void CachedBlockReader::ReadOutsideWindow(void* destination, int64_t size)
     uint8_t* out = static_cast<uint8_t*>(destination);
     if (HoldsWholeBlock() && m_Current <= m_ReadEnd)
     {
-        // The usual crossing: what is left of this block, then on from the next one's start.
+        // A value of a block or more from the end of a whole window: what is left of this
+        // block, then on from the next one's start.
         const int64_t head = m_ReadEnd - m_Current;
         if (head > 0)
             std::memcpy(out, m_Current, static_cast<size_t>(head));
@@ -129,7 +197,7 @@ void CachedBlockReader::ReadFromNextBlock(uint8_t* destination, int64_t size)
         ReadFromBlockEdge(destination, edge, m_Block + 1, size);
         return;
     }
-    MoveToBlockStart(m_Block + 1);
+    MoveToNextBlockStart();
     if (size <= m_ReadEnd - m_Current)
     {
         std::memcpy(destination, m_Current, static_cast<size_t>(size));

@@ -77,6 +77,18 @@ private:
     bool StepToNextBlockFor(int64_t size);
     // A read of size bytes, more than the window holds from the position on.
     void ReadOutsideWindow(void* destination, int64_t size);
+    // Whether the cache is the memory cache, whose read lock the reader moves from block to
+    // block inline (the cache is final and works out its windows in its header).
+    bool ReadsMemoryCache() const;
+    // MoveToBlockStart of the block after the one held (the reader holds one), inline for
+    // the memory cache: its unlock and read lock in one step, without the virtual pair.
+    void MoveToNextBlockStart();
+    // The crossing of a value shorter than a block from a window that holds its whole block
+    // into the next block; the range was checked.
+    void ReadAcrossBlockEdge(uint8_t* destination, int64_t size);
+    // Every other read outside the window: a value of a block or more, a window cut short,
+    // a position aligned past the window's end, a corrupt or out-of-range read.
+    void ReadOutsideWindowSlowly(void* destination, int64_t size);
     // From the end of a window that holds its whole block; size is more than 0.
     void ReadFromNextBlock(uint8_t* destination, int64_t size);
     // From position, the start of block, on; the range was checked.

@@ -10,17 +10,6 @@ namespace
 constexpr size_t kPrefetchDistance = 8;
 } // namespace
 
-LoadedObjectQueue::Kind LoadedObjectQueue::KindOfClass(int32_t classID)
-{
-    if (classID == ClassID::Rigidbody)
-        return kRigidbodies;
-    if (classID == ClassID::MonoBehaviour)
-        return kScriptComponents;
-    if (classID == ClassID::GameObject || Object::IsDerivedFromClassID(classID, ClassID::Component))
-        return kGameObjectsAndComponents;
-    return kOtherObjects;
-}
-
 void LoadedObjectQueue::Reserve(size_t count)
 {
     for (std::vector<Record>& records : m_Records)
@@ -30,13 +19,7 @@ void LoadedObjectQueue::Reserve(size_t count)
 void LoadedObjectQueue::Add(Object& object)
 {
     const int32_t classID = object.GetClassID();
-    if (!m_HasLastClass || classID != m_LastClassID)
-    {
-        m_LastClassID = classID;
-        m_LastKind = KindOfClass(classID);
-        m_HasLastClass = true;
-    }
-    m_Records[m_LastKind].push_back(Record{object.GetInstanceID(), classID});
+    m_Records[KindOfClass(classID)].push_back(Record{object.GetInstanceID(), classID});
 }
 
 void LoadedObjectQueue::AwakeRecords(AwakeFromLoadMode mode, bool clearDirty)

@@ -36,7 +36,17 @@ public:
     // Sorts each kind by instance ID first, and clears each awoken object's dirty flag.
     void PostLoadAwakeAllSorted(AwakeFromLoadMode mode);
 
-    static Kind KindOfClass(int32_t classID);
+    // Inline: every object added is sorted by it.
+    static Kind KindOfClass(int32_t classID)
+    {
+        if (classID == ClassID::Rigidbody)
+            return kRigidbodies;
+        if (classID == ClassID::MonoBehaviour)
+            return kScriptComponents;
+        if (classID == ClassID::GameObject || Object::IsDerivedFromClassID(classID, ClassID::Component))
+            return kGameObjectsAndComponents;
+        return kOtherObjects;
+    }
     const std::vector<Record>& GetRecords(Kind kind) const { return m_Records[kind]; }
 
 private:
@@ -45,10 +55,6 @@ private:
     void AwakeRecords(AwakeFromLoadMode mode, bool clearDirty);
 
     std::vector<Record> m_Records[kKindCount];
-    // The class of the last object added and its kind: objects come in long runs of one class.
-    int32_t m_LastClassID = 0;
-    Kind m_LastKind = kOtherObjects;
-    bool m_HasLastClass = false;
 };
 
 // The single-object form: Object::PostLoadAwake, then the dirty flag is cleared.

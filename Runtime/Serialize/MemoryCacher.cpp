@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-MemoryCacher::MemoryCacher(std::vector<uint8_t>& bytes) : m_Bytes(bytes), m_Size(static_cast<int64_t>(bytes.size()))
+MemoryCacher::MemoryCacher(std::vector<uint8_t>& bytes)
+    : CacheBase(Kind::kMemory), m_Bytes(bytes), m_Size(static_cast<int64_t>(bytes.size()))
 {
 }
 
@@ -21,25 +22,6 @@ void MemoryCacher::GrowToHoldBlock(int64_t block)
     const size_t blockEnd = static_cast<size_t>((block + 1) * kBlockSize);
     if (m_Bytes.size() < blockEnd)
         m_Bytes.resize(blockEnd);
-}
-
-void MemoryCacher::GetWindow(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd) const
-{
-    const size_t stored = m_Bytes.size();
-    const size_t blockStart = static_cast<size_t>(block * kBlockSize);
-    if (block < 0 || blockStart >= stored)
-    {
-        SetEmptyWindow(start, readEnd, writeEnd);
-        return;
-    }
-    // A read window over a vector that ends inside the block stops where the vector ends. The
-    // window is worked out before any of it is stored: the out-parameters could alias the vector.
-    uint8_t* const blockData = m_Bytes.data() + blockStart;
-    uint8_t* const windowEnd = blockData + (std::min(blockStart + kBlockSize, stored) - blockStart);
-    uint8_t* const validEnd = std::min(blockData + ValidBytesInBlock(block, kBlockSize, m_Size), windowEnd);
-    start = blockData;
-    writeEnd = windowEnd;
-    readEnd = validEnd;
 }
 
 void MemoryCacher::SetSize(int64_t size)

@@ -4,6 +4,7 @@
 
 #include "Runtime/Serialize/CacheBase.h"
 
+#include <algorithm>
 #include <vector>
 
 class MemoryCacher final : public CacheBase
@@ -17,6 +18,12 @@ public:
     // A write lock grows the vector to (block + 1) * 256 bytes when it is shorter.
     void LockBlock(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd, bool reading) override;
     void UnlockBlock(int64_t) override { --m_LockCount; }
+    // Moves a read lock from the block held to block: what UnlockBlock and then a read lock of
+    // block do, inline for the cursors that know their cache is this one (the lock count stays).
+    void MoveReadLock(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd) const
+    {
+        GetWindow(block, start, readEnd, writeEnd);
+    }
     // Resizes the vector to exactly size bytes.
     void SetSize(int64_t size) override;
     int64_t GetSize() const override { return m_Size; }
@@ -29,7 +36,25 @@ private:
     // A write lock of block: the vector grows to (block + 1) * 256 bytes when it is shorter.
     void GrowToHoldBlock(int64_t block);
     // The window of block over the vector as it is.
-    void GetWindow(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd) const;
+    void GetWindow(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd) const
+    {
+        const size_t stored = m_Bytes.size();
+        const size_t blockStart = static_cast<size_t>(block * kBlockSize);
+        if (block < 0 || blockStart >= stored)
+        {
+            SetEmptyWindow(start, readEnd, writeEnd);
+            return;
+        }
+        // A window over a vector that ends inside the block stops where the vector ends; its
+        // read part stops where the data does (the size is never negative). The window is
+        // worked out before any of it is stored: the out-parameters could alias the vector.
+        uint8_t* const data = m_Bytes.data();
+        const size_t windowEnd = std::min(blockStart + static_cast<size_t>(kBlockSize), stored);
+        const size_t validEnd = std::min(std::max(static_cast<size_t>(m_Size), blockStart), windowEnd);
+        start = data + blockStart;
+        writeEnd = data + windowEnd;
+        readEnd = data + validEnd;
+    }
 
     std::vector<uint8_t>& m_Bytes;
     int64_t m_Size;

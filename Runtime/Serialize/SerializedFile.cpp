@@ -332,14 +332,9 @@ const SerializedFile::ObjectInfo* SerializedFile::FindObject(int32_t localID) co
     return &*found;
 }
 
-BaseAllocator* SerializedFile::AllocatorForClass(int32_t classID)
+BaseAllocator* SerializedFile::AllocatorForClass(int32_t classID) const
 {
-    if (classID != m_LastProducedClassID)
-    {
-        m_LastProducedClassID = classID;
-        m_LastProducedIsGameObjectOrComponent = IsGameObjectOrComponentClass(classID);
-    }
-    return m_LastProducedIsGameObjectOrComponent ? m_GameObjectAllocator : nullptr;
+    return IsGameObjectOrComponentClass(classID) ? m_GameObjectAllocator : nullptr;
 }
 
 void SerializedFile::ReadObject(int32_t localID, int32_t instanceID, ObjectCreationMode mode, Object*& object)

@@ -44,8 +44,6 @@ public:
     static constexpr const char* kVersionText = "3.1.0f2";
     static constexpr int32_t kTargetPlatform = 9;
     static constexpr int64_t kHeaderSize = 12;
-    // No stored class ID (16 bits) takes it.
-    static constexpr int32_t kNoClassID = INT32_MIN;
 
     struct ObjectInfo
     {
@@ -114,7 +112,7 @@ private:
     const ObjectInfo* FindObject(int32_t localID) const;
     // The allocator for objects of the class: the game-object allocator for game objects and
     // components, else null (the default).
-    BaseAllocator* AllocatorForClass(int32_t classID);
+    BaseAllocator* AllocatorForClass(int32_t classID) const;
     void AppendMetadata(std::vector<uint8_t>& bytes) const;
 
     int32_t m_FormatVersion = kCurrentFormatVersion;
@@ -136,10 +134,6 @@ private:
     std::vector<FileIdentifier> m_Externals;
     std::unique_ptr<CacheBase> m_Cache;
     BaseAllocator* m_GameObjectAllocator = nullptr;
-    // The class of the last object made and whether it is a game object or component: a
-    // file holds long runs of one class, and the class tree never changes after start-up.
-    int32_t m_LastProducedClassID = kNoClassID;
-    bool m_LastProducedIsGameObjectOrComponent = false;
     // Names the file in error messages.
     std::string m_PathName;
     // The file being written: header space, then the object data.

@@ -57,7 +57,11 @@ TEST(ClassRegistry, ClassTreeQueriesFollowTheParentChain)
         {10, 10, false},
         {10, ClassID::Object, false},
         {-1, ClassID::Object, false},
+        {ClassID::Object, -1, false},
+        {INT32_MIN, INT32_MIN, false},
         {TestClassID::Leaf, 5000, false},
+        {GetMaxClassID(), ClassID::Object, false},
+        {ClassID::Object, GetMaxClassID(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Object::IsDerivedFromClassID(c.classID, c.baseID), c.derived) << c.classID << " " << c.baseID;

@@ -220,6 +220,38 @@ TEST(BlockCache, ValuesAndBulkReadsAroundBlockEdgesGiveTheDataInEveryCache)
     }
 }
 
+// A value that crosses a block edge is read when it ends inside the object's range, and
+// refused before the reader moves on when it ends past it: zeros, one report, the cursor
+// where it was.
+TEST(BlockCache, AValueCrossingABlockEdgeIsCheckedAgainstTheRangeInEveryCache)
+{
+    TemporaryFolder folder;
+    for (CacheKind kind : kAllKinds)
+    {
+        SCOPED_TRACE(KindName(kind));
+        const auto test = MakeCache(kind, folder);
+        const int64_t block = test->cache->GetBlockSize();
+        LogRecorder log;
+        CachedBlockReader reader;
+        reader.InitRead(*test->cache, 0, block + 2);
+        reader.SetPosition(block - 2);
+        std::array<uint8_t, 4> inside{};
+        reader.ReadPlain(inside);
+        EXPECT_EQ(std::vector<uint8_t>(inside.begin(), inside.end()), Slice(test->data, block - 2, 4));
+        EXPECT_FALSE(reader.IsCorrupt());
+
+        reader.SetPosition(block - 2);
+        std::array<uint8_t, 8> past{};
+        past.fill(0xFF);
+        reader.ReadPlain(past);
+        EXPECT_EQ(past, (std::array<uint8_t, 8>{}));
+        EXPECT_TRUE(reader.IsCorrupt());
+        EXPECT_EQ(reader.GetPosition(), block - 2);
+        EXPECT_EQ(log.Get().size(), 1u);
+        reader.End();
+    }
+}
+
 TEST(BlockCache, ReadOutsideTheObjectRangeIsReportedOnceThenYieldsZeros)
 {
     std::vector<uint8_t> bytes = Pattern(400);

@@ -156,13 +156,19 @@ private:
     {
         if (count > value.capacity())
         {
-            TVector fresh(value.get_allocator());
-            fresh.reserve(count);
-            fresh.resize(count);
-            value.swap(fresh);
+            GrowExactly(value, count);
             return;
         }
         value.resize(count);
+    }
+    // Out of line and cold: a read that reuses its containers never grows them, and the
+    // array read stays small enough to be inlined where it is called.
+    template <class TVector> [[gnu::cold, gnu::noinline]] static void GrowExactly(TVector& value, size_t count)
+    {
+        TVector fresh(value.get_allocator());
+        fresh.reserve(count);
+        fresh.resize(count);
+        value.swap(fresh);
     }
 
     // Data files: the stored pair converted to an instance ID; memory copies: the m_FileID slot.
