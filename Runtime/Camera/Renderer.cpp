@@ -178,18 +178,17 @@ void Renderer::UpdateSceneNode()
     m_LayerPending = false;
 }
 
-void Renderer::BoundsChanged()
+void Renderer::UpdateSceneNodeNow(void (Vorix::Scene::*update)(SceneNode&), bool& pending)
 {
     Vorix::Scene* scene = GetScenePtr();
-    if (m_SceneNode.IsInScene() && scene != nullptr)
-    {
-        scene->MarkRendererBoundsDirty(m_SceneNode);
-        m_BoundsPending = false;
-    }
-    else
-    {
-        m_BoundsPending = true;
-    }
+    pending = !m_SceneNode.IsInScene() || scene == nullptr;
+    if (!pending)
+        (scene->*update)(m_SceneNode);
+}
+
+void Renderer::BoundsChanged()
+{
+    UpdateSceneNodeNow(&Vorix::Scene::MarkRendererBoundsDirty, m_BoundsPending);
 }
 
 void Renderer::TransformChanged()
@@ -202,30 +201,18 @@ void Renderer::TransformChanged()
 
 void Renderer::TransformChangedReadingBoundsLater()
 {
-    Vorix::Scene* scene = GetScenePtr();
-    if (IsActiveAndVisible() && m_SceneNode.IsInScene() && scene != nullptr)
-    {
-        scene->MarkRendererBoundsStale(m_SceneNode);
-        m_BoundsPending = false;
-    }
+    if (IsActiveAndVisible())
+        UpdateSceneNodeNow(&Vorix::Scene::MarkRendererBoundsStale, m_BoundsPending);
     else
-    {
         m_BoundsPending = true;
-    }
 }
 
 void Renderer::LayersChanged()
 {
-    Vorix::Scene* scene = GetScenePtr();
-    if (IsActiveAndVisible() && m_SceneNode.IsInScene() && scene != nullptr)
-    {
-        scene->RefreshRendererNode(m_SceneNode);
-        m_LayerPending = false;
-    }
+    if (IsActiveAndVisible())
+        UpdateSceneNodeNow(&Vorix::Scene::RefreshRendererNode, m_LayerPending);
     else
-    {
         m_LayerPending = true;
-    }
 }
 
 void Renderer::BecameVisible()

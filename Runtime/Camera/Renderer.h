@@ -15,6 +15,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace Vorix
+{
+class Scene;
+}
+
 class Animation;
 
 class Renderer : public Component, public BaseRenderer
@@ -105,6 +110,9 @@ private:
     // The subset indices as the file format names them: a vector of "UInt32".
     template <class TransferFunction>
     static void TransferSubsetIndices(TransferFunction& transfer, std::vector<uint32_t>& indices);
+    // Applies the scene's update to the node now when the node is in a scene; otherwise marks
+    // the update pending for the node's next scene update.
+    void UpdateSceneNodeNow(void (Vorix::Scene::*update)(SceneNode&), bool& pending);
 
     ListNode<Renderer> m_PendingLink;
     std::vector<PPtr<Vorix::Material>> m_Materials;
