@@ -113,18 +113,14 @@ void CachedBlockReader::ReadOutsideWindow(void* destination, int64_t size)
 
 void CachedBlockReader::ReadAcrossBlockEdge(uint8_t* destination, int64_t size)
 {
-    uint8_t* const from = m_Current;
-    const int64_t head = m_ReadEnd - from;
     if (!ReadsMemoryCache())
     {
-        // What is left of this block, then on from the next one's start; the block this one
-        // came from may be gone once it is unlocked.
-        if (head > 0)
-            std::memcpy(destination, from, static_cast<size_t>(head));
-        m_Current = m_ReadEnd;
-        ReadFromNextBlock(destination + head, size - head);
+        // The block this one came from may be gone once it is unlocked.
+        ReadOnFromWindowEnd(destination, size);
         return;
     }
+    uint8_t* const from = m_Current;
+    const int64_t head = m_ReadEnd - from;
     // The memory cache's blocks follow each other in its one vector, which its read locks never
     // move: the whole value is one copy once the next block's window is known to hold the rest.
     const int64_t edge = m_WindowPosition + m_BlockSize;
@@ -153,13 +149,8 @@ void CachedBlockReader::ReadOutsideWindowSlowly(void* destination, int64_t size)
     uint8_t* out = static_cast<uint8_t*>(destination);
     if (HoldsWholeBlock() && m_Current <= m_ReadEnd)
     {
-        // A value of a block or more from the end of a whole window: what is left of this
-        // block, then on from the next one's start.
-        const int64_t head = m_ReadEnd - m_Current;
-        if (head > 0)
-            std::memcpy(out, m_Current, static_cast<size_t>(head));
-        m_Current = m_ReadEnd;
-        ReadFromNextBlock(out + head, size - head);
+        // A value of a block or more from the end of a whole window.
+        ReadOnFromWindowEnd(out, size);
         return;
     }
     // A window cut short or a position aligned past the window's end: up to the next block
@@ -187,6 +178,15 @@ void CachedBlockReader::ReadOutsideWindowSlowly(void* destination, int64_t size)
         ++block;
     }
     ReadFromBlockEdge(out + done, position + done, block, size - done);
+}
+
+void CachedBlockReader::ReadOnFromWindowEnd(uint8_t* destination, int64_t size)
+{
+    const int64_t head = m_ReadEnd - m_Current;
+    if (head > 0)
+        std::memcpy(destination, m_Current, static_cast<size_t>(head));
+    m_Current = m_ReadEnd;
+    ReadFromNextBlock(destination + head, size - head);
 }
 
 void CachedBlockReader::ReadFromNextBlock(uint8_t* destination, int64_t size)

@@ -89,6 +89,9 @@ private:
     // Every other read outside the window: a value of a block or more, a window cut short,
     // a position aligned past the window's end, a corrupt or out-of-range read.
     void ReadOutsideWindowSlowly(void* destination, int64_t size);
+    // What is left of a window that holds its whole block, then on from the next block's
+    // start; the range was checked.
+    void ReadOnFromWindowEnd(uint8_t* destination, int64_t size);
     // From the end of a window that holds its whole block; size is more than 0.
     void ReadFromNextBlock(uint8_t* destination, int64_t size);
     // From position, the start of block, on; the range was checked.

@@ -89,6 +89,13 @@ bool ValidUnit(int unit)
     return unit >= 0 && unit < kMaxSupportedTextureUnits;
 }
 
+// Whether the unit generates its texture coordinates from the object or the eye (not a
+// sphere map, which the device emulates apart).
+bool GeneratesTexCoords(const TextureUnitState& unit)
+{
+    return unit.enabled && (unit.texGen == kTexGenObject || unit.texGen == kTexGenEyeLinear);
+}
+
 bool ValidLight(int light)
 {
     return light >= 0 && light < kMaxSupportedVertexLights;
@@ -998,10 +1005,7 @@ void GfxDevice::SetTextureMatrix(int unit, TextureDimension /*dimension*/, TexGe
 
 bool GfxDevice::UnitHasTexGen(int unit) const
 {
-    if (!ValidUnit(unit))
-        return false;
-    const TextureUnitState& cache = m_State->textures[unit];
-    return cache.enabled && (cache.texGen == kTexGenObject || cache.texGen == kTexGenEyeLinear);
+    return ValidUnit(unit) && GeneratesTexCoords(m_State->textures[unit]);
 }
 
 bool GfxDevice::AnyUnitHasTexGen() const
@@ -1009,8 +1013,7 @@ bool GfxDevice::AnyUnitHasTexGen() const
     const int unitCount = std::min<int>(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnits);
     for (int unit = 0; unit < unitCount; ++unit)
     {
-        const TextureUnitState& cache = m_State->textures[unit];
-        if (cache.enabled && (cache.texGen == kTexGenObject || cache.texGen == kTexGenEyeLinear))
+        if (GeneratesTexCoords(m_State->textures[unit]))
             return true;
     }
     return false;
