@@ -1,5 +1,5 @@
-// Fonts rasterised with FreeType: glyph bitmaps packed on shelves into an Alpha8 texture,
-// character rectangles in the font's pixel units and the font's kerning pairs.
+// Fonts rasterised with FreeType: glyph bitmaps packed on shelves into a mipmapped Alpha8
+// texture, character rectangles in the font's pixel units and the font's kerning pairs.
 #include "tools/DataBuilder/FontAssetBuilder.h"
 
 #include <ft2build.h>
@@ -31,6 +31,9 @@ constexpr int kFirstPrintable = 32;
 constexpr int kLastPrintable = 126;
 constexpr int kMinTextureWidth = 64;
 constexpr int kMaxTextureWidth = 2048;
+// Text drawn small samples half a level sharper than the pixel's footprint: stems keep most of
+// their contrast while every pixel still filters over all the texels it covers.
+constexpr float kGlyphMipBias = -0.5f;
 // Kerning keys keep a character's low 8 bits, so pairs are stored only for characters that
 // this keeps apart.
 constexpr int kLastKernedCharacter = 255;
@@ -148,7 +151,9 @@ bool Rasterise(FT_Face face, uint16_t character, RasterGlyph& glyph, std::string
 }
 
 // Shelves from the top of a texture of that width, tallest glyphs first; the height used, or
-// -1 when a glyph is wider than the texture.
+// -1 when a glyph is wider than the texture. Every glyph gets a cell of its own with padding
+// empty texels on each side, so the ring of empty texels around one glyph is never shared
+// with a neighbour: the glyph's rectangles may take in the whole ring (see CharacterRect).
 int Pack(std::vector<RasterGlyph>& glyphs, int width, int padding)
 {
     std::vector<RasterGlyph*> order;
@@ -156,23 +161,24 @@ int Pack(std::vector<RasterGlyph>& glyphs, int width, int padding)
         order.push_back(&glyph);
     std::stable_sort(order.begin(), order.end(),
                      [](const RasterGlyph* a, const RasterGlyph* b) { return a->rows > b->rows; });
-    int x = padding, y = padding, shelfHeight = 0;
+    int x = 0, y = 0, shelfHeight = 0;
     for (RasterGlyph* glyph : order)
     {
-        if (glyph->width + 2 * padding > width)
+        const int cellWidth = glyph->width + 2 * padding;
+        if (cellWidth > width)
             return -1;
-        if (x + glyph->width + padding > width)
+        if (x + cellWidth > width)
         {
-            x = padding;
-            y += shelfHeight + padding;
+            x = 0;
+            y += shelfHeight;
             shelfHeight = 0;
         }
-        glyph->x = x;
-        glyph->y = y;
-        x += glyph->width + padding;
-        shelfHeight = std::max(shelfHeight, glyph->rows);
+        glyph->x = x + padding;
+        glyph->y = y + padding;
+        x += cellWidth;
+        shelfHeight = std::max(shelfHeight, glyph->rows + 2 * padding);
     }
-    return y + shelfHeight + padding;
+    return y + shelfHeight;
 }
 
 // The smallest power-of-two texture, not taller than wide, that holds every glyph.
@@ -190,13 +196,14 @@ bool ChooseTextureSize(std::vector<RasterGlyph>& glyphs, int padding, int& width
 }
 
 // The glyph texture: coverage as alpha, row 0 at the bottom, so a glyph packed at the top of
-// the atlas sits at high texture coordinates.
+// the atlas sits at high texture coordinates. Its mip levels keep the coverage of stems that a
+// minified pixel would otherwise sample between; trilinear filtering blends them.
 Texture2D* MakeGlyphTexture(const std::vector<RasterGlyph>& glyphs, int width, int height, const std::string& name,
                             const FontAssetBuilder::AddAssetFunction& addAsset, std::string& error)
 {
     auto* texture = static_cast<Texture2D*>(addAsset(ClassID::Texture2D, name + " Texture"));
     ImageReference image;
-    if (texture == nullptr || !texture->InitTexture(width, height, kTexFormatAlpha8, 0, 1) ||
+    if (texture == nullptr || !texture->InitTexture(width, height, kTexFormatAlpha8, Texture2D::kMipMapFlag, 1) ||
         !texture->GetImageReference(&image, 0, 0))
     {
         error = "field size: the glyph texture of " + std::to_string(width) + " x " + std::to_string(height) +
@@ -210,15 +217,20 @@ Texture2D* MakeGlyphTexture(const std::vector<RasterGlyph>& glyphs, int width, i
             std::copy_n(glyph.coverage.data() + static_cast<size_t>(row) * glyph.width, glyph.width,
                         image.GetRowPtr(height - 1 - (glyph.y + row)) + glyph.x);
     }
+    texture->RebuildMipMap();
     GLTextureSettings& settings = texture->GetSettings();
-    settings.m_FilterMode = kTexFilterBilinear;
+    settings.m_FilterMode = kTexFilterTrilinear;
+    settings.m_MipBias = kGlyphMipBias;
     settings.m_WrapMode = kTexWrapClamp;
     return texture;
 }
 
 // The quad hangs from the line's top edge (the pen's y), the glyph's top ascent - top pixels
-// below it; the texture rectangle's y is the glyph's bottom edge.
-CharacterInfo CharacterRect(const RasterGlyph& glyph, int ascender, int width, int height)
+// below it; the texture rectangle's y is the glyph's bottom edge. Both rectangles take in the
+// glyph's ring of padding texels: the ring is empty, so at one texel a pixel the letter looks
+// the same, but drawn small a narrow glyph's quad still covers pixel centres and the mip
+// levels' spread of its stems stays inside it. The advance is the glyph's own.
+CharacterInfo CharacterRect(const RasterGlyph& glyph, int ascender, int padding, int width, int height)
 {
     CharacterInfo info;
     info.index = glyph.character;
@@ -226,10 +238,13 @@ CharacterInfo CharacterRect(const RasterGlyph& glyph, int ascender, int width, i
     if (glyph.rows == 0 || glyph.width == 0)
         return info;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    info.uv = Rectf(static_cast<float>(glyph.x) / w, static_cast<float>(height - glyph.y - glyph.rows) / h,
-                    static_cast<float>(glyph.width) / w, static_cast<float>(glyph.rows) / h);
-    info.vert = Rectf(static_cast<float>(glyph.left), static_cast<float>(glyph.top - ascender),
-                      static_cast<float>(glyph.width), -static_cast<float>(glyph.rows));
+    const int cellWidth = glyph.width + 2 * padding;
+    const int cellRows = glyph.rows + 2 * padding;
+    info.uv = Rectf(static_cast<float>(glyph.x - padding) / w,
+                    static_cast<float>(height - glyph.y - glyph.rows - padding) / h, static_cast<float>(cellWidth) / w,
+                    static_cast<float>(cellRows) / h);
+    info.vert = Rectf(static_cast<float>(glyph.left - padding), static_cast<float>(glyph.top - ascender + padding),
+                      static_cast<float>(cellWidth), -static_cast<float>(cellRows));
     return info;
 }
 
@@ -348,7 +363,7 @@ bool FontAssetBuilder::Build(Font& font, const Json& description,
     Font::CharacterInfos& rects = font.GetCharacterRects();
     rects.clear();
     for (const RasterGlyph& glyph : glyphs)
-        rects.push_back(CharacterRect(glyph, ascender, width, height));
+        rects.push_back(CharacterRect(glyph, ascender, settings.padding, width, height));
     font.GetKerningValues().clear();
     if (settings.kerning)
         ReadKerning(face.get(), settings.characters, font.GetKerningValues());

@@ -47,6 +47,7 @@
 #include "Runtime/Input/FixedStepClock.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Math/Ray.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CloneObject.h"
 #include "Runtime/Misc/Player.h"
@@ -60,7 +61,6 @@
 #include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -170,9 +170,9 @@ private:
         for (const char* assembly : {VORIX_ENGINE_ASSEMBLY, VORIX_PROBE_ASSEMBLY})
             fs::copy_file(assembly, managed / fs::path(assembly).filename());
 
-        const ProcessRun build = RunCommand(std::string("'") + VORIX_DATA_BUILDER + "' '" + VORIX_EVERY_KIND_CONTENT +
-                                            "/Game.json' '" + (s_Root / "Bundle" / "Data").string() + "' '" +
-                                            (s_Root / "Generated").string() + "'");
+        const ProcessRun build =
+            RunCommand(std::string("'") + VORIX_DATA_BUILDER + "' '" + VORIX_EVERY_KIND_CONTENT + "/Game.json' '" +
+                       (s_Root / "Bundle" / "Data").string() + "' '" + (s_Root / "Generated").string() + "'");
         // A good build logs no error and no warning (each log line ends with its source).
         if (build.status != 0 || build.output.find("(Filename:") != std::string::npos)
             return "the data build failed or logged: " + build.output;
@@ -329,7 +329,8 @@ TEST_F(EveryKindPlayerTest, SettingsTexturesFontsSoundsAndTextsComeBackThroughTh
     EXPECT_EQ(tinted->GetTexture(FastPropertyName("_MainTex").index), picture);
     EXPECT_EQ(tinted->GetTextureScale(FastPropertyName("_MainTex").index), Vector2f(2, 2));
     EXPECT_EQ(tinted->GetColor(FastPropertyName("_Color").index), ColorRGBAf(1, 0.5f, 0.25f, 1));
-    EXPECT_EQ(SceneObject("Trail")->QueryComponent<TrailRenderer>()->GetMaterial(0).operator Vorix::Material*(), tinted);
+    EXPECT_EQ(SceneObject("Trail")->QueryComponent<TrailRenderer>()->GetMaterial(0).operator Vorix::Material*(),
+              tinted);
 
     auto* target = ObjectField<RenderTexture>(*m_Probe, "target");
     ASSERT_NE(target, nullptr);
@@ -362,9 +363,11 @@ TEST_F(EveryKindPlayerTest, TheLabelDrawsTheGlyphOfItsFontThroughTheSceneCamera)
     Rectf vert, uv;
     bool flipped = true;
     font->GetCharacterRenderInfo('T', 0, 0, vert, uv, flipped);
-    // DejaVu Sans capitals are about 0.73 em high, below the line's top edge.
-    EXPECT_NEAR(-vert.height, 23.0f, 1.5f);
-    EXPECT_LT(vert.y, 0.0f);
+    // The glyph is the quad less the ring of padding the description gives it. DejaVu Sans
+    // capitals are about 0.73 em high, below the line's top edge.
+    constexpr int kPadding = 1;
+    EXPECT_NEAR(-vert.height - 2 * kPadding, 23.0f, 1.5f);
+    EXPECT_LT(vert.y - kPadding, 0.0f);
     EXPECT_GT(vert.width, 10.0f);
     EXPECT_GT(uv.width, 0.0f);
     EXPECT_LE(uv.x + uv.width, 1.0f);
@@ -372,8 +375,8 @@ TEST_F(EveryKindPlayerTest, TheLabelDrawsTheGlyphOfItsFontThroughTheSceneCamera)
     // The orthographic camera makes a world unit a pixel; the label's pen starts at (8, 60).
     RunFrames(1);
     const float penX = 8.0f, penY = 60.0f;
-    const int left = int(penX + vert.x), right = int(penX + vert.x + vert.width) - 1;
-    const int top = int(penY + vert.y) - 1, bottom = int(penY + vert.y + vert.height);
+    const int left = int(penX + vert.x) + kPadding, right = int(penX + vert.x + vert.width) - 1 - kPadding;
+    const int top = int(penY + vert.y) - 1 - kPadding, bottom = int(penY + vert.y + vert.height) + kPadding;
     const int middle = (left + right) / 2;
     const auto lit = [](const std::array<int, 3>& p) { return p[0] > 160 && p[1] > 160 && p[2] > 160; };
     const auto dark = [](const std::array<int, 3>& p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
@@ -415,8 +418,8 @@ TEST_F(EveryKindPlayerTest, APrefabInstantiatesWithItsHierarchyAndRaysHitTheColl
     EXPECT_FLOAT_EQ(bouncy->GetBounciness(), 0.75f);
     EXPECT_FLOAT_EQ(bouncy->GetDynamicFriction(), 0.125f);
 
-    auto* copy = dynamic_pptr_cast<GameObject*>(
-        InstantiateAndAwake(*prefab, Vector3f(10, 0, 0), Quaternionf::identity()));
+    auto* copy =
+        dynamic_pptr_cast<GameObject*>(InstantiateAndAwake(*prefab, Vector3f(10, 0, 0), Quaternionf::identity()));
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy->GetName(), "Probe(Clone)");
     EXPECT_EQ(copy->GetTag(), uint32_t(kFirstUserTag));
@@ -484,11 +487,12 @@ TEST(EveryKindBuilderRun, AScriptOfAnAssemblyThePlayerDoesNotLoadFailsTheBuild)
         std::ofstream(folder / "Game.json") << R"({ "assemblies": [)" << test.assemblies << R"(], "scenes": [
             { "path": "A", "gameObjects": [ { "name": "Holder", "components": [
                 { "script": "ContentProbe", "assembly": "ContentProbes.dll" } ] } ] } ] })";
-        const ProcessRun run = RunCommand("'" + std::string(VORIX_DATA_BUILDER) + "' '" + (folder / "Game.json").string() +
-                                          "' '" + (folder / "Data").string() + "'");
+        const ProcessRun run = RunCommand("'" + std::string(VORIX_DATA_BUILDER) + "' '" +
+                                          (folder / "Game.json").string() + "' '" + (folder / "Data").string() + "'");
         EXPECT_EQ(run.status, 1) << run.output;
         const std::string line = std::string("The data folder could not be built: Game.json: game object Holder: "
-                                             "component ContentProbe: ") + test.reason + "\n";
+                                             "component ContentProbe: ") +
+                                 test.reason + "\n";
         EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(folder / "Data" / "mainData"));
     }

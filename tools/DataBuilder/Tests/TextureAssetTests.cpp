@@ -8,6 +8,9 @@
 #include <GLES/gl.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -22,6 +25,7 @@
 #include "Runtime/Filters/Mesh/MeshDrawing.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
@@ -158,6 +162,72 @@ protected:
     {
         const auto found = m_ByName.find(name);
         return found == m_ByName.end() ? nullptr : dynamic_pptr_cast<T*>(found->second);
+    }
+
+    // Builds the fonts of the array with the game's text shader, a shader asset named "Text".
+    bool BuildTextFonts(Json fonts, std::string& error)
+    {
+        std::string shader;
+        EXPECT_TRUE(ReadStringFromFile(shader, std::string(VORIX_CONTENT_FOLDER) + "/Fonts/Text.shader"));
+        WriteContent("Text.shader", shader);
+        const Json text = {{"name", "Text"}, {"class", "Shader"}, {"source", "Text.shader"}};
+        Json assets = Json::array({text});
+        for (Json& font : fonts)
+        {
+            font["shader"] = "Text";
+            assets.push_back(font);
+        }
+        return Build(assets, error);
+    }
+
+    // A text mesh of the font; a character size of 10 makes one unit a pixel of the font (a
+    // font other than a grid font is laid out at a tenth of the character size).
+    Mesh* MakeTextMesh(Font& font, const std::string& line, float characterSize)
+    {
+        GameObject* label = CreateGameObject("Label", {"Transform", "MeshRenderer", "TextMesh"});
+        m_Created.push_back(label->GetInstanceID());
+        auto* text = label->QueryComponent<TextMesh>();
+        text->SetCharacterSize(characterSize);
+        text->SetFont(PPtr<Font>(&font));
+        text->SetText(line);
+        return text->GetMesh();
+    }
+
+    // Clears the screen to black and sets a projection in screen pixels, y up.
+    static void ClearScreen()
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.SetViewport(0, 0, kScreen, kScreen);
+        Matrix4x4f projection;
+        projection.SetOrthoMatrix(0.0f, float(kScreen), 0.0f, float(kScreen), -1.0f, 1.0f);
+        device.SetProjectionMatrix(projection);
+        device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    }
+
+    // Draws the mesh with its pen (the top edge of its line) at a screen point.
+    static void DrawAt(Vorix::Material& material, Mesh& mesh, float penX, float penY)
+    {
+        Matrix4x4f view;
+        view.SetTranslateMatrix(Vector3f(penX, penY, 0.0f));
+        GetGfxDevice().SetViewMatrix(view);
+        const VertexChannelBindings* channels = material.SetPass(0);
+        ASSERT_NE(channels, nullptr);
+        DrawMeshSubMesh(*channels, mesh, 0);
+    }
+
+    // The brightest channel over a block of screen pixels.
+    static int Brightest(int x0, int y0, int x1, int y1)
+    {
+        int brightest = 0;
+        for (int y = std::max(y0, 0); y <= std::min(y1, kScreen - 1); ++y)
+        {
+            for (int x = std::max(x0, 0); x <= std::min(x1, kScreen - 1); ++x)
+            {
+                const std::array<int, 3> pixel = ScreenPixel(x, y);
+                brightest = std::max({brightest, pixel[0], pixel[1], pixel[2]});
+            }
+        }
+        return brightest;
     }
 
     // Screen pixel with y up, from the RGB565 screen.
@@ -424,8 +494,9 @@ TEST_F(TextureAssetTest, RenderTexturesAndTextAssetsKeepWhatTheDescriptionGives)
 
 TEST_F(TextureAssetTest, FontGlyphsAreRectanglesOfItsTextureBelowTheLineTop)
 {
+    constexpr int kPadding = 2;
     const Json assets = Json::array({
-        {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"characters", " TIHAV"}},
+        {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"padding", kPadding}, {"characters", " TIHAV"}},
     });
     std::string error;
     ASSERT_TRUE(Build(assets, error)) << error;
@@ -438,6 +509,10 @@ TEST_F(TextureAssetTest, FontGlyphsAreRectanglesOfItsTextureBelowTheLineTop)
     EXPECT_EQ(font->GetFontSize(), 32);
     EXPECT_EQ(font->GetTexture(), PPtr<Texture>(texture));
     EXPECT_EQ(texture->GetTextureFormat(), kTexFormatAlpha8);
+    // Mipmapped and filtered between levels, so that text drawn small keeps thin stems.
+    EXPECT_TRUE(texture->HasMipMap());
+    EXPECT_GT(texture->CountMipmaps(), 1);
+    EXPECT_EQ(texture->GetFilterMode(), kTexFilterTrilinear);
     // DejaVu Sans: lines of about 1.16 em, capitals about 0.73 em high.
     EXPECT_NEAR(font->GetLineSpacing(), 37.0f, 1.5f);
     EXPECT_TRUE(font->HasCharacter(' ', 0, 0));
@@ -450,49 +525,103 @@ TEST_F(TextureAssetTest, FontGlyphsAreRectanglesOfItsTextureBelowTheLineTop)
     EXPECT_EQ(font->GetKerningValues().count(std::make_pair(uint16_t('H'), uint16_t('I'))), 0u);
     EXPECT_GT(font->GetCharacterWidth(' '), 5.0f);
 
+    // The rectangles take in the glyph's ring of padding texels; inside the ring is the glyph.
     Rectf vert, uv;
     bool flipped = true;
     font->GetCharacterRenderInfo('I', 0, 0, vert, uv, flipped);
     EXPECT_FALSE(flipped);
-    EXPECT_NEAR(-vert.height, 23.0f, 1.5f);
-    EXPECT_LT(vert.y, 0.0f);
-    EXPECT_GT(vert.y, -10.0f);
-    EXPECT_GT(vert.x, 0.0f);
-    EXPECT_GT(font->GetCharacterWidth('I'), vert.x + vert.width);
-    // The rectangle covers exactly the glyph's texels: the bar is solid inside it and the
-    // padding around it is empty.
+    EXPECT_NEAR(-vert.height - 2 * kPadding, 23.0f, 1.5f);
+    EXPECT_LT(vert.y - kPadding, 0.0f);
+    EXPECT_GT(vert.y - kPadding, -10.0f);
+    EXPECT_GT(vert.x + kPadding, 0.0f);
+    EXPECT_GT(font->GetCharacterWidth('I'), vert.x + vert.width - kPadding);
+    // The texture rectangle is as many texels as the quad is font pixels: the bar is solid in
+    // the middle, the ring around it is empty and the bar reaches the ring on every side.
     const int w = texture->GetDataWidth(), h = texture->GetDataHeight();
     const int left = int(uv.x * w + 0.5f), bottom = int(uv.y * h + 0.5f);
     const int right = int((uv.x + uv.width) * w + 0.5f) - 1, top = int((uv.y + uv.height) * h + 0.5f) - 1;
     EXPECT_EQ(right - left + 1, int(vert.width));
     EXPECT_EQ(top - bottom + 1, int(-vert.height));
-    EXPECT_GT(Texel(*texture, (left + right) / 2, (bottom + top) / 2).a, 0.9f);
-    EXPECT_LT(Texel(*texture, left - 1, (bottom + top) / 2).a, 0.01f);
-    EXPECT_LT(Texel(*texture, (left + right) / 2, top + 1).a, 0.01f);
+    const int middleX = (left + right) / 2, middleY = (bottom + top) / 2;
+    EXPECT_GT(Texel(*texture, middleX, middleY).a, 0.9f);
+    for (int ring = 0; ring < kPadding; ++ring)
+    {
+        EXPECT_LT(Texel(*texture, left + ring, middleY).a, 0.01f) << ring;
+        EXPECT_LT(Texel(*texture, right - ring, middleY).a, 0.01f) << ring;
+        EXPECT_LT(Texel(*texture, middleX, bottom + ring).a, 0.01f) << ring;
+        EXPECT_LT(Texel(*texture, middleX, top - ring).a, 0.01f) << ring;
+    }
+    EXPECT_GT(Texel(*texture, left + kPadding, middleY).a, 0.1f);
+    EXPECT_GT(Texel(*texture, right - kPadding, middleY).a, 0.1f);
+    EXPECT_GT(Texel(*texture, middleX, bottom + kPadding).a, 0.1f);
+    EXPECT_GT(Texel(*texture, middleX, top - kPadding).a, 0.1f);
 
     // 'T' is solid along its top row and empty at its bottom corners: the texture is not
     // upside down against the quad.
     font->GetCharacterRenderInfo('T', 0, 0, vert, uv, flipped);
-    const int tLeft = int(uv.x * w + 0.5f), tBottom = int(uv.y * h + 0.5f);
-    const int tTop = tBottom + int(-vert.height) - 1, tRight = tLeft + int(vert.width) - 1;
+    const int tLeft = int(uv.x * w + 0.5f) + kPadding, tBottom = int(uv.y * h + 0.5f) + kPadding;
+    const int tTop = tBottom + int(-vert.height) - 2 * kPadding - 1,
+              tRight = tLeft + int(vert.width) - 2 * kPadding - 1;
     EXPECT_GT(Texel(*texture, tLeft + 1, tTop).a, 0.5f);
     EXPECT_LT(Texel(*texture, tLeft + 1, tBottom).a, 0.1f);
     EXPECT_GT(Texel(*texture, (tLeft + tRight) / 2, tBottom).a, 0.5f);
 }
 
-TEST_F(TextureAssetTest, ATextMeshDrawsTheFontsLetters)
+TEST_F(TextureAssetTest, PaddingGrowsTheGlyphRectanglesButNotTheLayout)
 {
-    WriteContent("Text.shader", [] {
-        std::string text;
-        EXPECT_TRUE(ReadStringFromFile(text, std::string(VORIX_CONTENT_FOLDER) + "/Fonts/Text.shader"));
-        return text;
-    }());
+    const std::string characters = "AVTlij.W";
     const Json assets = Json::array({
-        {{"name", "Text"}, {"class", "Shader"}, {"source", "Text.shader"}},
-        {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"characters", "T"}, {"shader", "Text"}},
+        {{"name", "Tight"}, {"class", "Font"}, {"size", 32}, {"padding", 0}, {"characters", characters}},
+        {{"name", "Padded"}, {"class", "Font"}, {"size", 32}, {"padding", 4}, {"characters", characters}},
     });
     std::string error;
     ASSERT_TRUE(Build(assets, error)) << error;
+    Load();
+    auto* tight = Asset<Font>("Tight");
+    auto* padded = Asset<Font>("Padded");
+    auto* tightTexture = Asset<Texture2D>("Tight Texture");
+    auto* paddedTexture = Asset<Texture2D>("Padded Texture");
+    ASSERT_NE(tight, nullptr);
+    ASSERT_NE(padded, nullptr);
+    ASSERT_NE(tightTexture, nullptr);
+    ASSERT_NE(paddedTexture, nullptr);
+    EXPECT_EQ(padded->GetLineSpacing(), tight->GetLineSpacing());
+    EXPECT_EQ(padded->GetKerningValues(), tight->GetKerningValues());
+    const int tw = tightTexture->GetDataWidth(), th = tightTexture->GetDataHeight();
+    const int pw = paddedTexture->GetDataWidth(), ph = paddedTexture->GetDataHeight();
+    for (const char c : characters)
+    {
+        EXPECT_EQ(padded->GetCharacterWidth(c), tight->GetCharacterWidth(c)) << c;
+        Rectf tightVert, tightUV, paddedVert, paddedUV;
+        bool flipped = false;
+        tight->GetCharacterRenderInfo(c, 0, 0, tightVert, tightUV, flipped);
+        padded->GetCharacterRenderInfo(c, 0, 0, paddedVert, paddedUV, flipped);
+        // Four font pixels more on each side; the quad's height runs down from its top.
+        EXPECT_EQ(paddedVert.x, tightVert.x - 4.0f) << c;
+        EXPECT_EQ(paddedVert.y, tightVert.y + 4.0f) << c;
+        EXPECT_EQ(paddedVert.width, tightVert.width + 8.0f) << c;
+        EXPECT_EQ(paddedVert.height, tightVert.height - 8.0f) << c;
+        EXPECT_FLOAT_EQ(paddedUV.width * pw, tightUV.width * tw + 8.0f) << c;
+        EXPECT_FLOAT_EQ(paddedUV.height * ph, tightUV.height * th + 8.0f) << c;
+        // Inside the ring the same coverage, texel for texel.
+        const int tx = int(tightUV.x * tw + 0.5f), ty = int(tightUV.y * th + 0.5f);
+        const int px = int(paddedUV.x * pw + 0.5f) + 4, py = int(paddedUV.y * ph + 0.5f) + 4;
+        int differing = 0;
+        for (int y = 0; y < int(-tightVert.height); ++y)
+        {
+            for (int x = 0; x < int(tightVert.width); ++x)
+                differing += Texel(*tightTexture, tx + x, ty + y).a != Texel(*paddedTexture, px + x, py + y).a;
+        }
+        EXPECT_EQ(differing, 0) << c;
+    }
+}
+
+TEST_F(TextureAssetTest, ATextMeshDrawsTheFontsLetters)
+{
+    constexpr int kPadding = 1;
+    std::string error;
+    const Json sans = {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"padding", kPadding}, {"characters", "T"}};
+    ASSERT_TRUE(BuildTextFonts(Json::array({sans}), error)) << error;
     Load();
     auto* font = Asset<Font>("Sans");
     auto* material = Asset<Vorix::Material>("Sans Material");
@@ -500,38 +629,20 @@ TEST_F(TextureAssetTest, ATextMeshDrawsTheFontsLetters)
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(font->GetMaterial().GetInstanceID(), material->GetInstanceID());
 
-    GameObject* label = CreateGameObject("Label", {"Transform", "MeshRenderer", "TextMesh"});
-    m_Created.push_back(label->GetInstanceID());
-    auto* text = label->QueryComponent<TextMesh>();
-    // A font other than a grid font is laid out at a tenth of the character size: 10 makes
-    // one unit a pixel of the font.
-    text->SetCharacterSize(10.0f);
-    text->SetFont(PPtr<Font>(font));
-    text->SetText("T");
-    Mesh* mesh = text->GetMesh();
+    Mesh* mesh = MakeTextMesh(*font, "T", 10.0f);
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->GetVertexCount(), 4u);
-
-    GfxDevice& device = GetGfxDevice();
-    device.SetViewport(0, 0, kScreen, kScreen);
-    Matrix4x4f projection;
-    projection.SetOrthoMatrix(0.0f, float(kScreen), 0.0f, float(kScreen), -1.0f, 1.0f);
-    device.SetProjectionMatrix(projection);
+    ClearScreen();
     // The pen starts at the top edge of the line, here 8 pixels from the left, 4 below the top.
     const float penX = 8.0f, penY = float(kScreen - 4);
-    Matrix4x4f view;
-    view.SetTranslateMatrix(Vector3f(penX, penY, 0.0f));
-    device.SetViewMatrix(view);
-    device.Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    const VertexChannelBindings* channels = material->SetPass(0);
-    ASSERT_NE(channels, nullptr);
-    DrawMeshSubMesh(*channels, *mesh, 0);
+    DrawAt(*material, *mesh, penX, penY);
 
+    // The letter is the quad less its empty ring of padding.
     Rectf vert, uv;
     bool flipped = false;
     font->GetCharacterRenderInfo('T', 0, 0, vert, uv, flipped);
-    const int left = int(penX + vert.x), right = int(penX + vert.x + vert.width) - 1;
-    const int top = int(penY + vert.y) - 1, bottom = int(penY + vert.y + vert.height);
+    const int left = int(penX + vert.x) + kPadding, right = int(penX + vert.x + vert.width) - 1 - kPadding;
+    const int top = int(penY + vert.y) - 1 - kPadding, bottom = int(penY + vert.y + vert.height) + kPadding;
     const int middle = (left + right) / 2;
     const auto lit = [](const std::array<int, 3>& p) { return p[0] > 160 && p[1] > 160 && p[2] > 160; };
     const auto dark = [](const std::array<int, 3>& p) { return p[0] < 60 && p[1] < 60 && p[2] < 60; };
@@ -541,6 +652,137 @@ TEST_F(TextureAssetTest, ATextMeshDrawsTheFontsLetters)
     EXPECT_TRUE(dark(ScreenPixel(left + 1, bottom + 1))) << "beside the stem";
     EXPECT_TRUE(dark(ScreenPixel(left + 1, top + 3))) << "above the glyph";
     EXPECT_TRUE(dark(ScreenPixel(middle, bottom - 3))) << "below the glyph";
+}
+
+// At one texel a pixel the ring of padding adds nothing: a text mesh on whole pixels and GUI
+// text, which rounds its glyphs to whole pixels, draw the same pixels whatever the padding.
+TEST_F(TextureAssetTest, PaddingLeavesTextAtOneTexelAPixelUnchanged)
+{
+    const std::string characters = "Leftli";
+    const Json tight = {{"name", "Tight"}, {"class", "Font"}, {"size", 32}, {"padding", 0}, {"characters", characters}};
+    const Json padded = {
+        {"name", "Padded"}, {"class", "Font"}, {"size", 32}, {"padding", 4}, {"characters", characters}};
+    std::string error;
+    ASSERT_TRUE(BuildTextFonts(Json::array({tight, padded}), error)) << error;
+    Load();
+    const auto screen = [this](const std::string& name) {
+        std::vector<uint8_t> pixels(size_t(kScreen) * kScreen * 4);
+        auto* font = Asset<Font>(name);
+        auto* material = Asset<Vorix::Material>(name + " Material");
+        EXPECT_NE(font, nullptr);
+        EXPECT_NE(material, nullptr);
+        if (font == nullptr || material == nullptr)
+            return pixels;
+        ClearScreen();
+        DrawAt(*material, *MakeTextMesh(*font, "Left", 10.0f), 2.0f, float(kScreen - 2));
+        // GUI text: y down from the top of the screen.
+        GfxDevice& device = GetGfxDevice();
+        Matrix4x4f projection;
+        projection.SetOrthoMatrix(0.0f, float(kScreen), float(kScreen), 0.0f, -1.0f, 1.0f);
+        device.SetProjectionMatrix(projection);
+        Matrix4x4f view;
+        view.SetTranslateMatrix(Vector3f(3.0f, 30.0f, 0.0f));
+        device.SetViewMatrix(view);
+        const std::u16string text = u"lift";
+        const VertexChannelBindings* channels = material->SetPass(0);
+        EXPECT_NE(channels, nullptr);
+        if (channels != nullptr)
+            TextMeshGenerator2::Get(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()), font, 0, 0.0f,
+                                    16.0f, 0, 0)
+                .Render(*channels);
+        TextMeshGenerator2::Flush();
+        glReadPixels(0, 0, kScreen, kScreen, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<uint8_t> expected = screen("Tight");
+    const std::vector<uint8_t> drawn = screen("Padded");
+    int lit = 0, differing = 0;
+    for (size_t i = 0; i < expected.size(); i += 4)
+    {
+        lit += expected[i] > 160;
+        differing += !std::equal(&expected[i], &expected[i] + 3, &drawn[i]);
+    }
+    // Both lines are there: well over a hundred bright pixels.
+    EXPECT_GT(lit, 150);
+    EXPECT_EQ(differing, 0);
+}
+
+// An 'l' of a 32-pixel font drawn at a quarter is a stem under a pixel wide. Wherever the pen
+// falls between two pixels, the stem still shows.
+TEST_F(TextureAssetTest, ANarrowLetterDrawnSmallLightsPixelsAtEveryPenOffset)
+{
+    std::string error;
+    const Json sans = {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"characters", "l"}};
+    ASSERT_TRUE(BuildTextFonts(Json::array({sans}), error)) << error;
+    Load();
+    auto* font = Asset<Font>("Sans");
+    auto* material = Asset<Vorix::Material>("Sans Material");
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(material, nullptr);
+    Mesh* mesh = MakeTextMesh(*font, "l", 2.5f);
+    ASSERT_NE(mesh, nullptr);
+
+    constexpr int kOffsets = 8;
+    constexpr int kSpacing = 7;
+    const float penY = float(kScreen - 8);
+    ClearScreen();
+    for (int i = 0; i < kOffsets; ++i)
+        DrawAt(*material, *mesh, float(4 + i * kSpacing) + float(i) / kOffsets, penY);
+    // The stem is about 8 pixels high and within 2 pixels right of the pen.
+    for (int i = 0; i < kOffsets; ++i)
+    {
+        const int x = 4 + i * kSpacing;
+        EXPECT_GT(Brightest(x - 1, int(penY) - 12, x + 3, int(penY)), 60) << "pen offset " << i << "/" << kOffsets;
+    }
+}
+
+// The game's menu font drawn at a fifth, a little smaller than the menus' smallest text when the
+// device is held on its side: the mip levels its minified pixels sample keep each glyph's
+// coverage inside its own cell. 'L' is empty above its foot on the right, where 'M' is packed
+// next to it.
+TEST_F(TextureAssetTest, TheGamesMenuFontDoesNotBleedBetweenGlyphsDrawnSmall)
+{
+    std::string text;
+    ASSERT_TRUE(ReadStringFromFile(text, std::string(VORIX_CONTENT_FOLDER) + "/Fonts/Fonts.json"));
+    const Json description = Json::parse(text, nullptr, false);
+    ASSERT_TRUE(description.is_object() && description.contains("assets"));
+    Json sans;
+    for (const Json& asset : description["assets"])
+    {
+        if (asset.value("name", "") == "Sans")
+            sans = asset;
+    }
+    ASSERT_TRUE(sans.is_object());
+    sans["characters"] = "LM";
+    std::string error;
+    ASSERT_TRUE(BuildTextFonts(Json::array({sans}), error)) << error;
+    Load();
+    auto* font = Asset<Font>("Sans");
+    auto* material = Asset<Vorix::Material>("Sans Material");
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(material, nullptr);
+    constexpr float kScale = 0.2f;
+    Mesh* mesh = MakeTextMesh(*font, "L", 10.0f * kScale);
+    ASSERT_NE(mesh, nullptr);
+
+    Rectf vert, uv;
+    bool flipped = false;
+    font->GetCharacterRenderInfo('L', 0, 0, vert, uv, flipped);
+    const float penY = float(kScreen - 8);
+    ClearScreen();
+    for (int i = 0; i < 4; ++i)
+    {
+        const float penX = 8.0f + 12.0f * i + 0.25f * i;
+        DrawAt(*material, *mesh, penX, penY);
+        // The quad's right third above the foot: the upper two thirds of its height.
+        const int x0 = int(std::ceil(penX + (vert.x + vert.width * 2.0f / 3.0f) * kScale));
+        const int x1 = int(std::floor(penX + (vert.x + vert.width) * kScale));
+        const int y1 = int(std::floor(penY + vert.y * kScale));
+        const int y0 = int(std::ceil(penY + (vert.y + vert.height * 2.0f / 3.0f) * kScale));
+        EXPECT_LT(Brightest(x0, y0, x1, y1), 16) << "pen offset " << i;
+        // The stem shows.
+        EXPECT_GT(Brightest(int(penX), y0, int(penX) + 3, y1), 40) << "pen offset " << i;
+    }
 }
 
 TEST_F(TextureAssetTest, BadDescriptionsFailWithOneLineNamingTheField)
