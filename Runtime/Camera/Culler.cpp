@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -24,9 +25,13 @@ constexpr const char* kFlushWhileRendering =
 
 struct CullerModuleState
 {
+    CullerModuleState() { liveSlots.reserve(kSlotPoolChunkSize / sizeof(SceneSlot)); }
+
     std::set<Culler*> cullers;
     int rendersInProgress = 0;
-    int liveSlots = 0;
+    // Every slot taken from the pool, in no particular order (each knows its place), so the
+    // stamps can be read without walking the scene's nodes.
+    std::vector<SceneSlot*> liveSlots;
     MemoryPool slotPool{false, "SceneSlot", sizeof(SceneSlot), kSlotPoolChunkSize};
 };
 
@@ -60,7 +65,18 @@ int Culler::GetRendersInProgress()
 
 int Culler::GetLiveSlotCount()
 {
-    return GetCullerModuleState().liveSlots;
+    return static_cast<int>(GetCullerModuleState().liveSlots.size());
+}
+
+bool Culler::AreAllSlotsStamped(int frameCount)
+{
+    const uint16_t stamp = static_cast<uint16_t>(frameCount);
+    for (const SceneSlot* slot : GetCullerModuleState().liveSlots)
+    {
+        if (slot->frameStamp != stamp)
+            return false;
+    }
+    return true;
 }
 
 void Culler::Cull(const Vector3f& cameraPosition, const Matrix4x4f& worldToClip, uint32_t cullingMask,
@@ -164,8 +180,9 @@ void Culler::MakeSlotVisible(SceneNode& node, int frameCount)
     slot->invScale = 1.0f;
     slot->frameStamp = static_cast<uint16_t>(frameCount);
     slot->node = &node;
+    slot->liveIndex = static_cast<uint32_t>(state.liveSlots.size());
+    state.liveSlots.push_back(slot);
     node.slot = slot;
-    ++state.liveSlots;
     node.renderer->UpdateTransformInfo(*slot, SceneSlot::kTransformInfoStale);
     node.renderer->BecameVisible();
 }
@@ -184,9 +201,12 @@ void Culler::ReleaseSlot(SceneNode& node)
             culler->ForgetSlot(slot);
     }
     const bool withCallback = (slot->flags & SceneSlot::kReleasedWithoutCallback) == 0;
+    SceneSlot* last = state.liveSlots.back();
+    last->liveIndex = slot->liveIndex;
+    state.liveSlots[slot->liveIndex] = last;
+    state.liveSlots.pop_back();
     slot->~SceneSlot();
     state.slotPool.Deallocate(slot);
-    --state.liveSlots;
     if (withCallback)
         node.renderer->BecameInvisible();
 }

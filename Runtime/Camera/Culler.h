@@ -55,6 +55,8 @@ public:
     static int GetRendersInProgress();
     // SceneSlot records currently allocated.
     static int GetLiveSlotCount();
+    // Whether every allocated slot carries the stamp of frameCount (true when there is none).
+    static bool AreAllSlotsStamped(int frameCount);
 
 private:
     // Drops a released slot from the lists of cullers whose cull or render is under way.

@@ -235,9 +235,12 @@ void Scene::Cull(const Vector3f& cameraPosition, CullCallback callback, void* us
 }
 
 // Each node is taken off the front and linked back at the end before its slot is released,
-// so callbacks that move or remove nodes do not disturb the walk. Until the first node whose
-// slot is released nothing runs but the predicate, so those nodes are only read; a list with
-// nothing to release is left as it was, which is what linking every node back gives.
+// so callbacks that move or remove nodes do not disturb the walk. Taking the front and linking
+// it at the end only moves the list's head one member on round its ring, so the walk keeps the
+// head's place in `last` and turns the list to it (MakeLast) only where a release may run a
+// callback that looks at the list, and at the end; between those nothing runs but the
+// predicate, and the members are only read. A list with nothing to release comes back as it
+// was, which is what linking every node back gives.
 template <class Predicate> void Scene::ReleaseSlotsWhere(Predicate predicate)
 {
     for (ListHead<SceneNode>* list : {&m_StaticNodeList, &m_DynamicNodes})
@@ -254,23 +257,36 @@ template <class Predicate> void Scene::ReleaseSlotsWhere(Predicate predicate)
         if (it == list->end())
             continue;
         const size_t count = passed + RemainingLength(*list, it);
-        for (size_t i = 0; i < passed; ++i)
-            list->PushBack(*list->Front());
+        ListElement* head = list->end().GetElement();
+        // The passed nodes went to the end already: the head follows the one before it.
+        ListElement* last = it.GetElement()->GetPrev();
         for (size_t i = passed; i < count; ++i)
         {
-            ListNode<SceneNode>* link = list->Front();
-            if (link == nullptr)
+            // The front of the list as turned to last: the member after it, the head skipped.
+            ListElement* front = last->GetNext();
+            if (front == head)
+                front = head->GetNext();
+            if (front == head)
                 break;
-            list->PushBack(*link);
-            SceneNode* node = link->GetData();
-            if (node != nullptr && node->slot != nullptr && predicate(*node->slot))
-                Culler::ReleaseSlot(*node);
+            last = front;
+            SceneNode* node = static_cast<ListNode<SceneNode>*>(front)->GetData();
+            if (node == nullptr || node->slot == nullptr || !predicate(*node->slot))
+                continue;
+            list->MakeLast(*front);
+            Culler::ReleaseSlot(*node);
+            // The callback may have changed the list: go on from it as it is now.
+            last = head->GetPrev();
         }
+        list->MakeLast(*last);
     }
 }
 
 void Scene::UpdateNodesForFrame(int frameCount)
 {
+    // Every slot of a node in the lists comes from the culler's pool: when the pool holds no
+    // slot of another frame there is nothing to release and both lists stay as they are.
+    if (Culler::AreAllSlotsStamped(frameCount))
+        return;
     const uint16_t stamp = static_cast<uint16_t>(frameCount);
     ReleaseSlotsWhere([stamp](const SceneSlot& slot) { return slot.frameStamp != stamp; });
 }

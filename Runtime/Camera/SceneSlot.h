@@ -39,6 +39,8 @@ struct SceneSlot
     // Low 16 bits of the culling frame count of the last cull that saw the renderer.
     uint16_t frameStamp = 0;
     SceneNode* node = nullptr;
+    // Place of a pool slot in the culler's list of live slots.
+    uint32_t liveIndex = 0;
 };
 
 // A camera's visible list: the render loop draws it in order.

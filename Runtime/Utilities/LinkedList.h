@@ -116,6 +116,17 @@ public:
         node.LinkBefore(pos);
     }
 
+    // Turns the list round so that member is last: the members keep their order round the
+    // ring through the head and only the place where the list starts moves (as taking every
+    // member up to member off the front and linking it at the end does). Constant time.
+    void MakeLast(ListElement& member)
+    {
+        if (&member == &m_Root || m_Root.m_Prev == &member)
+            return;
+        m_Root.RemoveFromList();
+        m_Root.LinkBefore(member.m_Next);
+    }
+
     void AppendAll(ListHead& other)
     {
         if (&other == this)

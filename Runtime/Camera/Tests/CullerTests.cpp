@@ -260,6 +260,132 @@ TEST_F(CullerTest, FrameStartReleaseWalksTheListAsTakingEachNodeOutAndBack)
     EXPECT_EQ(Culler::GetLiveSlotCount(), 1);
 }
 
+// The same walk with other handlers on the second of the list: one that brings a new node into
+// the scene, one that takes its own renderer out and one that takes out a node walked already.
+// The second and fourth leave the view each time; orders name positions in the list before.
+TEST_F(CullerTest, FrameStartReleaseKeepsTheWalksOrderWhateverTheHandlerDoes)
+{
+    enum class Action
+    {
+        AddNew,
+        RemoveSelf,
+        RemoveFirst,
+    };
+    struct Case
+    {
+        Action action;
+        // 'n' is the new node.
+        const char* expected;
+        int liveSlots;
+    };
+    const Case cases[] = {
+        {Action::AddNew, "01n23", 2},
+        {Action::RemoveSelf, "023", 2},
+        {Action::RemoveFirst, "123", 1},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.expected);
+        for (const char* name : {"a", "b", "c", "d"})
+            AddListener(MakeRendererObject(name, Vector3f(0, 0, -10)));
+        TestCamera camera;
+        BeginFrame();
+        Cull(camera);
+        BeginFrame();
+        std::vector<GameObject*> byPosition;
+        for (ListNode<SceneNode>& link : scene->GetDynamicNodes())
+            byPosition.push_back(&Renderer::FromBaseRenderer(link.GetData()->renderer)->GetGameObject());
+        ASSERT_EQ(byPosition.size(), 4u);
+        const auto listOrder = [&] {
+            std::string order;
+            for (ListNode<SceneNode>& link : scene->GetDynamicNodes())
+            {
+                GameObject* object = &Renderer::FromBaseRenderer(link.GetData()->renderer)->GetGameObject();
+                const auto found = std::find(byPosition.begin(), byPosition.end(), object);
+                order += found == byPosition.end() ? 'n' : static_cast<char>('0' + (found - byPosition.begin()));
+            }
+            return order;
+        };
+        // Waits for its scene update, which the handler gives it early.
+        GameObject* added = test.action == Action::AddNew ? &MakeRendererObject("n", Vector3f(0, 0, 10)) : nullptr;
+
+        byPosition[1]->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+        byPosition[3]->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+        ListenerOf(*byPosition[1]).onMessage = [&, action = test.action](const std::string& name) {
+            if (name != "OnBecameInvisible")
+                return;
+            if (action == Action::AddNew)
+                scene->AddRenderer(RendererOf(*added));
+            else
+                RendererOf(*byPosition[action == Action::RemoveSelf ? 1 : 0]).SetEnabled(false);
+        };
+        Cull(camera);
+        BeginFrame();
+        EXPECT_EQ(listOrder(), test.expected);
+        EXPECT_EQ(ListenerOf(*byPosition[1]).Count("OnBecameInvisible"), 1);
+        EXPECT_EQ(ListenerOf(*byPosition[3]).Count("OnBecameInvisible"), 1);
+        EXPECT_EQ(Culler::GetLiveSlotCount(), test.liveSlots);
+
+        if (added != nullptr)
+            byPosition.push_back(added);
+        for (GameObject* object : byPosition)
+            DestroyComponent(RendererOf(*object));
+        EXPECT_EQ(Culler::GetLiveSlotCount(), 0);
+        EXPECT_TRUE(scene->GetDynamicNodes().IsEmpty());
+    }
+}
+
+// Slots released in any order, by leaving the view or the scene, keep the culler's record of
+// live slots exact: each frame start releases just the renderer that went out of view.
+TEST_F(CullerTest, FrameStartReleasesExactlyTheUnstampedSlotsAfterReleasesInAnyOrder)
+{
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+    {
+        objects.push_back(&MakeRendererObject(name, Vector3f(0, 0, -10)));
+        AddListener(*objects.back());
+    }
+    TestCamera camera;
+    BeginFrame();
+    Cull(camera);
+    BeginFrame();
+    ASSERT_EQ(Culler::GetLiveSlotCount(), 5);
+    struct Step
+    {
+        size_t object;
+        bool destroy;
+    };
+    // The first and the last slot taken, then the middle, then slots whose records moved.
+    const Step steps[] = {{0, true}, {4, false}, {2, false}, {1, true}, {3, false}};
+    std::vector<int> invisibleMessages(objects.size(), 0);
+    int live = 5;
+    for (const Step& step : steps)
+    {
+        GameObject& object = *objects[step.object];
+        SCOPED_TRACE(object.GetName());
+        if (step.destroy)
+        {
+            DestroyComponent(RendererOf(object));
+            objects[step.object] = nullptr;
+        }
+        else
+        {
+            object.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+            ++invisibleMessages[step.object];
+        }
+        Cull(camera);
+        BeginFrame();
+        EXPECT_EQ(Culler::GetLiveSlotCount(), --live);
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            if (objects[i] == nullptr)
+                continue;
+            EXPECT_EQ(ListenerOf(*objects[i]).Count("OnBecameInvisible"), invisibleMessages[i]) << objects[i]->GetName();
+            EXPECT_EQ(RendererOf(*objects[i]).IsVisible(), invisibleMessages[i] == 0) << objects[i]->GetName();
+        }
+    }
+}
+
 // A one-frame renderer: its own slot, no callbacks, deleted by the scene at the end of frame.
 class OneFrameRenderer : public BaseRenderer
 {

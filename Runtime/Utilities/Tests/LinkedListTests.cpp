@@ -106,3 +106,26 @@ TEST(LinkedList, AppendAllClearAndSwap)
     EXPECT_FALSE(a.node.IsInList());
     EXPECT_EQ(a.node.GetNext(), nullptr);
 }
+
+TEST(LinkedList, MakeLastTurnsTheListAsRepeatedPushBackOfTheFront)
+{
+    Member a(1), b(2), c(3), d(4);
+    ListHead<Member> list;
+    for (Member* member : {&a, &b, &c, &d})
+        list.PushBack(member->node);
+    list.MakeLast(b.node);
+    EXPECT_EQ(Values(list), (std::vector<int>{3, 4, 1, 2}));
+    list.MakeLast(b.node); // already last: unchanged
+    EXPECT_EQ(Values(list), (std::vector<int>{3, 4, 1, 2}));
+    ListElement& head = *list.end().GetElement();
+    list.MakeLast(head); // the head itself: unchanged
+    EXPECT_EQ(Values(list), (std::vector<int>{3, 4, 1, 2}));
+    list.MakeLast(c.node); // the first: one step on
+    EXPECT_EQ(Values(list), (std::vector<int>{4, 1, 2, 3}));
+    // The links stay sound both ways and through the head.
+    d.node.RemoveFromList();
+    list.PushBack(d.node);
+    EXPECT_EQ(Values(list), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(list.Back(), &d.node);
+    EXPECT_EQ(a.node.GetPrev(), &head);
+}
