@@ -35,19 +35,6 @@ std::string PropertyNameOf(int32_t nameId)
     name.index = nameId;
     return name.GetName();
 }
-
-template <class Map>
-auto* Find(const Map& map, int32_t nameId)
-{
-    const auto found = map.find(nameId);
-    return found != map.end() ? &found->second : nullptr;
-}
-
-template <class Map, class Value>
-bool InsertOrAssign(Map& map, int32_t nameId, const Value& value)
-{
-    return map.insert_or_assign(nameId, value).second;
-}
 } // namespace
 
 PropertySheet::PropertySheet() = default;
@@ -57,7 +44,7 @@ PropertySheet::PropertySheet(const PropertySheet& other)
 {
     for (const auto& [nameId, otherEntry] : other.m_TexEnvs)
     {
-        TexEnvEntry& entry = m_TexEnvs[nameId];
+        TexEnvEntry& entry = *m_TexEnvs.TryEmplace(nameId).first;
         entry.env = std::make_unique<TexEnv>(*otherEntry.env);
         if (otherEntry.texelSize == nullptr)
             continue;
@@ -86,7 +73,7 @@ std::unique_ptr<PropertySheet> PropertySheet::CreateFromDescriptions(const Prope
             break;
         case PropertyDescription::kTexture:
         {
-            TexEnvEntry& entry = sheet->m_TexEnvs[description->nameId];
+            TexEnvEntry& entry = *sheet->m_TexEnvs.TryEmplace(description->nameId).first;
             entry.env = std::make_unique<TexEnv>();
             if (description->texture)
                 entry.env->InitFromProperty(*description->texture);
@@ -102,22 +89,22 @@ std::unique_ptr<PropertySheet> PropertySheet::CreateFromDescriptions(const Prope
 
 const float* PropertySheet::GetFloat(int32_t nameId) const
 {
-    return Find(m_Floats, nameId);
+    return m_Floats.Find(nameId);
 }
 
 const Vector4f* PropertySheet::GetVector(int32_t nameId) const
 {
-    return Find(m_Vectors, nameId);
+    return m_Vectors.Find(nameId);
 }
 
 const Matrix4x4f* PropertySheet::GetMatrix(int32_t nameId) const
 {
-    return Find(m_Matrices, nameId);
+    return m_Matrices.Find(nameId);
 }
 
 TexEnv* PropertySheet::GetTexEnv(int32_t nameId) const
 {
-    const TexEnvEntry* entry = Find(m_TexEnvs, nameId);
+    const TexEnvEntry* entry = m_TexEnvs.Find(nameId);
     return entry != nullptr ? entry->env.get() : nullptr;
 }
 
@@ -135,18 +122,18 @@ const Vector4f& PropertySheet::GetVectorOrZero(int32_t nameId) const
 
 bool PropertySheet::HasProperty(int32_t nameId) const
 {
-    return m_Floats.count(nameId) != 0 || m_Vectors.count(nameId) != 0 || m_Matrices.count(nameId) != 0 ||
-           m_TexEnvs.count(nameId) != 0;
+    return m_Floats.Contains(nameId) || m_Vectors.Contains(nameId) || m_Matrices.Contains(nameId) ||
+           m_TexEnvs.Contains(nameId);
 }
 
 bool PropertySheet::SetFloat(int32_t nameId, float value)
 {
-    return InsertOrAssign(m_Floats, nameId, value);
+    return m_Floats.InsertOrAssign(nameId, value);
 }
 
 bool PropertySheet::SetVector(int32_t nameId, const Vector4f& value)
 {
-    return InsertOrAssign(m_Vectors, nameId, value);
+    return m_Vectors.InsertOrAssign(nameId, value);
 }
 
 bool PropertySheet::SetVectorComponents(int32_t nameId, float x, float y, float z, float w)
@@ -156,20 +143,20 @@ bool PropertySheet::SetVectorComponents(int32_t nameId, float x, float y, float 
 
 bool PropertySheet::SetMatrix(int32_t nameId, const Matrix4x4f& value)
 {
-    return InsertOrAssign(m_Matrices, nameId, value);
+    return m_Matrices.InsertOrAssign(nameId, value);
 }
 
 void PropertySheet::SetVectorComponent(int32_t nameId, int index, float value)
 {
     if (index < 0 || index > 3)
         return;
-    auto [entry, inserted] = m_Vectors.try_emplace(nameId, kZeroVector);
-    (&entry->second.x)[index] = value;
+    Vector4f& vector = *m_Vectors.TryEmplace(nameId, kZeroVector).first;
+    (&vector.x)[index] = value;
 }
 
 PropertySheet::TexEnvEntry& PropertySheet::GetOrCreateTexEnvEntry(int32_t nameId)
 {
-    TexEnvEntry& entry = m_TexEnvs[nameId];
+    TexEnvEntry& entry = *m_TexEnvs.TryEmplace(nameId).first;
     if (!entry.env)
     {
         entry.env = std::make_unique<TexEnv>();
@@ -204,8 +191,7 @@ void PropertySheet::AddTexelSizeProperty(int32_t nameId, TexEnvEntry& entry)
         return;
     FastPropertyName texelSizeName;
     texelSizeName.Init((PropertyNameOf(nameId) + "_TexelSize").c_str());
-    auto [vector, inserted] = m_Vectors.try_emplace(texelSizeName.index, 1.0f, 1.0f, 0.0f, 0.0f);
-    entry.texelSize = &vector->second;
+    entry.texelSize = m_Vectors.TryEmplace(texelSizeName.index, 1.0f, 1.0f, 0.0f, 0.0f).first;
 }
 
 TexEnv& PropertySheet::SetTexture(int32_t nameId, Texture* texture)
@@ -273,8 +259,7 @@ void PropertySheet::AddFastMatrixSlot(FastMatrixSlot slot)
     }
     Matrix4x4f identity;
     identity.SetIdentity();
-    auto [entry, inserted] = m_Matrices.try_emplace(FastPropertyName(name).index, identity);
-    m_FastMatrices[slot] = &entry->second;
+    m_FastMatrices[slot] = m_Matrices.TryEmplace(FastPropertyName(name).index, identity).first;
 }
 
 Matrix4x4f* PropertySheet::GetFastMatrix(FastMatrixSlot slot) const

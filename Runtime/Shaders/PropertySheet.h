@@ -4,9 +4,9 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/PropertyValueMap.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 class PropertyDescriptionList;
@@ -22,10 +22,10 @@ public:
         // The texture's "_TexelSize" vector in this sheet, or null when none is attached.
         Vector4f* texelSize = nullptr;
     };
-    using Floats = std::map<int32_t, float>;
-    using Vectors = std::map<int32_t, Vector4f>;
-    using Matrices = std::map<int32_t, Matrix4x4f>;
-    using TexEnvs = std::map<int32_t, TexEnvEntry>;
+    using Floats = PropertyValueMap<float>;
+    using Vectors = PropertyValueMap<Vector4f>;
+    using Matrices = PropertyValueMap<Matrix4x4f>;
+    using TexEnvs = PropertyValueMap<TexEnvEntry>;
 
     // The direct-reference matrix slots of the global sheet.
     enum FastMatrixSlot

@@ -82,12 +82,48 @@ BatchItem ReadItem(const DynamicBatchEntry& entry, uint32_t mask)
     return item;
 }
 
-void DrawSeparately(const DynamicBatchEntry* entries, size_t count, const VertexChannelBindings& channels,
-                    uint32_t mask)
+// The items of one batch's entries, each read once, on first use. Entries are first read in
+// order (a run reads the entry that ends it before the run is drawn), so the meshes and their
+// buffers are prepared in the same order as when every use read the entry again.
+class BatchItems
 {
-    for (size_t i = 0; i < count; ++i)
+public:
+    BatchItems(const DynamicBatchEntry* entries, size_t count, uint32_t mask) : m_Entries(entries), m_Mask(mask)
     {
-        const BatchItem item = ReadItem(entries[i], mask);
+        // The scratch array only grows, so a steady frame allocates nothing.
+        std::vector<BatchItem>& items = Scratch();
+        if (items.size() < count)
+            items.resize(count);
+        m_Items = items.data();
+    }
+
+    const BatchItem& operator[](size_t index)
+    {
+        for (; m_ReadCount <= index; ++m_ReadCount)
+            m_Items[m_ReadCount] = ReadItem(m_Entries[m_ReadCount], m_Mask);
+        return m_Items[index];
+    }
+
+private:
+    // Shared by every batch: batches are flushed one at a time on the main thread.
+    static std::vector<BatchItem>& Scratch()
+    {
+        static std::vector<BatchItem> items;
+        return items;
+    }
+
+    const DynamicBatchEntry* m_Entries;
+    BatchItem* m_Items = nullptr;
+    size_t m_ReadCount = 0;
+    uint32_t m_Mask;
+};
+
+void DrawSeparately(const DynamicBatchEntry* entries, BatchItems& items, size_t first, size_t count,
+                    const VertexChannelBindings& channels)
+{
+    for (size_t i = first; i < first + count; ++i)
+    {
+        const BatchItem& item = items[i];
         if (!item.Drawable())
             continue;
         LoadObjectMatrix(entries[i].worldMatrix, entries[i].transformType);
@@ -96,15 +132,15 @@ void DrawSeparately(const DynamicBatchEntry* entries, size_t count, const Vertex
 }
 
 // The run of entries from first that share the head's combined mesh; returns its length.
-size_t ExtendStaticRun(const DynamicBatchEntry* entries, size_t first, size_t count, const BatchItem& head,
-                       uint32_t mask)
+size_t ExtendStaticRun(const DynamicBatchEntry* entries, BatchItems& items, size_t first, size_t count,
+                       const BatchItem& head)
 {
     const size_t capacityBytes = MeshRenderer::kStaticIndexBufferBytes;
     int indices = head.IndexCount() + 1;
     size_t end = first + 1;
     for (; end < count; ++end)
     {
-        const BatchItem item = ReadItem(entries[end], mask);
+        const BatchItem& item = items[end];
         if (!item.Mergeable())
             break;
         indices += item.IndexCount() + 3;
@@ -117,8 +153,8 @@ size_t ExtendStaticRun(const DynamicBatchEntry* entries, size_t first, size_t co
     return end - first;
 }
 
-bool DrawStaticRun(const DynamicBatchEntry* entries, size_t first, size_t runLength, const BatchItem& head,
-                   const VertexChannelBindings& channels, uint32_t mask)
+bool DrawStaticRun(const DynamicBatchEntry* entries, BatchItems& items, size_t first, size_t runLength,
+                   const BatchItem& head, const VertexChannelBindings& channels)
 {
     VertexStreamLayout layout;
     if (!head.vbo->GetStreamLayout(layout))
@@ -131,7 +167,7 @@ bool DrawStaticRun(const DynamicBatchEntry* entries, size_t first, size_t runLen
     uint32_t triangleCount = 0;
     for (size_t i = first; i < first + runLength; ++i)
     {
-        const BatchItem item = ReadItem(entries[i], mask);
+        const BatchItem& item = items[i];
         AppendSubMeshIndices(buffer, *item.submesh, item.Indices());
         firstVertex = std::min(firstVertex, item.submesh->firstVertex);
         vertexEnd = std::max(vertexEnd, item.submesh->firstVertex + item.submesh->vertexCount);
@@ -146,15 +182,15 @@ bool DrawStaticRun(const DynamicBatchEntry* entries, size_t first, size_t runLen
     return true;
 }
 
-size_t ExtendDynamicRun(const DynamicBatchEntry* entries, size_t first, size_t count, const BatchItem& head,
-                        int channelCount, uint32_t mask, int& outVertices, int& outIndices)
+size_t ExtendDynamicRun(const DynamicBatchEntry* entries, BatchItems& items, size_t first, size_t count,
+                        const BatchItem& head, int channelCount, int& outVertices, int& outIndices)
 {
     int indices = head.IndexCount() + 1;
     int vertices = head.VertexCount();
     size_t end = first + 1;
     for (; end < count; ++end)
     {
-        const BatchItem item = ReadItem(entries[end], mask);
+        const BatchItem& item = items[end];
         if (!item.Mergeable() || item.key != 0 ||
             channelCount * item.VertexCount() > MeshRenderer::kMaxDynamicAttributes)
             break;
@@ -310,15 +346,12 @@ namespace
 {
 
 // Writes one entry's vertices and indices into the open dynamic chunk and advances the cursors.
+// The entry's buffer is the one its item read, up to date for the mask.
 void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int& vertexBase, int& indexCount,
-                              const Matrix4x4f& matrix, Mesh& mesh, const SubMesh& submesh, uint32_t mask)
+                              const Matrix4x4f& matrix, Mesh& mesh, VBO& vbo, const SubMesh& submesh, uint32_t mask)
 {
-    uint32_t missing = 0;
-    VBO* vbo = mesh.GetSharedVBO(mask, missing);
-    if (vbo == nullptr)
-        return;
     VertexStreamLayout streams;
-    if (!vbo->MapStreamsForRead(streams))
+    if (!vbo.MapStreamsForRead(streams))
         return;
 
     const uint16_t* source =
@@ -370,11 +403,11 @@ void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int&
     vertexWrite += static_cast<size_t>(VertexStrideOf(mask)) * static_cast<size_t>(vertexCount);
     indexCount += written;
     vertexBase += vertexCount;
-    vbo->UnmapStreams();
+    vbo.UnmapStreams();
 }
 
-bool DrawDynamicRun(const DynamicBatchEntry* entries, size_t first, size_t runLength, int vertices, int indices,
-                    bool strip, const VertexChannelBindings& channels, uint32_t mask)
+bool DrawDynamicRun(const DynamicBatchEntry* entries, BatchItems& items, size_t first, size_t runLength,
+                    int vertices, int indices, bool strip, const VertexChannelBindings& channels, uint32_t mask)
 {
     DynamicVBO& dynamicVBO = GetGfxDevice().GetDynamicVBO();
     void* vertexData = nullptr;
@@ -388,9 +421,9 @@ bool DrawDynamicRun(const DynamicBatchEntry* entries, size_t first, size_t runLe
     int indexCount = 0;
     for (size_t i = first; i < first + runLength; ++i)
     {
-        const BatchItem item = ReadItem(entries[i], mask);
+        const BatchItem& item = items[i];
         AppendMeshToDynamicBatch(vertexWrite, indexWrite, vertexBase, indexCount, entries[i].worldMatrix, *item.mesh,
-                                 *item.submesh, mask);
+                                 *item.vbo, *item.submesh, mask);
     }
     dynamicVBO.ReleaseChunk(vertexBase, indexCount);
     // The vertices now carry their scale: uniform rescaling becomes full normalisation.
@@ -413,29 +446,31 @@ void MeshRenderer::RenderMultiple(const DynamicBatchEntry* entries, size_t count
 {
     const uint32_t mask = channels.sourceMask & kShaderChannelsAll;
     const int channelCount = CountBits(mask);
+    BatchItems items(entries, count, mask);
     size_t position = 0;
     while (position < count)
     {
-        const BatchItem head = ReadItem(entries[position], mask);
+        const BatchItem& head = items[position];
         size_t runLength = 1;
         bool drawn = false;
         if (head.Mergeable() && head.key != 0)
         {
-            runLength = ExtendStaticRun(entries, position, count, head, mask);
+            runLength = ExtendStaticRun(entries, items, position, count, head);
             if (runLength >= 2)
-                drawn = DrawStaticRun(entries, position, runLength, head, channels, mask);
+                drawn = DrawStaticRun(entries, items, position, runLength, head, channels);
         }
         else if (head.Mergeable() && head.key == 0 && head.missing == 0 && IsDynamicBatchingEnabled() &&
                  channelCount * head.VertexCount() <= kMaxDynamicAttributes && head.IndexCount() + 1 <= 64000)
         {
             int vertices = 0;
             int indices = 0;
-            runLength = ExtendDynamicRun(entries, position, count, head, channelCount, mask, vertices, indices);
+            runLength = ExtendDynamicRun(entries, items, position, count, head, channelCount, vertices, indices);
             if (runLength >= 2)
-                drawn = DrawDynamicRun(entries, position, runLength, vertices, indices, head.IsStrip(), channels, mask);
+                drawn = DrawDynamicRun(entries, items, position, runLength, vertices, indices, head.IsStrip(),
+                                       channels, mask);
         }
         if (!drawn)
-            DrawSeparately(entries + position, runLength, channels, mask);
+            DrawSeparately(entries, items, position, runLength, channels);
         position += runLength;
     }
 }

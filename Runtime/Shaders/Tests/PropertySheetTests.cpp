@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 int Id(const char* name)
@@ -192,4 +196,58 @@ TEST_F(PropertySheetTest, FastMatrixSlotIsTheIdentityLightMatrixAndKeepsAnExisti
     other.SetMatrix(Id("_LightMatrix0"), scale);
     other.AddFastMatrixSlot(PropertySheet::kLightMatrix0Slot);
     EXPECT_FLOAT_EQ((*other.GetFastMatrix(PropertySheet::kLightMatrix0Slot))[0], 2.0f);
+}
+
+// Texel-size vectors and fast matrix slots are pointers into the sheet: inserting other names
+// around them, before and after in name order, must not move them. Each kind lists its values
+// once each, in ascending name id order, and a copy points into its own values.
+TEST_F(PropertySheetTest, LinkedValuesStayInPlaceAsNamesAreAddedAndListsRunInNameOrder)
+{
+    // Names made before the linked ones get lower ids, names made after get higher ones.
+    std::vector<int> ids;
+    for (int i = 0; i < 20; ++i)
+        ids.push_back(Id(("_Before" + std::to_string(i)).c_str()));
+    PropertySheet sheet;
+    const int texture = Id("_LinkedTex");
+    const int texelSizeId = Id("_LinkedTex_TexelSize");
+    for (int i = 0; i < 20; ++i)
+        ids.push_back(Id(("_After" + std::to_string(i)).c_str()));
+    std::reverse(ids.begin() + 5, ids.end() - 5);
+    PropertySheet::TexEnvEntry& entry = sheet.GetOrCreateTexEnvEntry(texture);
+    sheet.AddTexelSizeProperty(texture, entry);
+    sheet.AddFastMatrixSlot(PropertySheet::kLightMatrix0Slot);
+    *entry.texelSize = Vector4f(0.5f, 0.25f, 2.0f, 4.0f);
+    const Vector4f* texelSize = entry.texelSize;
+    const Matrix4x4f* slot = sheet.GetFastMatrix(PropertySheet::kLightMatrix0Slot);
+
+    for (int id : ids)
+    {
+        sheet.SetVector(id, Vector4f(static_cast<float>(id), 0.0f, 0.0f, 0.0f));
+        sheet.SetMatrix(id, Matrix4x4f::identity);
+        sheet.GetOrCreateTexEnvEntry(id);
+    }
+
+    EXPECT_EQ(sheet.GetVector(texelSizeId), texelSize);
+    ExpectVector(*texelSize, 0.5f, 0.25f, 2.0f, 4.0f);
+    EXPECT_EQ(sheet.GetMatrix(Id("_LightMatrix0")), slot);
+    EXPECT_EQ(sheet.GetFastMatrix(PropertySheet::kLightMatrix0Slot), slot);
+    for (int id : ids)
+        EXPECT_FLOAT_EQ(sheet.GetVectorOrZero(id).x, static_cast<float>(id)) << id;
+
+    std::vector<int> listed;
+    for (const auto& [nameId, value] : sheet.GetVectors())
+        listed.push_back(nameId);
+    std::vector<int> expected = ids;
+    expected.push_back(texelSizeId);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(sheet.GetTexEnvs().Size(), ids.size() + 1);
+
+    PropertySheet copy(sheet);
+    const Vector4f* copiedTexelSize = copy.GetOrCreateTexEnvEntry(texture).texelSize;
+    ASSERT_NE(copiedTexelSize, nullptr);
+    EXPECT_EQ(copiedTexelSize, copy.GetVector(texelSizeId));
+    EXPECT_NE(copiedTexelSize, texelSize);
+    ExpectVector(*copiedTexelSize, 0.5f, 0.25f, 2.0f, 4.0f);
+    EXPECT_NE(copy.GetTexEnv(texture), sheet.GetTexEnv(texture));
 }

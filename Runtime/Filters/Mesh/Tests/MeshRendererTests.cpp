@@ -155,6 +155,31 @@ TEST_F(MeshRendererDrawTest, SmallMeshesMergeIntoOneDrawWithTheSamePixels)
     EXPECT_TRUE(SameMatrix(gfx->GetWorldMatrix(), Matrix4x4f::identity));
 }
 
+// A flush reads each entry's mesh once into scratch items shared by every flush: a later,
+// shorter batch of other meshes must draw its own meshes, not what the earlier one left.
+TEST_F(MeshRendererDrawTest, EachFlushDrawsTheMeshesOfItsOwnEntries)
+{
+    Mesh& left = NewQuadMesh({Vector3f(0, 0, 8)});
+    Mesh& raised = NewQuadMesh({Vector3f(0, 24, 8)});
+    for (Mesh* mesh : {&left, &raised})
+        AddUV(*mesh);
+    Vorix::Material& red = NewSolidMaterial(ColorRGBAf(1, 0, 0, 1));
+    GameObject& a = NewRendererObject(left, {&red}, Vector3f(4, 4, 0));
+    GameObject& b = NewRendererObject(left, {&red}, Vector3f(24, 4, 0));
+    GameObject& c = NewRendererObject(left, {&red}, Vector3f(44, 4, 0));
+    GameObject& d = NewRendererObject(raised, {&red}, Vector3f(4, 4, 0));
+    GameObject& e = NewRendererObject(raised, {&red}, Vector3f(24, 4, 0));
+
+    const Comparison first = Compare({&a, &b, &c}, red, PositionNormalUV());
+    EXPECT_EQ(first.batchedCalls, 1);
+    EXPECT_EQ(first.batchedScreen, first.separateScreen);
+    const Comparison second = Compare({&d, &e}, red, PositionNormalUV());
+    EXPECT_EQ(second.batchedCalls, 1);
+    EXPECT_EQ(second.batchedScreen, second.separateScreen);
+    EXPECT_EQ(ReadPixel(8, 32), kRed);
+    EXPECT_EQ(ReadPixel(8, 8), kBlack);
+}
+
 // Meshes of triangles over vertexCount vertices (every index k is k modulo the count), with
 // position, normal and uv; two of them in a row merge only within the vertex-attribute and
 // index limits of a run.
