@@ -16,7 +16,7 @@ class Transform;
 // time wrapped into (start, stop) by the wrap mode; a time inside the range is unchanged.
 float WrapAnimationTime(float time, float start, float stop, int32_t wrapMode);
 
-class AnimationState
+class alignas(64) AnimationState
 {
 public:
     enum Flags : uint8_t
@@ -142,37 +142,44 @@ private:
     bool HasEvents() const { return (m_Flags & kClipHasEvents) != 0 && m_Clip != nullptr; }
     void SetFlag(uint8_t flag, bool set) { m_Flags = set ? (m_Flags | flag) : (m_Flags & ~flag); }
 
-    uint32_t m_ScriptHandle = 0;
+    // The fields follow what a frame reads. The first cache line holds what every state is asked
+    // every frame, playing or not (the lookup by name, whether it plays, the dirty mask the update
+    // collects, what the blend selects by); the second the clock and fade that an enabled state's
+    // update and the blend read; the rest is read by scripts and on changes. The class is
+    // aligned to the line so that a state never straddles one more than it has to.
+    AnimationClip* m_Clip = nullptr;
     void** m_BoundCurveTable = nullptr;
-    std::unique_ptr<void*[]> m_OwnedCurveTable;
+    std::string m_Name;
+    uint8_t m_Flags = 0;
+    uint8_t m_CloneFlags = 0;
+    int32_t m_DirtyMask = 0;
     float m_Weight = 0.0f;
-    float m_WrappedTime = 0.0f;
+    int32_t m_BlendMode = 0;
+
     double m_Time = 0.0;
     double m_LastUpdateTime = 0.0;
+    float m_WrappedTime = 0.0f;
     int m_Layer = 0;
-    float m_Speed = 1.0f;
     float m_PlaySpeed = 1.0f;
     float m_StopTime = 0.0f;
     float m_StopFadeLength = 0.0f;
     float m_FadeTarget = 0.0f;
-    uint8_t m_Flags = 0;
-    uint8_t m_CloneFlags = 0;
-    int m_EventIndex = kEventIndexNotPositioned;
-    int32_t m_DirtyMask = 0;
-    int32_t m_WrapMode = kWrapModeDefault;
-    int32_t m_BlendMode = 0;
     float m_FadeSpeed = 0.0f;
-    float m_StoppedWrappedTime = 0.0f;
-    float m_SavedWeight = 0.0f;
     float m_ClipStart = 0.0f;
     float m_ClipStop = 0.0f;
-    AnimationClip* m_Clip = nullptr;
-    ListNode<AnimationState> m_ClipUserNode;
-    std::string m_Name;
-    std::string m_ParentName;
-    // Transform instance ID to whether its descendants are included; empty means all transforms.
-    std::map<int32_t, bool> m_MixingTransforms;
+    int32_t m_WrapMode = kWrapModeDefault;
+    int m_EventIndex = kEventIndexNotPositioned;
     // Counts writes of the wrapped time from outside the update, so an update can tell whether
     // an event handler moved the clock.
     uint32_t m_WrappedTimeWrites = 0;
+
+    uint32_t m_ScriptHandle = 0;
+    float m_Speed = 1.0f;
+    float m_StoppedWrappedTime = 0.0f;
+    float m_SavedWeight = 0.0f;
+    std::unique_ptr<void*[]> m_OwnedCurveTable;
+    ListNode<AnimationState> m_ClipUserNode;
+    std::string m_ParentName;
+    // Transform instance ID to whether its descendants are included; empty means all transforms.
+    std::map<int32_t, bool> m_MixingTransforms;
 };
