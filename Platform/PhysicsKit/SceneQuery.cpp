@@ -109,7 +109,38 @@ void Barycentric(const TriangleMesh& mesh, uint32_t triangle, const btVector3& l
 
 btCollisionObject* ObjectOf(const Shape& shape) { return shape.GetCollisionObject(); }
 
+// Hands each leaf the ray walk reaches to the broadphase ray callback, as the broadphase does.
+struct BroadphaseRayLeaf : btDbvt::ICollide
+{
+    explicit BroadphaseRayLeaf(btBroadphaseRayCallback& callback) : callback(callback) {}
+    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+    btBroadphaseRayCallback& callback;
+};
+
 } // namespace
+
+SceneQuery::SceneQuery(btCollisionWorld& world)
+    : m_World(world), m_Dbvt(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase()))
+{
+}
+
+void SceneQuery::RayTestBroadphase(const btVector3& from, const btVector3& to,
+                                   btBroadphaseRayCallback& callback) const
+{
+    if (m_Dbvt == nullptr || m_RayStackInUse)
+    {
+        m_World.getBroadphase()->rayTest(from, to, callback);
+        return;
+    }
+    m_RayStackInUse = true;
+    // Rays are not grown by a box: the same zero extents the broadphase's rayTest defaults to.
+    const btVector3 noExtent(0.0f, 0.0f, 0.0f);
+    BroadphaseRayLeaf leaf(callback);
+    for (btDbvt& set : m_Dbvt->m_sets)
+        set.rayTestInternal(set.m_root, from, to, callback.m_rayDirectionInverse, callback.m_signs,
+                            callback.m_lambda_max, noExtent, noExtent, m_RayStack, leaf);
+    m_RayStackInUse = false;
+}
 
 bool SceneQuery::Accepts(const Shape& shape, const QueryFilter& filter)
 {
@@ -282,7 +313,7 @@ void SceneQuery::Raycast(const Ray& ray, float maxDist, const QueryFilter& filte
         callback.m_signs[axis] = callback.m_rayDirectionInverse[axis] < 0.0f;
     }
     callback.m_lambda_max = length;
-    m_World.getBroadphase()->rayTest(from, to, callback);
+    RayTestBroadphase(from, to, callback);
 }
 
 void SceneQuery::Sweep(const btConvexShape& castShape, const btTransform& from, const btVector3& motion,

@@ -4,6 +4,7 @@
 
 #include "Platform/PhysicsKit/UserReports.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
 class SceneQuery
 {
 public:
-    explicit SceneQuery(btCollisionWorld& world) : m_World(world) {}
+    explicit SceneQuery(btCollisionWorld& world);
 
     // The closest hit of every accepted shape along the ray.
     void Raycast(const Ray& ray, float maxDist, const QueryFilter& filter, RayHitVisitor& visitor) const;
@@ -74,7 +75,16 @@ public:
     bool ClipToWorld(const btVector3& from, const btVector3& dir, float inflate, float& maxDist) const;
 
 private:
+    // The broadphase's ray walk over a node stack kept between queries: Bullet's own walk
+    // allocates and clears a fresh stack for every ray. Visits the same leaves in the same order.
+    void RayTestBroadphase(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback) const;
+
     btCollisionWorld& m_World;
+    // The world's broadphase when it is a dynamic AABB tree (null otherwise).
+    btDbvtBroadphase* m_Dbvt = nullptr;
+    mutable btAlignedObjectArray<const btDbvtNode*> m_RayStack;
+    // A ray query started from inside a ray visitor walks with Bullet's own stack.
+    mutable bool m_RayStackInUse = false;
 };
 
 } // namespace PhysicsKit
