@@ -7,13 +7,16 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cfloat>
 #include <cstdint>
+#include <vector>
 
 namespace PhysicsKit
 {
 
 class Actor;
 class Shape;
+struct RayLeafCallback;
 
 struct QueryFilter
 {
@@ -31,6 +34,9 @@ public:
     virtual ~RayHitVisitor() = default;
     // Answer false to stop.
     virtual bool Visit(const RaycastHit& hit) = 0;
+    // Hits farther along the ray than this no longer matter to the visitor: the query may then
+    // leave out shapes whose bounds the ray only enters beyond it.
+    virtual float Reach() const { return FLT_MAX; }
 };
 
 class SweepHitVisitor
@@ -75,14 +81,15 @@ public:
     bool ClipToWorld(const btVector3& from, const btVector3& dir, float inflate, float& maxDist) const;
 
 private:
-    // The broadphase's ray walk over a node stack kept between queries: Bullet's own walk
-    // allocates and clears a fresh stack for every ray. Visits the same leaves in the same order.
-    void RayTestBroadphase(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback) const;
+    // Walks the broadphase's trees along the ray over a node stack kept between queries (the
+    // broadphase's own walk allocates and clears a fresh stack for every ray), visiting the
+    // same leaves in the same order, less those beyond the visitor's reach or after it stopped.
+    void WalkRay(RayLeafCallback& callback) const;
 
     btCollisionWorld& m_World;
     // The world's broadphase when it is a dynamic AABB tree (null otherwise).
     btDbvtBroadphase* m_Dbvt = nullptr;
-    mutable btAlignedObjectArray<const btDbvtNode*> m_RayStack;
+    mutable std::vector<const btDbvtNode*> m_RayStack;
     // A ray query started from inside a ray visitor walks with Bullet's own stack.
     mutable bool m_RayStackInUse = false;
 };

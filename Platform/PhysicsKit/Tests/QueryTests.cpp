@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace PhysicsKit
@@ -124,6 +126,51 @@ TEST_F(QueryTest, RaysThroughManyShapesFindEachOnceAlsoWhenCastFromAReport)
     EXPECT_EQ(scene->raycastClosestShape(up, kAllShapes, hit, 1u << 5, FLT_MAX), column[0]);
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
     EXPECT_EQ(scene->raycastClosestShape(up, kDynamicShapes, hit, 1u << 5, FLT_MAX), column[kStatic]);
+}
+
+// Scattered boxes of all sizes, static and dynamic, and rays through them in every direction: the
+// closest hit is the nearest of all hits (the first found of equally near ones), and a ray hits
+// anything exactly when it has hits at all.
+TEST_F(QueryTest, ClosestAndAnyHitsAgreeWithAllHits)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> size(0.1f, 6.0f);
+    for (int i = 0; i < 150; ++i)
+    {
+        const Vec3 center{place(random), place(random), place(random)};
+        const Vec3 half{size(random), size(random), size(random)};
+        Actor* box = i % 3 == 0 ? AddDynamicBox(center, half, 1.0f, 6) : AddStaticBox(center, half, 6);
+        ASSERT_NE(box, nullptr);
+    }
+    std::uniform_real_distribution<float> axis(-1.0f, 1.0f);
+    int hitRays = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const Vec3 dir{axis(random), axis(random), axis(random)};
+        const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        const Ray probe{{place(random), place(random), place(random)},
+                        {dir.x / length, dir.y / length, dir.z / length}};
+        const float reach = i % 2 == 0 ? FLT_MAX : 30.0f;
+        HitList all;
+        scene->raycastAllShapes(probe, all, kAllShapes, 1u << 6, reach);
+        const RaycastHit* nearest = nullptr;
+        for (const RaycastHit& hit : all.hits)
+            if (nearest == nullptr || hit.distance < nearest->distance)
+                nearest = &hit;
+        hitRays += nearest != nullptr ? 1 : 0;
+        EXPECT_EQ(scene->raycastAnyShape(probe, kAllShapes, 1u << 6, reach), nearest != nullptr) << i;
+        RaycastHit hit;
+        Shape* found = scene->raycastClosestShape(probe, kAllShapes, hit, 1u << 6, reach);
+        ASSERT_EQ(found != nullptr, nearest != nullptr) << i;
+        if (nearest == nullptr)
+            continue;
+        EXPECT_EQ(found, nearest->shape) << i;
+        EXPECT_EQ(hit.distance, nearest->distance) << i;
+    }
+    // Many rays hit several boxes, many none.
+    EXPECT_GT(hitRays, 60);
+    EXPECT_LT(hitRays, 240);
 }
 
 TEST_F(QueryTest, RaycastSkipsShapesMarkedAgainstRaysButHitsTriggers)
