@@ -163,22 +163,24 @@ void WalkRayTree(const btDbvt& tree, RayLeafCallback& callback, std::vector<cons
         return;
     stack.clear();
     stack.push_back(tree.m_root);
+    // The reach changes only with a hit, so only after a leaf.
+    float limit = WalkLimit(callback);
     while (!stack.empty() && !callback.stopped)
     {
         const btDbvtNode* node = stack.back();
         stack.pop_back();
         const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
         btScalar entry = 1.0f;
-        if (!btRayAabb2(callback.from, callback.m_rayDirectionInverse, callback.m_signs, bounds, entry, 0.0f,
-                        WalkLimit(callback)))
+        if (!btRayAabb2(callback.from, callback.m_rayDirectionInverse, callback.m_signs, bounds, entry, 0.0f, limit))
             continue;
         if (node->isinternal())
         {
             stack.push_back(node->childs[0]);
             stack.push_back(node->childs[1]);
+            continue;
         }
-        else
-            callback.process(static_cast<const btBroadphaseProxy*>(node->data));
+        callback.process(static_cast<const btBroadphaseProxy*>(node->data));
+        limit = WalkLimit(callback);
     }
 }
 

@@ -90,7 +90,7 @@ private:
     // The world's broadphase when it is a dynamic AABB tree (null otherwise).
     btDbvtBroadphase* m_Dbvt = nullptr;
     mutable std::vector<const btDbvtNode*> m_RayStack;
-    // A ray query started from inside a ray visitor walks with Bullet's own stack.
+    // A ray query started from inside a ray visitor walks over a stack of its own.
     mutable bool m_RayStackInUse = false;
 };
 
