@@ -567,6 +567,8 @@ Shape* Scene::raycastClosestShape(const Ray& worldRay, ShapesType shapesType, Ra
                 best = candidate;
             return true;
         }
+        // A later hit replaces the best only when it is nearer.
+        float Reach() const override { return best.shape != nullptr ? best.distance : FLT_MAX; }
     } visitor;
     QueryFilter filter;
     filter.shapesType = shapesType;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <vector>
 
 namespace PhysicsKit
 {
@@ -110,6 +111,104 @@ void Barycentric(const TriangleMesh& mesh, uint32_t triangle, const btVector3& l
 btCollisionObject* ObjectOf(const Shape& shape) { return shape.GetCollisionObject(); }
 
 } // namespace
+
+// Tests the accepted shapes of each broadphase leaf a ray walk reaches and hands their hits to
+// the visitor, until it stops.
+struct RayLeafCallback : btBroadphaseRayCallback
+{
+    const QueryFilter* filter = nullptr;
+    RayHitVisitor* visitor = nullptr;
+    btVector3 from, to;
+    float dirLength = 0.0f;
+    bool stopped = false;
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (stopped)
+            return false;
+        ForEachShape(*static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Shape& shape) {
+            RaycastHit hit;
+            if (SceneQuery::Accepts(shape, *filter) && SceneQuery::RaycastShape(shape, from, to, hit))
+                stopped = !visitor->Visit(hit);
+            return !stopped;
+        });
+        return !stopped;
+    }
+};
+
+namespace
+{
+
+// Slack on the visitor's reach when the walk leaves out tree nodes, as a share of the ray's length
+// (plus one unit): far above the rounding of the bounds test and of hit distances, so no node
+// that could hold a hit within the reach is left out.
+constexpr float kReachSlack = 1e-3f;
+
+// How far along the ray (in units of its direction) the walk still enters nodes.
+float WalkLimit(const RayLeafCallback& callback)
+{
+    const float reach = callback.visitor->Reach();
+    if (!(reach < FLT_MAX) || !(callback.dirLength > 0.0f))
+        return callback.m_lambda_max;
+    const float limit = reach / callback.dirLength + kReachSlack * (callback.m_lambda_max + 1.0f);
+    return std::min(callback.m_lambda_max, limit);
+}
+
+// The broadphase's own depth-first ray walk over one tree, leaves in the same order, over a
+// stack the caller keeps; it also leaves out nodes the ray enters beyond the visitor's reach and
+// ends once the visitor stops, where the broadphase would walk the rest of the tree for nothing.
+void WalkRayTree(const btDbvt& tree, RayLeafCallback& callback, std::vector<const btDbvtNode*>& stack)
+{
+    if (tree.m_root == nullptr)
+        return;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    // The reach changes only with a hit, so only after a leaf.
+    float limit = WalkLimit(callback);
+    while (!stack.empty() && !callback.stopped)
+    {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar entry = 1.0f;
+        if (!btRayAabb2(callback.from, callback.m_rayDirectionInverse, callback.m_signs, bounds, entry, 0.0f, limit))
+            continue;
+        if (node->isinternal())
+        {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+            continue;
+        }
+        callback.process(static_cast<const btBroadphaseProxy*>(node->data));
+        limit = WalkLimit(callback);
+    }
+}
+
+} // namespace
+
+SceneQuery::SceneQuery(btCollisionWorld& world)
+    : m_World(world), m_Dbvt(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase()))
+{
+}
+
+void SceneQuery::WalkRay(RayLeafCallback& callback) const
+{
+    if (m_Dbvt == nullptr)
+    {
+        m_World.getBroadphase()->rayTest(callback.from, callback.to, callback);
+        return;
+    }
+    // A ray cast from inside a visitor walks over a stack of its own.
+    std::vector<const btDbvtNode*> nested;
+    std::vector<const btDbvtNode*>& stack = m_RayStackInUse ? nested : m_RayStack;
+    const bool outermost = !m_RayStackInUse;
+    m_RayStackInUse = true;
+    // The dynamic tree first, then the static one, as the broadphase walks them.
+    for (const btDbvt& tree : m_Dbvt->m_sets)
+        WalkRayTree(tree, callback, stack);
+    if (outermost)
+        m_RayStackInUse = false;
+}
 
 bool SceneQuery::Accepts(const Shape& shape, const QueryFilter& filter)
 {
@@ -253,25 +352,7 @@ void SceneQuery::Raycast(const Ray& ray, float maxDist, const QueryFilter& filte
         return;
     const btVector3 to = from + dir * length;
 
-    struct Callback : btBroadphaseRayCallback
-    {
-        const QueryFilter* filter;
-        RayHitVisitor* visitor;
-        btVector3 from, to;
-        bool stopped = false;
-        bool process(const btBroadphaseProxy* proxy) override
-        {
-            if (stopped)
-                return false;
-            ForEachShape(*static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Shape& shape) {
-                RaycastHit hit;
-                if (Accepts(shape, *filter) && RaycastShape(shape, from, to, hit))
-                    stopped = !visitor->Visit(hit);
-                return !stopped;
-            });
-            return !stopped;
-        }
-    } callback;
+    RayLeafCallback callback;
     callback.filter = &filter;
     callback.visitor = &visitor;
     callback.from = from;
@@ -282,7 +363,8 @@ void SceneQuery::Raycast(const Ray& ray, float maxDist, const QueryFilter& filte
         callback.m_signs[axis] = callback.m_rayDirectionInverse[axis] < 0.0f;
     }
     callback.m_lambda_max = length;
-    m_World.getBroadphase()->rayTest(from, to, callback);
+    callback.dirLength = dir.length();
+    WalkRay(callback);
 }
 
 void SceneQuery::Sweep(const btConvexShape& castShape, const btTransform& from, const btVector3& motion,

@@ -4,15 +4,19 @@
 
 #include "Platform/PhysicsKit/UserReports.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cfloat>
 #include <cstdint>
+#include <vector>
 
 namespace PhysicsKit
 {
 
 class Actor;
 class Shape;
+struct RayLeafCallback;
 
 struct QueryFilter
 {
@@ -30,6 +34,9 @@ public:
     virtual ~RayHitVisitor() = default;
     // Answer false to stop.
     virtual bool Visit(const RaycastHit& hit) = 0;
+    // Hits farther along the ray than this no longer matter to the visitor: the query may then
+    // leave out shapes whose bounds the ray only enters beyond it.
+    virtual float Reach() const { return FLT_MAX; }
 };
 
 class SweepHitVisitor
@@ -49,7 +56,7 @@ public:
 class SceneQuery
 {
 public:
-    explicit SceneQuery(btCollisionWorld& world) : m_World(world) {}
+    explicit SceneQuery(btCollisionWorld& world);
 
     // The closest hit of every accepted shape along the ray.
     void Raycast(const Ray& ray, float maxDist, const QueryFilter& filter, RayHitVisitor& visitor) const;
@@ -74,7 +81,17 @@ public:
     bool ClipToWorld(const btVector3& from, const btVector3& dir, float inflate, float& maxDist) const;
 
 private:
+    // Walks the broadphase's trees along the ray over a node stack kept between queries (the
+    // broadphase's own walk allocates and clears a fresh stack for every ray), visiting the
+    // same leaves in the same order, less those beyond the visitor's reach or after it stopped.
+    void WalkRay(RayLeafCallback& callback) const;
+
     btCollisionWorld& m_World;
+    // The world's broadphase when it is a dynamic AABB tree (null otherwise).
+    btDbvtBroadphase* m_Dbvt = nullptr;
+    mutable std::vector<const btDbvtNode*> m_RayStack;
+    // A ray query started from inside a ray visitor walks over a stack of its own.
+    mutable bool m_RayStackInUse = false;
 };
 
 } // namespace PhysicsKit

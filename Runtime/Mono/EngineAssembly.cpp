@@ -1,6 +1,7 @@
 // Binding the engine assembly and building the class-by-ID table.
 #include "Runtime/Mono/EngineAssembly.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ManagedValueTypeLayouts.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -41,6 +42,7 @@ bool EngineAssembly::Bind(MonoImage* image)
     }
     if (!CheckManagedValueTypeLayouts(image, GetManagedValueTypeLayouts()))
         return false;
+    m_ComponentTypes.clear();
     m_Image = image;
     m_ObjectClass = objectClass;
     m_InstanceIDOffset = instanceIDOffset;
@@ -50,6 +52,7 @@ bool EngineAssembly::Bind(MonoImage* image)
 
 void EngineAssembly::Unbind()
 {
+    m_ComponentTypes.clear();
     m_Image = nullptr;
     m_ObjectClass = nullptr;
     m_InstanceIDOffset = -1;
@@ -63,6 +66,7 @@ void EngineAssembly::BuildClassTable(MonoImage* image)
     const size_t size = classIDs.empty() ? 0 : static_cast<size_t>(classIDs.back()) + 1;
     m_Classes.assign(size, nullptr);
     m_VTables.assign(size, nullptr);
+    m_ComponentTypes.clear();
     if (image == nullptr)
         return;
     MonoClass* objectClass = mono_class_from_name(image, kEngineNamespace, "Object");
@@ -95,6 +99,36 @@ MonoVTable* EngineAssembly::GetVTableForClassID(int32_t classID) const
     if (classID < 0 || static_cast<size_t>(classID) >= m_VTables.size())
         return nullptr;
     return m_VTables[classID];
+}
+
+EngineAssembly::ComponentType EngineAssembly::GetComponentType(MonoClass* klass)
+{
+    const auto known = m_ComponentTypes.find(klass);
+    if (known != m_ComponentTypes.end())
+        return known->second;
+    ComponentType type;
+    type.engineType = IsEngineClass(klass);
+    if (type.engineType)
+        type.classID = ClassNameToClassID(mono_class_get_name(klass));
+    m_ComponentTypes.emplace(klass, type);
+    return type;
+}
+
+// From the class table once it is built: the runtime's look-up by name builds a hash table on
+// every call.
+MonoClass* EngineAssembly::GetMonoBehaviourClass() const
+{
+    if (MonoClass* fromTable = GetClassForClassID(ClassID::MonoBehaviour))
+        return fromTable;
+    return m_Image != nullptr ? mono_class_from_name(m_Image, kEngineNamespace, "MonoBehaviour") : nullptr;
+}
+
+bool EngineAssembly::IsEngineClass(MonoClass* klass) const
+{
+    if (mono_class_get_image(klass) != m_Image)
+        return false;
+    MonoClass* monoBehaviour = GetMonoBehaviourClass();
+    return monoBehaviour == nullptr || !mono_class_is_subclass_of(klass, monoBehaviour, false);
 }
 
 EngineAssembly& GetEngineAssembly()

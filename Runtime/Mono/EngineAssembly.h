@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
@@ -11,6 +12,15 @@
 class EngineAssembly
 {
 public:
+    // How component searches see a managed class: an engine type is a class of this assembly
+    // other than MonoBehaviour and its subclasses, and has the native class ID registered
+    // under its name (-1 when none is); every other class is a script type.
+    struct ComponentType
+    {
+        bool engineType = false;
+        int32_t classID = -1;
+    };
+
     // Reads the field offsets of VorixEngine.Object and checks the managed value types
     // against their native mirrors. False, with the reasons logged, when the assembly
     // does not match this engine; the assembly is then not bound.
@@ -32,13 +42,21 @@ public:
     MonoVTable* GetVTableForClassID(int32_t classID) const;
     size_t GetClassTableSize() const { return m_Classes.size(); }
 
+    // Remembered per class until the assembly is bound again or the class table rebuilt:
+    // scripts search for the same few types every frame, and the answer needs a name look-up.
+    ComponentType GetComponentType(MonoClass* klass);
+
 private:
+    MonoClass* GetMonoBehaviourClass() const;
+    bool IsEngineClass(MonoClass* klass) const;
+
     MonoImage* m_Image = nullptr;
     MonoClass* m_ObjectClass = nullptr;
     int m_InstanceIDOffset = -1;
     int m_NativeObjectOffset = -1;
     std::vector<MonoClass*> m_Classes;
     std::vector<MonoVTable*> m_VTables;
+    std::unordered_map<MonoClass*, ComponentType> m_ComponentTypes;
 };
 
 EngineAssembly& GetEngineAssembly();

@@ -161,27 +161,6 @@ MonoArray* NewObjectArray(MonoClass* elementClass, const std::vector<MonoObject*
 
 // Components by managed type ----------------------------------------------------------------
 
-// From the class table once it is built: the runtime's look-up by name builds a hash table on
-// every call, and component searches run every frame.
-MonoClass* EngineMonoBehaviourClass()
-{
-    const EngineAssembly& assembly = GetEngineAssembly();
-    if (MonoClass* fromTable = assembly.GetClassForClassID(ClassID::MonoBehaviour))
-        return fromTable;
-    MonoImage* engine = assembly.GetImage();
-    return engine != nullptr ? mono_class_from_name(engine, "VorixEngine", "MonoBehaviour") : nullptr;
-}
-
-// A class of the engine assembly that is not MonoBehaviour or derived from it; any other class
-// (script classes, MonoBehaviour itself, interfaces, classes of other assemblies) is a script type.
-bool IsEngineType(MonoClass* klass)
-{
-    if (mono_class_get_image(klass) != GetEngineAssembly().GetImage())
-        return false;
-    MonoClass* monoBehaviour = EngineMonoBehaviourClass();
-    return monoBehaviour == nullptr || !mono_class_is_subclass_of(klass, monoBehaviour, false);
-}
-
 // What a component search looks for: an engine class ID, or a script class.
 struct ComponentQuery
 {
@@ -192,11 +171,11 @@ struct ComponentQuery
 
 ComponentQuery MakeQuery(MonoClass* klass)
 {
+    const EngineAssembly::ComponentType type = GetEngineAssembly().GetComponentType(klass);
     ComponentQuery query;
     query.klass = klass;
-    query.engineType = IsEngineType(klass);
-    if (query.engineType)
-        query.classID = ClassNameToClassID(mono_class_get_name(klass));
+    query.engineType = type.engineType;
+    query.classID = type.classID;
     return query;
 }
 

@@ -1,7 +1,10 @@
 // World queries: raycasts with group masks, capsule and actor sweeps, sphere and capsule overlaps.
 #include "Platform/PhysicsKit/Tests/KitTestWorld.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace PhysicsKit
@@ -30,6 +33,21 @@ public:
         return true;
     }
     std::vector<Shape*> found;
+};
+
+// Collects hits, and from each hit asks the scene for another ray, as a report may.
+class NestingHitList : public HitList
+{
+public:
+    NestingHitList(const Scene& scene, const Ray& inner) : scene(scene), inner(inner) {}
+    bool onHit(const RaycastHit& hit) override
+    {
+        innerHits += scene.raycastAnyShape(inner, kAllShapes, 0xFFFFFFFFu, 100.0f) ? 1 : 0;
+        return HitList::onHit(hit);
+    }
+    const Scene& scene;
+    const Ray inner;
+    int innerHits = 0;
 };
 
 } // namespace
@@ -73,6 +91,86 @@ TEST_F(QueryTest, RaycastClosestAndAllHitsHonourGroupMasks)
     // An infinite ray reaches the far box, and the distance stays precise.
     EXPECT_EQ(scene->raycastClosestShape(ray, kAllShapes, hit, 1u << 4, FLT_MAX), far->getShapes()[0]);
     EXPECT_NEAR(hit.distance, 4999.5f, 1e-2f);
+}
+
+// A column of static and dynamic boxes fills both broadphase trees; every ray, one after another
+// and one cast from inside another's report, finds each box once.
+TEST_F(QueryTest, RaysThroughManyShapesFindEachOnceAlsoWhenCastFromAReport)
+{
+    constexpr int kStatic = 200;
+    constexpr int kDynamic = 60;
+    std::vector<Shape*> column;
+    for (int i = 0; i < kStatic + kDynamic; ++i)
+    {
+        const Vec3 center{-10.0f, 2.0f * static_cast<float>(i), 0.0f};
+        const Vec3 half{0.5f, 0.5f, 0.5f};
+        Actor* box = i < kStatic ? AddStaticBox(center, half, 5) : AddDynamicBox(center, half, 1.0f, 5);
+        ASSERT_NE(box, nullptr);
+        column.push_back(box->getShapes()[0]);
+    }
+    const Ray up{{-10.0f, -5.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        NestingHitList hits(*scene, ray);
+        EXPECT_EQ(scene->raycastAllShapes(up, hits, kAllShapes, 1u << 5, FLT_MAX), column.size()) << pass;
+        std::vector<Shape*> found;
+        for (const RaycastHit& hit : hits.hits)
+            found.push_back(hit.shape);
+        std::sort(found.begin(), found.end());
+        std::vector<Shape*> expected = column;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << pass;
+        EXPECT_EQ(hits.innerHits, static_cast<int>(column.size())) << pass;
+    }
+    RaycastHit hit;
+    EXPECT_EQ(scene->raycastClosestShape(up, kAllShapes, hit, 1u << 5, FLT_MAX), column[0]);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_EQ(scene->raycastClosestShape(up, kDynamicShapes, hit, 1u << 5, FLT_MAX), column[kStatic]);
+}
+
+// Scattered boxes of all sizes, static and dynamic, and rays through them in every direction: the
+// closest hit is the nearest of all hits (the first found of equally near ones), and a ray hits
+// anything exactly when it has hits at all.
+TEST_F(QueryTest, ClosestAndAnyHitsAgreeWithAllHits)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> size(0.1f, 6.0f);
+    for (int i = 0; i < 150; ++i)
+    {
+        const Vec3 center{place(random), place(random), place(random)};
+        const Vec3 half{size(random), size(random), size(random)};
+        Actor* box = i % 3 == 0 ? AddDynamicBox(center, half, 1.0f, 6) : AddStaticBox(center, half, 6);
+        ASSERT_NE(box, nullptr);
+    }
+    std::uniform_real_distribution<float> axis(-1.0f, 1.0f);
+    int hitRays = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const Vec3 dir{axis(random), axis(random), axis(random)};
+        const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        const Ray probe{{place(random), place(random), place(random)},
+                        {dir.x / length, dir.y / length, dir.z / length}};
+        const float reach = i % 2 == 0 ? FLT_MAX : 30.0f;
+        HitList all;
+        scene->raycastAllShapes(probe, all, kAllShapes, 1u << 6, reach);
+        const RaycastHit* nearest = nullptr;
+        for (const RaycastHit& hit : all.hits)
+            if (nearest == nullptr || hit.distance < nearest->distance)
+                nearest = &hit;
+        hitRays += nearest != nullptr ? 1 : 0;
+        EXPECT_EQ(scene->raycastAnyShape(probe, kAllShapes, 1u << 6, reach), nearest != nullptr) << i;
+        RaycastHit hit;
+        Shape* found = scene->raycastClosestShape(probe, kAllShapes, hit, 1u << 6, reach);
+        ASSERT_EQ(found != nullptr, nearest != nullptr) << i;
+        if (nearest == nullptr)
+            continue;
+        EXPECT_EQ(found, nearest->shape) << i;
+        EXPECT_EQ(hit.distance, nearest->distance) << i;
+    }
+    // Many rays hit several boxes, many none.
+    EXPECT_GT(hitRays, 60);
+    EXPECT_LT(hitRays, 240);
 }
 
 TEST_F(QueryTest, RaycastSkipsShapesMarkedAgainstRaysButHitsTriggers)

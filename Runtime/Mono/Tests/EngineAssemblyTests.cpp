@@ -1,6 +1,7 @@
 // The engine assembly's layout checks, the class-by-ID table and managed wrappers.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedValueTypeLayouts.h"
@@ -88,5 +89,45 @@ TEST(EngineAssembly, ManagedClassMapsToItsEngineClassID)
     EXPECT_EQ(ManagedClassToClassID(probe), ClassID::Object);
     EXPECT_EQ(ManagedClassToClassID(mono_get_string_class()), -1);
     EXPECT_EQ(ManagedClassToClassID(nullptr), -1);
+}
+
+// Component searches see engine classes by their native class ID and everything else as a script
+// type; the remembered answers go with the assembly they were given for.
+TEST(EngineAssembly, ComponentTypesSeparateEngineClassesFromScriptTypesUntilRebound)
+{
+    EngineAssembly& assembly = GetEngineAssembly();
+    MonoImage* engine = GetMonoTestRuntime().engineImage;
+    MonoClass* transform = mono_class_from_name(engine, "VorixEngine", "Transform");
+    struct Case
+    {
+        MonoClass* klass;
+        bool engineType;
+        int32_t classID;
+    };
+    const Case cases[] = {
+        {transform, true, ClassID::Transform},
+        {mono_class_from_name(engine, "VorixEngine", "Component"), true, ClassID::Component},
+        // An engine class no native class is named after.
+        {mono_class_from_name(engine, "VorixEngine", "Vector3"), true, -1},
+        {mono_class_from_name(engine, "VorixEngine", "MonoBehaviour"), false, -1},
+        {mono_class_from_name(GetMonoTestRuntime().probeImage, "VorixTests", "BindingProbe"), false, -1},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const Case& row : cases)
+        {
+            ASSERT_NE(row.klass, nullptr);
+            const EngineAssembly::ComponentType type = assembly.GetComponentType(row.klass);
+            EXPECT_EQ(type.engineType, row.engineType) << mono_class_get_name(row.klass) << " pass " << pass;
+            EXPECT_EQ(type.classID, row.classID) << mono_class_get_name(row.klass) << " pass " << pass;
+        }
+    }
+    // Unbound, no class is of the engine assembly any more; bound again, they are.
+    assembly.Unbind();
+    EXPECT_FALSE(assembly.GetComponentType(transform).engineType);
+    ASSERT_TRUE(assembly.Bind(engine));
+    assembly.BuildClassTable(engine);
+    EXPECT_TRUE(assembly.GetComponentType(transform).engineType);
+    EXPECT_EQ(assembly.GetComponentType(transform).classID, ClassID::Transform);
 }
 } // namespace
