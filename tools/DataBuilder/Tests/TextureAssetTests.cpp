@@ -180,6 +180,19 @@ protected:
         return Build(assets, error);
     }
 
+    // Builds the one font with the text shader, loads it and finds it and its material.
+    void BuildAndLoadFont(const Json& description, Font*& font, Vorix::Material*& material)
+    {
+        std::string error;
+        ASSERT_TRUE(BuildTextFonts(Json::array({description}), error)) << error;
+        Load();
+        const std::string name = description["name"];
+        font = Asset<Font>(name);
+        material = Asset<Vorix::Material>(name + " Material");
+        ASSERT_NE(font, nullptr);
+        ASSERT_NE(material, nullptr);
+    }
+
     // A text mesh of the font; a character size of 10 makes one unit a pixel of the font (a
     // font other than a grid font is laid out at a tenth of the character size).
     Mesh* MakeTextMesh(Font& font, const std::string& line, float characterSize)
@@ -619,14 +632,10 @@ TEST_F(TextureAssetTest, PaddingGrowsTheGlyphRectanglesButNotTheLayout)
 TEST_F(TextureAssetTest, ATextMeshDrawsTheFontsLetters)
 {
     constexpr int kPadding = 1;
-    std::string error;
     const Json sans = {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"padding", kPadding}, {"characters", "T"}};
-    ASSERT_TRUE(BuildTextFonts(Json::array({sans}), error)) << error;
-    Load();
-    auto* font = Asset<Font>("Sans");
-    auto* material = Asset<Vorix::Material>("Sans Material");
-    ASSERT_NE(font, nullptr);
-    ASSERT_NE(material, nullptr);
+    Font* font = nullptr;
+    Vorix::Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BuildAndLoadFont(sans, font, material));
     EXPECT_EQ(font->GetMaterial().GetInstanceID(), material->GetInstanceID());
 
     Mesh* mesh = MakeTextMesh(*font, "T", 10.0f);
@@ -711,14 +720,10 @@ TEST_F(TextureAssetTest, PaddingLeavesTextAtOneTexelAPixelUnchanged)
 // falls between two pixels, the stem still shows.
 TEST_F(TextureAssetTest, ANarrowLetterDrawnSmallLightsPixelsAtEveryPenOffset)
 {
-    std::string error;
     const Json sans = {{"name", "Sans"}, {"class", "Font"}, {"size", 32}, {"characters", "l"}};
-    ASSERT_TRUE(BuildTextFonts(Json::array({sans}), error)) << error;
-    Load();
-    auto* font = Asset<Font>("Sans");
-    auto* material = Asset<Vorix::Material>("Sans Material");
-    ASSERT_NE(font, nullptr);
-    ASSERT_NE(material, nullptr);
+    Font* font = nullptr;
+    Vorix::Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BuildAndLoadFont(sans, font, material));
     Mesh* mesh = MakeTextMesh(*font, "l", 2.5f);
     ASSERT_NE(mesh, nullptr);
 
@@ -754,13 +759,9 @@ TEST_F(TextureAssetTest, TheGamesMenuFontDoesNotBleedBetweenGlyphsDrawnSmall)
     }
     ASSERT_TRUE(sans.is_object());
     sans["characters"] = "LM";
-    std::string error;
-    ASSERT_TRUE(BuildTextFonts(Json::array({sans}), error)) << error;
-    Load();
-    auto* font = Asset<Font>("Sans");
-    auto* material = Asset<Vorix::Material>("Sans Material");
-    ASSERT_NE(font, nullptr);
-    ASSERT_NE(material, nullptr);
+    Font* font = nullptr;
+    Vorix::Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BuildAndLoadFont(sans, font, material));
     constexpr float kScale = 0.2f;
     Mesh* mesh = MakeTextMesh(*font, "L", 10.0f * kScale);
     ASSERT_NE(mesh, nullptr);
