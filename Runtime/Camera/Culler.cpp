@@ -70,10 +70,9 @@ int Culler::GetLiveSlotCount()
 
 bool Culler::AreAllSlotsStamped(int frameCount)
 {
-    const uint16_t stamp = static_cast<uint16_t>(frameCount);
     for (const SceneSlot* slot : GetCullerModuleState().liveSlots)
     {
-        if (slot->frameStamp != stamp)
+        if (!slot->IsStampedFor(frameCount))
             return false;
     }
     return true;
@@ -163,7 +162,7 @@ void Culler::MakeSlotVisible(SceneNode& node, int frameCount)
 {
     if (SceneSlot* slot = node.slot)
     {
-        slot->frameStamp = static_cast<uint16_t>(frameCount);
+        slot->frameStamp = SceneSlot::StampOf(frameCount);
         const uint16_t stale = slot->flags & SceneSlot::kTransformInfoStale;
         if (stale != 0)
         {
@@ -178,7 +177,7 @@ void Culler::MakeSlotVisible(SceneNode& node, int frameCount)
         return;
     SceneSlot* slot = new (block) SceneSlot();
     slot->invScale = 1.0f;
-    slot->frameStamp = static_cast<uint16_t>(frameCount);
+    slot->frameStamp = SceneSlot::StampOf(frameCount);
     slot->node = &node;
     slot->liveIndex = static_cast<uint32_t>(state.liveSlots.size());
     state.liveSlots.push_back(slot);

@@ -125,7 +125,7 @@ void ProjectorCullCallback(void* userData, SceneNode& node, const Plane* /*plane
     if (!IntersectAABBPlanes(node.GetWorldAABB(), context.cameraPlanes))
         return;
     // One-frame renderers come with their slot; renderers of the scene may not have one yet.
-    const bool seenThisFrame = node.slot != nullptr && node.slot->frameStamp == static_cast<uint16_t>(frameCount);
+    const bool seenThisFrame = node.slot != nullptr && node.slot->IsStampedFor(frameCount);
     if (kind == Culler::kSceneRenderer && !seenThisFrame)
         Culler::MakeSlotVisible(node, frameCount);
     if (node.slot == nullptr || node.renderer == nullptr)

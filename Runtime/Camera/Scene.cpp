@@ -287,8 +287,7 @@ void Scene::UpdateNodesForFrame(int frameCount)
     // slot of another frame there is nothing to release and both lists stay as they are.
     if (Culler::AreAllSlotsStamped(frameCount))
         return;
-    const uint16_t stamp = static_cast<uint16_t>(frameCount);
-    ReleaseSlotsWhere([stamp](const SceneSlot& slot) { return slot.frameStamp != stamp; });
+    ReleaseSlotsWhere([frameCount](const SceneSlot& slot) { return !slot.IsStampedFor(frameCount); });
 }
 
 void Scene::ReleaseAllSlots()

@@ -24,6 +24,10 @@ struct SceneSlot
         kTransformInfoStale = kMatrixStale | kBoundsStale,
     };
 
+    // The stamp a slot seen in the cull of that frame count carries.
+    static uint16_t StampOf(int frameCount) { return static_cast<uint16_t>(frameCount); }
+    bool IsStampedFor(int frameCount) const { return frameStamp == StampOf(frameCount); }
+
     // Filled by the renderer: column-major world matrix (without scale when the transform
     // has non-uniform scale, which is then baked into the bounds).
     Matrix4x4f worldMatrix;
