@@ -98,7 +98,9 @@ bool HeadlessSurface::CreateContext()
 
 bool HeadlessSurface::MakeCurrent()
 {
-    if (eglGetCurrentContext() == m_Context.get() && eglGetCurrentSurface(EGL_DRAW) == m_Pbuffer.get())
+    // The context is only ever made current with its own pbuffer, so the context alone tells;
+    // each query costs the dispatch layer a process-id check, and this runs every frame.
+    if (eglGetCurrentContext() == m_Context.get())
         return true;
     if (!eglMakeCurrent(m_Display, m_Pbuffer.get(), m_Pbuffer.get(), m_Context.get()))
     {

@@ -55,6 +55,10 @@ public:
         // A delegate that pumps again from inside a callback would see half-delivered state.
         if (m_Delivering || m_Multi == nullptr)
             return;
+        // Every transfer in the multi handle belongs to a live connection: with none there is
+        // nothing to perform or deliver, which is most frames.
+        if (m_Connections.empty())
+            return;
         int running = 0;
         curl_multi_perform(m_Multi.get(), &running);
         CollectCompleted();
