@@ -583,7 +583,12 @@ void Animation::AdvanceStates(double time, UpdatePass& pass)
     // next frame, deleted ones are skipped.
     m_AdvanceOrder.clear();
     for (std::unique_ptr<AnimationState>& state : m_States)
+    {
+        // Each state is a first touch of the frame: start loading all of them before the first
+        // is asked whether it plays.
+        __builtin_prefetch(state.get());
         m_AdvanceOrder.push_back(state.get());
+    }
     for (size_t i = 0; i < m_AdvanceOrder.size(); ++i)
     {
         AnimationState& state = *m_AdvanceOrder[i];
@@ -647,6 +652,13 @@ void Animation::PlayFinalPose(AnimationState& state)
     state.SetWeight(weight);
     state.SetFlags(
         static_cast<uint8_t>((state.GetFlags() & ~AnimationState::kEnabled) | (flags & AnimationState::kEnabled)));
+}
+
+void Animation::PrefetchForUpdate() const
+{
+    __builtin_prefetch(&m_States);
+    __builtin_prefetch(&m_SyncedLayers);
+    __builtin_prefetch(&m_RetiredStates);
 }
 
 void Animation::UpdateAnimation(double time)

@@ -113,6 +113,9 @@ public:
 
     // One frame: layer synchronisation, the states' clocks and fades, the queue and the blend.
     void UpdateAnimation(double time);
+    // Starts loading the fields the update reads first, so that the manager can overlap the
+    // misses of the next component with the update of the one before.
+    void PrefetchForUpdate() const;
 
     // Blending (the weighted blend of the active states, the additive states, notification).
     void BlendAndApply();

@@ -29,6 +29,13 @@ void AnimationManager::Update()
     while (AnimationUpdateNode* node = pending.Front())
     {
         list.PushBack(*node);
+        // Loads run two components ahead: the node after next (whose line holds its component
+        // pointer) and the fields of the next component, whose node was asked for one pass ago.
+        if (const AnimationUpdateNode* next = pending.Front())
+        {
+            __builtin_prefetch(next->GetNext());
+            next->GetData()->PrefetchForUpdate();
+        }
         node->GetData()->UpdateAnimation(now);
     }
 }
