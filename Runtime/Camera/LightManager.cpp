@@ -115,7 +115,9 @@ void LightManager::GetLightsForRenderer(const SceneNode& node, bool lightmapped,
                                         ScoreBuffer& scratch) const
 {
     const SceneSlot& slot = *node.slot;
-    const uint32_t layerMask = 1u << node.renderer->GetLayer();
+    // The node's copy of the renderer's layer: a node with a slot is in a scene, which keeps it
+    // current, and reading it spares the renderer's game object.
+    const uint32_t layerMask = 1u << node.layer;
     const AABB& worldBounds = node.GetWorldAABB();
     const size_t start = scratch.size();
 

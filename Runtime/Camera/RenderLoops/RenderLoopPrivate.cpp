@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Shaders/BuiltinShaderProperties.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
@@ -66,9 +67,10 @@ bool IsSameState(const DrawState& a, const DrawState& b)
            a.tilingOffset.z == b.tilingOffset.z && a.tilingOffset.w == b.tilingOffset.w;
 }
 
-Vector4f GetRendererLightmapST(BaseRenderer& renderer)
+// The object's static batch key is the renderer's, read when the lists were built.
+Vector4f GetRendererLightmapST(const BaseRenderer& renderer, const RenderObjectData& object)
 {
-    return renderer.GetStaticBatchKey() != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapTilingOffset();
+    return object.staticBatchKey != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapTilingOffset();
 }
 
 bool IsRGBMLightmapMode()
@@ -98,6 +100,21 @@ int CompareMaterialAndPass(const RenderObjectData& A, const RenderObjectData& B,
     return Compare(a.objectIndex, b.objectIndex);
 }
 
+// How many entries ahead the slot and renderer of an entry are fetched while one is drawn.
+constexpr size_t kDrawPrefetchDistance = 2;
+
+// Starts loading the lines an entry's draw reads first: the slot's matrix, type and node, and
+// the renderer's lightmap fields and type.
+void PrefetchForDraw(const RenderObjectData& object)
+{
+    const char* slot = reinterpret_cast<const char*>(object.slot);
+    const char* renderer = reinterpret_cast<const char*>(object.renderer);
+    __builtin_prefetch(slot);
+    __builtin_prefetch(slot + 64);
+    __builtin_prefetch(renderer);
+    __builtin_prefetch(renderer + 64);
+}
+
 // Calls the renderables of keys up to limit (included or not), skipping those below the range.
 void CallRenderablesUpTo(RenderManager::Renderables::const_iterator& it,
                          const RenderManager::Renderables::const_iterator& end, int rangeStart, int limit, bool inclusive)
@@ -107,10 +124,51 @@ void CallRenderablesUpTo(RenderManager::Renderables::const_iterator& it,
             it->second->RenderRenderable();
 }
 
-void AddObject(RenderLoop& loop, SceneSlot& slot, BaseRenderer& renderer, int materialIndex, float sortKey,
-               int staticBatchKey)
+// How many sources ahead the material objects are fetched while the lists are built.
+constexpr size_t kMaterialPrefetchDistance = 2;
+
+// Reads the materials of the visible renderers, in order, and starts loading the map bucket of
+// each: renderers rarely share a material, so each lookup would otherwise wait for its bucket.
+void CollectObjectSources(RenderLoop& loop, const VisibleSceneSlots& slots)
 {
-    Vorix::Material* material = renderer.GetMaterial(materialIndex);
+    const InstanceIDMap& idMap = Object::GetInstanceIDMap();
+    const Matrix4x4f& view = loop.viewMatrix;
+    const Vector3f& p = loop.cameraPosition;
+    loop.objectSources.clear();
+    for (SceneSlot* slot : slots)
+    {
+        // A renderer that left the scene during the render leaves a null entry behind.
+        if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
+            continue;
+        BaseRenderer& renderer = *slot->node->renderer;
+        const Vector3f& c = slot->node->GetWorldAABB().m_Center;
+        const float sortKey = loop.orthographic ? view[2] * c.x + view[6] * c.y + view[10] * c.z + view[14]
+                                                : -SqrMagnitude(c - p);
+        const int materialCount = renderer.GetMaterialCount();
+        const int staticBatchKey = renderer.GetStaticBatchKey();
+        for (int i = 0; i < materialCount; ++i)
+        {
+            const int32_t materialID = renderer.GetMaterial(i).GetInstanceID();
+            idMap.Prefetch(materialID);
+            loop.objectSources.push_back(RenderObjectSource{slot, &renderer, sortKey, i, staticBatchKey, materialID});
+        }
+    }
+}
+
+// Starts loading the material a later source reads while the current one is added: its header
+// (the class check) and the line after it (shader reference, sheet and queue).
+void PrefetchMaterial(const RenderObjectSource& source)
+{
+    if (const Object* material = InstanceIDToObject(source.materialID))
+    {
+        __builtin_prefetch(material);
+        __builtin_prefetch(reinterpret_cast<const char*>(material) + 64);
+    }
+}
+
+void AddObject(RenderLoop& loop, const RenderObjectSource& source)
+{
+    Vorix::Material* material = PPtr<Vorix::Material>::FromInstanceID(source.materialID).Dereference();
     if (material == nullptr)
         material = Vorix::Material::GetDefault();
     if (material == nullptr)
@@ -118,11 +176,12 @@ void AddObject(RenderLoop& loop, SceneSlot& slot, BaseRenderer& renderer, int ma
     RenderObjectData data;
     data.material = material;
     data.queue = static_cast<int16_t>(material->GetRenderQueue());
-    data.subsetIndex = static_cast<int16_t>(renderer.GetSubsetIndex(materialIndex));
-    data.materialIndex = materialIndex;
-    data.staticBatchKey = staticBatchKey;
-    data.sortKey = sortKey;
-    data.slot = &slot;
+    data.subsetIndex = static_cast<int16_t>(source.renderer->GetSubsetIndex(source.materialIndex));
+    data.materialIndex = source.materialIndex;
+    data.staticBatchKey = source.staticBatchKey;
+    data.sortKey = source.sortKey;
+    data.slot = source.slot;
+    data.renderer = source.renderer;
     data.shader = material->GetShader();
     (data.queue <= kOpaqueQueueLimit ? loop.opaqueObjects : loop.transparentObjects).push_back(data);
 }
@@ -136,6 +195,7 @@ RenderListState::RenderListState() : batch(DynamicBatch::kInitialCapacity)
 RenderLoop::RenderLoop(Camera& owner) : camera(&owner), listState(std::make_unique<RenderListState>())
 {
     listState->loop = this;
+    objectSources.reserve(256);
 }
 
 RenderLoop* CreateRenderLoop(Camera& camera)
@@ -178,21 +238,13 @@ void RenderLoop::PrepareForCamera(RenderLoop& loop, Camera& camera)
 void DoRenderLoop(Camera& camera, RenderLoop& loop, int renderingPath, const VisibleSceneSlots& slots)
 {
     RenderLoop::PrepareForCamera(loop, camera);
-    const Matrix4x4f& view = loop.viewMatrix;
-    const Vector3f& p = loop.cameraPosition;
-    for (SceneSlot* slot : slots)
+    CollectObjectSources(loop, slots);
+    const std::vector<RenderObjectSource>& sources = loop.objectSources;
+    for (size_t i = 0; i < sources.size(); ++i)
     {
-        // A renderer that left the scene during the render leaves a null entry behind.
-        if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
-            continue;
-        BaseRenderer& renderer = *slot->node->renderer;
-        const Vector3f& c = slot->node->GetWorldAABB().m_Center;
-        const float sortKey = loop.orthographic ? view[2] * c.x + view[6] * c.y + view[10] * c.z + view[14]
-                                                : -SqrMagnitude(c - p);
-        const int materialCount = renderer.GetMaterialCount();
-        const int staticBatchKey = renderer.GetStaticBatchKey();
-        for (int i = 0; i < materialCount; ++i)
-            AddObject(loop, *slot, renderer, i, sortKey, staticBatchKey);
+        if (i + kMaterialPrefetchDistance < sources.size())
+            PrefetchMaterial(sources[i + kMaterialPrefetchDistance]);
+        AddObject(loop, sources[i]);
     }
 
     loop.queueRangeStart = 0;
@@ -271,7 +323,7 @@ void RenderLoop::RenderList(RenderListState& state, RenderLoop& loop, const Rend
     {
         const RenderObjectData& object = objects[n];
         state.objectLighting.emplace_back();
-        BaseRenderer& renderer = *object.slot->node->renderer;
+        BaseRenderer& renderer = *object.renderer;
         int lightmap = 0;
         int indirect = 0;
         GetLightmapTextures(lightmaps, renderer.GetLightmapIndex(), lightmap, indirect);
@@ -381,12 +433,16 @@ void RenderLoop::DrawEntries(RenderListState& state)
     int consecutive = 0;
     const VertexChannelBindings* channels = nullptr;
 
-    for (const RenderPassEntry& entry : state.entries)
+    const std::vector<RenderPassEntry>& entries = state.entries;
+    for (size_t n = 0; n < entries.size(); ++n)
     {
+        if (n + kDrawPrefetchDistance < entries.size())
+            PrefetchForDraw(objects[static_cast<size_t>(entries[n + kDrawPrefetchDistance].objectIndex)]);
+        const RenderPassEntry& entry = entries[n];
         const RenderObjectData& object = objects[static_cast<size_t>(entry.objectIndex)];
         const ObjectLightingData& lighting = state.objectLighting[static_cast<size_t>(entry.objectIndex)];
         SceneSlot& slot = *object.slot;
-        BaseRenderer& renderer = *slot.node->renderer;
+        BaseRenderer& renderer = *object.renderer;
 
         if (object.queue > queue)
         {
@@ -408,11 +464,11 @@ void RenderLoop::DrawEntries(RenderListState& state)
         current.passIndex = entry.GetPassIndex();
         current.lights = &state.lightLists[static_cast<size_t>(lighting.lightListIndex)];
         current.lightmapIndex = renderer.GetLightmapIndex();
-        current.tilingOffset = GetRendererLightmapST(renderer);
+        current.tilingOffset = GetRendererLightmapST(renderer, object);
 
         if (last.lightmapIndex != current.lightmapIndex)
             ResetTextureCombinerCache(device);
-        if ((renderer.GetStaticBatchKey() == 0 && entry.IsMultiPass()) || !IsSameState(current, last))
+        if ((object.staticBatchKey == 0 && entry.IsMultiPass()) || !IsSameState(current, last))
         {
             state.batch.Flush();
             last = current;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class BaseRenderer;
 class RenderTexture;
 class Shader;
 
@@ -26,6 +27,8 @@ struct RenderObjectData
     // Orthographic: view-space z of the bounds centre; perspective: minus its squared distance.
     float sortKey = 0.0f;
     SceneSlot* slot = nullptr;
+    // The slot's renderer when the lists were built.
+    BaseRenderer* renderer = nullptr;
     Shader* shader = nullptr;
 };
 
@@ -54,6 +57,17 @@ struct RenderPassEntry
 };
 
 using RenderObjectList = std::vector<RenderObjectData>;
+
+// One material of a visible renderer, read from the renderer before its material is looked up.
+struct RenderObjectSource
+{
+    SceneSlot* slot = nullptr;
+    BaseRenderer* renderer = nullptr;
+    float sortKey = 0.0f;
+    int materialIndex = 0;
+    int staticBatchKey = 0;
+    int32_t materialID = 0;
+};
 
 // Scratch state of one list, reused by every list and frame (the vectors keep their storage).
 struct RenderListState
@@ -85,6 +99,8 @@ struct RenderLoop
     int queueRangeEnd = kOpaqueQueueEnd;
     RenderObjectList opaqueObjects;
     RenderObjectList transparentObjects;
+    // Scratch of DoRenderLoop, kept for its storage.
+    std::vector<RenderObjectSource> objectSources;
     std::unique_ptr<RenderListState> listState;
     RenderTexture* tempBuffers[kMaxTempBuffers] = {};
     int tempBufferCount = 0;

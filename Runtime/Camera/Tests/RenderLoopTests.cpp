@@ -1,11 +1,13 @@
 // Forward render loop: the opaque/transparent split at queue 2500, renderables once in their
 // queue range, pass filtering by light mode, transparent objects back to front, null slots,
-// and a drawn object seen in the pixels.
+// a drawn object seen in the pixels, and the lights of a renderer after its layer changes.
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 
 #include "Runtime/Camera/GrabPass.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/BuiltinShaderProperties.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -177,4 +179,31 @@ TEST_F(RenderLoopTest, AGrabPassHandsLaterPassesTheScreenBehindThem)
     RenderFrame();
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 1u);
     ResetGrabPassTexture();
+}
+
+TEST_F(RenderLoopTest, LightsFollowALayerChangeOfTheirRenderer)
+{
+    GameObject* lamp = CreateGameObject("Lamp", {"Transform", "Light"});
+    Light& light = *lamp->QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetCullingMask(1u << 3);
+    // Transparent, so that the list left in the loop's state after the frame is the quad's.
+    QuadRenderer& quad = MakeQuad("Lit", Vector3f(0.0f, 0.0f, 5.0f), {Solid("Lit", 3000)});
+    auto lightsOfQuad = [this] {
+        const RenderListState& state = *camera->GetRenderLoop().listState;
+        EXPECT_EQ(state.objectLighting.size(), 1u);
+        const LightManager::LightList& list =
+            state.lightLists[static_cast<size_t>(state.objectLighting.at(0).lightListIndex)];
+        return std::vector<Light*>(list.lights, list.lights + list.count);
+    };
+
+    RenderFrame();
+    EXPECT_TRUE(lightsOfQuad().empty());
+    quad.GetGameObject().SetLayer(3);
+    RenderFrame();
+    EXPECT_EQ(lightsOfQuad(), std::vector<Light*>{&light});
+    quad.GetGameObject().SetLayer(0);
+    RenderFrame();
+    EXPECT_TRUE(lightsOfQuad().empty());
+    Destroy(lamp);
 }
