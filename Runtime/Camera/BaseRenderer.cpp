@@ -11,7 +11,7 @@ BaseRenderer::BaseRenderer(RendererType type)
 
 BaseRenderer::~BaseRenderer()
 {
-    m_SceneNode.listLink.RemoveFromList();
+    m_SceneNode.Unlink();
 }
 
 void BaseRenderer::SetLightmapIndex(int index)

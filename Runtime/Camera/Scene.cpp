@@ -18,7 +18,7 @@ constexpr size_t kStackBufferBytes = 2000;
 constexpr int kStackBufferCount = static_cast<int>(kStackBufferBytes / sizeof(int));
 
 // Elements from position to the end of the list.
-size_t RemainingLength(ListHead<SceneNode>& list, ListHead<SceneNode>::Iterator position)
+size_t RemainingLength(SceneNodeList& list, SceneNodeList::Iterator position)
 {
     size_t count = 0;
     for (; position != list.end(); ++position)
@@ -85,7 +85,7 @@ void Scene::AddRenderer(BaseRenderer& renderer)
     node.ReadWorldAABB();
     node.layer = renderer.GetLayer();
     node.staticIndex = -1;
-    m_DynamicNodes.PushBack(node.listLink);
+    m_DynamicNodes.PushBack(node);
 }
 
 void Scene::DetachNode(SceneNode& node)
@@ -95,7 +95,7 @@ void Scene::DetachNode(SceneNode& node)
         node.slot->flags |= SceneSlot::kReleasedWithoutCallback;
         Culler::ReleaseSlot(node);
     }
-    node.listLink.RemoveFromList();
+    node.Unlink();
 }
 
 void Scene::RemoveRenderer(BaseRenderer& renderer)
@@ -127,44 +127,32 @@ void Scene::MarkRendererBoundsStale(SceneNode& node)
 void Scene::RefreshRendererNode(SceneNode& node)
 {
     node.layer = node.renderer->GetLayer();
+    if (node.list != nullptr)
+        node.list->RefreshLayer(node);
 }
 
 bool Scene::PassesLayerAndFrustum(const SceneNode& node, const CullContext& context)
 {
-    if (node.layer < 0 || node.layer >= kLayerCount || (context.cullingMask & (1u << node.layer)) == 0)
+    if ((context.cullingMask & SceneNodeList::LayerBit(node.layer)) == 0)
         return false;
     context.planes[5].d = context.layerFarDistances[node.layer];
     return IntersectAABBPlanes(node.GetWorldAABB(), context.planes);
 }
 
-// A cursor element after the current node keeps the walk valid when a callback (a script's
-// "OnBecameVisible") takes nodes out of the list or adds new ones.
-void Scene::WalkList(ListHead<SceneNode>& list, const CullContext& context)
+// The list's walk reads the layers from its records and keeps its place when a callback (a
+// script's "OnBecameVisible") takes nodes out of the list or adds new ones.
+void Scene::WalkList(SceneNodeList& list, const CullContext& context)
 {
-    ListNode<SceneNode> cursor(nullptr);
-    ListHead<SceneNode>::Iterator it = list.begin();
-    while (it != list.end())
-    {
-        SceneNode* node = it->GetData();
-        // Another walk's cursor.
-        if (node == nullptr || !PassesLayerAndFrustum(*node, context))
-        {
-            ++it;
-            continue;
-        }
-        if (m_PVSRuntime != nullptr && context.cell != -1 &&
-            !m_PVSRuntime->IsBoxVisible(context.cell, node->worldAABB.GetMin(), node->worldAABB.GetMax()))
-        {
-            ++it;
-            continue;
-        }
-        list.InsertBefore(ListHead<SceneNode>::Iterator(node->listLink.GetNext()), cursor);
-        context.callback(context.userData, *node, context.planes, context.frameCount, Culler::kSceneRenderer);
-        if (!cursor.IsInList())
-            return;
-        it = ListHead<SceneNode>::Iterator(cursor.GetNext());
-        cursor.RemoveFromList();
-    }
+    const auto passes = [this, &context](const SceneNode& node) {
+        if (!PassesLayerAndFrustum(node, context))
+            return false;
+        return m_PVSRuntime == nullptr || context.cell == -1 ||
+               m_PVSRuntime->IsBoxVisible(context.cell, node.worldAABB.GetMin(), node.worldAABB.GetMax());
+    };
+    const auto visit = [&context](SceneNode& node) {
+        context.callback(context.userData, node, context.planes, context.frameCount, Culler::kSceneRenderer);
+    };
+    list.Walk(context.cullingMask, passes, visit);
 }
 
 void Scene::WalkCells(int cell, const CullContext& context)
@@ -243,10 +231,10 @@ void Scene::Cull(const Vector3f& cameraPosition, CullCallback callback, void* us
 // was, which is what linking every node back gives.
 template <class Predicate> void Scene::ReleaseSlotsWhere(Predicate predicate)
 {
-    for (ListHead<SceneNode>* list : {&m_StaticNodeList, &m_DynamicNodes})
+    for (SceneNodeList* list : {&m_StaticNodeList, &m_DynamicNodes})
     {
         size_t passed = 0;
-        ListHead<SceneNode>::Iterator it = list->begin();
+        SceneNodeList::Iterator it = list->begin();
         for (; it != list->end(); ++it, ++passed)
         {
             // Null data marks the cursor of a walk in progress.
@@ -332,7 +320,7 @@ void Scene::AssignStaticRenderers()
         // A renderer listed twice keeps its first index, so removal clears its only entry.
         if (!node.IsInScene() || node.staticIndex != -1)
             continue;
-        m_StaticNodeList.PushBack(node.listLink);
+        m_StaticNodeList.PushBack(node);
         node.staticIndex = static_cast<int>(i);
         m_StaticNodes[i] = &node;
     }

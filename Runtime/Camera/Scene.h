@@ -8,6 +8,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/PVSRuntime.h"
 #include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Camera/SceneNodeList.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -76,8 +77,8 @@ public:
     // Null without usable visibility data.
     const PVSRuntime* GetPVSRuntime() const { return m_PVSRuntime.get(); }
 
-    ListHead<SceneNode>& GetDynamicNodes() { return m_DynamicNodes; }
-    ListHead<SceneNode>& GetStaticNodes() { return m_StaticNodeList; }
+    SceneNodeList& GetDynamicNodes() { return m_DynamicNodes; }
+    SceneNodeList& GetStaticNodes() { return m_StaticNodeList; }
     int GetCullDepth() const { return m_CullDepth; }
 
     VORIX_DECLARE_OBJECT_SERIALIZE()
@@ -85,7 +86,7 @@ public:
 
 private:
     struct CullContext;
-    void WalkList(ListHead<SceneNode>& list, const CullContext& context);
+    void WalkList(SceneNodeList& list, const CullContext& context);
     void WalkCells(int cell, const CullContext& context);
     void WalkIntermediates(const IntermediateRendererList& renderers, const CullContext& context);
     // The mask, far-plane and frustum tests shared by every walk.
@@ -97,8 +98,8 @@ private:
     // Indexed by visibility-data object index; null where the renderer is missing.
     std::vector<SceneNode*> m_StaticNodes;
     std::vector<PPtr<Renderer>> m_PVSObjectsArray;
-    ListHead<SceneNode> m_DynamicNodes;
-    ListHead<SceneNode> m_StaticNodeList;
+    SceneNodeList m_DynamicNodes;
+    SceneNodeList m_StaticNodeList;
     std::vector<uint8_t> m_PVSData;
     std::unique_ptr<PVSRuntime> m_PVSRuntime;
     int m_CullDepth = 0;

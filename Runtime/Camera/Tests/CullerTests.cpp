@@ -210,6 +210,94 @@ TEST_F(CullerTest, RenderersLeavingDuringTheWalkAreSkippedSafely)
     EXPECT_FALSE(RendererOf(second).IsVisible());
 }
 
+// A handler of "OnBecameVisible" on the first of the list changes a later renderer during the
+// walk: the walk, a second camera's walk in the same frame and the next frame's walk all see
+// the renderer as it is after the change.
+TEST_F(CullerTest, ChangesToLaterRenderersDuringTheWalkAreSeenByEveryWalk)
+{
+    enum class Action
+    {
+        Destroy,
+        MaskedLayer,
+        CameraLayer,
+        MoveOutOfView,
+        AddNew,
+    };
+    struct Case
+    {
+        Action action;
+        std::vector<std::string> mainVisible;
+        std::vector<std::string> layerCameraVisible;
+    };
+    const Case cases[] = {
+        {Action::Destroy, {"first", "later", "onLayer"}, {"onLayer"}},
+        {Action::MaskedLayer, {"first", "later", "onLayer"}, {"onLayer"}},
+        {Action::CameraLayer, {"changed", "first", "later", "onLayer"}, {"changed", "onLayer"}},
+        {Action::MoveOutOfView, {"first", "later", "onLayer"}, {"onLayer"}},
+        {Action::AddNew, {"changed", "first", "later", "new", "onLayer"}, {"onLayer"}},
+    };
+    constexpr int kMaskedLayer = 4;
+    constexpr int kCameraLayer = 11;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(test.action));
+        // The scene list holds the renderers in the reverse order of their creation here.
+        GameObject& onLayer = MakeRendererObject("onLayer", Vector3f(0, 1, -10), kCameraLayer);
+        GameObject& later = MakeRendererObject("later", Vector3f(2, 0, -10));
+        GameObject* changed = &MakeRendererObject("changed", Vector3f(1, 0, -10));
+        GameObject& first = MakeRendererObject("first", Vector3f(0, 0, -10));
+        GameObject* added = nullptr;
+        TestCamera main;
+        main.cullingMask = ~(1u << kMaskedLayer);
+        TestCamera layerCamera;
+        layerCamera.cullingMask = 1u << kCameraLayer;
+        // A walk first, as in every frame before this one.
+        BeginFrame();
+        Cull(layerCamera);
+        AddListener(first).onMessage = [&, action = test.action](const std::string& name) {
+            if (name != "OnBecameVisible")
+                return;
+            switch (action)
+            {
+            case Action::Destroy:
+                DestroyComponent(RendererOf(*changed));
+                changed = nullptr;
+                break;
+            case Action::MaskedLayer:
+                changed->SetLayer(kMaskedLayer);
+                break;
+            case Action::CameraLayer:
+                changed->SetLayer(kCameraLayer);
+                break;
+            case Action::MoveOutOfView:
+                changed->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+                break;
+            case Action::AddNew:
+                scene->AddRenderer(RendererOf(*added));
+                break;
+            }
+        };
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            BeginFrame();
+            // Waits for its scene update, which the handler gives it early.
+            if (frame == 0 && test.action == Action::AddNew)
+                added = &MakeRendererObject("new", Vector3f(3, 0, -10));
+            Cull(main);
+            Cull(layerCamera);
+            EXPECT_EQ(VisibleNames(main), test.mainVisible);
+            EXPECT_EQ(VisibleNames(layerCamera), test.layerCameraVisible);
+        }
+        for (GameObject* object : {&onLayer, &later, changed, &first, added})
+        {
+            if (object != nullptr)
+                DestroyComponent(RendererOf(*object));
+        }
+        EXPECT_TRUE(scene->GetDynamicNodes().IsEmpty());
+    }
+}
+
 // The start of a frame releases the slots no cull stamped, each with one "OnBecameInvisible",
 // and leaves the scene's list as taking every node out and linking it back at the end does:
 // unchanged without callbacks, and with a handler that takes a renderer out midway, rotated

@@ -17,7 +17,7 @@ class RendererTest : public RenderTestScene
 {
 };
 
-bool SceneContains(ListHead<SceneNode>& list, const BaseRenderer& renderer)
+bool SceneContains(SceneNodeList& list, const BaseRenderer& renderer)
 {
     for (ListNode<SceneNode>& link : list)
     {
