@@ -1,7 +1,6 @@
 // Player preferences over the process's user defaults.
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <limits>
 
@@ -9,17 +8,24 @@
 
 namespace
 {
+// The blanks of the C library's classification, which every locale keeps for single bytes,
+// tested here without a call into the library for each character read.
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 size_t SkipBlanks(const std::string& text)
 {
     size_t position = 0;
-    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position])))
+    while (position < text.size() && IsBlank(text[position]))
         ++position;
     return position;
 }
 
 bool IsDigitAt(const std::string& text, size_t position)
 {
-    return position < text.size() && std::isdigit(static_cast<unsigned char>(text[position]));
+    return position < text.size() && text[position] >= '0' && text[position] <= '9';
 }
 } // namespace
 

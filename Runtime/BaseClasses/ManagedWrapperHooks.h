@@ -22,6 +22,8 @@ public:
     virtual void FreeHandle(uint32_t handle) = 0;
     // Sets the wrapper's cached native-pointer field to null.
     virtual void ClearNativePointer(MonoObject* managed) = 0;
+    // Sets the wrapper's cached native-pointer field to the native object.
+    virtual void SetNativePointer(MonoObject* managed, void* native) = 0;
 };
 
 // Null while the managed runtime is not running.

@@ -188,6 +188,10 @@ bool Object::MakeManagedWrapperStrong()
     if (target == nullptr)
         return false;
     SetManagedWrapper(target);
+    // Weakening cleared the wrapper's native pointer, in case the object died while only the
+    // weak handle knew the wrapper; pinned again, it gets it back, so that internal calls keep
+    // reaching the object through the pointer rather than by its instance ID.
+    hooks->SetNativePointer(target, this);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Mono/ManagedRecords.h"
+#include "Runtime/Mono/ManagedStringIdCache.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -42,10 +43,40 @@ Shader& ShaderOf(MonoObject* self)
     return *ScriptObjectTo<Shader>(self);
 }
 
-// The property ID of a script's property name.
+// The ids of the property names scripts passed, by the names' text, while the names keep their ids.
+struct PropertyNameIDs
+{
+    ManagedStringIdCache cache;
+    uint32_t generation = 0;
+};
+
+PropertyNameIDs& CachedPropertyNameIDs()
+{
+    static PropertyNameIDs ids;
+    return ids;
+}
+
+// The property ID of a script's property name. Scripts pass the same few names every frame, so
+// the name is first looked for by its text among the ids found before.
 int PropertyID(MonoString* name)
 {
-    return FastPropertyName(ManagedStringToString(name).c_str()).index;
+    if (name == nullptr)
+        return FastPropertyName("").index;
+    PropertyNameIDs& known = CachedPropertyNameIDs();
+    const uint32_t generation = FastPropertyName::GetGeneration();
+    if (known.generation != generation)
+    {
+        known.cache.Clear();
+        known.generation = generation;
+    }
+    const uint16_t* units = mono_string_chars(name);
+    const int length = mono_string_length(name);
+    int32_t id = -1;
+    if (known.cache.Find(units, length, id))
+        return id;
+    id = FastPropertyName(ManagedStringToString(name).c_str()).index;
+    known.cache.Store(units, length, id);
+    return id;
 }
 
 MaterialPropertyBlock& BlockOf(MonoObject* self)

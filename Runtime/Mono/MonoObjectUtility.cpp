@@ -195,11 +195,29 @@ MonoObject* MatchingComponent(Component* component, const ComponentQuery& query)
     return behaviour->GetInstance();
 }
 
+// Whether the class the game object keeps beside its component at the index can match the
+// query: a component it rules out is not read at all.
+bool ComponentClassCanMatch(const GameObject& gameObject, int index, const ComponentQuery& query)
+{
+    const int32_t classID = gameObject.GetComponentClassIDAtIndex(index);
+    if (query.engineType)
+        return query.classID != -1 && Object::IsDerivedFromClassID(classID, query.classID);
+    return Object::IsDerivedFromClassID(classID, ClassID::MonoBehaviour);
+}
+
+// The managed object of the game object's component at the index when it matches the query.
+MonoObject* MatchingComponentAtIndex(GameObject& gameObject, int index, const ComponentQuery& query)
+{
+    if (!ComponentClassCanMatch(gameObject, index, query))
+        return nullptr;
+    return MatchingComponent(gameObject.GetComponentPtrAtIndex(index), query);
+}
+
 MonoObject* FirstMatchingComponent(GameObject& gameObject, const ComponentQuery& query)
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (MonoObject* found = MatchingComponent(gameObject.GetComponentPtrAtIndex(i), query))
+        if (MonoObject* found = MatchingComponentAtIndex(gameObject, i, query))
             return found;
     }
     return nullptr;
@@ -363,7 +381,7 @@ MonoArray* GetComponentsOfManagedType(GameObject& gameObject, MonoReflectionType
     std::vector<MonoObject*> found;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (MonoObject* component = MatchingComponent(gameObject.GetComponentPtrAtIndex(i), query))
+        if (MonoObject* component = MatchingComponentAtIndex(gameObject, i, query))
             found.push_back(component);
     }
     MonoClass* elementClass = typed ? klass : GetEngineAssembly().GetClassForClassID(ClassID::Component);

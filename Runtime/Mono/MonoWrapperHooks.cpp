@@ -32,6 +32,12 @@ void MonoWrapperHooks::ClearNativePointer(MonoObject* managed)
         SetManagedCachedPtr(managed, nullptr);
 }
 
+void MonoWrapperHooks::SetNativePointer(MonoObject* managed, void* native)
+{
+    if (GetEngineAssembly().GetNativeObjectOffset() >= 0)
+        SetManagedCachedPtr(managed, native);
+}
+
 MonoWrapperHooks& GetMonoWrapperHooks()
 {
     static MonoWrapperHooks hooks;

@@ -12,6 +12,7 @@ public:
     MonoObject* GetHandleTarget(uint32_t handle) override;
     void FreeHandle(uint32_t handle) override;
     void ClearNativePointer(MonoObject* managed) override;
+    void SetNativePointer(MonoObject* managed, void* native) override;
 };
 
 // The one instance the runtime start installs.

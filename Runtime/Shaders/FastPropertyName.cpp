@@ -4,6 +4,7 @@
 
 #include "Runtime/Threads/Mutex.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +29,12 @@ std::unique_ptr<FastPropertyNameMap>& MapStorage()
 {
     static std::unique_ptr<FastPropertyNameMap> map;
     return map;
+}
+
+std::atomic<uint32_t>& Generation()
+{
+    static std::atomic<uint32_t> generation{0};
+    return generation;
 }
 
 FastPropertyNameMap& GetMap()
@@ -63,6 +70,12 @@ void FastPropertyName::Cleanup()
 {
     Mutex::AutoLock lock(MapMutex());
     MapStorage().reset();
+    Generation().fetch_add(1, std::memory_order_relaxed);
+}
+
+uint32_t FastPropertyName::GetGeneration()
+{
+    return Generation().load(std::memory_order_relaxed);
 }
 
 size_t FastPropertyName::GetRegisteredCount()

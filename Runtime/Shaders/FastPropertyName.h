@@ -24,6 +24,9 @@ public:
 
     // Frees the names at the shader system's clean-up.
     static void Cleanup();
+    // Changes with every clean-up, after which names get their ids anew: an id kept outside
+    // holds only while this is what it was when the id was looked up. Read without the lock.
+    static uint32_t GetGeneration();
     static size_t GetRegisteredCount();
 
     // -1 until initialised.

@@ -88,6 +88,9 @@ TEST(LeadingNumberTest, ReadsTheLeadingNumberLikeTheUserDefaults)
         {"inf", 0, 0.0F},      {".5", 0, 0.5F},          {"99999999999", 2147483647, 99999999999.0F},
         {"-99999999999", -2147483647 - 1, -99999999999.0F}, {"\t 8 apples", 8, 8.0F},
         {"3e", 3, 3.0F},       {"-.e5", 0, 0.0F},
+        // Blanks are the six of the C library; other control and high bytes end the number.
+        {"\n\v\f\r -5", -5, -5.0F}, {"\x1c" "7", 0, 0.0F}, {"\xA0" "4", 0, 0.0F},
+        {"\xD9\xA3", 0, 0.0F},  {"- 4", 0, 0.0F},
     };
     for (const Case& c : cases)
     {

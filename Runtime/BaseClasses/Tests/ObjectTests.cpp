@@ -294,6 +294,7 @@ TEST(Object, WeakAndStrongManagedWrapperRoundTrip)
 
     EXPECT_TRUE(object->MakeManagedWrapperStrong());
     EXPECT_EQ(object->GetManagedObject(), FakeManagedRuntime::AsManaged(wrapper));
+    EXPECT_EQ(wrapper.nativePointer, object);
     ASSERT_EQ(runtime.handles.size(), 1u);
     EXPECT_FALSE(runtime.handles.at(object->GetManagedHandle()).weak);
 

@@ -137,6 +137,10 @@ public:
     {
         reinterpret_cast<ManagedRecord*>(managed)->nativePointer = nullptr;
     }
+    void SetNativePointer(MonoObject* managed, void* native) override
+    {
+        reinterpret_cast<ManagedRecord*>(managed)->nativePointer = native;
+    }
 
     struct Handle
     {

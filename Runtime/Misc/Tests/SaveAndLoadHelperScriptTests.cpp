@@ -141,6 +141,9 @@ TEST_F(SaveAndLoadHelperScriptTest, AnAssetAScriptHoldsStaysAndAnUnusedScriptObj
 
     UnloadUnusedAssetsNow();
     EXPECT_EQ(InstanceIDToObject(InstanceIDOf(kShared, kHeldText)), held);
+    // The wrapper the script holds still points straight at its object.
+    ASSERT_NE(held->GetManagedObject(), nullptr);
+    EXPECT_EQ(GetManagedCachedPtr(held->GetManagedObject()), held);
     EXPECT_EQ(InstanceIDToObject(InstanceIDOf(kShared, kFreeText)), nullptr);
     EXPECT_EQ(InstanceIDToObject(scriptObjectID), nullptr);
     // Unloaded, not destroyed: the script object reads again from its file.

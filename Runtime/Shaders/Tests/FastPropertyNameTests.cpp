@@ -64,3 +64,18 @@ TEST(FastPropertyName, RegistrationFromSeveralThreadsKeepsIDsDenseAndUnique)
     EXPECT_EQ(*distinct.rbegin(), static_cast<int32_t>(before + kNames - 1));
     EXPECT_EQ(FastPropertyName::GetRegisteredCount(), before + kNames);
 }
+
+// The ids handed out before a clean-up are not the ids after it: the generation tells ids kept
+// elsewhere from the current ones.
+TEST(FastPropertyName, CleanUpStartsANewGenerationOfIDs)
+{
+    FastPropertyName("_TestBeforeCleanUp");
+    const uint32_t generation = FastPropertyName::GetGeneration();
+    FastPropertyName("_TestSameGeneration");
+    EXPECT_EQ(FastPropertyName::GetGeneration(), generation);
+
+    FastPropertyName::Cleanup();
+    EXPECT_NE(FastPropertyName::GetGeneration(), generation);
+    EXPECT_EQ(FastPropertyName::GetRegisteredCount(), 0u);
+    EXPECT_EQ(FastPropertyName("_TestAfterCleanUp").index, 0);
+}
