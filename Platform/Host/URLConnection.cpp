@@ -55,13 +55,14 @@ public:
         // A delegate that pumps again from inside a callback would see half-delivered state.
         if (m_Delivering || m_Multi == nullptr)
             return;
-        // Every transfer in the multi handle belongs to a live connection: with none there is
-        // nothing to perform or deliver, which is most frames.
-        if (m_Connections.empty())
-            return;
-        int running = 0;
-        curl_multi_perform(m_Multi.get(), &running);
-        CollectCompleted();
+        // Every transfer in the multi handle belongs to a connection still in it; connections
+        // that finished wait only for their delivery, so curl is left alone without transfers.
+        if (HasTransfers())
+        {
+            int running = 0;
+            curl_multi_perform(m_Multi.get(), &running);
+            CollectCompleted();
+        }
         m_Delivering = true;
         // Connections started by a callback are appended and delivered in this pass too.
         for (size_t slot = 0; slot < m_Connections.size(); ++slot)
@@ -80,6 +81,12 @@ public:
     }
 
 private:
+    bool HasTransfers() const
+    {
+        return std::any_of(m_Connections.begin(), m_Connections.end(),
+                           [](const URLConnection* connection) { return connection != nullptr && connection->m_InMulti; });
+    }
+
     URLLoader()
     {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
