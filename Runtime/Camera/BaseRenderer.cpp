@@ -9,10 +9,8 @@ BaseRenderer::BaseRenderer(RendererType type)
 {
 }
 
-BaseRenderer::~BaseRenderer()
-{
-    m_SceneNode.Unlink();
-}
+// The scene node leaves its list in its own destructor.
+BaseRenderer::~BaseRenderer() = default;
 
 void BaseRenderer::SetLightmapIndex(int index)
 {

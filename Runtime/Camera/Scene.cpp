@@ -133,8 +133,11 @@ void Scene::RefreshRendererNode(SceneNode& node)
 
 bool Scene::PassesLayerAndFrustum(const SceneNode& node, const CullContext& context)
 {
-    if ((context.cullingMask & SceneNodeList::LayerBit(node.layer)) == 0)
-        return false;
+    return (context.cullingMask & SceneNodeList::LayerBit(node.layer)) != 0 && PassesFrustum(node, context);
+}
+
+bool Scene::PassesFrustum(const SceneNode& node, const CullContext& context)
+{
     context.planes[5].d = context.layerFarDistances[node.layer];
     return IntersectAABBPlanes(node.GetWorldAABB(), context.planes);
 }
@@ -143,8 +146,9 @@ bool Scene::PassesLayerAndFrustum(const SceneNode& node, const CullContext& cont
 // script's "OnBecameVisible") takes nodes out of the list or adds new ones.
 void Scene::WalkList(SceneNodeList& list, const CullContext& context)
 {
+    // The list's walk has tested the layer against the mask already.
     const auto passes = [this, &context](const SceneNode& node) {
-        if (!PassesLayerAndFrustum(node, context))
+        if (!PassesFrustum(node, context))
             return false;
         return m_PVSRuntime == nullptr || context.cell == -1 ||
                m_PVSRuntime->IsBoxVisible(context.cell, node.worldAABB.GetMin(), node.worldAABB.GetMax());

@@ -91,6 +91,8 @@ private:
     void WalkIntermediates(const IntermediateRendererList& renderers, const CullContext& context);
     // The mask, far-plane and frustum tests shared by every walk.
     static bool PassesLayerAndFrustum(const SceneNode& node, const CullContext& context);
+    // The far-plane and frustum tests, for a node whose layer is in the mask.
+    static bool PassesFrustum(const SceneNode& node, const CullContext& context);
     // Releases, in both lists, the slots that the predicate selects.
     template <class Predicate> void ReleaseSlotsWhere(Predicate predicate);
 

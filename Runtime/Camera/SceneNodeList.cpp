@@ -27,8 +27,7 @@ void SceneNodeList::PushBack(SceneNode& node)
         m_RecordsValid = false;
         return;
     }
-    node.recordIndex = static_cast<uint32_t>(m_Records.size());
-    m_Records.push_back(Record{&node, LayerBit(node.layer)});
+    AppendRecord(node);
 }
 
 void SceneNodeList::Remove(SceneNode& node)
@@ -109,16 +108,20 @@ void SceneNodeList::PrepareRecords()
         RebuildRecords();
 }
 
+void SceneNodeList::AppendRecord(SceneNode& node)
+{
+    node.recordIndex = static_cast<uint32_t>(m_Records.size());
+    m_Records.push_back(Record{&node, LayerBit(node.layer)});
+}
+
 void SceneNodeList::RebuildRecords()
 {
     m_Records.clear();
     for (ListNode<SceneNode>& link : m_List)
     {
         SceneNode* node = link.GetData();
-        if (node == nullptr)
-            continue;
-        node->recordIndex = static_cast<uint32_t>(m_Records.size());
-        m_Records.push_back(Record{node, LayerBit(node->layer)});
+        if (node != nullptr)
+            AppendRecord(*node);
     }
     m_RecordStart = 0;
     m_Holes = 0;

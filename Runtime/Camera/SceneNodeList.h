@@ -3,6 +3,7 @@
 // from one small block and touches a node only when its layer is in the culling mask.
 #pragma once
 
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Utilities/LinkedList.h"
 
@@ -14,7 +15,6 @@ class SceneNodeList
 {
 public:
     using Iterator = ListHead<SceneNode>::Iterator;
-    static constexpr int kLayerCount = 32;
 
     // The culling-mask bit of a layer; none for a layer outside the mask's range.
     static uint32_t LayerBit(int layer) { return layer >= 0 && layer < kLayerCount ? 1u << layer : 0u; }
@@ -92,6 +92,8 @@ private:
     // Rebuilds the records from the list when they are out of date or mostly holes.
     void PrepareRecords();
     void RebuildRecords();
+    // Adds the node's record after the last one.
+    void AppendRecord(SceneNode& node);
     // Walks records [first, last) until a visit changes the list (changed is then set); gives
     // the element the walk goes on from in the list after that visit, or null to stop.
     template <class Passes, class Visit>
