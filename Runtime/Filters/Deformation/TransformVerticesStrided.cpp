@@ -1,6 +1,10 @@
-// The strided transform routines as scalar code: the device build runs them in the VFP's
-// vector mode, this host computes the same values one component at a time.
+// The strided transform routines: the device build runs them in the VFP's vector mode, this
+// host computes the three rows of a point or direction at once in SSE lanes. Each lane makes
+// the products and sums of one row in the order the scalar formula does, so the results are
+// the same to the bit as the one-component-at-a-time code.
 #include "Runtime/Filters/Deformation/TransformVerticesStrided.h"
+
+#include <xmmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -33,18 +37,37 @@ inline void CopyWords(const uint8_t* copy, uint8_t* dst, int column)
     std::memcpy(dst, copy, static_cast<size_t>(column) * 4);
 }
 
-inline void TransformPoint(const float* m, const float* in, float* out)
+// The matrix's columns, one register each; lane 3 is never stored.
+struct Columns
 {
-    const float x = in[0], y = in[1], z = in[2];
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[12 + r] + m[r] * x + m[4 + r] * y + m[8 + r] * z;
+    __m128 c0, c1, c2, c3;
+};
+
+inline Columns LoadColumns(const float* m)
+{
+    return {_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8), _mm_loadu_ps(m + 12)};
 }
 
-inline void TransformDirection(const float* m, const float* in, float* out)
+// Row r: m[r] * x + m[4 + r] * y + m[8 + r] * z, summed left to right.
+inline __m128 TransformDirection(const Columns& m, const float* in)
 {
-    const float x = in[0], y = in[1], z = in[2];
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z;
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(m.c0, _mm_set1_ps(in[0])), _mm_mul_ps(m.c1, _mm_set1_ps(in[1])));
+    return _mm_add_ps(xy, _mm_mul_ps(m.c2, _mm_set1_ps(in[2])));
+}
+
+// Row r: m[12 + r] + m[r] * x + m[4 + r] * y + m[8 + r] * z, summed left to right.
+inline __m128 TransformPoint(const Columns& m, const float* in)
+{
+    const __m128 x = _mm_add_ps(m.c3, _mm_mul_ps(m.c0, _mm_set1_ps(in[0])));
+    const __m128 xy = _mm_add_ps(x, _mm_mul_ps(m.c1, _mm_set1_ps(in[1])));
+    return _mm_add_ps(xy, _mm_mul_ps(m.c2, _mm_set1_ps(in[2])));
+}
+
+// Writes lanes 0 to 2: exactly 12 bytes, never past them.
+inline void StoreThree(uint8_t* dst, __m128 v)
+{
+    _mm_storel_pi(reinterpret_cast<__m64*>(dst), v);
+    _mm_store_ss(reinterpret_cast<float*>(dst + 8), _mm_movehl_ps(v, v));
 }
 
 template <Row kRow, int kColumn>
@@ -58,21 +81,20 @@ void TransformStrided(const float* position, const float* end, const void* copy,
     const uint8_t* copySrc = static_cast<const uint8_t*>(copy);
     const uint8_t* tangentSrc = reinterpret_cast<const uint8_t*>(tangent);
     uint8_t* dst = static_cast<uint8_t*>(destination);
-    // A copy of the matrix keeps it out of reach of the destination writes for the whole run.
-    float m[16];
-    std::memcpy(m, matrix, sizeof(m));
+    // The columns stay in registers, out of reach of the destination writes, for the whole run.
+    const Columns m = LoadColumns(matrix);
     while (src < srcEnd)
     {
         __builtin_prefetch(src + 512);
         float in[6];
-        float out[6];
         std::memcpy(in, src, kNormals ? 24 : 12);
-        TransformPoint(m, in, out);
+        StoreThree(dst, TransformPoint(m, in));
+        dst += 12;
         if constexpr (kNormals)
-            TransformDirection(m, in + 3, out + 3);
-        constexpr int kTransformedBytes = kNormals ? 24 : 12;
-        std::memcpy(dst, out, kTransformedBytes);
-        dst += kTransformedBytes;
+        {
+            StoreThree(dst, TransformDirection(m, in + 3));
+            dst += 12;
+        }
         if constexpr (kCopyBytes > 0)
         {
             CopyWords(copySrc, dst, kColumn);
@@ -81,10 +103,9 @@ void TransformStrided(const float* position, const float* end, const void* copy,
         }
         if constexpr (kRow == kXYZNT)
         {
-            float t[4];
-            std::memcpy(t, tangentSrc, 16);
-            TransformDirection(m, t, out);
-            std::memcpy(dst, out, 12);
+            float t[3];
+            std::memcpy(t, tangentSrc, 12);
+            StoreThree(dst, TransformDirection(m, t));
             // w keeps its bits: it only says whether the binormal is mirrored.
             std::memcpy(dst + 12, tangentSrc + 12, 4);
             tangentSrc += stride;

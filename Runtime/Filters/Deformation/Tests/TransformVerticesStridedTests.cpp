@@ -188,4 +188,32 @@ TEST(TransformVerticesStrided, TranslationLeavesDirectionsAlone)
     std::memcpy(&colour, &out[6], 4);
     EXPECT_EQ(colour, 0x11223344u);
 }
+// The batched vertices must match what the per-component formula gives to the bit, summed
+// left to right as m[12 + r] + m[r] x + m[4 + r] y + m[8 + r] z: a different order or a fused
+// multiply-add changes the last bit for values like these and shows in the drawn frame.
+TEST(TransformVerticesStrided, RowsAreSummedLeftToRightToTheBit)
+{
+    const float m[16] = {0.1f, -3.7f, 1e-3f, 0, 7.25f, 0.3333f, -2.1f, 0, 1e4f, -0.77f, 0.6f, 0, -1234.5f, 0.017f, 3e5f, 1};
+    const float vertex[10] = {1.3f, -2.9f, 1e-2f, 0.577f, -0.211f, 0.788f, 3.3f, 1e3f, -0.5f, -1.0f};
+    const auto point = [&](int r) { return m[12 + r] + m[r] * vertex[0] + m[4 + r] * vertex[1] + m[8 + r] * vertex[2]; };
+    const auto direction = [&](int r, const float* v) { return m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2]; };
+    float expected[10];
+    for (int r = 0; r < 3; ++r)
+    {
+        expected[r] = point(r);
+        expected[3 + r] = direction(r, vertex + 3);
+        expected[6 + r] = direction(r, vertex + 6);
+    }
+    expected[9] = vertex[9];
+
+    float withTangent[10] = {};
+    s_TransformVertices_Strided_XYZNT_0_VFP(vertex, vertex + 10, nullptr, m, withTangent, sizeof vertex, vertex + 6);
+    EXPECT_EQ(std::memcmp(withTangent, expected, sizeof expected), 0);
+    float withNormal[6] = {};
+    s_TransformVertices_Strided_XYZN_0_VFP(vertex, vertex + 10, nullptr, m, withNormal, sizeof vertex);
+    EXPECT_EQ(std::memcmp(withNormal, expected, sizeof withNormal), 0);
+    float positionOnly[3] = {};
+    s_TransformVertices_Strided_XYZ_0_VFP(vertex, vertex + 10, nullptr, m, positionOnly, sizeof vertex);
+    EXPECT_EQ(std::memcmp(positionOnly, expected, sizeof positionOnly), 0);
+}
 } // namespace
