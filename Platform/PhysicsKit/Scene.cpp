@@ -380,12 +380,19 @@ void Scene::RefreshFilteredPairs()
     }
 }
 
-void Scene::UpdateSolverIterations()
+void Scene::PrepareBodiesForStep(float dt)
 {
+    // One walk over the actors: each is read for the iteration count before its forces are
+    // applied, which only touch its own body and never wake it.
     uint32_t iterations = 0;
     for (Actor* actor : m_ActorPointers)
-        if (actor->isDynamic() && !actor->isSleeping())
+    {
+        if (!actor->isDynamic())
+            continue;
+        if (!actor->isSleeping())
             iterations = std::max(iterations, actor->GetBody().solverIterationCount);
+        actor->ApplySmoothForces(dt);
+    }
     m_World->getSolverInfo().m_numIterations = static_cast<int>(iterations == 0 ? 4 : iterations);
 }
 
@@ -396,9 +403,7 @@ void Scene::RunStep(float dt)
     btContactSolverInfo& info = m_World->getSolverInfo();
     info.m_restitutionVelocityThreshold = std::max(0.0f, -m_SDK.getParameter(kParamBounceThreshold));
     info.m_linearSlop = m_SDK.getParameter(kParamSkinWidth);
-    UpdateSolverIterations();
-    for (Actor* actor : m_ActorPointers)
-        actor->ApplySmoothForces(dt);
+    PrepareBodiesForStep(dt);
     float lastSubstep = dt;
     if (dt > 0.0f)
     {

@@ -159,7 +159,9 @@ private:
     void RefreshFilteredPairs();
     void RunStep(float dt);
     void DeliverBrokenJoints();
-    void UpdateSolverIterations();
+    // Sets the solver's iteration count from the awake dynamic bodies (4 when there is none)
+    // and hands each dynamic body the smoothed forces gathered since the last step.
+    void PrepareBodiesForStep(float dt);
 
     PhysicsSDK& m_SDK;
     Vec3 m_Gravity;
