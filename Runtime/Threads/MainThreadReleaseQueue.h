@@ -5,6 +5,7 @@
 // it stops).
 #pragma once
 
+#include <atomic>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
             if (!Thread::CurrentThreadIsMainThread())
             {
                 m_Pending.push_back(object);
+                m_HasPending.store(true, std::memory_order_release);
                 return;
             }
         }
@@ -42,11 +44,16 @@ public:
     }
 
     // Main thread: runs the queued releases, outside the lock so that a release may queue more.
+    // Called every frame; with nothing queued it returns without taking the lock. A release
+    // queued while this runs is run by the next call, as it would be behind the lock.
     void ProcessPending()
     {
+        if (!m_HasPending.load(std::memory_order_acquire))
+            return;
         std::vector<T*> pending;
         {
             Mutex::AutoLock lock(m_Mutex);
+            m_HasPending.store(false, std::memory_order_relaxed);
             if (m_Pending.empty())
                 return;
             pending.swap(m_Pending);
@@ -91,5 +98,7 @@ private:
 
     mutable Mutex m_Mutex;
     std::vector<T*> m_Pending;
+    // Set under the lock with every queued release, cleared under it when they are taken.
+    std::atomic<bool> m_HasPending{false};
     std::unordered_map<T*, int> m_Held;
 };
