@@ -189,12 +189,15 @@ TEST(TransformVerticesStrided, TranslationLeavesDirectionsAlone)
     EXPECT_EQ(colour, 0x11223344u);
 }
 // The batched vertices must match what the per-component formula gives to the bit, summed
-// left to right as m[12 + r] + m[r] x + m[4 + r] y + m[8 + r] z: a different order or a fused
-// multiply-add changes the last bit for values like these and shows in the drawn frame.
+// left to right as m[12 + r] + m[r] x + m[4 + r] y + m[8 + r] z: another order changes the
+// last bit for values like these, and that shows in the drawn frame.
 TEST(TransformVerticesStrided, RowsAreSummedLeftToRightToTheBit)
 {
-    const float m[16] = {0.1f, -3.7f, 1e-3f, 0, 7.25f, 0.3333f, -2.1f, 0, 1e4f, -0.77f, 0.6f, 0, -1234.5f, 0.017f, 3e5f, 1};
-    const float vertex[10] = {1.3f, -2.9f, 1e-2f, 0.577f, -0.211f, 0.788f, 3.3f, 1e3f, -0.5f, -1.0f};
+    // Chosen so that every row of all three transforms rounds differently when the translation
+    // is added last or the direction's last two products are summed first.
+    const float m[16] = {-22.326f, 20.096f, -42.489f, 0, 47.898f,  36.786f,  -19.901f, 0,
+                         16.383f,  -39.006f, 16.752f, 0, 16.224f, -44.741f, -20.718f, 1};
+    const float vertex[10] = {0.492f, -17.991f, -30.945f, -0.208f, -29.946f, -40.863f, -6.125f, -4.86f, -5.573f, -1.0f};
     const auto point = [&](int r) { return m[12 + r] + m[r] * vertex[0] + m[4 + r] * vertex[1] + m[8 + r] * vertex[2]; };
     const auto direction = [&](int r, const float* v) { return m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2]; };
     float expected[10];
