@@ -129,6 +129,11 @@ void WindowSurface::GetWindowSize(int& width, int& height) const
     SDL_GetWindowSize(m_Window.get(), &width, &height);
 }
 
+void WindowSurface::GetWindowPosition(int& x, int& y) const
+{
+    SDL_GetWindowPosition(m_Window.get(), &x, &y);
+}
+
 void WindowSurface::SetTitleNote(const std::string& note)
 {
     const std::string title = note.empty() ? m_Title : m_Title + " - " + note;
@@ -137,8 +142,18 @@ void WindowSurface::SetTitleNote(const std::string& note)
 
 void WindowSurface::ShownOrientationChanged()
 {
+    // The window turns about its centre: made centred for the upright screen, it stays centred
+    // when the player starts on its side, and a window the user moved turns where it stands.
     const ScreenTurn turn(GetShownOrientation(), GetWidth(), GetHeight());
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(m_Window.get(), &x, &y);
+    SDL_GetWindowSize(m_Window.get(), &width, &height);
     SDL_SetWindowSize(m_Window.get(), turn.GetShownWidth(), turn.GetShownHeight());
+    SDL_SetWindowPosition(m_Window.get(), x + (width - turn.GetShownWidth()) / 2,
+                          y + (height - turn.GetShownHeight()) / 2);
 }
 
 // The whole window shows the screen texture, its corners turned back from the orientation the

@@ -23,6 +23,8 @@ public:
     bool MakeCurrent() override;
     // The window's size in points.
     void GetWindowSize(int& width, int& height) const;
+    // The window's top-left corner on the desktop, in points.
+    void GetWindowPosition(int& x, int& y) const;
     // Shows the typed text of an open keyboard in the window's title; empty for the plain title.
     void SetTitleNote(const std::string& note);
 

@@ -58,12 +58,20 @@ TEST(WindowSurface, DrawsIntoTheWindowAndPresents)
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 48);
 
-    // Turned to landscape the window exchanges its sides; the buffer stays as it is, and the
-    // engine's context is current again after each present.
+    // Turned to landscape the window exchanges its sides about its centre; the buffer stays as
+    // it is, and the engine's context is current again after each present.
+    int x = 0;
+    int y = 0;
+    surface->GetWindowPosition(x, y);
     surface->SetShownOrientation(3);
     surface->GetWindowSize(width, height);
     EXPECT_EQ(width, 48);
     EXPECT_EQ(height, 64);
+    int turnedX = 0;
+    int turnedY = 0;
+    surface->GetWindowPosition(turnedX, turnedY);
+    EXPECT_EQ(turnedX, x + 8);
+    EXPECT_EQ(turnedY, y - 8);
     EXPECT_TRUE(surface->Present());
     EXPECT_EQ(surface->GetWidth(), 64);
     glReadPixels(63, 47, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
