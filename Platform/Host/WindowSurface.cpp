@@ -149,8 +149,8 @@ void WindowSurface::ShownOrientationChanged()
     int y = 0;
     int width = 0;
     int height = 0;
-    SDL_GetWindowPosition(m_Window.get(), &x, &y);
-    SDL_GetWindowSize(m_Window.get(), &width, &height);
+    GetWindowPosition(x, y);
+    GetWindowSize(width, height);
     SDL_SetWindowSize(m_Window.get(), turn.GetShownWidth(), turn.GetShownHeight());
     SDL_SetWindowPosition(m_Window.get(), x + (width - turn.GetShownWidth()) / 2,
                           y + (height - turn.GetShownHeight()) / 2);
