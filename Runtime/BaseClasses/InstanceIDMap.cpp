@@ -1,5 +1,7 @@
-// Open addressing with triangular probing over a power-of-two bucket count; erased
-// entries stay as markers until the next rebuild, which happens on growth or shrinking.
+// Open addressing over a power-of-two bucket count: an ID's first bucket, then triangular
+// probing from its scrambled bucket, which visits every bucket (at most half of them are
+// used, so a path always ends). Erased entries stay as markers until the next rebuild, which
+// happens on growth or shrinking.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include <algorithm>
@@ -39,10 +41,16 @@ size_t InstanceIDMap::FindBucket(int32_t instanceID) const
     if (instanceID == kEmptyKey || instanceID == kErasedKey)
         return kNotFound;
     const size_t mask = m_Buckets.size() - 1;
-    size_t index = HashInt32(static_cast<uint32_t>(instanceID)) & mask;
+    size_t index = HomeBucket(instanceID, mask);
+    int32_t key = m_Buckets[index].key;
+    if (key == instanceID)
+        return index;
+    if (key == kEmptyKey)
+        return kNotFound;
+    index = CollisionBucket(instanceID, mask);
     for (size_t step = 1;; ++step)
     {
-        const int32_t key = m_Buckets[index].key;
+        key = m_Buckets[index].key;
         if (key == instanceID)
             return index;
         if (key == kEmptyKey)
@@ -65,18 +73,27 @@ void InstanceIDMap::Insert(int32_t instanceID, Object* object)
     GrowIfFull();
 
     const size_t mask = m_Buckets.size() - 1;
-    size_t index = HashInt32(static_cast<uint32_t>(instanceID)) & mask;
+    size_t index = HomeBucket(instanceID, mask);
     size_t firstErased = kNotFound;
-    for (size_t step = 1;; ++step)
+    int32_t key = m_Buckets[index].key;
+    if (key == instanceID)
+        return;
+    if (key == kErasedKey)
+        firstErased = index;
+    if (key != kEmptyKey)
     {
-        const int32_t key = m_Buckets[index].key;
-        if (key == instanceID)
-            return;
-        if (key == kErasedKey && firstErased == kNotFound)
-            firstErased = index;
-        if (key == kEmptyKey)
-            break;
-        index = (index + step) & mask;
+        index = CollisionBucket(instanceID, mask);
+        for (size_t step = 1;; ++step)
+        {
+            key = m_Buckets[index].key;
+            if (key == instanceID)
+                return;
+            if (key == kErasedKey && firstErased == kNotFound)
+                firstErased = index;
+            if (key == kEmptyKey)
+                break;
+            index = (index + step) & mask;
+        }
     }
     if (firstErased != kNotFound)
     {
@@ -168,9 +185,13 @@ void InstanceIDMap::Rebuild(size_t bucketCount)
 void InstanceIDMap::PlaceUnique(int32_t instanceID, Object* object)
 {
     const size_t mask = m_Buckets.size() - 1;
-    size_t index = HashInt32(static_cast<uint32_t>(instanceID)) & mask;
-    for (size_t step = 1; m_Buckets[index].key != kEmptyKey; ++step)
-        index = (index + step) & mask;
+    size_t index = HomeBucket(instanceID, mask);
+    if (m_Buckets[index].key != kEmptyKey)
+    {
+        index = CollisionBucket(instanceID, mask);
+        for (size_t step = 1; m_Buckets[index].key != kEmptyKey; ++step)
+            index = (index + step) & mask;
+    }
     m_Buckets[index] = {instanceID, object};
     ++m_UsedBuckets;
 }

@@ -1,5 +1,10 @@
-// The global map from instance ID to live object: an open-addressing hash table with
-// a cheap integer hash, since every dereference of an object reference looks it up.
+// The global map from instance ID to live object: an open-addressing table, since every
+// dereference of an object reference looks it up. An ID's first bucket is its place in ID
+// order, so the runs of consecutive IDs that a load or a batch of new objects takes fill
+// consecutive buckets, and entering or looking them up in turn streams through memory
+// instead of missing the cache on every one. An ID whose first bucket holds another goes on
+// along a probe path of its own, from a scrambled bucket, so IDs sharing a first bucket part
+// ways at once instead of queueing behind one another.
 #pragma once
 
 #include <cstddef>
@@ -44,13 +49,24 @@ public:
         }
     }
 
-    // Starts loading the bucket where a look-up of the ID begins: consecutive IDs hash far
-    // apart, so a batch that touches many of them asks for the next few ahead. Always inlined:
-    // out of line, the compiler takes the function for one without effects (a prefetch has
-    // none it can see) and drops every call to it.
+    // Starts loading the bucket where a look-up of the ID begins, for a batch whose IDs are
+    // scattered. Always inlined: out of line, the compiler takes the function for one without
+    // effects (a prefetch has none it can see) and drops every call to it.
     [[gnu::always_inline]] void Prefetch(int32_t instanceID) const
     {
-        __builtin_prefetch(&m_Buckets[HashInt32(static_cast<uint32_t>(instanceID)) & (m_Buckets.size() - 1)]);
+        __builtin_prefetch(&m_Buckets[HomeBucket(instanceID, m_Buckets.size() - 1)]);
+    }
+
+    // The first bucket of the ID: instance IDs are even, so halved they number the buckets in
+    // ID order.
+    static size_t HomeBucket(int32_t instanceID, size_t mask)
+    {
+        return (static_cast<uint32_t>(instanceID) >> 1) & mask;
+    }
+    // Where the probe path goes on when the first bucket holds another ID.
+    static size_t CollisionBucket(int32_t instanceID, size_t mask)
+    {
+        return HashInt32(static_cast<uint32_t>(instanceID)) & mask;
     }
 
     // Robert Jenkins' 32-bit integer hash.

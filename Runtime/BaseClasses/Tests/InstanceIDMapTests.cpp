@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -169,4 +173,62 @@ TEST(InstanceIDMap, ARebuildAtTheSameSizeKeepsTheLiveEntriesAndTheirOrder)
     EXPECT_EQ(map.GetBucketCount(), 1024u);
     for (int32_t i = 1; i <= 500; ++i)
         EXPECT_EQ(map.Find(2 * i), i % 2 == 0 ? Fake(i) : nullptr) << i;
+}
+
+// Consecutive IDs take consecutive buckets, whatever order they come in: the visit of a run of
+// them is in ID order.
+TEST(InstanceIDMap, ARunOfConsecutiveIDsLiesInIDOrder)
+{
+    std::vector<int32_t> ids;
+    for (int32_t i = 1; i <= 3000; ++i)
+        ids.push_back(1000 + 2 * i);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    InstanceIDMap map;
+    for (int32_t id : ids)
+        map.Insert(id, Fake(id));
+    std::vector<int32_t> visited;
+    map.ForEach([&](int32_t key, Object*) { visited.push_back(key); });
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(visited, ids);
+}
+
+// IDs that share a first bucket at every table size (they differ only in high bits), inserted,
+// erased (the first bucket's holder among them) and inserted again across growth and
+// shrinking, answer as a plain map of the same operations does.
+TEST(InstanceIDMap, IDsSharingAFirstBucketAnswerAsAPlainMap)
+{
+    std::mt19937 random(11);
+    std::vector<int32_t> keys;
+    for (int32_t home = 0; home < 40; ++home)
+    {
+        for (int32_t alias = -8; alias < 8; ++alias)
+            keys.push_back(2 * home + alias * (1 << 21));
+    }
+    std::erase_if(keys, [](int32_t key) { return key == InstanceIDMap::kEmptyKey || key == InstanceIDMap::kErasedKey; });
+    InstanceIDMap map;
+    std::map<int32_t, Object*> model;
+    for (int round = 0; round < 20000; ++round)
+    {
+        const int32_t key = keys[random() % keys.size()];
+        // Phases of mostly inserting and mostly erasing make the table grow and shrink.
+        const bool inserting = (round / 2500) % 2 == 0 ? random() % 4 != 0 : random() % 4 == 0;
+        if (inserting)
+        {
+            map.Insert(key, Fake(round + 1));
+            model.emplace(key, Fake(round + 1));
+        }
+        else
+        {
+            ASSERT_EQ(map.Erase(key), model.erase(key) != 0) << round;
+        }
+        const int32_t probe = keys[random() % keys.size()];
+        const auto found = model.find(probe);
+        ASSERT_EQ(map.Find(probe), found != model.end() ? found->second : nullptr) << round;
+        ASSERT_EQ(map.GetSize(), model.size()) << round;
+    }
+    for (int32_t key : keys)
+    {
+        const auto found = model.find(key);
+        EXPECT_EQ(map.Find(key), found != model.end() ? found->second : nullptr) << key;
+    }
 }
