@@ -1,7 +1,8 @@
 // Open addressing over a power-of-two bucket count: an ID's first bucket, then triangular
 // probing from its scrambled bucket, which visits every bucket (at most half of them are
-// used, so a path always ends). Erased entries stay as markers until the next rebuild, which
-// happens on growth or shrinking.
+// used, so a path always ends). While any entry lies away from its first bucket, erased
+// entries stay as markers (a probe path may run through them) until the next rebuild, which
+// happens on growth or shrinking; while none does, an erased bucket is simply empty again.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include <algorithm>
@@ -97,12 +98,16 @@ void InstanceIDMap::Insert(int32_t instanceID, Object* object)
     }
     if (firstErased != kNotFound)
     {
-        m_Buckets[firstErased] = {instanceID, object};
+        index = firstErased;
         --m_ErasedBuckets;
-        return;
+    }
+    else
+    {
+        ++m_UsedBuckets;
     }
     m_Buckets[index] = {instanceID, object};
-    ++m_UsedBuckets;
+    if (index != HomeBucket(instanceID, mask))
+        ++m_EntriesAwayFromHome;
 }
 
 bool InstanceIDMap::Erase(int32_t instanceID)
@@ -110,9 +115,21 @@ bool InstanceIDMap::Erase(int32_t instanceID)
     const size_t index = FindBucket(instanceID);
     if (index == kNotFound)
         return false;
+    m_ShrinkPending = true;
+    if (index != HomeBucket(instanceID, m_Buckets.size() - 1))
+        --m_EntriesAwayFromHome;
+    else if (m_EntriesAwayFromHome == 0)
+    {
+        // Every entry is in its first bucket, where its look-up ends: no probe path needs this
+        // bucket to be taken, so it is free again, and a batch erased and entered again (the
+        // objects of a level, unloaded and reloaded) neither fills the table with markers nor
+        // needs a rebuild to clear them.
+        m_Buckets[index] = {kEmptyKey, nullptr};
+        --m_UsedBuckets;
+        return true;
+    }
     m_Buckets[index] = {kErasedKey, nullptr};
     ++m_ErasedBuckets;
-    m_ShrinkPending = true;
     return true;
 }
 
@@ -175,6 +192,7 @@ void InstanceIDMap::Rebuild(size_t bucketCount)
         std::vector<Bucket>(bucketCount, Bucket{kEmptyKey, nullptr}).swap(m_Buckets);
     m_UsedBuckets = 0;
     m_ErasedBuckets = 0;
+    m_EntriesAwayFromHome = 0;
     m_GrowThreshold = bucketCount / 2;
     m_ShrinkThreshold = ShrinkThresholdOf(bucketCount);
     for (const Bucket& bucket : live)
@@ -191,6 +209,7 @@ void InstanceIDMap::PlaceUnique(int32_t instanceID, Object* object)
         index = CollisionBucket(instanceID, mask);
         for (size_t step = 1; m_Buckets[index].key != kEmptyKey; ++step)
             index = (index + step) & mask;
+        ++m_EntriesAwayFromHome;
     }
     m_Buckets[index] = {instanceID, object};
     ++m_UsedBuckets;

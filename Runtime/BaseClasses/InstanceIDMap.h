@@ -101,6 +101,8 @@ private:
     // Buckets holding a live or erased entry.
     size_t m_UsedBuckets = 0;
     size_t m_ErasedBuckets = 0;
+    // Live entries in a bucket other than their first one, placed along a probe path.
+    size_t m_EntriesAwayFromHome = 0;
     size_t m_GrowThreshold = 0;
     size_t m_ShrinkThreshold = 0;
     bool m_ShrinkPending = false;

@@ -55,13 +55,15 @@ TEST(InstanceIDMap, GrowsWhenAnInsertionWouldPassHalfTheBuckets)
         EXPECT_EQ(map.Find(i * 2), Fake(i)) << i;
 }
 
+// The keys share their first bucket, so all but the first lie on probe paths, and erasing
+// them (the first one while the others still stand) leaves markers.
 TEST(InstanceIDMap, ErasedEntriesCountTowardGrowthButTheRebuildSizesByLiveEntries)
 {
     InstanceIDMap map(32);
     for (int32_t i = 1; i <= 16; ++i)
-        map.Insert(i * 2, Fake(i));
+        map.Insert(2 + i * (1 << 21), Fake(i));
     for (int32_t i = 1; i <= 16; ++i)
-        map.Erase(i * 2);
+        map.Erase(2 + i * (1 << 21));
     map.Insert(1000, Fake(99));
     EXPECT_EQ(map.GetBucketCount(), 32u);
     EXPECT_EQ(map.GetSize(), 1u);
@@ -192,43 +194,57 @@ TEST(InstanceIDMap, ARunOfConsecutiveIDsLiesInIDOrder)
     EXPECT_EQ(visited, ids);
 }
 
-// IDs that share a first bucket at every table size (they differ only in high bits), inserted,
-// erased (the first bucket's holder among them) and inserted again across growth and
-// shrinking, answer as a plain map of the same operations does.
-TEST(InstanceIDMap, IDsSharingAFirstBucketAnswerAsAPlainMap)
+// Inserts, erasures and look-ups across growth and shrinking answer as a plain map of the same
+// operations does: with many IDs sharing a first bucket at every table size (they differ only
+// in high bits), and with runs of consecutive IDs among a few such, so that erasing switches
+// often between leaving markers and freeing buckets.
+TEST(InstanceIDMap, InsertsAndErasuresAnswerAsAPlainMap)
 {
-    std::mt19937 random(11);
-    std::vector<int32_t> keys;
-    for (int32_t home = 0; home < 40; ++home)
+    struct Case
     {
-        for (int32_t alias = -8; alias < 8; ++alias)
-            keys.push_back(2 * home + alias * (1 << 21));
-    }
-    std::erase_if(keys, [](int32_t key) { return key == InstanceIDMap::kEmptyKey || key == InstanceIDMap::kErasedKey; });
-    InstanceIDMap map;
-    std::map<int32_t, Object*> model;
-    for (int round = 0; round < 20000; ++round)
+        int32_t homes;
+        int32_t aliasesPerHome;
+        int32_t consecutive;
+    };
+    const Case cases[] = {{40, 16, 0}, {6, 2, 400}};
+    for (const Case& c : cases)
     {
-        const int32_t key = keys[random() % keys.size()];
-        // Phases of mostly inserting and mostly erasing make the table grow and shrink.
-        const bool inserting = (round / 2500) % 2 == 0 ? random() % 4 != 0 : random() % 4 == 0;
-        if (inserting)
+        std::vector<int32_t> keys;
+        for (int32_t home = 0; home < c.homes; ++home)
         {
-            map.Insert(key, Fake(round + 1));
-            model.emplace(key, Fake(round + 1));
+            for (int32_t alias = -c.aliasesPerHome / 2; alias < c.aliasesPerHome / 2; ++alias)
+                keys.push_back(2 * home + alias * (1 << 21));
         }
-        else
+        for (int32_t i = 0; i < c.consecutive; ++i)
+            keys.push_back(5000 + 2 * i);
+        std::erase_if(keys,
+                      [](int32_t key) { return key == InstanceIDMap::kEmptyKey || key == InstanceIDMap::kErasedKey; });
+        std::mt19937 random(11);
+        InstanceIDMap map;
+        std::map<int32_t, Object*> model;
+        for (int round = 0; round < 20000; ++round)
         {
-            ASSERT_EQ(map.Erase(key), model.erase(key) != 0) << round;
+            const int32_t key = keys[random() % keys.size()];
+            // Phases of mostly inserting and mostly erasing make the table grow and shrink.
+            const bool inserting = (round / 2500) % 2 == 0 ? random() % 4 != 0 : random() % 4 == 0;
+            if (inserting)
+            {
+                map.Insert(key, Fake(round + 1));
+                model.emplace(key, Fake(round + 1));
+            }
+            else
+            {
+                ASSERT_EQ(map.Erase(key), model.erase(key) != 0) << round;
+            }
+            const int32_t probe = keys[random() % keys.size()];
+            const auto found = model.find(probe);
+            ASSERT_EQ(map.Find(probe), found != model.end() ? found->second : nullptr) << round;
+            ASSERT_EQ(map.GetSize(), model.size()) << round;
         }
-        const int32_t probe = keys[random() % keys.size()];
-        const auto found = model.find(probe);
-        ASSERT_EQ(map.Find(probe), found != model.end() ? found->second : nullptr) << round;
-        ASSERT_EQ(map.GetSize(), model.size()) << round;
-    }
-    for (int32_t key : keys)
-    {
-        const auto found = model.find(key);
-        EXPECT_EQ(map.Find(key), found != model.end() ? found->second : nullptr) << key;
+        for (int32_t key : keys)
+        {
+            const auto found = model.find(key);
+            EXPECT_EQ(map.Find(key), found != model.end() ? found->second : nullptr) << key;
+        }
     }
 }
