@@ -284,6 +284,11 @@ void Object::ReserveInstanceIDsUnlocked(size_t count)
     IDMap().Reserve(count);
 }
 
+void Object::RegisterInstanceIDUnlocked(int32_t instanceID, Object& object)
+{
+    IDMap().Insert(instanceID, &object);
+}
+
 void Object::CreateRegistryTables()
 {
     RegistryMutex();

@@ -148,6 +148,9 @@ public:
     static const InstanceIDMap& GetInstanceIDMap();
     // Under the registry mutex: room in the map for count more objects, entered in a batch.
     static void ReserveInstanceIDsUnlocked(size_t count);
+    // Under the registry mutex: enters an object of a batch under its ID, which the caller
+    // keeps beside it, so that entering a batch does not read each object's memory again.
+    static void RegisterInstanceIDUnlocked(int32_t instanceID, Object& object);
     // Creates the instance-ID map, the registry mutex and the class tables before anything runs.
     static void CreateRegistryTables();
 

@@ -16,12 +16,6 @@ void LoadedObjectQueue::Reserve(size_t count)
         records.reserve(count);
 }
 
-void LoadedObjectQueue::Add(Object& object)
-{
-    const int32_t classID = object.GetClassID();
-    m_Records[KindOfClass(classID)].push_back(Record{object.GetInstanceID(), classID});
-}
-
 void LoadedObjectQueue::AwakeRecords(AwakeFromLoadMode mode, bool clearDirty)
 {
     const InstanceIDMap& idMap = Object::GetInstanceIDMap();

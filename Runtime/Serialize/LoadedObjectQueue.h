@@ -30,7 +30,12 @@ public:
 
     void Reserve(size_t count);
     // The object must not be null.
-    void Add(Object& object);
+    void Add(Object& object) { Add(object.GetInstanceID(), object.GetClassID()); }
+    // An object known by its ID and class, which its loader kept.
+    void Add(int32_t instanceID, int32_t classID)
+    {
+        m_Records[KindOfClass(classID)].push_back(Record{instanceID, classID});
+    }
     // Awakes in insertion order within each kind; dirty flags are left as they are.
     void PostLoadAwakeAll(AwakeFromLoadMode mode);
     // Sorts each kind by instance ID first, and clears each awoken object's dirty flag.

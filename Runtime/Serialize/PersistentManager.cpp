@@ -612,7 +612,10 @@ void PersistentManager::CompleteRecord(PendingRecord& record, Object* object)
     // publishes it to the integration. The record is not touched after the store.
     record.object = object;
     if (object != nullptr)
+    {
+        record.classID = object->GetClassID();
         object->ThreadAwake();
+    }
     record.threadAwakeDone.store(true, std::memory_order_release);
 }
 
@@ -875,10 +878,14 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
         // A record still being read belongs to the loading thread; it stays for later.
         if (!record->IsDone())
             continue;
+        // The record holds what the registry and the queue need: the objects themselves are
+        // read again only by their awake.
+        const int32_t instanceID = record->instanceID;
+        const int32_t classID = record->classID;
         if (Object* object = RemovePendingRecord(record))
         {
-            object->RegisterInstanceIDUnlocked();
-            queue.Add(*object);
+            Object::RegisterInstanceIDUnlocked(instanceID, *object);
+            queue.Add(instanceID, classID);
         }
     }
     Object::UnlockRegistry();

@@ -124,6 +124,8 @@ private:
     {
         ListNode<PendingRecord> node;
         int32_t instanceID = 0;
+        // The object's class, kept when it is read.
+        int32_t classID = 0;
         Object* object = nullptr;
         std::atomic<bool> threadAwakeDone{false};
 
