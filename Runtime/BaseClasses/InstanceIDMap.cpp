@@ -17,6 +17,31 @@ size_t RoundUpToPowerOfTwo(size_t count)
     return result;
 }
 
+// The buckets a search for an ID visits, in order: its first bucket, then its scrambled
+// bucket and triangular steps from there.
+class ProbePath
+{
+public:
+    ProbePath(int32_t instanceID, size_t mask)
+        : m_Index(InstanceIDMap::HomeBucket(instanceID, mask)), m_Mask(mask), m_InstanceID(instanceID)
+    {
+    }
+
+    size_t GetIndex() const { return m_Index; }
+    void Advance()
+    {
+        m_Index = m_Step == 0 ? InstanceIDMap::HashInt32(static_cast<uint32_t>(m_InstanceID)) & m_Mask
+                              : (m_Index + m_Step) & m_Mask;
+        ++m_Step;
+    }
+
+private:
+    size_t m_Index;
+    size_t m_Mask;
+    size_t m_Step = 0;
+    int32_t m_InstanceID;
+};
+
 // The smallest power of two, at least 32, whose half exceeds the entry count.
 size_t BucketCountHolding(size_t entryCount)
 {
@@ -41,22 +66,13 @@ size_t InstanceIDMap::FindBucket(int32_t instanceID) const
 {
     if (instanceID == kEmptyKey || instanceID == kErasedKey)
         return kNotFound;
-    const size_t mask = m_Buckets.size() - 1;
-    size_t index = HomeBucket(instanceID, mask);
-    int32_t key = m_Buckets[index].key;
-    if (key == instanceID)
-        return index;
-    if (key == kEmptyKey)
-        return kNotFound;
-    index = CollisionBucket(instanceID, mask);
-    for (size_t step = 1;; ++step)
+    for (ProbePath path(instanceID, m_Buckets.size() - 1);; path.Advance())
     {
-        key = m_Buckets[index].key;
+        const int32_t key = m_Buckets[path.GetIndex()].key;
         if (key == instanceID)
-            return index;
+            return path.GetIndex();
         if (key == kEmptyKey)
             return kNotFound;
-        index = (index + step) & mask;
     }
 }
 
@@ -74,28 +90,19 @@ void InstanceIDMap::Insert(int32_t instanceID, Object* object)
     GrowIfFull();
 
     const size_t mask = m_Buckets.size() - 1;
-    size_t index = HomeBucket(instanceID, mask);
     size_t firstErased = kNotFound;
-    int32_t key = m_Buckets[index].key;
-    if (key == instanceID)
-        return;
-    if (key == kErasedKey)
-        firstErased = index;
-    if (key != kEmptyKey)
+    ProbePath path(instanceID, mask);
+    for (;; path.Advance())
     {
-        index = CollisionBucket(instanceID, mask);
-        for (size_t step = 1;; ++step)
-        {
-            key = m_Buckets[index].key;
-            if (key == instanceID)
-                return;
-            if (key == kErasedKey && firstErased == kNotFound)
-                firstErased = index;
-            if (key == kEmptyKey)
-                break;
-            index = (index + step) & mask;
-        }
+        const int32_t key = m_Buckets[path.GetIndex()].key;
+        if (key == instanceID)
+            return;
+        if (key == kErasedKey && firstErased == kNotFound)
+            firstErased = path.GetIndex();
+        if (key == kEmptyKey)
+            break;
     }
+    size_t index = path.GetIndex();
     if (firstErased != kNotFound)
     {
         index = firstErased;
@@ -203,14 +210,12 @@ void InstanceIDMap::Rebuild(size_t bucketCount)
 void InstanceIDMap::PlaceUnique(int32_t instanceID, Object* object)
 {
     const size_t mask = m_Buckets.size() - 1;
-    size_t index = HomeBucket(instanceID, mask);
-    if (m_Buckets[index].key != kEmptyKey)
-    {
-        index = CollisionBucket(instanceID, mask);
-        for (size_t step = 1; m_Buckets[index].key != kEmptyKey; ++step)
-            index = (index + step) & mask;
+    ProbePath path(instanceID, mask);
+    while (m_Buckets[path.GetIndex()].key != kEmptyKey)
+        path.Advance();
+    const size_t index = path.GetIndex();
+    if (index != HomeBucket(instanceID, mask))
         ++m_EntriesAwayFromHome;
-    }
     m_Buckets[index] = {instanceID, object};
     ++m_UsedBuckets;
 }

@@ -63,13 +63,9 @@ public:
     {
         return (static_cast<uint32_t>(instanceID) >> 1) & mask;
     }
-    // Where the probe path goes on when the first bucket holds another ID.
-    static size_t CollisionBucket(int32_t instanceID, size_t mask)
-    {
-        return HashInt32(static_cast<uint32_t>(instanceID)) & mask;
-    }
 
-    // Robert Jenkins' 32-bit integer hash.
+    // Robert Jenkins' 32-bit integer hash: where the probe path goes on when an ID's first
+    // bucket holds another.
     static uint32_t HashInt32(uint32_t x)
     {
         x = x * 4097u + 0x7ED55D16u;

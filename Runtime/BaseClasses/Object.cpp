@@ -129,7 +129,7 @@ void Object::RegisterInstanceID()
 
 void Object::RegisterInstanceIDUnlocked()
 {
-    IDMap().Insert(m_InstanceID, this);
+    RegisterInstanceIDUnlocked(m_InstanceID, *this);
 }
 
 void Object::SetManagedWrapper(MonoObject* managed)
