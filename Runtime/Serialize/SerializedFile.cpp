@@ -204,8 +204,10 @@ bool SerializedFile::ReadHeader()
     if (m_FormatVersion < 2 || m_FormatVersion > kCurrentFormatVersion)
         return Refuse(FormatToString("format version %d is not supported", m_FormatVersion));
 
+    // Straight from the source: the metadata is read once, so it does not go through the
+    // cache's blocks.
     std::vector<uint8_t> metadata(metadataSize);
-    if (!ReadFromCache(*m_Cache, metadata.data(), m_BaseOffset + m_DataEnd, metadataSize))
+    if (!m_Cache->DirectRead(metadata.data(), m_BaseOffset + m_DataEnd, metadataSize))
         return Refuse("its metadata can not be read");
     return ReadMetadata(metadata);
 }
@@ -269,7 +271,11 @@ bool SerializedFile::ReadMetadata(const std::vector<uint8_t>& metadata)
         ObjectInfo info;
         uint64_t localID = 0;
         uint64_t classID = 0;
-        cursor.ReadUInt(localID, longIDs != 0 ? 8 : 4);
+        // Constant sizes, so that each field is one load.
+        if (longIDs != 0)
+            cursor.ReadUInt(localID, 8);
+        else
+            cursor.ReadUInt(localID, 4);
         info.localID = static_cast<int32_t>(static_cast<uint32_t>(localID));
         cursor.ReadInt32(info.byteStart);
         cursor.ReadInt32(info.byteSize);
