@@ -34,10 +34,11 @@ const Remapper::BlockRange* Remapper::FindBlockFor(const SerializedObjectKey& ke
     return nullptr;
 }
 
-int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectKey& key)
+int32_t Remapper::GetOrCreateMappedInstanceID(const SerializedObjectKey& key)
 {
     // Only local IDs 1 .. M of a whole file are arithmetic: any other local ID (negative, 0,
-    // past M) would land on IDs the counter hands out, so it goes through the map.
+    // past M) would land on IDs the counter hands out, so it goes through the map. The open
+    // block was tried inline; a closed one that kept its arithmetic is tried here.
     if (const BlockRange* block = FindBlockFor(key))
         return block->base + 2 * key.localID;
 
@@ -56,12 +57,6 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectKey& key)
     entry->second = m_HighestInstanceID;
     m_IDToKey.emplace(m_HighestInstanceID, key);
     return m_HighestInstanceID;
-}
-
-bool Remapper::IsInPreallocatedBlock(int32_t instanceID) const
-{
-    return IsBlockOpen() && instanceID > m_Block.base && instanceID <= m_Block.end &&
-           (instanceID - m_Block.base) % 2 == 0;
 }
 
 bool Remapper::InstanceIDToKey(int32_t instanceID, SerializedObjectKey& key) const

@@ -38,7 +38,14 @@ public:
     Remapper& operator=(const Remapper&) = delete;
 
     // Never fails while IDs are left; once the positive range is used up it reports and gives 0.
-    int32_t GetOrCreateInstanceID(const SerializedObjectKey& key);
+    // A local ID of the open block's file that the block covers is arithmetic, inline: a file
+    // loaded whole asks this for every object and every reference.
+    int32_t GetOrCreateInstanceID(const SerializedObjectKey& key)
+    {
+        if (m_Block.fileIndex == key.serializedFileIndex && m_Block.CoversLocalID(key.localID))
+            return m_Block.base + 2 * key.localID;
+        return GetOrCreateMappedInstanceID(key);
+    }
     // Not found: false, key (-1, 0).
     bool InstanceIDToKey(int32_t instanceID, SerializedObjectKey& key) const;
     bool IsInstanceIDMapped(int32_t instanceID) const { return m_IDToKey.count(instanceID) != 0; }
@@ -63,7 +70,11 @@ public:
     void ClosePreallocatedBlock(bool keepArithmetic);
     bool IsBlockOpen() const { return m_Block.fileIndex != -1; }
     // An ID that a block gives to one of its local IDs while it is open.
-    bool IsInPreallocatedBlock(int32_t instanceID) const;
+    bool IsInPreallocatedBlock(int32_t instanceID) const
+    {
+        return IsBlockOpen() && instanceID > m_Block.base && instanceID <= m_Block.end &&
+               ((instanceID - m_Block.base) & 1) == 0;
+    }
     int32_t GetBlockBase() const { return m_Block.base; }
     int32_t GetBlockEnd() const { return m_Block.end; }
     int32_t GetBlockFileIndex() const { return m_Block.fileIndex; }
@@ -77,6 +88,9 @@ public:
     const LazyNodePool& GetPool() const { return m_Pool; }
 
 private:
+    // GetOrCreateInstanceID for every key the open block does not give arithmetically.
+    int32_t GetOrCreateMappedInstanceID(const SerializedObjectKey& key);
+
     struct BlockRange
     {
         int32_t base = 0;

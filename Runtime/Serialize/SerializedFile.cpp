@@ -35,6 +35,21 @@ size_t ExternalEntryMinimumSize(int32_t formatVersion)
     return 1;
 }
 
+// An unsigned value of Size bytes in the given byte order; the little-endian order of
+// written files is one copy instead of a byte loop.
+template <size_t Size> uint64_t LoadUInt(const uint8_t* bytes, bool bigEndian)
+{
+    uint64_t value = 0;
+    if (!bigEndian && std::endian::native == std::endian::little)
+    {
+        std::memcpy(&value, bytes, Size);
+        return value;
+    }
+    for (size_t i = 0; i < Size; ++i)
+        value |= uint64_t(bytes[i]) << (8 * (bigEndian ? Size - 1 - i : i));
+    return value;
+}
+
 // Reads the metadata buffer in the byte order its first byte names. Every read stops at the
 // end of the buffer: a read that does not fit fails and leaves its value zero.
 class MetadataCursor
@@ -43,47 +58,35 @@ public:
     MetadataCursor(const std::vector<uint8_t>& bytes, bool bigEndian) : m_Bytes(bytes), m_BigEndian(bigEndian) {}
 
     size_t Remaining() const { return m_Bytes.size() - m_Position; }
+    bool IsBigEndian() const { return m_BigEndian; }
+    // The next size bytes, which the caller checked are there, and moves past them.
+    const uint8_t* Take(size_t size)
+    {
+        const uint8_t* bytes = m_Bytes.data() + m_Position;
+        m_Position += size;
+        return bytes;
+    }
 
-    bool ReadUInt(uint64_t& value, size_t size)
+    template <size_t Size> bool ReadUInt(uint64_t& value)
     {
         value = 0;
-        if (Remaining() < size)
+        if (Remaining() < Size)
             return false;
-        const uint8_t* bytes = m_Bytes.data() + m_Position;
-        if (!m_BigEndian && std::endian::native == std::endian::little)
-        {
-            // The common case, written files' own order: one copy instead of a byte loop.
-            std::memcpy(&value, bytes, size);
-            m_Position += size;
-            return true;
-        }
-        for (size_t i = 0; i < size; ++i)
-        {
-            const size_t shift = 8 * (m_BigEndian ? size - 1 - i : i);
-            value |= uint64_t(bytes[i]) << shift;
-        }
-        m_Position += size;
+        value = LoadUInt<Size>(Take(Size), m_BigEndian);
         return true;
     }
     bool ReadInt32(int32_t& value)
     {
         uint64_t bits;
-        const bool read = ReadUInt(bits, 4);
+        const bool read = ReadUInt<4>(bits);
         value = static_cast<int32_t>(static_cast<uint32_t>(bits));
         return read;
     }
     bool ReadUInt8(uint8_t& value)
     {
         uint64_t bits;
-        const bool read = ReadUInt(bits, 1);
+        const bool read = ReadUInt<1>(bits);
         value = static_cast<uint8_t>(bits);
-        return read;
-    }
-    bool ReadUInt16(uint16_t& value)
-    {
-        uint64_t bits;
-        const bool read = ReadUInt(bits, 2);
-        value = static_cast<uint16_t>(bits);
         return read;
     }
     // Up to the NUL or the end of the buffer, whichever comes first; then past the NUL.
@@ -266,23 +269,21 @@ bool SerializedFile::ReadMetadata(const std::vector<uint8_t>& metadata)
         return Refuse(FormatToString("its object table of %d entries runs past its metadata", objectCount));
     m_Objects.clear();
     m_Objects.reserve(static_cast<size_t>(objectCount));
-    for (int32_t i = 0; i < objectCount; ++i)
+    // The table's size was checked against the bytes left: each entry is read in place.
+    const bool bigEndian = cursor.IsBigEndian();
+    const size_t idSize = longIDs != 0 ? 8 : 4;
+    const uint8_t* entry = cursor.Take(entrySize * size_t(objectCount));
+    for (int32_t i = 0; i < objectCount; ++i, entry += entrySize)
     {
         ObjectInfo info;
-        uint64_t localID = 0;
-        uint64_t classID = 0;
-        // Constant sizes, so that each field is one load.
-        if (longIDs != 0)
-            cursor.ReadUInt(localID, 8);
-        else
-            cursor.ReadUInt(localID, 4);
+        const uint64_t localID = longIDs != 0 ? LoadUInt<8>(entry, bigEndian) : LoadUInt<4>(entry, bigEndian);
         info.localID = static_cast<int32_t>(static_cast<uint32_t>(localID));
-        cursor.ReadInt32(info.byteStart);
-        cursor.ReadInt32(info.byteSize);
-        cursor.ReadInt32(info.typeID);
-        cursor.ReadUInt(classID, 2);
-        info.classID = static_cast<int16_t>(static_cast<uint16_t>(classID));
-        cursor.ReadUInt16(info.isDestroyed);
+        const uint8_t* fields = entry + idSize;
+        info.byteStart = static_cast<int32_t>(static_cast<uint32_t>(LoadUInt<4>(fields, bigEndian)));
+        info.byteSize = static_cast<int32_t>(static_cast<uint32_t>(LoadUInt<4>(fields + 4, bigEndian)));
+        info.typeID = static_cast<int32_t>(static_cast<uint32_t>(LoadUInt<4>(fields + 8, bigEndian)));
+        info.classID = static_cast<int16_t>(static_cast<uint16_t>(LoadUInt<2>(fields + 12, bigEndian)));
+        info.isDestroyed = static_cast<uint16_t>(LoadUInt<2>(fields + 14, bigEndian));
         if (info.byteStart < 0 || info.byteSize < 0 || int64_t(info.byteStart) + info.byteSize > m_DataEnd)
             return Refuse(FormatToString("object %d lies outside the object data", info.localID));
         // Binary search would find wrong objects in an unsorted table.
@@ -310,7 +311,7 @@ bool SerializedFile::ReadMetadata(const std::vector<uint8_t>& metadata)
             for (uint32_t& word : external.guid)
             {
                 uint64_t bits;
-                read = cursor.ReadUInt(bits, 4) && read;
+                read = cursor.ReadUInt<4>(bits) && read;
                 word = static_cast<uint32_t>(bits);
             }
             read = cursor.ReadInt32(external.type) && read;
