@@ -341,7 +341,8 @@ const SerializedFile::ObjectInfo* SerializedFile::FindObject(int32_t localID) co
 
 BaseAllocator* SerializedFile::AllocatorForClass(int32_t classID) const
 {
-    return IsGameObjectOrComponentClass(classID) ? m_GameObjectAllocator : nullptr;
+    // Without a game-object allocator the answer is the default either way.
+    return m_GameObjectAllocator != nullptr && IsGameObjectOrComponentClass(classID) ? m_GameObjectAllocator : nullptr;
 }
 
 void SerializedFile::ReadObject(int32_t localID, int32_t instanceID, ObjectCreationMode mode, Object*& object)
@@ -382,12 +383,22 @@ void SerializedFile::ReadObject(int32_t localID, int32_t instanceID, ObjectCreat
 
 void SerializedFile::ListReadableObjects(std::vector<int32_t>& localIDs) const
 {
+    // Runs of one class are the rule: its answer is asked once a run.
+    bool known = false;
+    int32_t lastClassID = 0;
+    bool lastReadable = false;
     for (const ObjectInfo& info : m_Objects)
     {
         if (info.isDestroyed != 0)
             continue;
-        const ClassInfo* classInfo = FindClassInfo(info.classID);
-        if (classInfo != nullptr && classInfo->factory != nullptr)
+        if (!known || info.classID != lastClassID)
+        {
+            const ClassInfo* classInfo = FindClassInfo(info.classID);
+            known = true;
+            lastClassID = info.classID;
+            lastReadable = classInfo != nullptr && classInfo->factory != nullptr;
+        }
+        if (lastReadable)
             localIDs.push_back(info.localID);
     }
 }
