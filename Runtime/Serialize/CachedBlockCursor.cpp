@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/CachedBlockCursor.h"
 
 #include "Runtime/Serialize/CacheBase.h"
+#include "Runtime/Serialize/CachedBlockHold.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -28,10 +29,21 @@ void CachedBlockCursor::LockBlockAt(int64_t block)
     m_Current = m_WindowStart;
 }
 
+void CachedBlockCursor::LetGoOfBlock()
+{
+    if (m_Lender != nullptr)
+    {
+        m_Lender->Return();
+        m_Lender = nullptr;
+        return;
+    }
+    m_Cache->UnlockBlock(m_Block);
+}
+
 void CachedBlockCursor::Release()
 {
     if (m_Block != -1)
-        m_Cache->UnlockBlock(m_Block);
+        LetGoOfBlock();
     m_Block = -1;
     m_WindowPosition = 0;
     m_Current = m_WindowStart = m_ReadEnd = m_WriteEnd = nullptr;
@@ -42,7 +54,7 @@ void CachedBlockCursor::MoveToBlockStart(int64_t block)
     if (block != m_Block)
     {
         if (m_Block != -1)
-            m_Cache->UnlockBlock(m_Block);
+            LetGoOfBlock();
         LockBlockAt(block);
     }
     m_Current = m_WindowStart;
@@ -57,7 +69,7 @@ void CachedBlockCursor::MoveToBlockOf(int64_t position)
     if (block != m_Block)
     {
         if (m_Block != -1)
-            m_Cache->UnlockBlock(m_Block);
+            LetGoOfBlock();
         LockBlockAt(block);
     }
     m_Current = m_WindowStart + (position - m_WindowPosition);

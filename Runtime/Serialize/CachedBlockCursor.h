@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CacheBase;
+class CachedBlockHold;
 
 // The reason given when an access leaves the data or the object's range.
 inline constexpr char kPositionOutOfBounds[] = "[Position out of bounds!]";
@@ -78,8 +79,12 @@ protected:
     // that grows since is asked again before an access past it is refused).
     int64_t m_ReadLimit = 0;
     bool m_Corrupt = false;
+    // The hold whose block the window shows (borrowed instead of locked), or null.
+    CachedBlockHold* m_Lender = nullptr;
 
 private:
+    // Unlocks the block held, or returns it to the hold it was borrowed from.
+    void LetGoOfBlock();
     void MoveToBlockOf(int64_t position);
     bool CheckPositionFully(int64_t position, int64_t length);
 };

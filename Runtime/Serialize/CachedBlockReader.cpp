@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/CachedBlockReader.h"
 
 #include "Runtime/Serialize/CacheBase.h"
+#include "Runtime/Serialize/CachedBlockHold.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ inline bool CachedBlockReader::ReadsMemoryCache() const
 
 inline void CachedBlockReader::MoveToNextBlockStart()
 {
-    if (!ReadsMemoryCache())
+    if (!ReadsMemoryCache() || m_Lender != nullptr)
     {
         MoveToBlockStart(m_Block + 1);
         return;
@@ -38,6 +39,34 @@ void CachedBlockReader::InitRead(CacheBase& cache, int64_t position, int64_t siz
         m_ReadEnd = m_Current = m_WindowStart;
         return;
     }
+    LimitWindowToRange();
+}
+
+void CachedBlockReader::InitRead(CacheBase& cache, int64_t position, int64_t size, CachedBlockHold& hold)
+{
+    if (m_Block != -1 || !hold.Lend(cache, position))
+    {
+        InitRead(cache, position, size);
+        return;
+    }
+    m_RangeStart = position;
+    m_RangeEnd = position + size;
+    m_Cache = &cache;
+    m_BlockSize = hold.GetBlockSize();
+    m_Reading = true;
+    m_ReadLimit = std::min(m_RangeEnd, cache.GetSize());
+    m_Lender = &hold;
+    m_Block = hold.GetBlock();
+    m_WindowPosition = m_Block * m_BlockSize;
+    m_WindowStart = hold.GetStart();
+    m_ReadEnd = hold.GetReadEnd();
+    m_WriteEnd = hold.GetWriteEnd();
+    m_Current = m_WindowStart + (position - m_WindowPosition);
+    LimitWindowToRange();
+}
+
+void CachedBlockReader::LimitWindowToRange()
+{
     const int64_t windowRangeEnd = m_RangeEnd - m_WindowPosition;
     m_ReadEnd = m_WindowStart + std::clamp<int64_t>(windowRangeEnd, 0, m_ReadEnd - m_WindowStart);
 }

@@ -15,6 +15,9 @@ class CachedBlockReader : public CachedBlockCursor
 public:
     // Reads are checked against [position, position + size).
     void InitRead(CacheBase& cache, int64_t position, int64_t size);
+    // The same, starting in the block of the hold when it can lend it (it keeps the block's
+    // lock, so reads of neighbouring ranges lock and unlock nothing); otherwise as above.
+    void InitRead(CacheBase& cache, int64_t position, int64_t size, CachedBlockHold& hold);
 
     void Read(void* destination, int64_t size)
     {
@@ -70,6 +73,8 @@ public:
     int64_t End();
 
 private:
+    // Limits the first window to the range.
+    void LimitWindowToRange();
     // When the cursor stands at the end of a window that holds its whole block and size bytes
     // from there lie inside the range and the data, moves to the next block's start; true when
     // that window holds them. Otherwise false, and the slow path takes over from where the

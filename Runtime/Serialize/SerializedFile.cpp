@@ -146,6 +146,7 @@ bool SerializedFile::InitFromFile(const std::string& pathName, int64_t cacheBloc
 {
     m_PathName = pathName;
     m_BaseOffset = 0;
+    m_ObjectBlockHold.Release();
     m_Cache = std::make_unique<FileCacherRead>(pathName, cacheBlockSize, cacheBlockCount);
     return Init(options);
 }
@@ -156,6 +157,7 @@ bool SerializedFile::InitFromMemoryBlocks(const std::string& pathName, uint8_t**
     m_PathName = pathName;
     m_BaseOffset = baseOffset;
     m_MemoryBacked = 1;
+    m_ObjectBlockHold.Release();
     m_Cache = std::make_unique<MemoryCacherReadBlocks>(blocks, totalLength);
     return Init(options);
 }
@@ -367,7 +369,7 @@ void SerializedFile::ReadObject(int32_t localID, int32_t instanceID, ObjectCreat
         flags |= kTransferOtherByteOrder;
     BinaryReadTransfer transfer(flags);
     const int64_t start = m_BaseOffset + info->byteStart;
-    transfer.SetupRead(*m_Cache, start, info->byteSize);
+    transfer.SetupRead(*m_Cache, start, info->byteSize, m_ObjectBlockHold);
     if (m_ByteSwapped != 0)
         object->VirtualTransferReadSwapped(transfer);
     else

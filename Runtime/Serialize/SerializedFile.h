@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Serialize/CachedBlockHold.h"
 
 #include <cstdint>
 #include <memory>
@@ -133,6 +134,9 @@ private:
     int32_t m_TargetPlatform = -2;
     std::vector<FileIdentifier> m_Externals;
     std::unique_ptr<CacheBase> m_Cache;
+    // The block the last object was read from stays locked for the next one; declared after
+    // the cache so that it goes first.
+    CachedBlockHold m_ObjectBlockHold;
     BaseAllocator* m_GameObjectAllocator = nullptr;
     // Names the file in error messages.
     std::string m_PathName;

@@ -25,6 +25,11 @@ public:
 
     // Reads are bounded by [position, position + size), the object's range in the cache.
     void SetupRead(CacheBase& cache, int64_t position, int64_t size) { m_Reader.InitRead(cache, position, size); }
+    // The same, starting in the hold's block when it is free to lend it.
+    void SetupRead(CacheBase& cache, int64_t position, int64_t size, CachedBlockHold& hold)
+    {
+        m_Reader.InitRead(cache, position, size, hold);
+    }
     CachedBlockReader& GetCachedReader() { return m_Reader; }
     uint32_t GetFlags() const { return m_Flags; }
 
