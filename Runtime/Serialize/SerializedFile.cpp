@@ -266,19 +266,19 @@ bool SerializedFile::ReadMetadata(const std::vector<uint8_t>& metadata)
     int32_t objectCount = 0;
     if (!cursor.ReadInt32(objectCount))
         return Refuse(truncated);
-    const size_t entrySize = kObjectEntryFixedSize + (longIDs != 0 ? 8 : 4);
+    const size_t idSize = longIDs != 0 ? 8 : 4;
+    const size_t entrySize = kObjectEntryFixedSize + idSize;
     if (objectCount < 0 || size_t(objectCount) > cursor.Remaining() / entrySize)
         return Refuse(FormatToString("its object table of %d entries runs past its metadata", objectCount));
     m_Objects.clear();
     m_Objects.reserve(static_cast<size_t>(objectCount));
     // The table's size was checked against the bytes left: each entry is read in place.
     const bool bigEndian = cursor.IsBigEndian();
-    const size_t idSize = longIDs != 0 ? 8 : 4;
     const uint8_t* entry = cursor.Take(entrySize * size_t(objectCount));
     for (int32_t i = 0; i < objectCount; ++i, entry += entrySize)
     {
         ObjectInfo info;
-        const uint64_t localID = longIDs != 0 ? LoadUInt<8>(entry, bigEndian) : LoadUInt<4>(entry, bigEndian);
+        const uint64_t localID = idSize == 8 ? LoadUInt<8>(entry, bigEndian) : LoadUInt<4>(entry, bigEndian);
         info.localID = static_cast<int32_t>(static_cast<uint32_t>(localID));
         const uint8_t* fields = entry + idSize;
         info.byteStart = static_cast<int32_t>(static_cast<uint32_t>(LoadUInt<4>(fields, bigEndian)));
