@@ -16,14 +16,6 @@
 
 namespace
 {
-std::vector<uint8_t> Pattern(size_t length, uint8_t seed = 0)
-{
-    std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + seed);
-    return bytes;
-}
-
 std::string AsString(const std::vector<uint8_t>& bytes)
 {
     return std::string(bytes.begin(), bytes.end());

@@ -48,14 +48,6 @@ private:
     MemoryCacher m_Inner;
 };
 
-std::vector<uint8_t> Pattern(size_t length)
-{
-    std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 13 + 5);
-    return bytes;
-}
-
 std::vector<uint8_t> ReadRange(CachedBlockReader& reader, int64_t size)
 {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));

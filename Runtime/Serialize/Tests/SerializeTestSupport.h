@@ -44,6 +44,16 @@ inline void WriteTestFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Bytes that differ from their neighbours and from one block to the next, so a read from the
+// wrong place shows.
+inline std::vector<uint8_t> Pattern(size_t length, uint8_t seed = 0)
+{
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + seed);
+    return bytes;
+}
+
 inline std::string ReadTestFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
