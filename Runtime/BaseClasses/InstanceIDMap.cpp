@@ -86,8 +86,11 @@ void InstanceIDMap::Insert(int32_t instanceID, Object* object)
 {
     if (instanceID == kEmptyKey || instanceID == kErasedKey)
         return;
-    ShrinkIfDue();
-    GrowIfFull();
+    // Checked here first: in a batch of inserts neither is due after the first.
+    if (m_ShrinkPending)
+        ShrinkIfDue();
+    if (m_UsedBuckets + 1 > m_GrowThreshold)
+        GrowIfFull();
 
     const size_t mask = m_Buckets.size() - 1;
     size_t firstErased = kNotFound;

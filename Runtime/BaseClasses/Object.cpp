@@ -23,8 +23,9 @@ Mutex& RegistryMutex()
 
 // Destroyed at exit like any other static: the engine's clean-up at quit has destroyed every
 // object before, so an object still registered then was never freed, and the leak check
-// reports it as the leak it is.
-InstanceIDMap& IDMap()
+// reports it as the leak it is. Inlined: every registration and dereference asks for it, and
+// the call would cost more than the check that the map exists.
+[[gnu::always_inline]] inline InstanceIDMap& IDMap()
 {
     static InstanceIDMap map(kInitialInstanceIDBuckets);
     return map;

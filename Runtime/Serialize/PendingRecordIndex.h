@@ -57,6 +57,15 @@ public:
     size_t GetLiveCount() const { return m_Live; }
     void Reserve(size_t count) { m_Entries.reserve(m_Entries.size() + count); }
 
+    // Forgets every record at once, for a caller that takes them all.
+    void Clear()
+    {
+        m_Entries.clear();
+        m_Sorted = true;
+        m_Live = 0;
+        m_RemoveHint = 0;
+    }
+
 private:
     struct Entry
     {
@@ -69,13 +78,6 @@ private:
     {
         entry.record = nullptr;
         --m_Live;
-    }
-
-    void Clear()
-    {
-        m_Entries.clear();
-        m_Sorted = true;
-        m_RemoveHint = 0;
     }
 
     // Drops the holes and orders by ID, equal IDs in insertion order.

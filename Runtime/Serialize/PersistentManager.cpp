@@ -570,12 +570,27 @@ PersistentManager::PendingRecord* PersistentManager::FindPendingRecord(int32_t i
 
 Object* PersistentManager::RemovePendingRecord(PendingRecord* record)
 {
+    m_PendingByID.Remove(record->instanceID, record);
+    return FreePendingRecord(record);
+}
+
+Object* PersistentManager::FreePendingRecord(PendingRecord* record)
+{
     Object* object = record->object;
     record->node.RemoveFromList();
-    m_PendingByID.Remove(record->instanceID, record);
     record->~PendingRecord();
     m_PendingPool.Deallocate(record);
     return object;
+}
+
+bool PersistentManager::AllPendingRecordsDone()
+{
+    for (auto it = m_Pending.begin(); it != m_Pending.end(); ++it)
+    {
+        if (!it->GetData()->IsDone())
+            return false;
+    }
+    return true;
 }
 
 size_t PersistentManager::GetPendingIntegrationCount()
@@ -863,6 +878,9 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
     Object::ReserveInstanceIDsUnlocked(m_PendingByID.GetLiveCount());
     // The map's buckets of a few records ahead are fetched while this one is entered.
     const InstanceIDMap& idMap = Object::GetInstanceIDMap();
+    // Once a load has finished every record is done and all of them go: the index is then
+    // emptied in one step after the walk instead of entry by entry.
+    const bool takesAll = AllPendingRecordsDone();
     auto ahead = m_Pending.begin();
     for (int i = 0; i < kIntegrationPrefetchDistance && ahead != m_Pending.end(); ++i)
         ++ahead;
@@ -882,12 +900,14 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
         // read again only by their awake.
         const int32_t instanceID = record->instanceID;
         const int32_t classID = record->classID;
-        if (Object* object = RemovePendingRecord(record))
+        if (Object* object = takesAll ? FreePendingRecord(record) : RemovePendingRecord(record))
         {
             Object::RegisterInstanceIDUnlocked(instanceID, *object);
             queue.Add(instanceID, classID);
         }
     }
+    if (takesAll)
+        m_PendingByID.Clear();
     Object::UnlockRegistry();
     queue.PostLoadAwakeAllSorted(kAwakeLoadedThreaded);
 }

@@ -142,8 +142,11 @@ private:
     // Integration lock held for these.
     PendingRecord* AppendPendingRecord(int32_t instanceID);
     PendingRecord* FindPendingRecord(int32_t instanceID);
-    // Unlinks and frees the record; answers its object.
+    // Unindexes, unlinks and frees the record; answers its object.
     Object* RemovePendingRecord(PendingRecord* record);
+    // Unlinks and frees the record, leaving the index to its caller; answers its object.
+    Object* FreePendingRecord(PendingRecord* record);
+    bool AllPendingRecordsDone();
 
     // The read of one object for the loading thread: record, read, thread awake, done flag.
     // skipIfBeingLoaded: nothing when a reference is reading the ID already (checked in the

@@ -323,4 +323,50 @@ TEST_F(ThreadedLoadingTest, ZeroBudgetIntegratesOneObjectAndAStalledRecordStopsI
     EXPECT_NE(Loaded(third), nullptr);
     EXPECT_FALSE(Manager().HasPendingIntegration());
 }
+
+TEST_F(ThreadedLoadingTest, IntegratingAllLeavesARecordStillBeingReadFindable)
+{
+    WriteAssets("three.assets", 3);
+    RestartManager();
+    const int32_t first = Manager().GetInstanceIDFromPathAndFileID("three.assets", 1);
+    const int32_t second = Manager().GetInstanceIDFromPathAndFileID("three.assets", 2);
+    const int32_t third = Manager().GetInstanceIDFromPathAndFileID("three.assets", 3);
+    FileTestAsset::ThreadAwakeBlockedID() = second;
+
+    LoadingThreadWork work{&Manager(), "three.assets", {}, false};
+    Thread loadingThread;
+    struct Finish
+    {
+        Thread& loading;
+        ~Finish()
+        {
+            FileTestAsset::ThreadAwakeBlockedID() = 0;
+            loading.WaitForExit();
+        }
+    } finish{loadingThread};
+    loadingThread.Run(&RunLoadingThread, &work);
+    for (int wait = 0; wait < 5000 && Manager().GetPendingIntegrationCount() < 2; ++wait)
+        Thread::Sleep(0.001);
+    ASSERT_EQ(Manager().GetPendingIntegrationCount(), 2u);
+
+    // The second object's read is not done: the first goes, the second waits.
+    Manager().IntegrateAllThreadLoadedObjects();
+    ASSERT_NE(Loaded(first), nullptr);
+    EXPECT_EQ(Loaded(second), nullptr);
+    EXPECT_EQ(Manager().GetPendingIntegrationCount(), 1u);
+
+    FileTestAsset::ThreadAwakeBlockedID() = 0;
+    loadingThread.WaitForExit();
+    // A reference to the second finds its record: the object read on the loading thread, not
+    // a second read of it.
+    auto* secondAsset = dynamic_cast<FileTestAsset*>(PPtrDereference(second));
+    ASSERT_NE(secondAsset, nullptr);
+    EXPECT_EQ(secondAsset->m_ThreadAwakeCount, 1);
+    EXPECT_FALSE(secondAsset->m_ThreadAwakeOnMainThread);
+    Manager().IntegrateAllThreadLoadedObjects();
+    EXPECT_EQ(Loaded(second), secondAsset);
+    ASSERT_NE(Loaded(third), nullptr);
+    EXPECT_EQ(GetAwakeLog().size(), 3u);
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+}
 } // namespace
