@@ -40,7 +40,8 @@ struct RegistryTables
     BitVector derived;
 };
 
-RegistryTables& Tables()
+// Inlined: every class look-up asks for the tables.
+[[gnu::always_inline]] inline RegistryTables& Tables()
 {
     static RegistryTables tables;
     return tables;

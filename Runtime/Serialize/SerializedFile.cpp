@@ -55,7 +55,7 @@ template <size_t Size> uint64_t LoadUInt(const uint8_t* bytes, bool bigEndian)
 class MetadataCursor
 {
 public:
-    MetadataCursor(const std::vector<uint8_t>& bytes, bool bigEndian) : m_Bytes(bytes), m_BigEndian(bigEndian) {}
+    MetadataCursor(std::span<const uint8_t> bytes, bool bigEndian) : m_Bytes(bytes), m_BigEndian(bigEndian) {}
 
     size_t Remaining() const { return m_Bytes.size() - m_Position; }
     bool IsBigEndian() const { return m_BigEndian; }
@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    const std::vector<uint8_t>& m_Bytes;
+    std::span<const uint8_t> m_Bytes;
     size_t m_Position = 0;
     bool m_BigEndian;
 };
@@ -211,13 +211,14 @@ bool SerializedFile::ReadHeader()
 
     // Straight from the source: the metadata is read once, so it does not go through the
     // cache's blocks.
-    std::vector<uint8_t> metadata(metadataSize);
-    if (!m_Cache->DirectRead(metadata.data(), m_BaseOffset + m_DataEnd, metadataSize))
+    // Left unfilled: the read overwrites every byte or the file is refused.
+    const auto metadata = std::make_unique_for_overwrite<uint8_t[]>(metadataSize);
+    if (!m_Cache->DirectRead(metadata.get(), m_BaseOffset + m_DataEnd, metadataSize))
         return Refuse("its metadata can not be read");
-    return ReadMetadata(metadata);
+    return ReadMetadata({metadata.get(), metadataSize});
 }
 
-bool SerializedFile::ReadMetadata(const std::vector<uint8_t>& metadata)
+bool SerializedFile::ReadMetadata(std::span<const uint8_t> metadata)
 {
     m_ByteSwapped = metadata[0];
     if (m_ByteSwapped > 1)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,7 @@ public:
 
 private:
     bool ReadHeader();
-    bool ReadMetadata(const std::vector<uint8_t>& metadata);
+    bool ReadMetadata(std::span<const uint8_t> metadata);
     // Logs that the file is corrupt and why; false.
     bool Refuse(const std::string& reason) const;
     const ObjectInfo* FindObject(int32_t localID) const;
