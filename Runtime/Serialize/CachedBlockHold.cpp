@@ -4,24 +4,14 @@
 #include "Runtime/Serialize/CacheBase.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-bool CachedBlockHold::Lend(CacheBase& cache, int64_t position)
+void CachedBlockHold::HoldBlockOf(CacheBase& cache, int64_t position)
 {
-    if (m_Lent || position < 0)
-        return false;
-    // The usual case, a position in the block held, needs no division.
-    const bool holdsBlockOfCache = m_Cache == &cache && m_Block != -1;
-    const int64_t offset = position - m_Block * m_BlockSize;
-    if (!holdsBlockOfCache || offset < 0 || offset >= m_BlockSize)
-    {
-        const int64_t blockSize = holdsBlockOfCache ? m_BlockSize : cache.GetBlockSize();
-        Release();
-        m_Cache = &cache;
-        m_BlockSize = blockSize;
-        m_Block = position / blockSize;
-        cache.LockBlock(m_Block, m_Start, m_ReadEnd, m_WriteEnd, true);
-    }
-    m_Lent = true;
-    return true;
+    const int64_t blockSize = m_Cache == &cache && m_Block != -1 ? m_BlockSize : cache.GetBlockSize();
+    Release();
+    m_Cache = &cache;
+    m_BlockSize = blockSize;
+    m_Block = position / blockSize;
+    cache.LockBlock(m_Block, m_Start, m_ReadEnd, m_WriteEnd, true);
 }
 
 void CachedBlockHold::Release()

@@ -21,7 +21,17 @@ public:
     // Holds the block of cache that position lies in and lends it: false (nothing changes)
     // while the block held is lent or position is negative. The block held before, of this
     // cache or another, is unlocked when it is not the one asked for.
-    bool Lend(CacheBase& cache, int64_t position);
+    bool Lend(CacheBase& cache, int64_t position)
+    {
+        if (m_Lent || position < 0)
+            return false;
+        // The usual case, a position in the block held, needs no division and no call.
+        const int64_t offset = position - m_Block * m_BlockSize;
+        if (m_Cache != &cache || m_Block == -1 || offset < 0 || offset >= m_BlockSize)
+            HoldBlockOf(cache, position);
+        m_Lent = true;
+        return true;
+    }
     // Called by the borrower when it is done with the block; the hold keeps it locked.
     void Return() { m_Lent = false; }
     // Unlocks the block held; must not be called while it is lent.
@@ -35,6 +45,9 @@ public:
     uint8_t* GetWriteEnd() const { return m_WriteEnd; }
 
 private:
+    // Locks the block of cache that position lies in, unlocking the one held before.
+    void HoldBlockOf(CacheBase& cache, int64_t position);
+
     CacheBase* m_Cache = nullptr;
     int64_t m_Block = -1;
     int64_t m_BlockSize = 0;
