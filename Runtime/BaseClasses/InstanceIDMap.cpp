@@ -93,6 +93,15 @@ void InstanceIDMap::Insert(int32_t instanceID, Object* object)
         GrowIfFull();
 
     const size_t mask = m_Buckets.size() - 1;
+    // An empty first bucket ends every search for the ID there: it is not present, and the
+    // entry goes in at home. The usual case for a batch of consecutive IDs.
+    Bucket& home = m_Buckets[HomeBucket(instanceID, mask)];
+    if (home.key == kEmptyKey)
+    {
+        home = {instanceID, object};
+        ++m_UsedBuckets;
+        return;
+    }
     size_t firstErased = kNotFound;
     ProbePath path(instanceID, mask);
     for (;; path.Advance())
