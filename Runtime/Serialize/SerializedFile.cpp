@@ -210,8 +210,8 @@ bool SerializedFile::ReadHeader()
         return Refuse(FormatToString("format version %d is not supported", m_FormatVersion));
 
     // Straight from the source: the metadata is read once, so it does not go through the
-    // cache's blocks.
-    // Left unfilled: the read overwrites every byte or the file is refused.
+    // cache's blocks. The buffer is not zeroed first: the read fills every byte, or the file
+    // is refused.
     const auto metadata = std::make_unique_for_overwrite<uint8_t[]>(metadataSize);
     if (!m_Cache->DirectRead(metadata.get(), m_BaseOffset + m_DataEnd, metadataSize))
         return Refuse("its metadata can not be read");
