@@ -11,10 +11,7 @@ void CachedBlockCursor::Bind(CacheBase& cache, int64_t position, bool reading)
 {
     if (m_Block != -1)
         Release();
-    m_Cache = &cache;
-    m_BlockSize = cache.GetBlockSize();
-    m_Reading = reading;
-    m_ReadLimit = std::min(m_RangeEnd, cache.GetSize());
+    Attach(cache, cache.GetBlockSize(), cache.GetSize(), reading);
     const int64_t block = position < 0 ? 0 : position / m_BlockSize;
     LockBlockAt(block);
     if (position >= 0)
@@ -23,10 +20,11 @@ void CachedBlockCursor::Bind(CacheBase& cache, int64_t position, bool reading)
 
 void CachedBlockCursor::LockBlockAt(int64_t block)
 {
-    m_Block = block;
-    m_WindowPosition = block * m_BlockSize;
-    m_Cache->LockBlock(block, m_WindowStart, m_ReadEnd, m_WriteEnd, m_Reading);
-    m_Current = m_WindowStart;
+    uint8_t* start = nullptr;
+    uint8_t* readEnd = nullptr;
+    uint8_t* writeEnd = nullptr;
+    m_Cache->LockBlock(block, start, readEnd, writeEnd, m_Reading);
+    ShowBlock(block, start, readEnd, writeEnd);
 }
 
 void CachedBlockCursor::LetGoOfBlock()

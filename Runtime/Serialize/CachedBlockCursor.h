@@ -42,6 +42,24 @@ protected:
     // Binds the cursor to cache and locks the block of position (0 when position is negative).
     void Bind(CacheBase& cache, int64_t position, bool reading);
     void LockBlockAt(int64_t block);
+    // The part of binding that needs no block: the cache, its block size, the direction and
+    // the read limit. Bind and a reader starting in a lent block share it.
+    void Attach(CacheBase& cache, int64_t blockSize, int64_t cacheSize, bool reading)
+    {
+        m_Cache = &cache;
+        m_BlockSize = blockSize;
+        m_Reading = reading;
+        m_ReadLimit = m_RangeEnd < cacheSize ? m_RangeEnd : cacheSize;
+    }
+    // Stands at the start of block, whose window was locked by this cursor or lent to it.
+    void ShowBlock(int64_t block, uint8_t* start, uint8_t* readEnd, uint8_t* writeEnd)
+    {
+        m_Block = block;
+        m_WindowPosition = block * m_BlockSize;
+        m_Current = m_WindowStart = start;
+        m_ReadEnd = readEnd;
+        m_WriteEnd = writeEnd;
+    }
     // Unlocks the current block; the cursor then holds none.
     void Release();
     // Whether the window holds all of its block, so the data goes on at the next block's start.

@@ -51,17 +51,10 @@ void CachedBlockReader::InitRead(CacheBase& cache, int64_t position, int64_t siz
     }
     m_RangeStart = position;
     m_RangeEnd = position + size;
-    m_Cache = &cache;
-    m_BlockSize = hold.GetBlockSize();
-    m_Reading = true;
-    m_ReadLimit = std::min(m_RangeEnd, cache.GetSize());
+    Attach(cache, hold.GetBlockSize(), cache.GetSize(), true);
     m_Lender = &hold;
-    m_Block = hold.GetBlock();
-    m_WindowPosition = m_Block * m_BlockSize;
-    m_WindowStart = hold.GetStart();
-    m_ReadEnd = hold.GetReadEnd();
-    m_WriteEnd = hold.GetWriteEnd();
-    m_Current = m_WindowStart + (position - m_WindowPosition);
+    ShowBlock(hold.GetBlock(), hold.GetStart(), hold.GetReadEnd(), hold.GetWriteEnd());
+    m_Current += position - m_WindowPosition;
     LimitWindowToRange();
 }
 
