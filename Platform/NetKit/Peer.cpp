@@ -176,6 +176,9 @@ StartupResult Peer::Startup(uint32_t maxConnections, int, const SocketDescriptor
         return StartupResult::kInvalidParameter;
     if (!InitializeENet())
         return StartupResult::kSocketFailed;
+    // Sized before the host exists: ENet's packets point into it.
+    m_ChargedBytes.assign(maxConnections + 2 * kHandshakeSlots, 0);
+    m_ChargeSlot = kNoSlot;
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = socket.port;
@@ -186,7 +189,12 @@ StartupResult Peer::Startup(uint32_t maxConnections, int, const SocketDescriptor
     if (m_Host == nullptr)
         return StartupResult::kSocketFailed;
     m_Host->intercept = &Peer::Intercept;
+    // ENet keeps at most this much of one connection's data before it refuses more, and
+    // takes no message larger than the kit carries: memory stays bounded whatever peers send.
+    m_Host->maximumPacketSize = kMaxMessageBytes;
+    m_Host->maximumWaitingData = kMaxWaitingBytesPerConnection;
     m_HandshakeStamps.assign(m_Host->peerCount, HandshakeStamp{});
+    m_QueueUse.assign(m_Host->peerCount, QueueUse{});
     m_HandshakeClocks.clear();
     m_MaximumConnections = maxConnections;
     m_MyGUID.g = RandomGUID();
@@ -220,7 +228,10 @@ void Peer::Shutdown(uint32_t blockDurationMs, uint8_t, PacketPriority)
     }
     m_Connections.clear();
     m_Queue.clear();
+    m_QueueUse.clear();
+    m_QueuedBytes = 0;
     m_Host.reset();
+    m_ChargeSlot = kNoSlot;
     m_HandshakeStamps.clear();
     m_HandshakeClocks.clear();
     m_MyGUID = NetGUID();
@@ -236,7 +247,7 @@ uint32_t Peer::NumberOfConnections() const
 
 uint32_t Peer::NumberOfPendingHandshakes() const
 {
-    return IsActive() ? CountFrom(ENET_HOST_ANY, SlotUse::kHandshaking) : 0;
+    return IsActive() ? CountPending(ENET_HOST_ANY) : 0;
 }
 
 Peer::RefusalReport Peer::TakeRefusals()
@@ -275,7 +286,7 @@ bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, 
         auto notice = std::make_unique<Packet>();
         notice->systemAddress = SystemAddress(address.host, address.port);
         notice->data.assign(1, kIDInvalidPassword);
-        m_Queue.push_back(std::move(notice));
+        Enqueue(std::move(notice), kNoSlot);
         return true;
     }
     ENetPeer* enetPeer = enet_host_connect(m_Host.get(), &address, kChannelCount, 0);
@@ -365,6 +376,12 @@ bool Peer::Send(const uint8_t* data, size_t length, PacketPriority, PacketReliab
         ENetPacket* packet = enet_packet_create(bytes, size, PacketFlags(reliability));
         if (packet == nullptr)
             continue;
+        if (m_ChargeSlot != kNoSlot)
+        {
+            m_ChargedBytes[m_ChargeSlot] += packet->dataLength;
+            packet->userData = &m_ChargedBytes[m_ChargeSlot];
+            packet->freeCallback = &Peer::ReleaseCharge;
+        }
         if (enet_peer_send(connection->enetPeer, channel, packet) != 0)
         {
             enet_packet_destroy(packet);
@@ -379,13 +396,69 @@ bool Peer::Send(const uint8_t* data, size_t length, PacketPriority, PacketReliab
 
 std::unique_ptr<Packet> Peer::Receive()
 {
-    if (IsActive())
+    if (IsActive() && (m_Queue.empty() || GetTime() - m_LastService >= kServiceIntervalMs))
         Service();
     if (m_Queue.empty())
         return nullptr;
-    std::unique_ptr<Packet> packet = std::move(m_Queue.front());
+    auto [packet, slot] = std::move(m_Queue.front());
     m_Queue.pop_front();
-    return packet;
+    m_QueuedBytes -= packet->data.size();
+    if (slot < m_QueueUse.size())
+    {
+        --m_QueueUse[slot].packets;
+        m_QueueUse[slot].bytes -= packet->data.size();
+    }
+    return std::move(packet);
+}
+
+uint32_t Peer::TakeDroppedPackets()
+{
+    const uint32_t dropped = m_DroppedPackets;
+    m_DroppedPackets = 0;
+    return dropped;
+}
+
+bool Peer::HasQueueRoom(size_t slot, size_t bytes) const
+{
+    if (m_Queue.size() >= kMaxQueuedPackets || m_QueuedBytes + bytes > kMaxQueuedBytes)
+        return false;
+    if (slot >= m_QueueUse.size())
+        return true;
+    const size_t systems = std::max<size_t>(NumberOfConnections(), 1);
+    const QueueUse& use = m_QueueUse[slot];
+    return use.packets < std::max(kMinQueueShare, kMaxQueuedPackets / systems) &&
+           use.bytes + bytes <= std::max(kMaxMessageBytes, kMaxQueuedBytes / systems);
+}
+
+void Peer::Enqueue(std::unique_ptr<Packet> packet, size_t slot)
+{
+    m_QueuedBytes += packet->data.size();
+    if (slot < m_QueueUse.size())
+    {
+        ++m_QueueUse[slot].packets;
+        m_QueueUse[slot].bytes += packet->data.size();
+    }
+    m_Queue.emplace_back(std::move(packet), slot);
+}
+
+void Peer::ChargeSendsTo(const SystemAddress& sender)
+{
+    const Connection* connection = sender.IsUnassigned() ? nullptr : FindConnection(sender);
+    m_ChargeSlot = connection != nullptr ? static_cast<size_t>(connection->enetPeer - m_Host->peers) : kNoSlot;
+}
+
+size_t Peer::GetBytesInFlightFor(const SystemAddress& sender) const
+{
+    const Connection* connection = FindConnection(sender);
+    if (connection == nullptr)
+        return 0;
+    const size_t slot = static_cast<size_t>(connection->enetPeer - m_Host->peers);
+    return slot < m_ChargedBytes.size() ? m_ChargedBytes[slot] : 0;
+}
+
+void Peer::ReleaseCharge(ENetPacket* packet)
+{
+    *static_cast<size_t*>(packet->userData) -= packet->dataLength;
 }
 
 void Peer::Service()
@@ -393,7 +466,9 @@ void Peer::Service()
     Peer* const outer = t_ServicedPeer;
     t_ServicedPeer = this;
     ENetEvent event;
-    while (m_Host != nullptr && enet_host_service(m_Host.get(), &event, 0) > 0)
+    m_LastService = GetTime();
+    for (uint32_t events = 0;
+         events < kMaxEventsPerService && m_Host != nullptr && enet_host_service(m_Host.get(), &event, 0) > 0; ++events)
     {
         switch (event.type)
         {
@@ -442,7 +517,8 @@ void Peer::DropStalledHandshakes()
     for (size_t i = 0; i < m_Host->peerCount; ++i)
     {
         ENetPeer& enetPeer = m_Host->peers[i];
-        if (UseOf(enetPeer) != SlotUse::kHandshaking)
+        const SlotUse use = UseOf(enetPeer);
+        if (use != SlotUse::kHandshaking && use != SlotUse::kHalfOpen)
             continue;
         const uint64_t since = HandshakeStartOf(enetPeer, now);
         const HandshakeClock* clock = ClockOf(enetPeer.address.host, now);
@@ -454,8 +530,10 @@ void Peer::DropStalledHandshakes()
 
 void Peer::DropHandshake(ENetPeer& enetPeer, uint64_t now)
 {
-    if (HandshakeClock* clock = ClockOf(enetPeer.address.host, now))
-        clock->lastDrop = now;
+    // Only a connection that proved its address keeps that address's clock running.
+    if (UseOf(enetPeer) == SlotUse::kHandshaking)
+        if (HandshakeClock* clock = ClockOf(enetPeer.address.host, now))
+            clock->lastDrop = now;
     if (enetPeer.data == nullptr && IsHalfOpen(enetPeer))
     {
         // ENet's own handshake never finished: the slot is freed without a word.
@@ -481,7 +559,7 @@ Peer::SlotUse Peer::UseOf(const ENetPeer& enetPeer) const
         return SlotUse::kOutgoing;
     case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
     case ENET_PEER_STATE_CONNECTION_PENDING:
-        return SlotUse::kHandshaking;
+        return SlotUse::kHalfOpen;
     case ENET_PEER_STATE_CONNECTED:
         if (connection == nullptr || connection->state == ConnectionState::kAwaitingHello)
             return SlotUse::kHandshaking;
@@ -556,10 +634,17 @@ void Peer::NoteHandshakeEnded(uint32_t address)
         m_HandshakeClocks.erase(found);
 }
 
+uint32_t Peer::CountPending(uint32_t address) const
+{
+    return CountFrom(address, SlotUse::kHandshaking) + CountFrom(address, SlotUse::kHalfOpen);
+}
+
 bool Peer::AdmitConnectAttempt(uint32_t address, uint16_t port)
 {
     const uint64_t now = GetTime();
     StampHandshakes(now);
+    // The source address of a connect datagram is not proven: what counts against it is only
+    // what its connections did after ENet's handshake showed that the address receives.
     const HandshakeClock* clock = ClockOf(address, now);
     const uint32_t held = CountFrom(address, SlotUse::kHandshaking);
     uint32_t* refusal = nullptr;
@@ -567,7 +652,16 @@ bool Peer::AdmitConnectAttempt(uint32_t address, uint16_t port)
         refusal = &m_Refusals.clockRunOut;
     else if (held >= kMaxHandshakesPerAddress || CountFrom(address, SlotUse::kClosing) >= kMaxClosingPerAddress)
         refusal = &m_Refusals.overShare;
-    else if (CountFrom(ENET_HOST_ANY, SlotUse::kHandshaking) >= kHandshakeSlots && !MakeRoomFor(address, held, now))
+    if (refusal == nullptr && held + CountFrom(address, SlotUse::kHalfOpen) >= kMaxHandshakesPerAddress)
+    {
+        // The address's oldest unanswered attempt gives way to its newest: forged attempts
+        // then cost the real owner of the address nothing but a retry.
+        if (ENetPeer* oldest = OldestHalfOpen(address, now))
+            DropHandshake(*oldest, now);
+        ++m_Refusals.overShare;
+        m_Refusals.lastAddress = SystemAddress(address, port);
+    }
+    if (refusal == nullptr && CountPending(ENET_HOST_ANY) >= kHandshakeSlots && !MakeRoomFor(address, held, now))
         refusal = &m_Refusals.slotsFull;
     if (refusal != nullptr)
     {
@@ -575,25 +669,54 @@ bool Peer::AdmitConnectAttempt(uint32_t address, uint16_t port)
         m_Refusals.lastAddress = SystemAddress(address, port);
         return false;
     }
-    if (clock == nullptr)
-    {
-        // The table of clocks stays small: stopped clocks go first; without room the
-        // address's handshakes still have their own timeouts.
-        constexpr size_t kMaxClocks = 1024;
-        if (m_HandshakeClocks.size() >= kMaxClocks)
-            std::erase_if(m_HandshakeClocks, [&](const auto& entry) {
-                return now - std::max(entry.second.start, entry.second.lastDrop) >= kHandshakeClockMemoryMs;
-            });
-        if (m_HandshakeClocks.size() < kMaxClocks)
-            m_HandshakeClocks[address] = HandshakeClock{now, 0};
-    }
     return true;
+}
+
+void Peer::StartClock(uint32_t address, uint64_t now)
+{
+    if (ClockOf(address, now) != nullptr)
+        return;
+    // The table of clocks stays small: stopped clocks go first; without room the address's
+    // handshakes still have their own timeouts.
+    constexpr size_t kMaxClocks = 1024;
+    if (m_HandshakeClocks.size() >= kMaxClocks)
+        std::erase_if(m_HandshakeClocks, [&](const auto& entry) {
+            return now - std::max(entry.second.start, entry.second.lastDrop) >= kHandshakeClockMemoryMs;
+        });
+    if (m_HandshakeClocks.size() < kMaxClocks)
+        m_HandshakeClocks[address] = HandshakeClock{now, 0};
+}
+
+ENetPeer* Peer::OldestHalfOpen(uint32_t address, uint64_t now)
+{
+    ENetPeer* oldest = nullptr;
+    uint64_t oldestSince = 0;
+    for (size_t i = 0; i < m_Host->peerCount; ++i)
+    {
+        ENetPeer& enetPeer = m_Host->peers[i];
+        if ((address != ENET_HOST_ANY && enetPeer.address.host != address) || UseOf(enetPeer) != SlotUse::kHalfOpen)
+            continue;
+        const uint64_t since = HandshakeStartOf(enetPeer, now);
+        if (oldest == nullptr || since < oldestSince)
+        {
+            oldest = &enetPeer;
+            oldestSince = since;
+        }
+    }
+    return oldest;
 }
 
 bool Peer::MakeRoomFor(uint32_t address, uint32_t heldByAddress, uint64_t now)
 {
-    // The address that holds the most handshakes gives up its oldest, when it holds more
-    // than the newcomer: a flood from few addresses never shuts out the others.
+    // An unanswered attempt gives way first, the oldest of them: an honest one completes
+    // ENet's handshake within a round trip, so forged ones are what stays.
+    if (ENetPeer* halfOpen = OldestHalfOpen(ENET_HOST_ANY, now))
+    {
+        DropHandshake(*halfOpen, now);
+        return true;
+    }
+    // Else the address that holds the most handshakes gives up its oldest, when it holds
+    // more than the newcomer: a flood from few addresses never shuts out the others.
     ENetPeer* oldest = nullptr;
     uint32_t most = heldByAddress;
     uint64_t oldestSince = 0;
@@ -664,11 +787,14 @@ bool Peer::OnUnconnectedDatagram(uint32_t address, uint16_t port, const uint8_t*
     const uint8_t* time = data + sizeof(kUnconnectedMark) + 1;
     if (kind == kUnconnectedPong)
     {
+        // Anyone can send pongs: they wait only where the queue has room.
+        if (!HasQueueRoom(kNoSlot, kUnconnectedLength))
+            return true;
         auto packet = std::make_unique<Packet>();
         packet->systemAddress = SystemAddress(address, port);
         packet->data.assign(1, kIDPong);
         packet->data.insert(packet->data.end(), time, time + 8);
-        m_Queue.push_back(std::move(packet));
+        Enqueue(std::move(packet), kNoSlot);
         return true;
     }
     if (kind == kUnconnectedPingOpenConnections && CountIncoming() >= m_MaximumIncoming)
@@ -697,6 +823,8 @@ void Peer::OnConnect(ENetPeer* enetPeer)
     // systems are checked when the hello arrives. The handshake's time runs from the attempt.
     const uint64_t now = std::max<uint64_t>(GetTime(), 1);
     const uint64_t since = HandshakeStartOf(*enetPeer, now);
+    // The address has shown that it receives: from here its handshake clock runs.
+    StartClock(enetPeer->address.host, now);
     auto connection = std::make_unique<Connection>();
     connection->enetPeer = enetPeer;
     connection->incoming = true;
@@ -759,6 +887,12 @@ void Peer::OnReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* data, s
         data = m_CipherScratch.data();
         length = m_CipherScratch.size();
     }
+    const size_t slot = static_cast<size_t>(enetPeer - m_Host->peers);
+    if (!HasQueueRoom(slot, length))
+    {
+        ++m_DroppedPackets;
+        return;
+    }
     auto packet = std::make_unique<Packet>();
     packet->systemAddress = AddressOf(enetPeer);
     packet->guid = connection.guid;
@@ -775,7 +909,7 @@ void Peer::OnReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* data, s
         return;
     if (result == PluginReceiveResult::kPass && !IsApplicationMessage(packet->data.data(), packet->data.size()))
         return;
-    m_Queue.push_back(std::move(packet));
+    Enqueue(std::move(packet), slot);
 }
 
 void Peer::OnWelcome(Connection& connection, const uint8_t* data, size_t length)
@@ -947,7 +1081,7 @@ void Peer::QueueNotice(uint8_t id, const Connection& connection)
     packet->systemAddress = AddressOf(connection.enetPeer);
     packet->guid = connection.guid;
     packet->data.assign(1, id);
-    m_Queue.push_back(std::move(packet));
+    Enqueue(std::move(packet), kNoSlot);
 }
 
 bool Peer::SendControl(ENetPeer* enetPeer, const BitStream& stream)

@@ -23,6 +23,7 @@
 struct _ENetEvent;
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace NetKit
 {
@@ -54,15 +55,37 @@ public:
     // Incoming connections still in the handshake have slots of their own, apart from the
     // joined systems: at most this many at once, and at most kMaxHandshakesPerAddress from one
     // IP address.
+    // Only what an address has shown it can receive counts against it: a connection that
+    // completed ENet's own handshake. Attempts that have not (half-open ones, whose source
+    // address nobody has proven) share the slots too, but one address's newest attempt takes
+    // the place of its oldest rather than being turned away, so that datagrams forged with
+    // another's address cannot shut that address out.
     static constexpr uint32_t kHandshakeSlots = 16;
     static constexpr uint32_t kMaxHandshakesPerAddress = 4;
     // A connection attempt that has not answered ENet's own handshake this long is dropped.
     static constexpr uint64_t kHalfOpenTimeoutMs = 1000;
-    // An address's handshake clock runs from its first pending handshake for as long as it
-    // has one, and on through reconnects that come within kHandshakeClockMemoryMs of a drop:
-    // once the clock passes kHandshakeTimeoutMs, the address's handshakes are dropped and its
-    // attempts refused until it has been quiet that long.
+    // An address's handshake clock runs from its first connection that completed ENet's
+    // handshake without completing ours, for as long as it has one, and on through reconnects
+    // that come within kHandshakeClockMemoryMs of a drop: once the clock passes
+    // kHandshakeTimeoutMs, the address's handshakes are dropped and its attempts refused until
+    // it has been quiet that long.
     static constexpr uint64_t kHandshakeClockMemoryMs = 10000;
+    // Received packets wait in a queue until taken: at most kMaxQueuedPackets and
+    // kMaxQueuedBytes in all, and for one connected system an equal share of that (never less
+    // than kMinQueueShare packets or kMaxMessageBytes). What a system sends beyond its share
+    // is dropped, so that a flood costs the flooder its packets and leaves the others theirs.
+    // Notices of the kit are always queued.
+    static constexpr size_t kMaxQueuedPackets = 16384;
+    static constexpr size_t kMaxQueuedBytes = 32 * 1024 * 1024;
+    static constexpr size_t kMinQueueShare = 64;
+    // The largest message a connection carries either way, and what one connection may have
+    // waiting inside ENet before ENet itself refuses more of it.
+    static constexpr size_t kMaxMessageBytes = 1024 * 1024;
+    static constexpr size_t kMaxWaitingBytesPerConnection = 1024 * 1024;
+    // Receive services the host when nothing is queued or this long after its last service,
+    // taking at most kMaxEventsPerService events from ENet each time.
+    static constexpr uint64_t kServiceIntervalMs = 1;
+    static constexpr uint32_t kMaxEventsPerService = 1024;
     // Connections this side closed wait this long for the other side to hear it, and one
     // address may hold at most kMaxClosingPerAddress of them while it tries again.
     static constexpr uint64_t kClosingTimeoutMs = 1000;
@@ -100,7 +123,8 @@ public:
     // Connection attempts turned away before any handshake since the last call, by reason.
     struct RefusalReport
     {
-        // The address held its share of handshake slots, or of connections being closed.
+        // The address held its share of handshake slots, or of connections being closed; an
+        // attempt that made its address's oldest half-open one give way counts here too.
         uint32_t overShare = 0;
         // The address's handshake clock had run out.
         uint32_t clockRunOut = 0;
@@ -162,8 +186,19 @@ public:
         return m_RPCs.Dispatch(data, length, sender, *this);
     }
 
-    // The next packet, or null. Services the host first.
+    // The next packet, or null. Services the host first when nothing is queued or a while
+    // has passed (see kServiceIntervalMs).
     std::unique_ptr<Packet> Receive();
+    // Packets received and dropped because their sender had used its share of the queue,
+    // since the last call.
+    uint32_t TakeDroppedPackets();
+
+    // Sends made while a sender is charged count against that connected system until ENet no
+    // longer holds them (every receiver has them, or its connection ended): a server bounds
+    // with it what one player has on its way through it to others. The unassigned address
+    // stops charging.
+    void ChargeSendsTo(const SystemAddress& sender);
+    size_t GetBytesInFlightFor(const SystemAddress& sender) const;
     void DeallocatePacket(std::unique_ptr<Packet>& packet) { packet.reset(); }
 
     // The whole password is kept; an empty password clears it. The password of a connecting
@@ -230,6 +265,9 @@ private:
     {
         kFree,
         kOutgoing,
+        // Incoming, ENet's own handshake not yet completed: the address is not proven.
+        kHalfOpen,
+        // Incoming, ENet's handshake completed and ours not yet.
         kHandshaking,
         kJoined,
         kClosing,
@@ -254,6 +292,14 @@ private:
     // handshake; may drop the oldest handshake of an address that holds more.
     bool AdmitConnectAttempt(uint32_t address, uint16_t port);
     bool MakeRoomFor(uint32_t address, uint32_t heldByAddress, uint64_t now);
+    // The half-open attempt of the address (any address for ENET_HOST_ANY) that came first.
+    _ENetPeer* OldestHalfOpen(uint32_t address, uint64_t now);
+    void StartClock(uint32_t address, uint64_t now);
+    uint32_t CountPending(uint32_t address) const;
+    // Whether a packet of that many bytes from the connection in the slot fits the queue.
+    bool HasQueueRoom(size_t slot, size_t bytes) const;
+    void Enqueue(std::unique_ptr<Packet> packet, size_t slot);
+    static void ReleaseCharge(_ENetPacket* packet);
     void DropHandshake(_ENetPeer& enetPeer, uint64_t now);
     SlotUse UseOf(const _ENetPeer& enetPeer) const;
     void StampHandshakes(uint64_t now);
@@ -273,9 +319,26 @@ private:
     Connection& ConnectionOf(_ENetPeer* enetPeer);
     SystemAddress AddressOf(_ENetPeer* enetPeer) const;
 
+    // What the queue holds of one peer slot's packets.
+    struct QueueUse
+    {
+        size_t packets = 0;
+        size_t bytes = 0;
+    };
+    static constexpr size_t kNoSlot = ~size_t(0);
+
+    // The bytes charged to each peer slot; ENet's packets point into it, so it is sized only
+    // while no host exists and outlives the host (Shutdown destroys the host first).
+    std::vector<size_t> m_ChargedBytes;
     HostPointer m_Host;
     std::vector<std::unique_ptr<Connection>> m_Connections;
-    std::deque<std::unique_ptr<Packet>> m_Queue;
+    // Each packet with the peer slot it is counted against (kNoSlot for the kit's notices).
+    std::deque<std::pair<std::unique_ptr<Packet>, size_t>> m_Queue;
+    std::vector<QueueUse> m_QueueUse;
+    size_t m_QueuedBytes = 0;
+    uint64_t m_LastService = 0;
+    uint32_t m_DroppedPackets = 0;
+    size_t m_ChargeSlot = kNoSlot;
     std::string m_IncomingPassword;
     SystemAddress m_ExternalID;
     NetGUID m_MyGUID;

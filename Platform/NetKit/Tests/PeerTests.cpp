@@ -418,8 +418,9 @@ TEST_F(HostilePeerTests, HandshakesThatNeverCompleteTimeOutApartFromJoinedSystem
 }
 
 // ENet connect datagrams that never finish ENet's own handshake, from one address at a high
-// rate: the address holds a few slots for a short while and is then turned away, joins from
-// others keep working, and the refusals are counted for the log.
+// rate: the address holds no more than its share of slots, its newest attempt taking the
+// place of its oldest, joins from others keep working, and what was turned away is counted
+// for the log. Such attempts prove nothing about their address, so they start no clock.
 TEST_F(HostilePeerTests, HalfOpenFloodFromOneAddressLeavesJoinsFromOthersWorking)
 {
     SilentSystem flood("127.0.0.2", 64, true);
@@ -444,12 +445,54 @@ TEST_F(HostilePeerTests, HalfOpenFloodFromOneAddressLeavesJoinsFromOthersWorking
     }
     EXPECT_EQ(accepted, 4);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-    // The flood's clock has run out: its attempts are turned away at once, each one counted.
     const Peer::RefusalReport refusals = server.TakeRefusals();
-    EXPECT_GT(refusals.clockRunOut, 0u);
-    EXPECT_GT(refusals.Total(), 20u);
+    EXPECT_EQ(refusals.clockRunOut, 0u);
+    EXPECT_GT(refusals.overShare, 20u);
     EXPECT_EQ(refusals.lastAddress.ToString(false), "127.0.0.2");
-    EXPECT_EQ(server.NumberOfPendingHandshakes(), 0u);
+    EXPECT_LE(server.NumberOfPendingHandshakes(), Peer::kMaxHandshakesPerAddress);
+    // Once the flood stops, its attempts time out.
+    for (size_t i = 0; i < flood.host->peerCount; ++i)
+        enet_peer_reset(&flood.host->peers[i]);
+    serviceOthers = [] {};
+    EXPECT_TRUE(PumpUntil([&] { return server.NumberOfPendingHandshakes() == 0; }, 3.0));
+}
+
+// Connect datagrams that carry an honest system's own address (a source address proves
+// nothing) and never answer: they cost that address nothing, and it joins again and again
+// during the attack and after it.
+TEST_F(HostilePeerTests, ForgedConnectAttemptsWithAnHonestAddressDoNotShutItOut)
+{
+    SilentSystem forger("127.0.0.3", 64, true);
+    ASSERT_NE(forger.host, nullptr);
+    auto lastForgery = std::chrono::steady_clock::now();
+    serviceOthers = [&] {
+        // A hundred a second, fifty times as often as it takes to stop the old clock's count.
+        if (std::chrono::steady_clock::now() - lastForgery < std::chrono::milliseconds(10))
+            return;
+        lastForgery = std::chrono::steady_clock::now();
+        forger.Flood(serverPort);
+    };
+    PumpUntil([] { return false; }, 0.5);
+    SocketDescriptor honestSocket;
+    honestSocket.hostAddress = "127.0.0.3";
+    int accepted = 0;
+    const auto started = std::chrono::steady_clock::now();
+    constexpr int kJoins = 8;
+    for (int i = 0; i < kJoins; ++i)
+    {
+        client.Shutdown(0);
+        ASSERT_EQ(client.Startup(2, 1, honestSocket, 0), StartupResult::kStarted);
+        ASSERT_TRUE(client.Connect("127.0.0.1", serverPort, nullptr, 0));
+        std::unique_ptr<Packet> notice =
+            WaitFor(client, {kIDConnectionRequestAccepted, kIDConnectionAttemptFailed, kIDNoFreeIncomingConnections});
+        accepted += notice != nullptr && notice->data[0] == kIDConnectionRequestAccepted;
+        client.Shutdown(0);
+        PumpUntil([] { return false; }, 0.5);
+    }
+    EXPECT_EQ(accepted, kJoins);
+    // Longer than an address's handshake clock would have let it go on.
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(Peer::kHandshakeTimeoutMs));
+    EXPECT_EQ(server.TakeRefusals().clockRunOut, 0u);
 }
 
 // Squatters that finish ENet's handshake, never say hello and reconnect whenever dropped, from
