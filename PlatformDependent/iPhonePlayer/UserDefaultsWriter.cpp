@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -16,14 +18,18 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// Creates the folder and its parents; true when it exists afterwards.
-bool CreateFolders(const std::string& folder)
+// Creates the folder and its parents; true when it exists afterwards, else the system's
+// reason in reason.
+bool CreateFolders(const std::string& folder, std::string& reason)
 {
     if (folder.empty() || IsDirectoryCreated(folder))
         return true;
-    if (!CreateFolders(FolderOf(folder)))
+    if (!CreateFolders(FolderOf(folder), reason))
         return false;
-    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    if (mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsDirectoryCreated(folder)))
+        return true;
+    reason = std::strerror(errno == EEXIST ? ENOTDIR : errno);
+    return false;
 }
 } // namespace
 
@@ -113,18 +119,35 @@ int UserDefaultsWriter::GetWriteCount() const
 
 bool UserDefaultsWriter::WriteFile(const UserDefaultsSnapshot& snapshot)
 {
-    if (!CreateFolders(FolderOf(m_FilePath)))
-    {
-        WarningString("The user defaults folder could not be created: " + FolderOf(m_FilePath));
-        return false;
-    }
+    const std::string folder = FolderOf(m_FilePath);
+    std::string reason;
+    if (!CreateFolders(folder, reason))
+        return ReportFailure("The user defaults folder could not be created: " + folder, reason);
+    // A folder that takes no files is found out before the write, which would log its own
+    // failure at every try.
+    if (!folder.empty() && access(folder.c_str(), W_OK | X_OK) != 0)
+        return ReportFailure("The user defaults could not be written to " + m_FilePath, std::strerror(errno));
     // On disk before it replaces the old file: a crash after the rename must not leave an
     // empty or partial file in its place.
+    errno = 0;
     if (!WriteBytesToFile(snapshot.contents.data(), static_cast<int64_t>(snapshot.contents.size()), m_FilePath,
                           kWriteFlushedToDisk))
+        return ReportFailure("The user defaults could not be written to " + m_FilePath,
+                             errno != 0 ? std::strerror(errno) : "the write failed");
+    if (!m_LastFailure.empty())
     {
-        WarningString("The user defaults could not be written to " + m_FilePath);
-        return false;
+        LogString("The user defaults were written to " + m_FilePath + " again");
+        m_LastFailure.clear();
     }
     return true;
+}
+
+bool UserDefaultsWriter::ReportFailure(const std::string& message, const std::string& reason)
+{
+    // Writes are tried again at every change; the same failure is told once.
+    const std::string line = message + ": " + reason;
+    if (line != m_LastFailure)
+        WarningString(line);
+    m_LastFailure = line;
+    return false;
 }

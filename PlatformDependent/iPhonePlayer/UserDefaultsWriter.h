@@ -42,7 +42,10 @@ private:
     void Run();
     // The write of a change noted earlier: nothing when a write since has taken it along.
     void WriteNoted();
+    // A failure is logged with the system's reason when it differs from the last one; the
+    // first write that succeeds after one says so.
     bool WriteFile(const UserDefaultsSnapshot& snapshot);
+    bool ReportFailure(const std::string& message, const std::string& reason);
 
     std::string m_FilePath;
     double m_DelaySeconds;
@@ -56,5 +59,7 @@ private:
     mutable std::mutex m_WriteMutex;
     uint64_t m_WrittenGeneration = 0;
     int m_WriteCount = 0;
+    // The last failure as logged; empty after a success. Guarded by the write mutex.
+    std::string m_LastFailure;
     std::thread m_Thread;
 };

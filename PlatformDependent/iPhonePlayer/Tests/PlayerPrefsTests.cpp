@@ -2,8 +2,10 @@
 // defaults file, and a damaged file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,6 +158,46 @@ TEST(UserDefaultsTest, ChangesReachTheFileByThemselvesOneWriteForTheChangesOfADe
         defaults.SetString("name", "Coral Bay");
     }
     EXPECT_EQ(UserDefaults(path).StringForKey("name"), "Coral Bay");
+}
+
+// A folder that takes no file: the failure is told once with the system's reason however
+// often the write is tried, the first write that succeeds says so, and a new failure is told again.
+TEST(UserDefaultsTest, AFolderThatTakesNoFileIsReportedOnceWithItsReason)
+{
+    const std::string blocked = static_cast<PreferencesFolder*>(kFolder)->folder + "/blocked";
+    const std::string path = blocked + "/defaults";
+    const auto block = [&] {
+        std::filesystem::remove_all(blocked);
+        std::ofstream(blocked) << "a file where the folder should be";
+    };
+    block();
+    Warnings().clear();
+    SetLogCallback([](const std::string& message, const std::string&, int32_t) { Warnings().push_back(message); },
+                   true);
+    UserDefaults defaults(path, 60.0);
+    for (int i = 0; i < 5; ++i)
+    {
+        defaults.SetInteger("fish", i);
+        EXPECT_FALSE(defaults.Synchronize());
+    }
+    const std::vector<std::string> whileBlocked = Warnings();
+    std::filesystem::remove(blocked);
+    defaults.SetInteger("fish", 5);
+    EXPECT_TRUE(defaults.Synchronize());
+    EXPECT_TRUE(defaults.Synchronize());
+    const std::vector<std::string> afterWrite = Warnings();
+    block();
+    defaults.SetInteger("fish", 6);
+    EXPECT_FALSE(defaults.Synchronize());
+    SetLogCallback(nullptr, false);
+
+    ASSERT_EQ(whileBlocked.size(), 1u);
+    EXPECT_NE(whileBlocked[0].find(blocked), std::string::npos);
+    EXPECT_NE(whileBlocked[0].find(std::strerror(ENOTDIR)), std::string::npos) << whileBlocked[0];
+    ASSERT_EQ(afterWrite.size(), 2u);
+    EXPECT_EQ(afterWrite[1], "The user defaults were written to " + path + " again");
+    EXPECT_EQ(Warnings().size(), 3u);
+    std::filesystem::remove_all(blocked);
 }
 
 TEST(UserDefaultsTest, DamagedLinesAreLeftOutWithAWarningAndTheRestIsKept)
