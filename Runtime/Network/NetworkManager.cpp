@@ -320,8 +320,14 @@ void NetworkManager::ProcessPackets()
     if (m_ConnectionTester != nullptr)
         m_TestStatus = m_ConnectionTester->Update();
     LogRefusedConnections();
+    if (IsServer())
+        CloseSilentConnections();
+    // A frame takes a bounded number of packets in a bounded time, so that players who send
+    // more than the server handles hold up neither its frames nor the others: the kit keeps
+    // the rest, and sheds what it cannot keep from those who send the most.
+    const double deadline = MonotonicSeconds() + kMaxPacketSecondsPerFrame;
     bool endedEarly = false;
-    while (m_Packet != nullptr)
+    for (int taken = 1; m_Packet != nullptr; ++taken)
     {
         const DispatchResult result = DispatchPacket();
         m_Peer->DeallocatePacket(m_Packet);
@@ -330,7 +336,7 @@ void NetworkManager::ProcessPackets()
             endedEarly = true;
             break;
         }
-        if (!m_MessageQueueRunning)
+        if (!m_MessageQueueRunning || taken >= kMaxPacketsPerFrame || MonotonicSeconds() > deadline)
             break;
         m_Packet = m_Peer->Receive();
     }
@@ -438,6 +444,7 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
             return DispatchResult::kEndFrameLoop;
         }
         NetworkInfo(0, "New connection established (%s)", sender.c_str());
+        NoteSilentConnection(m_Packet->systemAddress);
         break;
     case NetKit::kIDNoFreeIncomingConnections:
         FailConnect("The system we attempted to connect to is not accepting new connections.", kTooManyConnectedPlayers);

@@ -54,6 +54,19 @@ public:
     // request is answered with kNoViewIDBatch and a log line.
     static constexpr int kMaxViewIDBatchesPerAddress = 1000;
     static constexpr int32_t kNoViewIDBatch = -1;
+    // What the server passes on for one player: the size of one call, and the bytes of its
+    // calls that the receivers have not yet taken (each receiver's copy counted).
+    static constexpr size_t kMaxRelayedCallBytes = 64 * 1024;
+    static constexpr size_t kMaxRelayedBytesInFlight = 1024 * 1024;
+    // A connection that has not sent its client init request (the engine's hello) this long
+    // after the kit reported it is closed; one IP address may hold kMaxSilentConnectionsPerAddress
+    // such connections, its oldest making way for a newer one.
+    static constexpr double kClientInitTimeout = 3.0;
+    static constexpr size_t kMaxSilentConnectionsPerAddress = 2;
+    // Packets one frame takes from the kit, and the time it may spend on them; the rest wait
+    // for the next frame.
+    static constexpr int kMaxPacketsPerFrame = 1000;
+    static constexpr double kMaxPacketSecondsPerFrame = 0.02;
 
     NetworkManager(BaseAllocator* allocator, ObjectCreationMode mode);
     ~NetworkManager() override;
@@ -193,13 +206,21 @@ public:
     // on either, and the caller does not run it.
     bool RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t timestamp,
                   const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
-    void RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID);
+    // The call counts against what the sender has in flight through the server.
+    void RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID,
+                          const NetKit::SystemAddress& sender);
+    // Whether a call of that many bytes from the sender may be passed on: a call the server
+    // passes on has at most kMaxRelayedCallBytes, and the calls of one sender that are still on
+    // their way to their receivers at most kMaxRelayedBytesInFlight. A refusal is logged.
+    bool AdmitRelay(const char* name, const NetKit::SystemAddress& sender, size_t bytes) const;
     // The call counts against the sender's address (the server's own: against none).
     void AddRPCToBuffer(const char* name, int sender, const NetworkViewID& viewID, uint32_t group,
                         const NetKit::BitStream& stream);
     // Whether the buffer takes one more call of that many bytes from the sender's address;
-    // the server's own calls are always taken. A refusal is logged.
-    bool AdmitToRPCBuffer(const char* name, const NetKit::SystemAddress& sender, size_t bytes) const;
+    // the server's own calls are always taken. For a present player the oldest calls of
+    // players who left are dropped first when they stand in the way, each drop logged. A
+    // refusal is logged.
+    bool AdmitToRPCBuffer(const char* name, const NetKit::SystemAddress& sender, size_t bytes);
     void SendRPCBuffer(const PlayerEntry& newPlayer);
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     const std::list<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer.GetCalls(); }
@@ -307,6 +328,12 @@ private:
     const PlayerEntry* FindPlayer(const NetKit::SystemAddress& address) const;
     bool Send(const NetKit::SystemAddress& target);
     void LogRefusedConnections();
+    // Connections the kit reported that have not sent the client init request yet: noted when
+    // they arrive, forgotten when they send it or end (true when the address was noted), and
+    // closed when their time runs out.
+    void NoteSilentConnection(const NetKit::SystemAddress& address);
+    bool ForgetSilentConnection(const NetKit::SystemAddress& address);
+    void CloseSilentConnections();
     // The address whose share of the buffer and of the batches a player's doings take.
     uint32_t AccountOf(const NetKit::SystemAddress& address) const;
     // Loads m_Packet into m_BitStream and skips the id byte.
@@ -329,6 +356,13 @@ private:
     NetKit::SystemAddress m_ProxiedServerAddress;
     std::string m_ServerPassword;
     RPCBuffer m_RPCBuffer;
+    // Connections that have not introduced themselves, in arrival order, since when (monotonic seconds).
+    struct SilentConnection
+    {
+        NetKit::SystemAddress address;
+        double since = 0.0;
+    };
+    std::vector<SilentConnection> m_SilentConnections;
     // View-ID batches handed to the players of each IP address in this game.
     std::map<uint32_t, int> m_ViewIDBatchesByAddress;
     // When the peer's refused connection attempts were last logged (monotonic seconds).

@@ -196,6 +196,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetPeer)
     m_UsedInitIndices.clear();
     m_RPCBuffer.Clear();
     m_ViewIDBatchesByAddress.clear();
+    m_SilentConnections.clear();
     for (ListNode<NetworkView>& node : m_AllViews)
         node.GetData()->ClearConnectionState();
 }
@@ -319,6 +320,23 @@ void NetworkManager::RegisterClient(const NetKit::SystemAddress& relayedAddress)
         return;
     }
     NetworkLog(0, "Network protocol version %d connected", protocolVersion);
+    ForgetSilentConnection(sender);
+    const int batchSize = m_ViewIDAllocator.GetBatchSize();
+    const uint32_t minimum = static_cast<uint32_t>(std::max(m_MinimumAllocatableViewIDs, 1));
+    const uint32_t batchCount = (minimum - 1) / static_cast<uint32_t>(batchSize) + 1;
+    // The welcome's batches count against the address like the ones asked for later: an
+    // address that has had its most in this game is not let in again.
+    int& handedOut = m_ViewIDBatchesByAddress[AccountOf(playerAddress)];
+    if (static_cast<uint64_t>(handedOut) + batchCount > static_cast<uint64_t>(kMaxViewIDBatchesPerAddress))
+    {
+        NetworkError(0, "Client init request from %s refused: its address has had %d of the %d view ID batches one "
+                        "address may have in a game, and a welcome gives %u",
+                     playerAddress.ToString().c_str(), handedOut, kMaxViewIDBatchesPerAddress, batchCount);
+        if (!relayed)
+            m_Peer->CloseConnection(sender, true, 0, NetKit::kLowPriority);
+        return;
+    }
+    handedOut += static_cast<int>(batchCount);
 
     PlayerEntry player;
     player.playerID = ++m_HighestPlayerID;
@@ -332,9 +350,6 @@ void NetworkManager::RegisterClient(const NetKit::SystemAddress& relayedAddress)
         NetworkInfo(0, "Registering new proxied client %s", playerAddress.ToString().c_str());
     m_Players.push_back(player);
 
-    const int batchSize = m_ViewIDAllocator.GetBatchSize();
-    const uint32_t minimum = static_cast<uint32_t>(std::max(m_MinimumAllocatableViewIDs, 1));
-    const uint32_t batchCount = (minimum - 1) / static_cast<uint32_t>(batchSize) + 1;
     m_BitStream.Reset();
     if (relayed)
     {
@@ -349,8 +364,6 @@ void NetworkManager::RegisterClient(const NetKit::SystemAddress& relayedAddress)
     m_BitStream.Write(static_cast<int32_t>(batchCount));
     for (uint32_t i = 0; i < batchCount; ++i)
         m_BitStream.Write(static_cast<int32_t>(m_ViewIDAllocator.AllocateBatch(player.playerID)));
-    // The welcome's batches count against the address too; they are always given.
-    m_ViewIDBatchesByAddress[AccountOf(playerAddress)] += static_cast<int>(batchCount);
     if (Send(sender))
         NetworkInfo(0, "Sent initalization to player %d", player.playerID);
     else
@@ -432,6 +445,8 @@ NetworkManager::DispatchResult NetworkManager::HandleDisconnectionNotice(uint8_t
         }
         return DispatchResult::kContinue;
     }
+    if (IsServer() && ForgetSilentConnection(sender))
+        return DispatchResult::kContinue;
     if (IsServer())
     {
         NetworkInfo(0, "A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(sender),
@@ -447,4 +462,44 @@ NetworkManager::DispatchResult NetworkManager::HandleDisconnectionNotice(uint8_t
     m_PeerType = kDisconnected;
     m_Players.clear();
     return DispatchResult::kContinue;
+}
+
+void NetworkManager::NoteSilentConnection(const NetKit::SystemAddress& address)
+{
+    // The oldest connection of the address that has not introduced itself makes way, so that
+    // one address never holds more than its share of the places such connections take.
+    const auto sameHost = [&](const SilentConnection& silent) {
+        return silent.address.binaryAddress == address.binaryAddress;
+    };
+    if (static_cast<size_t>(std::count_if(m_SilentConnections.begin(), m_SilentConnections.end(), sameHost)) >=
+        kMaxSilentConnectionsPerAddress)
+    {
+        const auto oldest = std::find_if(m_SilentConnections.begin(), m_SilentConnections.end(), sameHost);
+        NetworkError(0, "Closed the connection of %s, which sent no client init request: its address has %zu newer "
+                        "connections that have not sent one yet",
+                     oldest->address.ToString().c_str(), kMaxSilentConnectionsPerAddress);
+        m_Peer->CloseConnection(oldest->address, true, 0, NetKit::kLowPriority);
+        m_SilentConnections.erase(oldest);
+    }
+    m_SilentConnections.push_back(SilentConnection{address, MonotonicSeconds()});
+}
+
+bool NetworkManager::ForgetSilentConnection(const NetKit::SystemAddress& address)
+{
+    return std::erase_if(m_SilentConnections,
+                         [&](const SilentConnection& silent) { return silent.address == address; }) > 0;
+}
+
+void NetworkManager::CloseSilentConnections()
+{
+    // Connections are noted in the order they came, so the ones past their time lead.
+    const double now = MonotonicSeconds();
+    while (!m_SilentConnections.empty() && now - m_SilentConnections.front().since > kClientInitTimeout)
+    {
+        const NetKit::SystemAddress address = m_SilentConnections.front().address;
+        m_SilentConnections.erase(m_SilentConnections.begin());
+        NetworkError(0, "Closed the connection of %s, which sent no client init request within %g seconds",
+                     address.ToString().c_str(), kClientInitTimeout);
+        m_Peer->CloseConnection(address, true, 0, NetKit::kLowPriority);
+    }
 }

@@ -361,7 +361,8 @@ void NetworkManager::RPCNetworkInstantiate(NetKit::RPCParameters* parameters)
     // A call the buffer refuses is neither run here nor passed on: every player, present or
     // joining later, has the same objects.
     const size_t bytes = (parameters->numberOfBitsOfData + 7) / 8;
-    if (manager.IsServer() && !manager.AdmitToRPCBuffer("__RPCNetworkInstantiate", parameters->sender, bytes))
+    if (manager.IsServer() && (!manager.AdmitRelay("__RPCNetworkInstantiate", parameters->sender, bytes) ||
+                               !manager.AdmitToRPCBuffer("__RPCNetworkInstantiate", parameters->sender, bytes)))
         return;
     stream.ResetReadPointer();
     manager.InstantiateFromStream(stream, parameters->sender, parameters->remoteTimestamp);

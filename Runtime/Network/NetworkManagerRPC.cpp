@@ -155,17 +155,44 @@ bool NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& v
     NetworkLog(0, "Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, sender.ToString().c_str());
     const bool buffered = (mode & 4) != 0;
     const int senderID = FindPlayerID(sender);
+    const int audience = mode & 3;
+    const bool passedOn = audience == 1 || audience == 2;
+    if (passedOn && !AdmitRelay(name, sender, stream.GetNumberOfBytesUsed()))
+        return false;
     if (buffered && !AdmitToRPCBuffer(name, sender, stream.GetNumberOfBytesUsed()))
         return false;
-    const int audience = mode & 3;
-    if (audience == 1 || audience == 2)
+    if (passedOn)
+    {
+        m_Peer->ChargeSendsTo(sender);
         BroadcastRPC(name, stream, NetKit::kHighPriority, sender, &timestamp, group);
+        m_Peer->ChargeSendsTo(NetKit::kUnassignedSystemAddress);
+    }
     if (buffered)
         AddRPCToBuffer(name, senderID, viewID, group, stream);
     return true;
 }
 
-void NetworkManager::RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID)
+bool NetworkManager::AdmitRelay(const char* name, const NetKit::SystemAddress& sender, size_t bytes) const
+{
+    if (bytes > kMaxRelayedCallBytes)
+    {
+        NetworkError(0, "RPC '%s' of player %d not passed on: %zu bytes, more than the %zu a call passed on may have",
+                     name, FindPlayerID(sender), bytes, kMaxRelayedCallBytes);
+        return false;
+    }
+    const size_t inFlight = m_Peer->GetBytesInFlightFor(sender);
+    if (inFlight + bytes > kMaxRelayedBytesInFlight)
+    {
+        NetworkError(0, "RPC '%s' of player %d not passed on: %zu bytes of its calls are still on their way through "
+                        "the server, and one player may have %zu",
+                     name, FindPlayerID(sender), inFlight, kMaxRelayedBytesInFlight);
+        return false;
+    }
+    return true;
+}
+
+void NetworkManager::RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID,
+                                      const NetKit::SystemAddress& sender)
 {
     const PlayerEntry* target = FindPlayer(targetPlayerID);
     if (target == nullptr)
@@ -173,8 +200,11 @@ void NetworkManager::RelayRPCToPlayer(const char* name, const NetKit::BitStream&
         NetworkError(0, "Couldn't relay RPC call '%s' because the player %d is not connected", name, targetPlayerID);
         return;
     }
+    if (!AdmitRelay(name, sender, stream.GetNumberOfBytesUsed()))
+        return;
     const uint64_t now = NetKit::Peer::GetTime();
     bool sent = false;
+    m_Peer->ChargeSendsTo(sender);
     if (target->relayed)
     {
         NetworkLog(0, "Server sending proxied relay specific target RPC '%s' to %s", name,
@@ -184,6 +214,7 @@ void NetworkManager::RelayRPCToPlayer(const char* name, const NetKit::BitStream&
     else
         sent = m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target->address, false,
                            &now);
+    m_Peer->ChargeSendsTo(NetKit::kUnassignedSystemAddress);
     if (!sent)
         NetworkError(0, "Couldn't relay RPC call '%s'", name);
 }
@@ -194,13 +225,24 @@ uint32_t NetworkManager::AccountOf(const NetKit::SystemAddress& address) const
     return address == m_Peer->GetInternalID() ? RPCBuffer::kOwnAddress : address.binaryAddress;
 }
 
-bool NetworkManager::AdmitToRPCBuffer(const char* name, const NetKit::SystemAddress& sender, size_t bytes) const
+bool NetworkManager::AdmitToRPCBuffer(const char* name, const NetKit::SystemAddress& sender, size_t bytes)
 {
     const uint32_t account = AccountOf(sender);
-    const RPCBuffer::Refusal refusal = m_RPCBuffer.Admit(account, bytes);
+    const int senderID = FindPlayerID(sender);
+    // Calls of players who left stay for later joiners only while present players have room:
+    // the oldest of them go first, each one logged.
+    const auto departed = [this](const BufferedRPC& call) {
+        return call.sender != m_PlayerID && FindPlayer(call.sender) == nullptr;
+    };
+    const auto dropped = [&](const BufferedRPC& call) {
+        NetworkError(0, "RPC %s with %s of player %d, who left, dropped from the RPC buffer to make room for RPC '%s' "
+                        "of player %d",
+                     call.name.c_str(), call.viewID.ToString().c_str(), call.sender, name, senderID);
+    };
+    const RPCBuffer::Refusal refusal =
+        senderID != -1 ? m_RPCBuffer.MakeRoom(account, bytes, departed, dropped) : m_RPCBuffer.Admit(account, bytes);
     if (refusal == RPCBuffer::Refusal::kNone)
         return true;
-    const int senderID = FindPlayerID(sender);
     const std::string from = sender.ToString(false);
     switch (refusal)
     {

@@ -701,6 +701,19 @@ void NetworkView::ReceiveRPC(NetKit::RPCParameters* parameters)
                 manager->NetworkError(0, "Refused relayed RPC '%s' from %s", name, sender.ToString().c_str());
                 return;
             }
+            // The call is checked against the method the server holds, as a broadcast one is:
+            // the target gets only calls that its script would take.
+            const uint32_t argumentsStart = stream.GetReadOffset();
+            NetworkView* view = manager->FindNetworkView(viewID);
+            if (view == nullptr)
+            {
+                manager->NetworkError(0, "Refused relayed RPC '%s' from %s: the networkView '%s' doesn't exist", name,
+                                      sender.ToString().c_str(), viewID.ToString().c_str());
+                return;
+            }
+            if (!view->ArgumentsFitDeclaration(name, stream, sender))
+                return;
+            stream.SetReadOffset(argumentsStart);
             NetKit::BitStream relayed;
             viewID.Write(relayed);
             WriteMode(relayed, mode);
@@ -709,7 +722,7 @@ void NetworkView::ReceiveRPC(NetKit::RPCParameters* parameters)
             const uint32_t restBits = stream.GetNumberOfUnreadBits();
             stream.ReadBits(rest.data(), restBits, false);
             relayed.WriteBits(rest.data(), restBits, false);
-            manager->RelayRPCToPlayer(name, relayed, target);
+            manager->RelayRPCToPlayer(name, relayed, target, sender);
             return;
         }
     }
@@ -728,9 +741,9 @@ void NetworkView::ReceiveRPC(NetKit::RPCParameters* parameters)
         return;
     }
     const int32_t viewInstanceID = view->GetInstanceID();
-    // The server checks a call against the method it holds before it passes it on or keeps
-    // it: a call no script would take reaches nobody.
-    if (manager->IsServer() && !view->ArgumentsFitDeclaration(name, stream, sender))
+    // A call is checked against the method before it is passed on, kept or run: a call no
+    // script would take reaches nobody, whoever sent it (a server included).
+    if (!view->ArgumentsFitDeclaration(name, stream, sender))
         return;
     stream.SetReadOffset(static_cast<uint32_t>(headerEnd));
     // A buffered call that the server's buffer refuses is not run either.

@@ -1,6 +1,8 @@
 // The RPC buffer's calls and its accounts by sending address.
 #include "Runtime/Network/RPCBuffer.h"
 
+#include <algorithm>
+
 namespace
 {
 size_t BytesOf(const BufferedRPC& call)
@@ -36,6 +38,26 @@ void RPCBuffer::Add(BufferedRPC call)
     m_Calls.push_back(std::move(call));
 }
 
+RPCBuffer::Refusal RPCBuffer::MakeRoom(uint32_t address, size_t bytes,
+                                       const std::function<bool(const BufferedRPC&)>& departed,
+                                       const std::function<void(const BufferedRPC&)>& onDrop)
+{
+    Refusal refusal = Admit(address, bytes);
+    auto from = m_Calls.begin();
+    while (refusal == Refusal::kBufferCalls || refusal == Refusal::kBufferBytes)
+    {
+        // Calls before `from` were looked at and kept; dropping others does not change that.
+        from = std::find_if(from, m_Calls.end(),
+                            [&](const BufferedRPC& call) { return call.address != kOwnAddress && departed(call); });
+        if (from == m_Calls.end())
+            break;
+        onDrop(*from);
+        from = Erase(from);
+        refusal = Admit(address, bytes);
+    }
+    return refusal;
+}
+
 int RPCBuffer::RemoveIf(const std::function<bool(const BufferedRPC&)>& predicate,
                         const std::function<void(const BufferedRPC&)>& onRemove)
 {
@@ -48,20 +70,25 @@ int RPCBuffer::RemoveIf(const std::function<bool(const BufferedRPC&)>& predicate
             continue;
         }
         onRemove(*it);
-        const size_t bytes = BytesOf(*it);
-        auto usage = m_ByAddress.find(it->address);
-        if (usage != m_ByAddress.end())
-        {
-            --usage->second.calls;
-            usage->second.bytes -= bytes;
-            if (usage->second.calls == 0)
-                m_ByAddress.erase(usage);
-        }
-        m_Bytes -= bytes;
-        it = m_Calls.erase(it);
+        it = Erase(it);
         ++removed;
     }
     return removed;
+}
+
+std::list<BufferedRPC>::iterator RPCBuffer::Erase(std::list<BufferedRPC>::iterator call)
+{
+    const size_t bytes = BytesOf(*call);
+    auto usage = m_ByAddress.find(call->address);
+    if (usage != m_ByAddress.end())
+    {
+        --usage->second.calls;
+        usage->second.bytes -= bytes;
+        if (usage->second.calls == 0)
+            m_ByAddress.erase(usage);
+    }
+    m_Bytes -= bytes;
+    return m_Calls.erase(call);
 }
 
 void RPCBuffer::Clear()

@@ -1,7 +1,8 @@
 // The server's RPC buffer: calls kept in arrival order for players who join later, with what
 // each sending address holds in it. Buffered calls outlive their sender, so the bounds count
 // against the address a call came from, across its joins, and against the whole buffer, by
-// calls and by bytes; the server's own calls are always taken.
+// calls and by bytes; the server's own calls are always taken. When the whole buffer is full,
+// the oldest calls of players who left make room for those of present players.
 #pragma once
 
 #include "Runtime/Network/BufferedRPC.h"
@@ -36,6 +37,12 @@ public:
     // Whether one more call of that many bytes from the address fits.
     Refusal Admit(uint32_t address, size_t bytes) const;
     void Add(BufferedRPC call);
+    // When the whole buffer is what refuses a call of that many bytes from the address, drops
+    // the oldest calls that departed holds for (senders who left), telling each to onDrop first,
+    // until the call fits or none is left; an address's own bounds stay as they are. What
+    // Admit says afterwards.
+    Refusal MakeRoom(uint32_t address, size_t bytes, const std::function<bool(const BufferedRPC&)>& departed,
+                     const std::function<void(const BufferedRPC&)>& onDrop);
     // Removes the calls the predicate holds for, in order, telling each to onRemove first;
     // the number removed.
     int RemoveIf(const std::function<bool(const BufferedRPC&)>& predicate,
@@ -48,6 +55,8 @@ public:
     size_t CountBytesOf(uint32_t address) const;
 
 private:
+    std::list<BufferedRPC>::iterator Erase(std::list<BufferedRPC>::iterator call);
+
     struct Usage
     {
         size_t calls = 0;

@@ -1,8 +1,11 @@
 // Remote procedure calls and script state between network managers over loopback, with real
 // scripts: typed arguments reach the method on the other peers by mode, buffered calls reach
 // a late joiner, a targeted call is relayed between clients, a script's OnSerializeNetworkView
-// synchronises its fields, and calls that do not match the declaration are refused on either side.
+// synchronises its fields, and calls that do not match the declaration are refused on either
+// side, relayed ones included; large calls to others are bounded in size and in flight.
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -363,4 +366,129 @@ TEST_F(NetworkScriptTests, CallsThatDoNotFitTheServersMethodAreNeitherRelayedNor
     ASSERT_TRUE(PumpUntil([&] { return Received(late) == "Ping:9,from 0;"; }));
     PumpFor(0.2);
     EXPECT_EQ(Received(late), "");
+}
+
+// A call addressed to one player through the server is checked against the server's method
+// before it is passed on, as a broadcast one is: with bytes after its arguments, made of junk,
+// or for a view the server lacks, it reaches nobody; the same call that fits does.
+TEST_F(NetworkScriptTests, RelayedCallsThatDoNotFitTheMethodReachNobody)
+{
+    StartGame(2);
+    Peer& server = peers[0];
+    Peer& hostile = peers[1];
+    Peer& victim = peers[2];
+    const auto relayed = [&](const NetworkViewID& id) {
+        NetKit::BitStream stream;
+        id.Write(stream);
+        const uint8_t mode = 3;
+        stream.WriteBits(&mode, 3);
+        stream.Write1();
+        stream.Write(victim.manager->GetPlayerID());
+        return stream;
+    };
+    NetKit::BitStream trailing = relayed(viewID);
+    trailing.Write(static_cast<int32_t>(42));
+    const std::vector<uint8_t> junk(1000, 0xA5);
+    trailing.WriteBytes(junk.data(), junk.size());
+    NetKit::BitStream madeOfJunk = relayed(viewID);
+    madeOfJunk.WriteBytes(junk.data(), 64);
+    NetKit::BitStream unknownView = relayed(NetworkViewID::Allocated(4000));
+    unknownView.Write(static_cast<int32_t>(42));
+    struct Case
+    {
+        NetKit::BitStream* stream;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&trailing, "its arguments do not match the declaration of 'Ping'"},
+        {&madeOfJunk, "its arguments do not match the declaration of 'Ping'"},
+        {&unknownView, "the networkView 'AllocatedID: 4000' doesn't exist"},
+    };
+    const NetKit::SystemAddress serverAddress = hostile.manager->GetPlayerAddress(0);
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.expected);
+        TestLogRecorder log;
+        ASSERT_TRUE(hostile.manager->GetPeer().RPC("Ping", test.stream, NetKit::kHighPriority,
+                                                   NetKit::kReliableOrdered, 0, serverAddress, false, nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return log.CountContaining(test.expected) == 1; }));
+    }
+    NetKit::BitStream fits = relayed(viewID);
+    fits.Write(static_cast<int32_t>(42));
+    ASSERT_TRUE(hostile.manager->GetPeer().RPC("Ping", &fits, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                                               serverAddress, false, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return Received(victim) == "Ping:42,from 0;"; }));
+    PumpFor(0.2);
+    EXPECT_EQ(Received(victim), "");
+    EXPECT_EQ(Received(server), "");
+}
+
+// Large calls to others: one larger than a call passed on may be is run nowhere, and while
+// the receivers do not take what the server passes on, one sender's calls in flight stay
+// under their bound; the rest are refused, the server's memory stays bounded, and what the
+// receiver takes later fits its method.
+TEST_F(NetworkScriptTests, LargeCallsToOthersAreBoundedInSizeAndInFlight)
+{
+    StartGame(2);
+    Peer& server = peers[0];
+    Peer& hostile = peers[1];
+    Peer& victim = peers[2];
+    const auto resident = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0)
+                return static_cast<size_t>(std::strtoull(line.c_str() + 6, nullptr, 10));
+        return size_t{0};
+    };
+    {
+        TestLogRecorder log;
+        Call(hostile, "SendBytes", {static_cast<int32_t>(NetworkManager::kMaxRelayedCallBytes) * 4});
+        ASSERT_TRUE(
+            PumpUntil([&] { return log.CountContaining("more than the 65536 a call passed on may have") == 1; }));
+        EXPECT_EQ(Received(server), "");
+    }
+    // The victim takes nothing for a while: the server's copies for it stay in flight.
+    const size_t before = resident();
+    const int32_t large = static_cast<int32_t>(NetworkManager::kMaxRelayedCallBytes) - 1024;
+    constexpr int kCalls = 40;
+    const int passable = static_cast<int>(NetworkManager::kMaxRelayedBytesInFlight / static_cast<size_t>(large));
+    TestLogRecorder log;
+    for (int i = 0; i < kCalls; ++i)
+        Call(hostile, "SendBytes", {large});
+    size_t most = before;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (log.CountContaining("are still on their way through the server") < static_cast<size_t>(kCalls - passable) &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        for (Peer* peer : {&server, &hostile})
+        {
+            Use(*peer);
+            peer->manager->ProcessPackets();
+        }
+        most = std::max(most, resident());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const size_t refused = log.CountContaining("are still on their way through the server");
+    EXPECT_GE(refused, static_cast<size_t>(kCalls - passable));
+    EXPECT_LE(server.manager->GetPeer().GetBytesInFlightFor(server.manager->GetPlayerAddress(1)),
+              NetworkManager::kMaxRelayedBytesInFlight);
+    EXPECT_LT(most - before, 64u * 1024);
+    // What was passed on reaches the victim once it takes it; the server ran every call it got.
+    const std::string expected = "Bytes:" + std::to_string(large) + ";";
+    std::string seen;
+    ASSERT_TRUE(PumpUntil([&] {
+        seen += Received(victim);
+        return seen.size() >= (kCalls - refused) * expected.size();
+    }, 5.0));
+    PumpFor(0.2);
+    seen += Received(victim);
+    std::string all;
+    for (size_t i = 0; i < kCalls - refused; ++i)
+        all += expected;
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(Received(server), all);
+    EXPECT_TRUE(PumpUntil([&] {
+        return server.manager->GetPeer().GetBytesInFlightFor(server.manager->GetPlayerAddress(1)) == 0;
+    }));
 }

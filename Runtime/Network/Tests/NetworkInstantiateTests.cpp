@@ -169,10 +169,10 @@ protected:
         return client;
     }
 
-    uint16_t Start()
+    uint16_t Start(int connections = 4)
     {
         RegisterPrefabs(server, shark);
-        return StartServer(server, 4);
+        return StartServer(server, connections);
     }
 
     // The view of the ID on the manager's side, without the lookup's complaint on a miss (the
@@ -574,17 +574,15 @@ TEST_F(NetworkInstantiateTests, ViewIDBatchesCountAgainstTheAddressAndRefusalsAr
         EXPECT_EQ(std::count(answers.begin(), answers.end(), NetworkManager::kNoViewIDBatch), welcome);
         EXPECT_EQ(log.CountContaining("has had its most, 1000 batches"), static_cast<size_t>(welcome));
     }
-    // Joining again gives the welcome, but no further batch.
+    // Joining again is refused: the welcome's batches count against the address as well.
     hostile.peer.Shutdown(0);
     ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 0; }));
-    ASSERT_TRUE(hostile.Join(port, Pump()));
-    EXPECT_EQ(hostile.batches.size(), static_cast<size_t>(welcome));
-    hostile.Call("__RPCRequestViewIDBatch", NetKit::BitStream());
-    ASSERT_TRUE(PumpUntil([&] {
-        hostile.Poll();
-        return !hostile.AnsweredBatches().empty();
-    }));
-    EXPECT_EQ(hostile.AnsweredBatches().front(), NetworkManager::kNoViewIDBatch);
+    {
+        TestLogRecorder log;
+        EXPECT_FALSE(hostile.Join(port, Pump(1.0)));
+        EXPECT_EQ(log.CountContaining("view ID batches one address may have in a game"), 1u);
+        EXPECT_EQ(server.GetPlayerCount(), 0);
+    }
 
     // A client of another address is served; one whose address has had its most is answered
     // and is no longer waiting: it asks again the next time it runs low.
@@ -616,6 +614,96 @@ TEST_F(NetworkInstantiateTests, ViewIDBatchesCountAgainstTheAddressAndRefusalsAr
     Use(other);
     other.AllocateViewID();
     EXPECT_EQ(allocator.GetPendingBatches(), 1);
+}
+
+// Players from ten addresses fill the whole RPC buffer with small calls and leave: a present
+// player's instantiation still goes in, in the place of the oldest call of a player who left
+// (logged), and a later joiner gets it.
+TEST_F(NetworkInstantiateTests, ABufferFullOfDepartedPlayersCallsMakesRoomForPresentOnes)
+{
+    const uint16_t port = Start(16);
+    NetworkManager& honest = Join(port);
+    const GUID unknown{{9, 9, 9, 9}};
+    const size_t addresses = RPCBuffer::kMaxCalls / RPCBuffer::kMaxCallsPerAddress;
+    std::vector<std::unique_ptr<RawPlayer>> hostile;
+    for (size_t i = 0; i < addresses; ++i)
+    {
+        hostile.push_back(std::make_unique<RawPlayer>(("127.0.0." + std::to_string(10 + i)).c_str()));
+        ASSERT_TRUE(hostile.back()->Join(port, Pump())) << i;
+        // (Their calls are not passed on among them, only to the honest player: the test stays short.)
+        server.SetSendingEnabled(hostile.back()->playerID, 0, false);
+    }
+    {
+        TestLogRecorder quiet;
+        for (const std::unique_ptr<RawPlayer>& player : hostile)
+            for (size_t i = 0; i < RPCBuffer::kMaxCallsPerAddress; ++i)
+                player->Call("__RPCNetworkInstantiate", Instantiation(unknown, 255, 0));
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const std::unique_ptr<RawPlayer>& player : hostile)
+                player->Poll();
+            return server.GetRPCBuffer().size() == RPCBuffer::kMaxCalls;
+        }, 20.0)) << server.GetRPCBuffer().size();
+        for (const std::unique_ptr<RawPlayer>& player : hostile)
+            player->peer.Shutdown(0);
+        ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+    }
+    const std::string firstCall = server.GetRPCBuffer().front().name;
+    const int firstSender = server.GetRPCBuffer().front().sender;
+    GameObject* clone = nullptr;
+    NetworkViewID honestID;
+    {
+        TestLogRecorder log;
+        clone = Instantiate(honest, minnow);
+        ASSERT_NE(clone, nullptr);
+        honestID = clone->QueryComponent<NetworkView>()->GetViewID();
+        ASSERT_TRUE(PumpUntil([&] { return server.FindNetworkView(honestID) != nullptr; }));
+        EXPECT_EQ(log.CountContaining("who left, dropped from the RPC buffer to make room for RPC "
+                                      "'__RPCNetworkInstantiate' of player " +
+                                      std::to_string(honest.GetPlayerID())),
+                  1u);
+        EXPECT_EQ(log.CountContaining("of player " + std::to_string(firstSender) + ", who left, dropped"), 1u);
+        EXPECT_EQ(log.CountContaining("refused"), 0u);
+    }
+    Track(server.FindNetworkView(honestID)->GetGameObjectPtr());
+    EXPECT_EQ(firstCall, "__RPCNetworkInstantiate");
+    ASSERT_EQ(server.GetRPCBuffer().size(), RPCBuffer::kMaxCalls);
+    EXPECT_EQ(server.GetRPCBuffer().back().sender, honest.GetPlayerID());
+    EXPECT_EQ(std::count_if(server.GetRPCBuffer().begin(), server.GetRPCBuffer().end(),
+                            [&](const BufferedRPC& call) { return call.sender == firstSender; }),
+              static_cast<std::ptrdiff_t>(RPCBuffer::kMaxCallsPerAddress - 1));
+    NetworkManager* late = nullptr;
+    {
+        TestLogRecorder quiet;
+        late = &Join(port);
+        ASSERT_TRUE(PumpUntil([&] { return late->FindNetworkView(honestID) != nullptr; }, 10.0));
+    }
+    Track(late->FindNetworkView(honestID)->GetGameObjectPtr());
+}
+
+// Joins and nothing else: every welcome's batches count against the address, so rejoins
+// from one address stop once it has had its most, while another address still joins.
+TEST_F(NetworkInstantiateTests, RejoinsFromOneAddressStopWhenItsWelcomesUseUpItsBatches)
+{
+    // Large welcomes stand in for the thousands of small ones a rejoin loop would take.
+    const int welcome = NetworkManager::kMaxViewIDBatchesPerAddress * 2 / 5;
+    server.SetMinimumAllocatableViewIDs(welcome * NetworkManager::kViewIDBatchSize);
+    const uint16_t port = Start();
+    RawPlayer hostile("127.0.0.4");
+    int joins = 0;
+    TestLogRecorder log;
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        if (!hostile.Join(port, Pump(1.0)))
+            continue;
+        ++joins;
+        EXPECT_EQ(hostile.batches.size(), static_cast<size_t>(welcome));
+        hostile.peer.Shutdown(0);
+        ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 0; }));
+    }
+    EXPECT_EQ(joins, 2);
+    EXPECT_EQ(log.CountContaining("view ID batches one address may have in a game"), 2u);
+    RawPlayer other("127.0.0.5");
+    EXPECT_TRUE(other.Join(port, Pump()));
 }
 
 // Instantiations that carry more than their view IDs, or a position or rotation that is not a

@@ -1,7 +1,8 @@
 // A server and clients in one process over loopback: the handshake and the player tables,
 // the script messages in order, leaving and disconnecting, refused connections, malformed
-// packets from a peer that talks to the manager directly through the kit, a forged pong and
-// an unsecured answer to a client that asked for security.
+// packets from a peer that talks to the manager directly through the kit, a forged pong, an
+// unsecured answer to a client that asked for security, a flood from joined players and
+// connections that never introduce themselves.
 #include "Platform/NetKit/MessageIdentifiers.h"
 #include "Platform/NetKit/Peer.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -18,8 +19,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -529,4 +533,191 @@ TEST_F(NetworkManagerTests, AHalfOpenFloodIsLoggedAtABoundedRateWhileOthersJoin)
     EXPECT_LE(lines, static_cast<size_t>(seconds / NetworkManager::kRefusalLogInterval) + 1);
     EXPECT_EQ(log.CountContaining("the last from 127.0.0.2"), lines);
     enet_host_destroy(flood);
+}
+
+namespace
+{
+// The process's resident memory in kB, as /proc/self/status tells it.
+size_t ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return static_cast<size_t>(std::strtoull(line.c_str() + 6, nullptr, 10));
+    return 0;
+}
+
+// Kit peers from loopback addresses of their own that join a server as players (the kit's
+// handshake, then the engine's client init request) and then send as fast as they can, on a
+// thread of their own, until told to stop or ten seconds pass.
+class JoinedFlood
+{
+public:
+    JoinedFlood(uint16_t port, int players) : m_Thread([this, port, players] { Run(port, players); }) {}
+    ~JoinedFlood()
+    {
+        m_Stop = true;
+        m_Thread.join();
+    }
+    int Joined() const { return m_Joined; }
+    uint64_t Sent() const { return m_Sent; }
+
+private:
+    void Run(uint16_t port, int players)
+    {
+        std::vector<std::unique_ptr<NetKit::Peer>> peers;
+        for (int i = 0; i < players; ++i)
+        {
+            peers.push_back(std::make_unique<NetKit::Peer>());
+            NetKit::SocketDescriptor socket;
+            socket.hostAddress = "127.0.0." + std::to_string(2 + i);
+            if (peers.back()->Startup(2, 1, socket, 0) != NetKit::StartupResult::kStarted ||
+                !peers.back()->Connect("127.0.0.1", port, nullptr, 0))
+                return;
+        }
+        std::vector<NetKit::SystemAddress> servers(peers.size());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        NetKit::BitStream hello;
+        hello.Write(static_cast<uint8_t>(kClientInitRequest));
+        hello.Write(int32_t{1});
+        // A remove-buffered-calls command: real work for the server, and quiet in its log.
+        NetKit::BitStream command;
+        command.Write(static_cast<uint8_t>(kRemoveRPCs));
+        command.Write(int32_t{-1});
+        NetworkViewID().Write(command);
+        command.Write(~0u);
+        while (!m_Stop && std::chrono::steady_clock::now() < deadline)
+        {
+            for (size_t i = 0; i < peers.size(); ++i)
+            {
+                while (std::unique_ptr<NetKit::Packet> packet = peers[i]->Receive())
+                {
+                    if (packet->data[0] != NetKit::kIDConnectionRequestAccepted)
+                        continue;
+                    servers[i] = packet->systemAddress;
+                    peers[i]->Send(hello, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, servers[i], false);
+                    ++m_Joined;
+                }
+                for (int burst = 0; !servers[i].IsUnassigned() && burst < 64; ++burst)
+                    m_Sent += peers[i]->Send(command, NetKit::kHighPriority, NetKit::kUnreliable, 0, servers[i], false);
+            }
+        }
+    }
+
+    std::atomic<bool> m_Stop{false};
+    std::atomic<int> m_Joined{0};
+    std::atomic<uint64_t> m_Sent{0};
+    std::thread m_Thread;
+};
+} // namespace
+
+// Joined players that send far more than the server takes: each frame takes a bounded share
+// in a bounded time, the queue sheds what the flooders send beyond their share, the server's
+// memory stays bounded, and an honest client joins meanwhile.
+TEST_F(NetworkManagerTests, AFloodFromJoinedPlayersCostsTheFloodersTheirPacketsNotTheServer)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    const uint16_t port = StartServer(server, 12);
+    // Calls of the server's own that every remove command walks past: each command the
+    // flooders send costs the server more than it costs them.
+    const NetKit::BitStream call;
+    for (int i = 0; i < 5000; ++i)
+        server.AddRPCToBuffer("Probe", 0, NetworkViewID(), 0, call);
+    constexpr int kFlooders = 8;
+    JoinedFlood flood(port, kFlooders);
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == kFlooders; }, 5.0));
+    const size_t before = ResidentKilobytes();
+    size_t most = before;
+    double longestFrame = 0.0;
+    int frames = 0;
+    const auto frame = [&] {
+        Use(server);
+        const auto start = std::chrono::steady_clock::now();
+        server.ProcessPackets();
+        longestFrame =
+            std::max(longestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ++frames;
+        Use(client);
+        client.ProcessPackets();
+        most = std::max(most, ResidentKilobytes());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto runFor = [&](double seconds, const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            frame();
+        return done();
+    };
+    runFor(1.0, [] { return false; });
+    ConnectClient(client, port);
+    EXPECT_TRUE(runFor(5.0, [&] { return client.IsClient(); }));
+    runFor(0.5, [] { return false; });
+    const uint64_t sent = flood.Sent();
+    EXPECT_GT(sent, 100000u);
+    EXPECT_GT(server.GetPeer().TakeDroppedPackets(), 0u);
+    EXPECT_GT(frames, 50);
+    EXPECT_LT(longestFrame, 0.25);
+    EXPECT_LT(most - before, 96u * 1024);
+    EXPECT_EQ(server.GetPlayerCount(), kFlooders + 1);
+}
+
+// Connections that the kit accepted but that never send the client init request: one address
+// holds at most a share of the places such connections take however often it reconnects, an
+// honest client joins meanwhile, and those that stay silent are closed after a while.
+TEST_F(NetworkManagerTests, ConnectionsThatNeverIntroduceThemselvesHoldAShareForAWhile)
+{
+    NetworkManager& server = MakeManager();
+    NetworkManager& client = MakeManager();
+    const uint16_t port = StartServer(server, 4);
+    std::vector<std::unique_ptr<NetKit::Peer>> squatters;
+    bool reconnecting = true;
+    const auto connectSquatter = [&](NetKit::Peer& squatter) {
+        squatter.Shutdown(0);
+        NetKit::SocketDescriptor socket;
+        socket.hostAddress = "127.0.0.2";
+        ASSERT_EQ(squatter.Startup(2, 1, socket, 0), NetKit::StartupResult::kStarted);
+        ASSERT_TRUE(squatter.Connect("127.0.0.1", port, nullptr, 0));
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        squatters.push_back(std::make_unique<NetKit::Peer>());
+        connectSquatter(*squatters.back());
+    }
+    // The squatters come back whenever their connection ends.
+    size_t mostSilent = 0;
+    const auto serviceSquatters = [&] {
+        for (const std::unique_ptr<NetKit::Peer>& squatter : squatters)
+            while (std::unique_ptr<NetKit::Packet> packet = squatter->Receive())
+                if (packet->data[0] != NetKit::kIDConnectionRequestAccepted && reconnecting)
+                    connectSquatter(*squatter);
+        const size_t silent = server.GetPeer().NumberOfConnections() - static_cast<size_t>(server.GetPlayerCount());
+        mostSilent = std::max(mostSilent, silent);
+    };
+    TestLogRecorder log;
+    PumpUntil([&] {
+        serviceSquatters();
+        return false;
+    }, 1.0);
+    // At most one more than the share: the newest squatter until its arrival is dispatched.
+    EXPECT_LE(mostSilent, NetworkManager::kMaxSilentConnectionsPerAddress + 1);
+    ConnectClient(client, port);
+    EXPECT_TRUE(PumpUntil([&] {
+        serviceSquatters();
+        return client.IsClient();
+    }));
+    EXPECT_GT(log.CountContaining("has 2 newer connections that have not sent one yet"), 0u);
+
+    // Left alone, the silent ones are closed once their time is over.
+    reconnecting = false;
+    const auto stopped = std::chrono::steady_clock::now();
+    EXPECT_TRUE(PumpUntil([&] {
+        serviceSquatters();
+        return server.GetPeer().NumberOfConnections() == 1;
+    }, NetworkManager::kClientInitTimeout + 2.0));
+    EXPECT_GE(std::chrono::steady_clock::now() - stopped,
+              std::chrono::duration<double>(NetworkManager::kClientInitTimeout - 1.5));
+    EXPECT_GT(log.CountContaining("which sent no client init request within"), 0u);
+    EXPECT_EQ(server.GetPlayerCount(), 1);
 }

@@ -1,6 +1,7 @@
 // The RPC buffer's accounts: each bound refuses the call that would pass it, by calls and by
 // bytes, for one address and for the whole buffer; the server's own calls are always taken,
-// and removing calls gives their share back.
+// removing calls gives their share back, and a full buffer makes room by dropping the oldest
+// calls of players who left.
 #include "Runtime/Network/RPCBuffer.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +75,52 @@ TEST(RPCBufferTests, BoundsCountAgainstTheAddressAndTheWholeBuffer)
                 buffer.Add(Call(address, RPCBuffer::kMaxCallBytes));
         EXPECT_EQ(buffer.Admit(kAddress, RPCBuffer::kMaxCallBytes), Refusal::kBufferBytes);
     }
+}
+
+TEST(RPCBufferTests, AFullBufferDropsTheOldestCallsOfPlayersWhoLeft)
+{
+    using Refusal = RPCBuffer::Refusal;
+    constexpr uint32_t kPresent = 7;
+    RPCBuffer buffer;
+    // The server's own call first, then the others' calls; senders 0..9 by address, of whom
+    // 3 and 4 are still here.
+    BufferedRPC own = Call(RPCBuffer::kOwnAddress, 1);
+    buffer.Add(std::move(own));
+    for (size_t i = 1; i < RPCBuffer::kMaxCalls; ++i)
+    {
+        BufferedRPC call = Call(static_cast<uint32_t>(100 + i / RPCBuffer::kMaxCallsPerAddress), 1);
+        call.sender = static_cast<int>(i / RPCBuffer::kMaxCallsPerAddress);
+        buffer.Add(std::move(call));
+    }
+    const auto departed = [](const BufferedRPC& call) { return call.sender != 3 && call.sender != 4; };
+    std::vector<int> dropped;
+    const auto note = [&](const BufferedRPC& call) { dropped.push_back(call.sender); };
+    ASSERT_EQ(buffer.Admit(kPresent, 1), Refusal::kBufferCalls);
+    // Nobody left: nothing is dropped and the call is still refused.
+    EXPECT_EQ(buffer.MakeRoom(kPresent, 1, [](const BufferedRPC&) { return false; }, note), Refusal::kBufferCalls);
+    EXPECT_TRUE(dropped.empty());
+    // The oldest call of someone who left goes, not the server's own.
+    EXPECT_EQ(buffer.MakeRoom(kPresent, 1, departed, note), Refusal::kNone);
+    EXPECT_EQ(dropped, std::vector<int>{0});
+    EXPECT_EQ(buffer.GetCalls().front().address, RPCBuffer::kOwnAddress);
+    EXPECT_EQ(buffer.GetCalls().size(), RPCBuffer::kMaxCalls - 1);
+    // An address's own bound is not lifted by dropping others' calls.
+    for (size_t i = 0; i < RPCBuffer::kMaxCallsPerAddress; ++i)
+        buffer.Add(Call(kPresent, 1));
+    dropped.clear();
+    EXPECT_EQ(buffer.MakeRoom(kPresent, 1, departed, note), Refusal::kAddressCalls);
+    EXPECT_TRUE(dropped.empty());
+    // Bytes: a large call takes the places of as many small departed ones as it needs.
+    RPCBuffer bytes;
+    const size_t large = RPCBuffer::kMaxCallBytes;
+    while (bytes.GetBytes() + large <= RPCBuffer::kMaxBytes)
+    {
+        BufferedRPC call = Call(static_cast<uint32_t>(100 + bytes.GetCalls().size() / 64), large);
+        call.sender = 1;
+        bytes.Add(std::move(call));
+    }
+    ASSERT_EQ(bytes.Admit(kPresent, large), Refusal::kBufferBytes);
+    dropped.clear();
+    EXPECT_EQ(bytes.MakeRoom(kPresent, large, departed, note), Refusal::kNone);
+    EXPECT_EQ(dropped.size(), 1u);
 }

@@ -139,7 +139,8 @@ TEST_F(RelayProxyTests, CallsReachTheirDestinationWithTheRightSender)
         {"server call to all", [&] { server.SendRPC(kProbe, 2, Arguments(3), NetworkViewID(), 0); }, false},
         {"server call to the player",
          [&] { server.SendRPCToPlayer(kProbe, RelayedPlayer(), Arguments(4), 0); }, false},
-        {"call relayed to the player", [&] { server.RelayRPCToPlayer(kProbe, Arguments(5), 1); }, false},
+        {"call relayed to the player",
+         [&] { server.RelayRPCToPlayer(kProbe, Arguments(5), 1, NetKit::kUnassignedSystemAddress); }, false},
     };
     int32_t marker = 0;
     for (const Case& c : cases)
