@@ -877,17 +877,21 @@ void Peer::OnReceive(ENetPeer* enetPeer, uint8_t channel, const uint8_t* data, s
     }
     if (connection.state != ConnectionState::kConnected)
         return;
+    const size_t slot = static_cast<size_t>(enetPeer - m_Host->peers);
     if (connection.cipher != nullptr)
     {
         if (!connection.cipher->Open(data, length, m_CipherScratch) || m_CipherScratch.empty())
         {
-            QueueNotice(kIDModifiedPacket, connection);
+            // The notice takes the sender's share like a message would.
+            if (HasQueueRoom(slot, 1))
+                QueueNotice(kIDModifiedPacket, connection, slot);
+            else
+                ++m_DroppedPackets;
             return;
         }
         data = m_CipherScratch.data();
         length = m_CipherScratch.size();
     }
-    const size_t slot = static_cast<size_t>(enetPeer - m_Host->peers);
     if (!HasQueueRoom(slot, length))
     {
         ++m_DroppedPackets;
@@ -1075,13 +1079,13 @@ void Peer::OnAccept(Connection& connection, const uint8_t* data, size_t length)
     QueueNotice(kIDConnectionRequestAccepted, connection);
 }
 
-void Peer::QueueNotice(uint8_t id, const Connection& connection)
+void Peer::QueueNotice(uint8_t id, const Connection& connection, size_t slot)
 {
     auto packet = std::make_unique<Packet>();
     packet->systemAddress = AddressOf(connection.enetPeer);
     packet->guid = connection.guid;
     packet->data.assign(1, id);
-    Enqueue(std::move(packet), kNoSlot);
+    Enqueue(std::move(packet), slot);
 }
 
 bool Peer::SendControl(ENetPeer* enetPeer, const BitStream& stream)

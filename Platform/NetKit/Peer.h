@@ -240,6 +240,7 @@ public:
     static uint64_t GetTime();
 
 private:
+    static constexpr size_t kNoSlot = ~size_t(0);
     struct Connection;
     // Wrong passwords of one IP address.
     struct PasswordFailures
@@ -284,7 +285,8 @@ private:
     void OnHello(Connection& connection, const uint8_t* data, size_t length);
     void Refuse(Connection& connection, uint32_t reason);
     void OnAccept(Connection& connection, const uint8_t* data, size_t length);
-    void QueueNotice(uint8_t id, const Connection& connection);
+    // A notice counts against the slot's share when one is given.
+    void QueueNotice(uint8_t id, const Connection& connection, size_t slot = kNoSlot);
     // Drops our attempts whose other side never spoke, and incoming handshakes whose own
     // time or whose address's clock has run out.
     void DropStalledHandshakes();
@@ -325,8 +327,6 @@ private:
         size_t packets = 0;
         size_t bytes = 0;
     };
-    static constexpr size_t kNoSlot = ~size_t(0);
-
     // The bytes charged to each peer slot; ENet's packets point into it, so it is sized only
     // while no host exists and outlives the host (Shutdown destroys the host first).
     std::vector<size_t> m_ChargedBytes;
