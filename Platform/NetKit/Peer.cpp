@@ -6,7 +6,9 @@
 // and a handshake that does not complete in time is dropped with its connection. Incoming
 // handshakes use slots of their own, so that half-open connections cannot take the joined
 // systems' places, and ENet's connect datagrams are admitted before ENet gives them a peer:
-// one address holds a bounded share of the slots for a bounded time, reconnects included.
+// one address holds a bounded share of the slots for a bounded time, reconnects included,
+// counting only what it has shown it receives (a cookie it echoed, or ENet's handshake
+// completed). Received packets wait in a queue bounded in all and per connection.
 #include "Platform/NetKit/Peer.h"
 
 #include "Platform/NetKit/BitStream.h"
@@ -47,6 +49,9 @@ constexpr uint8_t kUnconnectedMark[6] = {0xFF, 0xFF, 'V', 'X', 'N', 'K'};
 constexpr uint8_t kUnconnectedPing = 1;
 constexpr uint8_t kUnconnectedPingOpenConnections = 2;
 constexpr uint8_t kUnconnectedPong = 3;
+// A connect's cookie request, and the answer that carries the cookie in its first 4 bytes.
+constexpr uint8_t kUnconnectedCookieRequest = 4;
+constexpr uint8_t kUnconnectedCookie = 5;
 constexpr size_t kUnconnectedLength = sizeof(kUnconnectedMark) + 1 + 8;
 
 // The peer whose host is being serviced on this thread; the intercept hook has no user data.
@@ -176,6 +181,8 @@ StartupResult Peer::Startup(uint32_t maxConnections, int, const SocketDescriptor
         return StartupResult::kInvalidParameter;
     if (!InitializeENet())
         return StartupResult::kSocketFailed;
+    if (SessionCipher::Initialize())
+        SessionCipher::MakeHashKey(m_CookieKey);
     // Sized before the host exists: ENet's packets point into it.
     m_ChargedBytes.assign(maxConnections + 2 * kHandshakeSlots, 0);
     m_ChargeSlot = kNoSlot;
@@ -229,6 +236,7 @@ void Peer::Shutdown(uint32_t blockDurationMs, uint8_t, PacketPriority)
     m_Connections.clear();
     m_Queue.clear();
     m_QueueUse.clear();
+    m_PendingConnects.clear();
     m_QueuedBytes = 0;
     m_Host.reset();
     m_ChargeSlot = kNoSlot;
@@ -266,9 +274,10 @@ uint32_t Peer::CountIncoming() const
 
 uint32_t Peer::CountSlotsInUse() const
 {
-    return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
-        return c->state != ConnectionState::kClosing && c->state != ConnectionState::kAwaitingHello;
-    }));
+    return static_cast<uint32_t>(m_PendingConnects.size()) +
+           static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
+               return c->state != ConnectionState::kClosing && c->state != ConnectionState::kAwaitingHello;
+           }));
 }
 
 bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, int passwordLength, uint32_t,
@@ -289,21 +298,121 @@ bool Peer::Connect(const char* host, uint16_t remotePort, const char* password, 
         Enqueue(std::move(notice), kNoSlot);
         return true;
     }
-    ENetPeer* enetPeer = enet_host_connect(m_Host.get(), &address, kChannelCount, 0);
+    // The cookie comes first; the connect itself starts when it arrives or the wait is over.
+    PendingConnect pending;
+    pending.host = address.host;
+    pending.port = address.port;
+    if (password != nullptr && passwordLength > 0)
+        pending.password.assign(password, static_cast<size_t>(passwordLength));
+    pending.attempts = attempts;
+    pending.intervalMs = intervalMs;
+    pending.requireSecurity = requireSecurity;
+    pending.since = pending.lastRequest = GetTime();
+    m_PendingConnects.push_back(std::move(pending));
+    SendUnconnected(address.host, address.port, kUnconnectedCookieRequest, {});
+    return true;
+}
+
+void Peer::StartConnect(const PendingConnect& pending, uint32_t cookie)
+{
+    ENetAddress address{pending.host, pending.port};
+    ENetPeer* enetPeer = enet_host_connect(m_Host.get(), &address, kChannelCount, cookie);
     if (enetPeer == nullptr)
-        return false;
+    {
+        auto notice = std::make_unique<Packet>();
+        notice->systemAddress = SystemAddress(pending.host, pending.port);
+        notice->data.assign(1, kIDConnectionAttemptFailed);
+        Enqueue(std::move(notice), kNoSlot);
+        return;
+    }
     // The attempt gives up after as long as its attempts take.
-    const uint32_t limit = std::max<uint32_t>(1000, attempts * intervalMs);
+    const uint32_t limit = std::max<uint32_t>(1000, pending.attempts * pending.intervalMs);
     enet_peer_timeout(enetPeer, 0, limit, limit);
     auto connection = std::make_unique<Connection>();
     connection->enetPeer = enetPeer;
-    connection->requireSecurity = requireSecurity;
-    if (password != nullptr && passwordLength > 0)
-        connection->password.assign(password, static_cast<size_t>(passwordLength));
+    connection->requireSecurity = pending.requireSecurity;
+    connection->password = pending.password;
     enetPeer->data = connection.get();
     m_Connections.push_back(std::move(connection));
     enet_host_flush(m_Host.get());
-    return true;
+}
+
+void Peer::AdvancePendingConnects(uint64_t now)
+{
+    for (size_t i = 0; i < m_PendingConnects.size();)
+    {
+        PendingConnect& pending = m_PendingConnects[i];
+        if (pending.answered || now - pending.since >= kCookieWaitMs)
+        {
+            const PendingConnect started = std::move(pending);
+            m_PendingConnects.erase(m_PendingConnects.begin() + static_cast<std::ptrdiff_t>(i));
+            StartConnect(started, started.answered ? started.cookie : 0);
+            continue;
+        }
+        if (now - pending.lastRequest >= kCookieRequestIntervalMs)
+        {
+            pending.lastRequest = now;
+            SendUnconnected(pending.host, pending.port, kUnconnectedCookieRequest, {});
+        }
+        ++i;
+    }
+}
+
+void Peer::SendUnconnected(uint32_t address, uint16_t port, uint8_t kind, const uint8_t (&payload)[8])
+{
+    uint8_t datagram[kUnconnectedLength];
+    std::memcpy(datagram, kUnconnectedMark, sizeof(kUnconnectedMark));
+    datagram[sizeof(kUnconnectedMark)] = kind;
+    std::memcpy(datagram + sizeof(kUnconnectedMark) + 1, payload, sizeof(payload));
+    ENetAddress target{address, port};
+    ENetBuffer buffer{datagram, sizeof(datagram)};
+    enet_socket_send(m_Host->socket, &target, &buffer, 1);
+}
+
+uint32_t Peer::CookieFor(uint32_t address, uint16_t port, uint64_t window) const
+{
+    uint8_t input[4 + 2 + 8];
+    std::memcpy(input, &address, 4);
+    std::memcpy(input + 4, &port, 2);
+    std::memcpy(input + 6, &window, 8);
+    const uint32_t cookie = SessionCipher::KeyedHash(m_CookieKey, input, sizeof(input));
+    // 0 stands for no cookie.
+    return cookie != 0 ? cookie : 1;
+}
+
+bool Peer::IsCookieOf(uint32_t address, uint16_t port, uint32_t cookie) const
+{
+    const uint64_t window = GetTime() / kCookieLifetimeMs;
+    return cookie != 0 &&
+           (cookie == CookieFor(address, port, window) || cookie == CookieFor(address, port, window - 1));
+}
+
+uint32_t Peer::ConnectDataOf(const uint8_t* datagram, size_t length)
+{
+    // ENet's header: the peer ID with its flags, and the sent time when the flag says so;
+    // then the first command. A compressed datagram is not read.
+    if (length < 2)
+        return 0;
+    const uint16_t flags = static_cast<uint16_t>((datagram[0] << 8) | datagram[1]);
+    if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0)
+        return 0;
+    const size_t offset = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader) : 2;
+    ENetProtocolConnect connect;
+    if (length < offset + sizeof(connect))
+        return 0;
+    std::memcpy(&connect, datagram + offset, sizeof(connect));
+    if ((connect.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+        return 0;
+    return ENET_NET_TO_HOST_32(connect.data);
+}
+
+bool Peer::IsProvenAttempt(const ENetPeer& enetPeer) const
+{
+    const size_t index = static_cast<size_t>(&enetPeer - m_Host->peers);
+    if (index < m_HandshakeStamps.size() && m_HandshakeStamps[index].since != 0 &&
+        m_HandshakeStamps[index].connectID == enetPeer.connectID)
+        return m_HandshakeStamps[index].proven;
+    return IsCookieOf(enetPeer.address.host, enetPeer.address.port, enetPeer.eventData);
 }
 
 void Peer::CloseConnection(const SystemAddress& target, bool sendDisconnectionNotification, uint8_t, PacketPriority)
@@ -487,7 +596,10 @@ void Peer::Service()
         }
     }
     if (m_Host != nullptr)
+    {
         StampHandshakes(GetTime());
+        AdvancePendingConnects(GetTime());
+    }
     DropStalledHandshakes();
     t_ServicedPeer = outer;
 }
@@ -559,7 +671,7 @@ Peer::SlotUse Peer::UseOf(const ENetPeer& enetPeer) const
         return SlotUse::kOutgoing;
     case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
     case ENET_PEER_STATE_CONNECTION_PENDING:
-        return SlotUse::kHalfOpen;
+        return IsProvenAttempt(enetPeer) ? SlotUse::kHandshaking : SlotUse::kHalfOpen;
     case ENET_PEER_STATE_CONNECTED:
         if (connection == nullptr || connection->state == ConnectionState::kAwaitingHello)
             return SlotUse::kHandshaking;
@@ -585,7 +697,8 @@ void Peer::StampHandshakes(uint64_t now)
         if (enetPeer.state == ENET_PEER_STATE_DISCONNECTED)
             stamp = HandshakeStamp{};
         else if (IsHalfOpen(enetPeer) && (stamp.since == 0 || stamp.connectID != enetPeer.connectID))
-            stamp = HandshakeStamp{enetPeer.connectID, now};
+            stamp = HandshakeStamp{enetPeer.connectID, now,
+                                   IsCookieOf(enetPeer.address.host, enetPeer.address.port, enetPeer.eventData)};
     }
 }
 
@@ -639,7 +752,7 @@ uint32_t Peer::CountPending(uint32_t address) const
     return CountFrom(address, SlotUse::kHandshaking) + CountFrom(address, SlotUse::kHalfOpen);
 }
 
-bool Peer::AdmitConnectAttempt(uint32_t address, uint16_t port)
+bool Peer::AdmitConnectAttempt(uint32_t address, uint16_t port, bool proven)
 {
     const uint64_t now = GetTime();
     StampHandshakes(now);
@@ -652,7 +765,7 @@ bool Peer::AdmitConnectAttempt(uint32_t address, uint16_t port)
         refusal = &m_Refusals.clockRunOut;
     else if (held >= kMaxHandshakesPerAddress || CountFrom(address, SlotUse::kClosing) >= kMaxClosingPerAddress)
         refusal = &m_Refusals.overShare;
-    if (refusal == nullptr && held + CountFrom(address, SlotUse::kHalfOpen) >= kMaxHandshakesPerAddress)
+    if (refusal == nullptr && !proven && held + CountFrom(address, SlotUse::kHalfOpen) >= kMaxHandshakesPerAddress)
     {
         // The address's oldest unanswered attempt gives way to its newest: forged attempts
         // then cost the real owner of the address nothing but a retry.
@@ -776,7 +889,9 @@ int Peer::Intercept(ENetHost* host, ENetEvent*)
     const uint16_t target = peerID & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     if (target != ENET_PROTOCOL_MAXIMUM_PEER_ID)
         return 0;
-    return t_ServicedPeer->AdmitConnectAttempt(address, port) ? 0 : 1;
+    const uint32_t cookie = ConnectDataOf(host->receivedData, host->receivedDataLength);
+    const bool proven = t_ServicedPeer->IsCookieOf(address, port, cookie);
+    return t_ServicedPeer->AdmitConnectAttempt(address, port, proven) ? 0 : 1;
 }
 
 bool Peer::OnUnconnectedDatagram(uint32_t address, uint16_t port, const uint8_t* data, size_t length)
@@ -795,6 +910,27 @@ bool Peer::OnUnconnectedDatagram(uint32_t address, uint16_t port, const uint8_t*
         packet->data.assign(1, kIDPong);
         packet->data.insert(packet->data.end(), time, time + 8);
         Enqueue(std::move(packet), kNoSlot);
+        return true;
+    }
+    if (kind == kUnconnectedCookieRequest)
+    {
+        // Answered without keeping anything, and no larger than the request.
+        const uint32_t cookie = CookieFor(address, port, GetTime() / kCookieLifetimeMs);
+        uint8_t payload[8] = {};
+        std::memcpy(payload, &cookie, sizeof(cookie));
+        SendUnconnected(address, port, kUnconnectedCookie, payload);
+        return true;
+    }
+    if (kind == kUnconnectedCookie)
+    {
+        // Only the system a connect waits on gives its cookie.
+        const auto pending = std::find_if(m_PendingConnects.begin(), m_PendingConnects.end(),
+                                          [&](const PendingConnect& p) { return p.host == address && p.port == port; });
+        if (pending == m_PendingConnects.end())
+            return true;
+        // The connect starts after the host's receive pass, not inside it.
+        std::memcpy(&pending->cookie, time, sizeof(pending->cookie));
+        pending->answered = true;
         return true;
     }
     if (kind == kUnconnectedPingOpenConnections && CountIncoming() >= m_MaximumIncoming)

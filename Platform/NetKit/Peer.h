@@ -56,10 +56,11 @@ public:
     // joined systems: at most this many at once, and at most kMaxHandshakesPerAddress from one
     // IP address.
     // Only what an address has shown it can receive counts against it: a connection that
-    // completed ENet's own handshake. Attempts that have not (half-open ones, whose source
-    // address nobody has proven) share the slots too, but one address's newest attempt takes
-    // the place of its oldest rather than being turned away, so that datagrams forged with
-    // another's address cannot shut that address out.
+    // completed ENet's own handshake, or an attempt that echoes the cookie this peer gave that
+    // address. Other attempts (half-open ones, whose source address nobody has proven) share
+    // the slots too, but give way to any other attempt: one address's newest takes the place
+    // of its oldest rather than being turned away, so that datagrams forged with another's
+    // address cannot shut that address out.
     static constexpr uint32_t kHandshakeSlots = 16;
     static constexpr uint32_t kMaxHandshakesPerAddress = 4;
     // A connection attempt that has not answered ENet's own handshake this long is dropped.
@@ -82,6 +83,13 @@ public:
     // waiting inside ENet before ENet itself refuses more of it.
     static constexpr size_t kMaxMessageBytes = 1024 * 1024;
     static constexpr size_t kMaxWaitingBytesPerConnection = 1024 * 1024;
+    // A connect first asks the other side for a cookie (an unconnected datagram that the other
+    // side answers without keeping anything) and echoes it in ENet's connect datagram; without
+    // an answer within kCookieWaitMs it goes on without one, as towards a peer that gives
+    // none. A cookie holds for one address and port for up to twice kCookieLifetimeMs.
+    static constexpr uint64_t kCookieWaitMs = 500;
+    static constexpr uint64_t kCookieRequestIntervalMs = 150;
+    static constexpr uint64_t kCookieLifetimeMs = 10000;
     // Receive services the host when nothing is queued or this long after its last service,
     // taking at most kMaxEventsPerService events from ENet each time.
     static constexpr uint64_t kServiceIntervalMs = 1;
@@ -256,11 +264,27 @@ private:
         uint64_t start = 0;
         uint64_t lastDrop = 0;
     };
-    // When an incoming ENet peer slot began its handshake; connectID tells a reused slot.
+    // When an incoming ENet peer slot began its handshake, and whether its attempt echoed
+    // its address's cookie; connectID tells a reused slot.
     struct HandshakeStamp
     {
         uint32_t connectID = 0;
         uint64_t since = 0;
+        bool proven = false;
+    };
+    // A connect waiting for the other side's cookie.
+    struct PendingConnect
+    {
+        uint32_t host = 0;
+        uint16_t port = 0;
+        std::string password;
+        uint32_t attempts = 0;
+        uint32_t intervalMs = 0;
+        bool requireSecurity = false;
+        uint64_t since = 0;
+        uint64_t lastRequest = 0;
+        bool answered = false;
+        uint32_t cookie = 0;
     };
     enum class SlotUse
     {
@@ -292,7 +316,16 @@ private:
     void DropStalledHandshakes();
     // Whether a connection attempt (an ENet connect datagram) from the address may open a
     // handshake; may drop the oldest handshake of an address that holds more.
-    bool AdmitConnectAttempt(uint32_t address, uint16_t port);
+    bool AdmitConnectAttempt(uint32_t address, uint16_t port, bool proven);
+    // The data word of an ENet connect datagram, 0 when the datagram is none or unreadable.
+    static uint32_t ConnectDataOf(const uint8_t* datagram, size_t length);
+    uint32_t CookieFor(uint32_t address, uint16_t port, uint64_t window) const;
+    bool IsCookieOf(uint32_t address, uint16_t port, uint32_t cookie) const;
+    bool IsProvenAttempt(const _ENetPeer& enetPeer) const;
+    void SendUnconnected(uint32_t address, uint16_t port, uint8_t kind, const uint8_t (&payload)[8]);
+    void AdvancePendingConnects(uint64_t now);
+    // ENet's connect with the cookie (0: none); a failure arrives as an attempt-failed notice.
+    void StartConnect(const PendingConnect& pending, uint32_t cookie);
     bool MakeRoomFor(uint32_t address, uint32_t heldByAddress, uint64_t now);
     // The half-open attempt of the address (any address for ENET_HOST_ANY) that came first.
     _ENetPeer* OldestHalfOpen(uint32_t address, uint64_t now);
@@ -347,6 +380,8 @@ private:
     std::unordered_map<uint32_t, PasswordFailures> m_PasswordFailures;
     std::unordered_map<uint32_t, HandshakeClock> m_HandshakeClocks;
     std::vector<HandshakeStamp> m_HandshakeStamps;
+    std::vector<PendingConnect> m_PendingConnects;
+    SessionCipher::HashKey m_CookieKey{};
     RefusalReport m_Refusals;
     bool m_OccasionalPing = false;
     bool m_SecurityEnabled = false;

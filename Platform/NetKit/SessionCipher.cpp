@@ -18,6 +18,21 @@ void SessionCipher::MakeKeyPair(Key& publicKey, Key& secretKey)
     crypto_kx_keypair(publicKey.data(), secretKey.data());
 }
 
+void SessionCipher::MakeHashKey(HashKey& key)
+{
+    static_assert(sizeof(HashKey) == crypto_shorthash_KEYBYTES);
+    crypto_shorthash_keygen(key.data());
+}
+
+uint32_t SessionCipher::KeyedHash(const HashKey& key, const uint8_t* data, size_t length)
+{
+    uint8_t hash[crypto_shorthash_BYTES];
+    crypto_shorthash(hash, data, length, key.data());
+    uint32_t value = 0;
+    std::memcpy(&value, hash, sizeof(value));
+    return value;
+}
+
 void SessionCipher::Wipe(Key& key)
 {
     sodium_memzero(key.data(), key.size());

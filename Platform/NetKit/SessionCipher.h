@@ -24,6 +24,11 @@ public:
     static void MakeKeyPair(Key& publicKey, Key& secretKey);
     static void Wipe(Key& key);
     static void Wipe(std::string& secret);
+    // A keyed 32-bit hash of the bytes: who lacks the key can neither compute nor guess it
+    // better than by chance. The key is made at random.
+    using HashKey = std::array<uint8_t, 16>;
+    static void MakeHashKey(HashKey& key);
+    static uint32_t KeyedHash(const HashKey& key, const uint8_t* data, size_t length);
     // Whether the two texts are equal, in a time that depends on neither: both are compared
     // over maxLength bytes (longer texts are never equal).
     static bool EqualInConstantTime(const std::string& given, const std::string& expected, size_t maxLength);

@@ -458,19 +458,16 @@ TEST_F(HostilePeerTests, HalfOpenFloodFromOneAddressLeavesJoinsFromOthersWorking
 }
 
 // Connect datagrams that carry an honest system's own address (a source address proves
-// nothing) and never answer: they cost that address nothing, and it joins again and again
-// during the attack and after it.
+// nothing) and never answer, as many as there are handshake slots each millisecond: they cost
+// that address nothing, and its attempts, which echo its cookie, are not pushed out by them,
+// so it joins again and again during the attack.
 TEST_F(HostilePeerTests, ForgedConnectAttemptsWithAnHonestAddressDoNotShutItOut)
 {
     SilentSystem forger("127.0.0.3", 64, true);
     ASSERT_NE(forger.host, nullptr);
-    auto lastForgery = std::chrono::steady_clock::now();
     serviceOthers = [&] {
-        // A hundred a second, fifty times as often as it takes to stop the old clock's count.
-        if (std::chrono::steady_clock::now() - lastForgery < std::chrono::milliseconds(10))
-            return;
-        lastForgery = std::chrono::steady_clock::now();
-        forger.Flood(serverPort);
+        for (uint32_t i = 0; i < Peer::kHandshakeSlots; ++i)
+            forger.Flood(serverPort);
     };
     PumpUntil([] { return false; }, 0.5);
     SocketDescriptor honestSocket;
