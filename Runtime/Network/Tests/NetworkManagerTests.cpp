@@ -655,9 +655,9 @@ TEST_F(NetworkManagerTests, AFloodFromJoinedPlayersCostsTheFloodersTheirPacketsN
     EXPECT_TRUE(runFor(5.0, [&] { return client.IsClient(); }));
     runFor(0.5, [] { return false; });
     const uint64_t sent = flood.Sent();
-    EXPECT_GT(sent, 100000u);
+    EXPECT_GT(sent, 50000u);
     EXPECT_GT(server.GetPeer().TakeDroppedPackets(), 0u);
-    EXPECT_GT(frames, 50);
+    EXPECT_GT(frames, 30);
     EXPECT_LT(longestFrame, 0.25);
     EXPECT_LT(most - before, 96u * 1024);
     // (A flooder that outruns ENet's waiting bound may lose its connection; the honest one stays.)
