@@ -280,6 +280,22 @@ void Renderer::GetWorldMatrices(Matrix4x4f& world, Matrix4x4f& worldToLocalRigid
     GetWorldMatrix(world);
 }
 
+void Renderer::ReadBoundsLeftForLater()
+{
+    if (!m_SceneNode.worldAABBStale)
+        return;
+    // A game object takes its transform down before its other components: a renderer that
+    // hears of its mesh going away then has nothing to read its bounds from, nor anyone left
+    // to ask for them.
+    const GameObject* owner = GetGameObjectPtr();
+    if (m_SubsetIndices.empty() && (owner == nullptr || owner->QueryComponent<Transform>() == nullptr))
+    {
+        m_SceneNode.worldAABBStale = false;
+        return;
+    }
+    m_SceneNode.ReadWorldAABB();
+}
+
 void Renderer::GetWorldAABB(AABB& box)
 {
     Transform& transform = GetStaticBatchTransform();

@@ -77,11 +77,7 @@ public:
     // asked for, once however often the transform moved.
     void TransformChangedReadingBoundsLater();
     // Reads bounds left for later now, before something they depend on changes unannounced.
-    void ReadBoundsLeftForLater()
-    {
-        if (m_SceneNode.worldAABBStale)
-            m_SceneNode.ReadWorldAABB();
-    }
+    void ReadBoundsLeftForLater();
     void LayersChanged();
 
     // The game object's transform, or for a statically batched renderer its root.
