@@ -4,7 +4,6 @@ using VorixEngine;
 
 public class TapParticles : MonoBehaviour
 {
-    const float kLandingRadius = 4.0f;
     // Every layer but "Ignore Raycast".
     const int kLandingMask = ~(1 << 2);
     const float kRemoveDelay = 4.0f;
@@ -19,18 +18,30 @@ public class TapParticles : MonoBehaviour
         get { return new Vector3(0.0f, -0.4f, 0.0f); }
     }
 
+    // How near anything the item lands.
+    protected virtual float LandingRadius
+    {
+        get { return 4.0f; }
+    }
+
     protected virtual bool BeyondTank(Vector3 position)
     {
         return position.y < 5.0f;
     }
 
-    void Update()
+    // The item's motion of one frame.
+    protected virtual void Drift()
     {
         transform.Translate(Step);
+    }
+
+    void Update()
+    {
+        Drift();
         if (landed)
             return;
         Vector3 position = transform.position;
-        if (!BeyondTank(position) && Physics.OverlapSphere(position, kLandingRadius, kLandingMask).Length == 0)
+        if (!BeyondTank(position) && Physics.OverlapSphere(position, LandingRadius, kLandingMask).Length == 0)
             return;
         body.SetActiveRecursively(false);
         trailEmitter.emit = false;

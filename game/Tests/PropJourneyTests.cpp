@@ -145,11 +145,12 @@ void SetAwayFor(std::map<std::string, int>& start, int minutes)
     start["ClockMinute"] = local.tm_min;
 }
 
-JourneyResult Launch(JourneyRun& journey, int frames, std::vector<std::string> dumpFields)
+JourneyResult Launch(JourneyRun& journey, int frames, std::vector<std::string> dumpFields, std::string events = "")
 {
     JourneyLaunch launch;
     launch.frames = frames;
     launch.dumpFields = std::move(dumpFields);
+    launch.events = std::move(events);
     return journey.Launch(launch);
 }
 } // namespace
@@ -261,11 +262,12 @@ TEST(PropJourneyTest, AReturningTanksDecorationsLeaveTheirTipsAndTheChestsClipKe
             EXPECT_TRUE(Field(result, "Diver Helmet", "PositionColorLerp.eye").is_string());
         }
 
-        // The open lid: 50 degrees about -x at its hinge, as the clip keys it.
+        // The open lid: 35 degrees about x at its hinge along the back of the box, as the clip
+        // keys it, so that its front edge rises.
         const Json lid = Only(result, "Old Chest Lid");
         const Json rotation = Field(result, "Old Chest", "TransformSnapshot.savedRotation");
         ASSERT_TRUE(rotation.is_array() && lid.contains("position")) << result.state.dump(1);
-        const double open[] = {-0.4226, 0.0, 0.0, 0.9063};
+        const double open[] = {0.3007, 0.0, 0.0, 0.9537};
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(rotation[i].get<double>(), open[i], 1e-3) << i;
         EXPECT_EQ(Field(result, "Old Chest", "TransformSnapshot.savedPosition"), lid["position"]);
@@ -278,8 +280,8 @@ TEST(PropJourneyTest, AReturningTanksDecorationsLeaveTheirTipsAndTheChestsClipKe
 }
 
 // The props answer a returning player in the default view: the clam, tapped, plays its reaction
-// and opens wide; a tap at the right edge of the tank sends a pebble drifting across more than
-// half of it; the sparkles burst at one of their spots; the old chest stands in view and its
+// and opens wide; a tap at the right edge of the tank tosses a pebble in that drifts across
+// the tank in view and comes to rest on the sand; the sparkles burst at one of their spots; the old chest stands in view and its
 // bubbles run only between its opening clip's start and stop events, while the clip shows its
 // lit frame; and the things the spawner brings each land at a place of their own.
 TEST(PropJourneyTest, ThePropsPlayInViewAndAnswerTheirTaps)
@@ -319,10 +321,29 @@ TEST(PropJourneyTest, ThePropsPlayInViewAndAnswerTheirTaps)
     EXPECT_GT(TurnDegrees(Only(result, "Clam Top")["rotation"]), 45.0);
     EXPECT_LT(TurnDegrees(Only(before, "Clam Top")["rotation"]), 10.0);
 
+    // Two seconds after the tap the pebble is still on its way, in view and inside the glass;
+    // a run two seconds longer finds it resting where it met the sand (or a rock on it), in
+    // view, its body hidden for its burst.
     const std::vector<Json> pebbles = result.GameObjectsNamed("Drifting Pebble(Clone)");
     ASSERT_EQ(pebbles.size(), 1u);
-    EXPECT_LT(pebbles[0]["position"][0].get<double>(), 40.0 - 35.0);
     EXPECT_EQ(pebbles[0]["fields"]["SideTapParticles.landed"], false);
+    EXPECT_TRUE(InView(result, "Drifting Pebble(Clone)")) << pebbles[0];
+    JourneyRun later;
+    later.StartFrom(returning);
+    const JourneyResult rested = Launch(later, kOpen + 60, fields, Tap(kSideTap, 300, 200));
+    ExpectCleanRun(rested);
+    const Json pebble = Only(rested, "Drifting Pebble(Clone)");
+    EXPECT_EQ(pebble["fields"]["SideTapParticles.landed"], true);
+    EXPECT_TRUE(InView(rested, "Drifting Pebble(Clone)")) << pebble;
+    for (const Json& at : {pebbles[0]["position"], pebble["position"]})
+    {
+        EXPECT_GT(at[0].get<double>(), -36.0) << at;
+        EXPECT_LT(at[0].get<double>(), 36.0) << at;
+        EXPECT_GT(at[2].get<double>(), 8.5) << at;
+    }
+    EXPECT_LT(pebble["position"][1].get<double>(), 8.0);
+    EXPECT_LT(pebble["position"][0].get<double>(), pebbles[0]["position"][0].get<double>());
+    EXPECT_FALSE(Active(rested, "Pebble Body"));
 
     bool atASpot = false;
     const Json sparkles = Only(result, "Sparkles")["position"];

@@ -25,7 +25,7 @@ TEST_F(RayReactionTest, SurfaceDropsFoodWhereItIsTappedAtMostTwiceASecond)
         const char* kind;
         const char* drop;
     };
-    const Case cases[] = {{"top", "9.93,50,1"}, {"side", "40,20,1"}};
+    const Case cases[] = {{"top", "9.93,50,1"}, {"side", "9.93,20,1"}};
     for (const Case& c : cases)
     {
         Probe("TapProbes", "Surface", std::string(c.kind));

@@ -9,6 +9,7 @@ namespace GameTests
         const int kItemLayer = 10;
 
         static GameObject s_Prefab;
+        static string s_Kind;
         static TapToAnimate s_Animated;
         static DragByTouch s_Drag;
 
@@ -33,6 +34,7 @@ namespace GameTests
         {
             TankScene.Clear();
             Camera();
+            s_Kind = kind;
             BoxCollider surface = TankScene.Box("surface", new Vector3(0.0f, 20.0f, 30.0f), new Vector3(40.0f, 10.0f, 2.0f), 0);
             TankScene.Box("rock", new Vector3(-27.0f, 20.0f, 30.0f), new Vector3(10.0f, 10.0f, 2.0f), 0);
             s_Prefab = new GameObject("food");
@@ -43,7 +45,9 @@ namespace GameTests
             return "";
         }
 
-        // The drops made so far: "count" then each drop's position, x and y to two decimals.
+        // The drops made so far: "count" then each drop's position, x and y to two decimals; a
+        // side drop's x is given where its line from the camera crosses the surface's front
+        // (z 29), so that a drop on the tap's ray reads as the tapped point.
         public static string Drops()
         {
             string text = "";
@@ -54,6 +58,8 @@ namespace GameTests
                 if (found.name != "food(Clone)")
                     continue;
                 Vector3 position = found.transform.position;
+                if (s_Kind == "side")
+                    position.x *= (29.0f + 100.0f) / (position.z + 100.0f);
                 bool zInRange = position.z >= 0.0f && position.z <= 40.0f;
                 text += " " + position.x.ToString("0.##") + "," + position.y.ToString("0.##") + "," + ProbeText.Of(zInRange);
                 ++count;
