@@ -1,5 +1,6 @@
 // Pops up the points credited by the clock or a reward: the pending bonus is read every 21
-// frames, cleared and shown with the object's animation.
+// frames, cleared and shown with the object's animation. The label's scene text is the format:
+// {0} is the number of points and {1} the plural ending, empty for a single point.
 using VorixEngine;
 
 public class BonusPopup : MonoBehaviour
@@ -31,7 +32,7 @@ public class BonusPopup : MonoBehaviour
 
     public void ShowBonus(int bonus)
     {
-        label.text = string.Format(format, bonus);
+        label.text = string.Format(format, bonus, bonus == 1 ? "" : "s");
         animation.Stop();
         animation.Play();
     }

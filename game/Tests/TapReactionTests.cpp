@@ -40,9 +40,11 @@ TEST_F(TapReactionTest, RewardEntriesLeaveTheirValuesForTheMenu)
         const char* values; // tip, welcome done, reward taken, points, pending bonus, early progress, tap block
     };
     const Case cases[] = {
-        {"TakeWelcomeReward", "4 1 1 1 0 0 0"},
+        {"TakeWelcomeReward", "4 1 1 1 1 0 0"},
         {"TakeEarlyReward", "2 0 1 1 1 1 0"},
-        {"TakeWelcomeReward,RequestTipFive", "5 1 1 1 0 0 0"},
+        {"TakeWelcomeReward,RequestTipFive", "5 1 1 1 1 0 0"},
+        // The welcome's point adds to a bonus the pop-up has not shown yet.
+        {"TakeEarlyReward,TakeWelcomeReward", "4 1 1 2 2 1 0"},
         {"FlagOnFirst,FlagOnSecond", "0 0 0 0 0 0 1"},
         {"FlagOnFirst,FlagOff", "0 0 0 0 0 0 0"},
     };
