@@ -7,6 +7,8 @@ public class ItemScrollList : SwipeList
 {
     const float kTapDistance = 0.6f;
     const int kVisibleRows = 5;
+    // How far a row's middle may pass the window's edge less half a row and still show.
+    const float kRowSlack = 0.15f;
 
     public MenuPage page;
     public List<GameObject> rows = new List<GameObject>();
@@ -50,6 +52,7 @@ public class ItemScrollList : SwipeList
             return;
         }
         EaseContent();
+        ShowRowsInWindow();
         Vector3 point;
         if (Input.GetMouseButtonDown(0) && FingerPoint(out point))
         {
@@ -68,6 +71,27 @@ public class ItemScrollList : SwipeList
             Release();
     }
 
+    // Only the rows wholly inside the list's window are shown (and can be tapped), so that a
+    // long list never runs over what stands above and below it; a row shown again refreshes
+    // its state, which may have changed while it was hidden.
+    void ShowRowsInWindow()
+    {
+        BoxCollider window = (BoxCollider)collider;
+        float reach = window.size.y / 2.0f - spacing / 2.0f + kRowSlack;
+        float scroll = contentRoot.transform.localPosition.y;
+        foreach (GameObject row in rows)
+        {
+            if (row == null)
+                continue;
+            bool inside = Mathf.Abs(scroll + row.transform.localPosition.y - window.center.y) <= reach;
+            if (row.active == inside)
+                continue;
+            row.SetActiveRecursively(inside);
+            if (inside)
+                row.SendMessage("RefreshEntries", SendMessageOptions.DontRequireReceiver);
+        }
+    }
+
     void Release()
     {
         if (dragDistance < kTapDistance)
@@ -82,7 +106,7 @@ public class ItemScrollList : SwipeList
         foreach (GameObject row in rows)
         {
             RaycastHit hit;
-            if (row == null || !row.collider || !row.collider.Raycast(ray, out hit, float.PositiveInfinity))
+            if (row == null || !row.active || !row.collider || !row.collider.Raycast(ray, out hit, float.PositiveInfinity))
                 continue;
             ItemEntry entry = (ItemEntry)row.GetComponent(typeof(ItemEntry));
             TankContents.instance.ToggleItem(entry.itemId);

@@ -7,6 +7,11 @@ public class ThemeCarousel : SwipeList
 {
     const float kDragFactor = 1.6f;
     const float kTapDistance = 0.1f;
+    // Half the width of a picture at full size, the size of its neighbours, and how far from
+    // the middle a picture may reach: the inside of the page's frame.
+    const float kCardHalfWidth = 2.5f;
+    const float kSideScale = 0.55f;
+    const float kWindowHalfWidth = 6.0f;
 
     public MenuPage page;
     public List<GameObject> entries = new List<GameObject>();
@@ -41,6 +46,25 @@ public class ThemeCarousel : SwipeList
         entries.Clear();
         Snap();
         selected = -1;
+    }
+
+    // The snapped picture stands full size in the middle; its neighbours shrink toward the
+    // sides, and a picture that would reach past the panel's inner edge is hidden, so that
+    // nothing spills over the page's frame.
+    void ShapeCards()
+    {
+        float scroll = contentRoot.transform.localPosition.x;
+        foreach (GameObject entry in entries)
+        {
+            if (entry == null)
+                continue;
+            float away = Mathf.Abs(scroll + entry.transform.localPosition.x);
+            float scale = Mathf.Lerp(1.0f, kSideScale, away / spacing);
+            bool inside = away + kCardHalfWidth * scale <= kWindowHalfWidth;
+            if (entry.active != inside)
+                entry.SetActiveRecursively(inside);
+            entry.transform.localScale = new Vector3(scale, scale, 1.0f);
+        }
     }
 
     public void Nudge()
@@ -91,6 +115,7 @@ public class ThemeCarousel : SwipeList
         {
             EaseContent();
         }
+        ShapeCards();
         if (muteFrames > 0)
         {
             --muteFrames;

@@ -25,7 +25,7 @@ constexpr int kTankBottom = 380;
 constexpr std::array<std::array<int, 2>, 4> kBarPoints = {{{108, 439}, {212, 439}, {10, 439}, {310, 439}}};
 constexpr const char* kHomeThemes = "160 420";
 // The theme carousel's spacing between two pictures.
-constexpr double kSpacing = 6.0;
+constexpr double kSpacing = 4.4;
 
 int ChannelDifference(const uint8_t* a, const uint8_t* b)
 {

@@ -26,17 +26,18 @@ BASE_THEMES = ["ThemeLagoon", "ThemeReef", "ThemeNight"]
 EXTRA_THEMES = ["ThemeKelp", "ThemeWreck", "ThemeArctic", "ThemeVolcano", "ThemeNeon", "ThemeCandy"]
 
 # The seven catalogue categories: their tab's button code, name and cell of the icon atlas
-# (fish, plant, castle, star).
+# (fish, plant, castle, star, rock, shell, light bulb, toy), one cell of its own each.
 CATEGORIES = [
-    (6, "Decor", 1),
-    (3, "Rocks", 2),
+    (6, "Decor", 2),
+    (3, "Rocks", 4),
     (5, "Stars", 3),
     (7, "Rare", 0),
-    (9, "Lights", 3),
-    (8, "Shells", 1),
-    (4, "Toys", 2),
+    (9, "Lights", 6),
+    (8, "Shells", 5),
+    (4, "Toys", 7),
 ]
-ICON_FRAMES = [[0.25 * CATEGORIES[c][2], 0.0] for c in range(7)]
+ICON_CELL = 1.0 / 8.0
+ICON_FRAMES = [[ICON_CELL * CATEGORIES[c][2], 0.0] for c in range(7)]
 
 FADED_MATERIALS = [
     "Menu Text", "Menu Bold Text", "Menu Panel", "Menu Backdrop", "Menu Button", "Menu Icons", "Menu Item States",
@@ -221,9 +222,9 @@ def home_page():
     ], children=[
         panel("Unlock Announcement Panel", (0, -0.6, 1.0), (12.0, 3.6)),
         text("Unlock Heading", "New in the catalogue", (0, 0.6, 0), 0.22, bold=True),
-        quad("Unlock First Icon", (-4.6, -0.3, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
+        quad("Unlock First Icon", (-4.6, -0.3, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
         text("Unlock First Name", "", (-3.9, -0.3, 0), 0.2, anchor=3, alignment=0),
-        quad("Unlock Second Icon", (-4.6, -1.3, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
+        quad("Unlock Second Icon", (-4.6, -1.3, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
         text("Unlock Second Name", "", (-3.9, -1.3, 0), 0.2, anchor=3, alignment=0),
         text("Unlock More", "and more ...", (4.2, -1.3, 0), 0.17),
     ], active=False)
@@ -235,7 +236,7 @@ def home_page():
         })], children=[
         panel("Card Panel", (0, -0.4, 1.0), (12.0, 3.0)),
         text("Card Heading", "Next unlock", (0, 0.6, 0), 0.22, bold=True),
-        quad("Card Icon", (-4.8, -0.4, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
+        quad("Card Icon", (-4.8, -0.4, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
         panel("Card Bar", (0.6, -0.4, 0.5), (8.6, 0.6), "Menu Progress Bar"),
         text("Card Soon", "Coming up soon!", (0, -1.3, 0), 0.17, active=False),
         text("Card Later", "A little more feeding", (0, -1.3, 0), 0.17, active=False),
@@ -260,7 +261,7 @@ def items_page():
         tabs.append(obj("Items Tab %d" % category, (x, 6.9, 0), [
             {"class": "MeshFilter"},
             {"class": "MeshRenderer", "materials": ["Menu Icons"]},
-            script("ColoredQuadMeshBuilder", {"uvOrigin": [0.25 * cell, 0], "uvSize": [0.25, 1], "anchor": 4,
+            script("ColoredQuadMeshBuilder", {"uvOrigin": [ICON_CELL * cell, 0], "uvSize": [ICON_CELL, 1], "anchor": 4,
                                               "offset": [0, 0], "size": [1.5, 1.5]}),
             {"class": "BoxCollider", "fields": {"m_Size": [1.8, 2.2, 0.5]}},
             script("MenuButtonCode", {"fireOnPress": 0, "buttonCode": code}),
@@ -284,7 +285,7 @@ def items_page():
         button("Items Rename", "Rename", 24, (4.8, 8.9, 0), size=(2.6, 1.0), text_size=0.18),
     ] + tabs + [
         rows,
-        quad("Items Next Icon", (-5.3, -5.6, 0), (0.9, 0.9), "Menu Icons", (0, 0), (0.25, 1), ICON_FRAMES),
+        quad("Items Next Icon", (-5.3, -5.6, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
         text("Items Next", "The next item unlocks in {0} points", (-4.6, -5.6, 0), 0.17, anchor=3, alignment=0),
         back_button("Items", "Done"),
     ]
@@ -307,7 +308,7 @@ def theme_page():
     carousel = obj("Theme Carousel", (0, 2.0, 0), [
         {"class": "BoxCollider", "fields": {"m_Size": [13.0, 6.0, 0.5]}},
         script("ThemeCarousel", {"entryPrefab": "Theme Card", "contentRoot": "Theme Cards", "listCamera": "Menu Camera",
-                                 "spacing": 6.0, "page": "Theme Page"}),
+                                 "spacing": 4.4, "page": "Theme Page"}),
     ], children=[obj("Theme Cards", (0, 0, 0))])
     locked = obj("Theme Locked", (0, -4.2, 0), children=[
         panel("Theme Locked Panel", (0, 0, 0.3), (9.0, 1.3)),
@@ -508,7 +509,7 @@ def view_rig():
         },
     }])
     # The points pop-up goes with the view, so it shows over whichever page is current.
-    bonus = obj("Bonus Popup", (0, 1.0, -RIG_Z), text_components("+{0} points!", 0.32, bold=True) + [
+    bonus = obj("Bonus Popup", (0, 1.0, -RIG_Z), text_components("+{0} point{1}!", 0.32, bold=True) + [
         {"class": "Animation", "fields": {"m_Animation": "BonusPop", "m_Animations": ["BonusPop"],
                                           "m_PlayAutomatically": False}},
         script("BonusPopup", {"label": "Bonus Popup", "pollCounter": 0}),

@@ -426,8 +426,9 @@ def make_clock_digits():
 
 
 def icon_shapes():
-    """Icon drawers over (x, y) in -1..1: points pearl, clock, food, fish, plant, decoration,
-    special star, sound on, sound off, camera."""
+    """Icon drawers over (x, y) in -1..1: points pearl, clock, food, sound on, sound off,
+    camera, and the catalogue's category cells: fish, plant, castle, star, rock, shell, light
+    bulb and toy duck."""
     def disc(x, y, r):
         return 1.0 - smoothstep(r - 0.06, r, math.hypot(x, y))
 
@@ -494,10 +495,42 @@ def icon_shapes():
             return with_alpha(mix(rgb("0a2a4a"), rgb("4ab0ff"), 0.5 - y), 1.0)
         return with_alpha(rgb("dfe6ee"), 1.0 if body or top else 0.0)
 
+    def rock(x, y):
+        lump = (x / 0.85) ** 2 + ((y + 0.15) / 0.6) ** 2 < 1.0 and y > -0.6
+        return with_alpha(mix(rgb("5a6068"), rgb("b4bcc4"), (y + 0.6) / 1.3), 1.0 if lump else 0.0)
+
+    def shell(x, y):
+        # A scallop: a fan of ribs over a small hinge.
+        r = math.hypot(x, y + 0.6)
+        angle = math.atan2(x, y + 0.6)
+        fan = r < 1.2 and abs(angle) < 1.0 and y > -0.6
+        hinge = abs(x) < 0.25 and -0.85 < y <= -0.6
+        rib = 0.5 + 0.5 * math.cos(angle * 14.0)
+        return with_alpha(mix(rgb("e0786a"), rgb("ffd8c8"), rib), 1.0 if fan or hinge else 0.0)
+
+    def bulb(x, y):
+        glass = disc(x, y - 0.2, 0.6)
+        base = abs(x) < 0.25 and -0.85 < y < -0.35
+        if base and glass < 0.5:
+            return with_alpha(rgb("8a929a"), 1.0)
+        return with_alpha(mix(rgb("ffd23a"), rgb("fffbe0"), disc(x + 0.2, y - 0.4, 0.3)), glass)
+
+    def toy(x, y):
+        # A rubber duck: a round body, a head and an orange beak.
+        body = (x / 0.8) ** 2 + ((y + 0.35) / 0.45) ** 2 < 1.0
+        head = math.hypot(x + 0.3, y - 0.35) < 0.32
+        beak = -0.95 < x < -0.58 and abs(y - 0.3) < 0.1
+        eye = math.hypot(x + 0.35, y - 0.45) < 0.06
+        if eye:
+            return (0.05, 0.05, 0.1, 1.0)
+        if beak:
+            return with_alpha(rgb("ff7a1a"), 1.0)
+        return with_alpha(rgb("ffe040"), 1.0 if body or head else 0.0)
+
     return {
         "IconPoints": pearl, "IconClock": clock, "IconFood": food, "IconSoundOn": lambda x, y: speaker(x, y, True),
         "IconSoundOff": lambda x, y: speaker(x, y, False), "IconCamera": camera,
-        "category": [fish, plant, castle, star],
+        "category": [fish, plant, castle, star, rock, shell, bulb, toy],
     }
 
 
@@ -509,11 +542,13 @@ def make_icons():
         write_png(name, 32, 32, picture(32, 32, lambda u, v: draw(u * 2 - 1, v * 2 - 1), True), True)
     cells = shapes["category"]
 
-    def atlas(u, v):
-        cell = min(int(u * 4), 3)
-        return cells[cell]((u * 4 - cell) * 2 - 1, v * 2 - 1)
+    count = len(cells)
 
-    write_png("CategoryIcons", 128, 32, picture(128, 32, atlas, True), True)
+    def atlas(u, v):
+        cell = min(int(u * count), count - 1)
+        return cells[cell]((u * count - cell) * 2 - 1, v * 2 - 1)
+
+    write_png("CategoryIcons", 32 * count, 32, picture(32 * count, 32, atlas, True), True)
 
 
 def make_progress_bar():
