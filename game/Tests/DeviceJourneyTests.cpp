@@ -1,7 +1,7 @@
 // Journeys through the device as this host plays it, on the real player: a player killed
 // without warning keeps what it had saved a second before, so a placed decoration comes back
 // and the launch counter counts the runs that never closed; the on-screen keyboard renames the
-// tank and the name is kept; tilting the device turns the screen, whose picture fills the
+// tank and the name is kept, and while it is open its field shows the text as typed; tilting the device turns the screen, whose picture fills the
 // surface and whose menu buttons still answer taps where they are seen.
 #include <gtest/gtest.h>
 
@@ -172,6 +172,47 @@ TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLau
     const std::vector<Json> kept = cancelled.GameObjectsNamed("Items Name");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].value("text", std::string()), "Coral Bay: 40 points");
+}
+
+// While the keyboard is open its area covers the bottom of the picture and its text field
+// stands above it with the text as typed: dark letters on the white field, reaching into the
+// field's right half only once the typed text is long, over keys drawn in grey.
+TEST(DeviceJourneyTest, TheOpenKeyboardShowsItsFieldWithTheTypedText)
+{
+    // The field's bar: 48 points above the keyboard's 216 at the bottom of the 480-point screen.
+    constexpr int kFieldTop = 222, kFieldBottom = 258, kFieldMiddle = 160;
+    JourneyRun journey;
+    journey.StartFrom({{"WelcomeDone", 1}});
+    const std::string screenshot = journey.GetFolder() + "/typing.png";
+    JourneyLaunch typing;
+    typing.frames = 150;
+    typing.events = JourneyTap(100, kHomeCatalogue) + JourneyTap(140, kCatalogueRename) + "145 text WWWWWWWW\n";
+    typing.arguments = {"--screenshot", screenshot};
+    const JourneyResult typed = journey.Launch(typing);
+    ExpectCleanJourney(typed);
+    const JourneyScreenshot picture(screenshot);
+    ASSERT_FALSE(picture.IsEmpty());
+    int dark[2] = {0, 0};
+    int bright = 0;
+    for (int y = kFieldTop; y < kFieldBottom; ++y)
+    {
+        for (int x = 0; x < JourneyScreenshot::kWidth; ++x)
+        {
+            const uint8_t* rgb = picture.At(x, y);
+            if (rgb[0] < 90 && rgb[1] < 90 && rgb[2] < 90)
+                ++dark[x < kFieldMiddle ? 0 : 1];
+            else if (rgb[0] > 200 && rgb[1] > 200 && rgb[2] > 200)
+                ++bright;
+        }
+    }
+    EXPECT_GT(dark[0], 100);
+    EXPECT_GT(dark[1], 100);
+    EXPECT_GT(bright, 4000);
+    // The keys' area in the bottom corner: a grey, neither the tank's blue nor the page's.
+    const uint8_t* corner = picture.At(4, JourneyScreenshot::kHeight - 4);
+    EXPECT_NEAR(corner[0], 51, 12);
+    EXPECT_NEAR(corner[1], 56, 12);
+    EXPECT_NEAR(corner[2], 66, 12);
 }
 
 // On the upright screen the device is stood on its left edge: the game turns the screen to

@@ -514,7 +514,27 @@ def view_rig():
                                           "m_PlayAutomatically": False}},
         script("BonusPopup", {"label": "Bonus Popup", "pollCounter": 0}),
     ], scale=(0, 0, 0))
-    return obj("Menu View Rig", (0, PAGE_Y, RIG_Z), children=[camera, about_camera, bonus])
+    return obj("Menu View Rig", (0, PAGE_Y, RIG_Z), children=[camera, about_camera, bonus, keyboard_cover()])
+
+
+def keyboard_cover():
+    """The on-screen keyboard's area and its text field with the text as typed, in front of
+    every page; its script lays it out from the keyboard's area while the keyboard is open."""
+    rows = "\n".join(["Q  W  E  R  T  Y  U  I  O  P", "A  S  D  F  G  H  J  K  L", "Z  X  C  V  B  N  M",
+                       "space       return"])
+    return obj("Keyboard Cover", (0, 0, -RIG_Z - 2.0), [
+        script("KeyboardCover", {"menu": "Menus", "menuCamera": "Menu Camera", "keys": "Keyboard Keys",
+                                 "keyRows": "Keyboard Key Rows", "fieldBar": "Keyboard Field Bar",
+                                 "fieldPlate": "Keyboard Field", "fieldText": "Keyboard Field Text",
+                                 "shown": False}),
+    ], children=[
+        panel("Keyboard Keys", (0, -5.5, 0.3), (14.0, 9.0), "Menu Keyboard"),
+        text("Keyboard Key Rows", rows, (0, -5.5, 0), 0.26, extra=[]),
+        panel("Keyboard Field Bar", (0, 0, 0.3), (14.0, 2.0), "Menu Keyboard Bar"),
+        panel("Keyboard Field", (0, 0, 0.2), (13.0, 1.4), "Menu Keyboard Field"),
+        obj("Keyboard Field Text", (-6.0, 0, 0), text_components("", 0.3, anchor=3, alignment=0)[:1] + [
+            {"class": "MeshRenderer", "materials": ["Menu Field Text"]}]),
+    ])
 
 
 def share_camera():
@@ -632,6 +652,10 @@ def assets():
         material("Menu Clock Digits", "MenuPanel", {"texture": "ClockDigits", "scale": [0.099, 0.56],
                                                      "offset": [0, 0.22]}),
         material("Neon Sparkle", "MenuQuad", "Sparkle", (0.6, 1.0, 0.9, 1)),
+        material("Menu Keyboard", "MenuPanel", None, (0.2, 0.22, 0.26, 1)),
+        material("Menu Keyboard Bar", "MenuPanel", None, (0.62, 0.66, 0.72, 1)),
+        material("Menu Keyboard Field", "MenuPanel", None, (1, 1, 1, 1)),
+        material("Menu Field Text", "MenuText", "Sans Texture", (0.08, 0.08, 0.12, 1)),
     ]}
 
 
