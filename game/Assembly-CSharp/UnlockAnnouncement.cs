@@ -18,9 +18,10 @@ public class UnlockAnnouncement : MonoBehaviour
     // Empties the unlock queue.
     public void ShowAnnouncement()
     {
-        firstFade = -0.5f;
-        secondFade = -1.0f;
-        moreFade = -1.5f;
+        // The first name shows at once and fades in; the others follow it.
+        firstFade = 0.0f;
+        secondFade = -0.3f;
+        moreFade = -0.6f;
         UnlockQueue queue = UnlockQueue.instance;
         moreMarker.active = queue.QueueCount > 2;
         CatalogueItem first = queue.PopFirst();

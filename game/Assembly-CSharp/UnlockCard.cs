@@ -11,6 +11,10 @@ public class UnlockCard : MonoBehaviour
     public GameObject laterBucket;
     public GameObject farBucket;
     public GameObject bar;
+    // Says over the bar how many points the next unlock still needs, so that a bar just
+    // emptied by an unlock still tells something; its scene text is the format.
+    public TextMesh pointsLabel;
+    public string pointsFormat;
     public float fill;
     public float targetFill;
     public float delay;
@@ -30,6 +34,12 @@ public class UnlockCard : MonoBehaviour
         delay = 1.0f;
         bar.renderer.material.mainTextureOffset = new Vector2(1.0f, 0.0f);
         int missing = next.unlockPoints - ProgressStore.Points;
+        if (pointsLabel)
+        {
+            if (string.IsNullOrEmpty(pointsFormat))
+                pointsFormat = pointsLabel.text;
+            pointsLabel.text = string.Format(pointsFormat, missing, missing == 1 ? "" : "s");
+        }
         if (missing < 60)
             soonBucket.active = true;
         else if (missing < 1440)

@@ -1,11 +1,14 @@
 // Journeys through the device as this host plays it, on the real player: a player killed
 // without warning keeps what it had saved a second before, so a placed decoration comes back
 // and the launch counter counts the runs that never closed; the on-screen keyboard renames the
-// tank and the name is kept, and while it is open its field shows the text as typed; tilting the device turns the screen, whose picture fills the
-// surface and whose menu buttons still answer taps where they are seen.
+// tank and the name is kept, and while it is open its field shows the text as typed; tilting
+// the device turns the screen, whose picture fills the surface and whose menu buttons still
+// answer taps where they are seen, and every page is laid out for the landscape screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Tests/GameJourneySupport.h"
@@ -21,7 +24,7 @@ using Json = nlohmann::json;
 constexpr const char* kHomeCatalogue = "57 420";
 constexpr const char* kCatalogueRename = "275 26";
 constexpr const char* kCatalogueFirstRow = "160 146";
-constexpr const char* kLandscapeHomeCatalogue = "171 280";
+constexpr const char* kLandscapeHomeCatalogue = "43 302";
 constexpr const char* kPageField = "MainMenu.currentPageNumber";
 constexpr const char* kOrientationCodeField = "ScreenInfo.orientationCode";
 
@@ -240,6 +243,79 @@ TEST(DeviceJourneyTest, ATiltToLandscapeTurnsTheScreenAndTheMenuStillAnswersTaps
     EXPECT_TRUE(landscapeCode) << result.state.dump(1);
 
     ExpectLandscapeFilled(screenshot);
+}
+
+// Every page on a landscape screen is laid out for it: its buttons stand inside the screen
+// and apart from each other, and the pages with a frame spread it across the screen, so that
+// the picture's sides show the frame where a portrait column would leave the tank.
+TEST(DeviceJourneyTest, EveryPageIsLaidOutForALandscapeScreen)
+{
+    // The landscape screen's points: 16 a unit around its centre.
+    const auto at = [](double x, double y) {
+        return std::to_string(static_cast<int>(240 + 16 * x)) + " " + std::to_string(static_cast<int>(160 - 16 * y));
+    };
+    const std::string toExtras = JourneyTap(100, at(7.4, -8.9));
+    struct Case
+    {
+        int page;
+        std::string taps;
+        bool framed;
+    };
+    const Case cases[] = {
+        {1, "", false},
+        {2, JourneyTap(100, at(-12.3, -8.9)), true},
+        {4, JourneyTap(100, at(-7.4, -8.9)), true},
+        {3, toExtras, true},
+        {6, toExtras + JourneyTap(140, at(-7.0, 4.6)), true},
+        {7, toExtras + JourneyTap(140, at(7.0, 4.6)), true},
+        {11, toExtras + JourneyTap(140, at(-7.0, 1.2)), true},
+        {12, toExtras + JourneyTap(140, at(7.0, -2.2)), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("page " + std::to_string(c.page));
+        JourneyRun journey;
+        journey.StartFrom({{"WelcomeDone", 1}, {"UnlocksInitialised", 1}, {"Points", 40}});
+        const std::string screenshot = journey.GetFolder() + "/page.png";
+        JourneyLaunch launch;
+        launch.frames = 180;
+        launch.events = c.taps;
+        launch.dumpFields = {kPageField, "MenuButtonCode.buttonCode"};
+        launch.arguments = {"--size", "480x320", "--screenshot", screenshot};
+        const JourneyResult result = journey.Launch(launch);
+        ExpectCleanJourney(result);
+        ASSERT_EQ(Field(result, "Menus", kPageField), c.page);
+        const std::vector<Json> rigs = result.GameObjectsNamed("Menu View Rig");
+        ASSERT_EQ(rigs.size(), 1u);
+        const double rigX = rigs[0]["position"][0].get<double>(), rigY = rigs[0]["position"][1].get<double>();
+        std::vector<std::pair<double, double>> buttons;
+        for (const Json& gameObject : result.state["gameObjects"])
+        {
+            if (!gameObject.value("active", false) || !gameObject.contains("fields") ||
+                !gameObject["fields"].contains("MenuButtonCode.buttonCode"))
+                continue;
+            const double x = gameObject["position"][0].get<double>() - rigX;
+            const double y = gameObject["position"][1].get<double>() - rigY;
+            if (std::fabs(x) > 50.0)
+                continue; // a button of another page
+            EXPECT_LT(std::fabs(x), 15.0 - 1.9) << gameObject["name"];
+            EXPECT_LT(std::fabs(y), 10.0 - 0.6) << gameObject["name"];
+            for (const auto& [otherX, otherY] : buttons)
+                EXPECT_TRUE(std::fabs(x - otherX) > 1.9 || std::fabs(y - otherY) > 1.0) << gameObject["name"];
+            buttons.emplace_back(x, y);
+        }
+        EXPECT_GE(buttons.size(), 1u);
+        const JourneyScreenshot picture(screenshot, JourneyScreenshot::kHeight, JourneyScreenshot::kWidth);
+        ASSERT_FALSE(picture.IsEmpty());
+        if (!c.framed)
+            continue;
+        // The frame's dark backdrop at both sides, a little inside the picture's edges.
+        for (const int x : {24, 455})
+        {
+            const uint8_t* rgb = picture.At(x, 120);
+            EXPECT_LT(rgb[0] + rgb[1] + rgb[2], 200) << "column " << x;
+        }
+    }
 }
 
 // A window asked for wider than tall is a device held on its side: once the tank runs, the

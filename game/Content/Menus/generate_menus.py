@@ -37,6 +37,9 @@ CATEGORIES = [
     (4, "Toys", 7),
 ]
 ICON_CELL = 1.0 / 8.0
+# The tabs' row on a portrait page: inside the frame, icons and names whole.
+TAB_SPACING = 1.75
+TAB_LEFT = -3.0 * TAB_SPACING
 ICON_FRAMES = [[ICON_CELL * CATEGORIES[c][2], 0.0] for c in range(7)]
 
 FADED_MATERIALS = [
@@ -158,16 +161,47 @@ def nine_slice(name, position, size, border, uv_border, material="Menu Panel", c
 def background(prefix, height=19.4, y=0.0):
     """The page's frame over a dark backdrop that keeps the tank from showing through; the
     frame's rounded corners are those of the panel texture whatever the page's height."""
-    return nine_slice(prefix + " Background", (0, y, 1.0), (13.0, height), (0.9, 0.9), (0.2, 0.2), children=[
-        panel(prefix + " Backdrop", (0, 0, 0.2), (12.2, height - 0.8), "Menu Backdrop")])
+    return land(nine_slice(prefix + " Background", (0, y, 1.0), (13.0, height), (0.9, 0.9), (0.2, 0.2), children=[
+        panel(prefix + " Backdrop", (0, 0, 0.2), (12.2, height - 0.8), "Menu Backdrop")]), (0, y), (LAND_WIDE, 1.0, 1.0))
 
 
 def title(prefix, words, y=8.8):
-    return text(prefix + " Title", words, (0, y, 0), 0.3, bold=True)
+    return land(text(prefix + " Title", words, (0, y, 0), 0.3, bold=True), (0, y - 0.1), LAND_TEXT)
 
 
 def back_button(prefix, label="Back", position=(0, -8.6, 0)):
-    return button(prefix + " Back", label, 2, position)
+    return land(button(prefix + " Back", label, 2, position), (0, -8.5), 1.2)
+
+
+# ---------------------------------------------------------------- landscape layouts
+
+def land(made, position, scale=None):
+    """Gives the object its landscape placement: a layout script that moves and scales it
+    between its portrait place (as made) and this one whenever the screen's shape changes. The
+    scale is a factor of the portrait scale, or the landscape scale itself when it is a tuple."""
+    portrait_scale = made.get("scale", [1.0, 1.0, 1.0])
+    if scale is None:
+        landscape_scale = portrait_scale
+    elif isinstance(scale, tuple):
+        landscape_scale = [float(v) for v in scale]
+    else:
+        landscape_scale = [v * scale for v in portrait_scale]
+    position = [float(v) for v in position] + [made["position"][2]] * (3 - len(position))
+    portrait = {"scale": portrait_scale, "position": made["position"]}
+    landscape = {"scale": landscape_scale, "position": position}
+    made["components"].append(script("FollowOrbit", {
+        "landscapeLayout": landscape, "portraitLayout": portrait,
+        "flippedPortraitLayout": portrait, "flippedLandscapeLayout": landscape,
+        "currentCode": 0, "landscapeCaptured": True, "portraitCaptured": True,
+        "flippedPortraitCaptured": True, "flippedLandscapeCaptured": True,
+    }))
+    return made
+
+
+# A landscape screen shows 30 units across the menu camera's 20 of height: the pages spread
+# over the width, their frames widened and their text a quarter larger.
+LAND_WIDE = 2.2
+LAND_TEXT = 1.25
 
 
 # ---------------------------------------------------------------- the pages
@@ -179,7 +213,7 @@ def clock():
     for name, x in (("Hour Tens", -1.15), ("Hour Units", -0.55), ("Minute Tens", 0.55), ("Minute Units", 1.15)):
         digits.append(panel("Clock " + name, (x, 0, 0), (0.55, 0.8), "Menu Clock Digits", extra=[
             script("AtlasOffset", {"cell": 0, "offsetY": 0.22, "cellWidth": 0.099})]))
-    return obj("Home Clock", (4.6, 9.2, 0), [
+    clock = obj("Home Clock", (0, 0, 0), [
         {"class": "Animation", "fields": {"m_Animation": "ClockPop", "m_Animations": ["ClockPop"],
                                           "m_PlayAutomatically": False}},
         script("ClockDigits", {"hourTens": "Clock Hour Tens.AtlasOffset", "hourUnits": "Clock Hour Units.AtlasOffset",
@@ -189,29 +223,36 @@ def clock():
         text("Clock Colon", ":", (0, 0.05, 0), 0.3),
         panel("Clock Icon", (-2.1, 0, 0), (0.8, 0.8), "Menu Icon Clock"),
     ])
+    # The clock pops by its scale: its corner holds the place of each screen shape.
+    return land(obj("Home Clock Corner", (4.6, 9.2, 0), children=[clock]), (12.0, 9.1), LAND_TEXT)
 
 
 def home_page():
     """Page 1: the tank with the button bar, the unlock announcement, the progress card and the
     clock."""
     bar = [
-        panel("Home Bar", (0, -8.3, 1.0), (13.0, 3.5), extra=[script("MaterialChoice")]),
-        button("Home Items", "Catalogue", 0, (-4.3, -7.5, 0),
-               children=[quad("Home Unlock Blinker", (1.7, 0.45, -0.1), (0.8, 0.8), "Menu Sparkle")]),
-        button("Home Themes", "Themes", 10, (0, -7.5, 0)),
-        button("Home Feed", "Feed", 12, (-4.3, -9.1, 0)),
-        button("Home Arrange", "Arrange", 25, (0, -9.1, 0)),
+        # On a landscape screen the bar is one row of buttons along the bottom.
+        land(panel("Home Bar", (0, -8.3, 1.0), (13.0, 3.5), extra=[script("MaterialChoice")]), (0, -8.9),
+             (29.4, 2.2, 1.0)),
+        land(button("Home Items", "Catalogue", 0, (-4.3, -7.5, 0),
+                    children=[quad("Home Unlock Blinker", (1.7, 0.45, -0.1), (0.8, 0.8), "Menu Sparkle")]),
+             (-12.3, -8.9)),
+        land(button("Home Themes", "Themes", 10, (0, -7.5, 0)), (-7.4, -8.9)),
+        land(button("Home Feed", "Feed", 12, (-4.3, -9.1, 0)), (-2.5, -8.9)),
+        land(button("Home Arrange", "Arrange", 25, (0, -9.1, 0)), (2.5, -8.9)),
         obj("Home Extras Group", (0, 0, 0), children=[
-            button("Home Extras", "Extras", 1, (4.3, -7.5, 0)),
-            button("Home Link", "Our site", 27, (4.3, -9.1, 0)),
+            land(button("Home Extras", "Extras", 1, (4.3, -7.5, 0)), (7.4, -8.9)),
+            land(button("Home Link", "Our site", 27, (4.3, -9.1, 0)), (12.3, -8.9)),
         ]),
         # The food the feed button drops, shown while a feeder is in the tank.
-        quad("Home Tool", (-5.8, -5.6, 0), (0.9, 0.9), "Menu Food Icons", (0, 0), (0.25, 1),
-             frames=[[0.0, 0.0], [0.25, 0.0], [0.5, 0.0]]),
-        text("Home Arrange Note", "Arrange: drag an item along the sand", (0, -5.6, 0), 0.17, active=False),
-        text("Home Feed Note", "Feed: tap the tank to drop food", (0, -5.6, 0), 0.17, active=False),
+        land(quad("Home Tool", (-5.8, -5.6, 0), (0.9, 0.9), "Menu Food Icons", (0, 0), (0.25, 1),
+                  frames=[[0.0, 0.0], [0.25, 0.0], [0.5, 0.0]]), (-2.5, -7.1)),
+        land(text("Home Arrange Note", "Arrange: drag an item along the sand", (0, -5.6, 0), 0.17, active=False),
+             (6.0, -7.1), LAND_TEXT),
+        land(text("Home Feed Note", "Feed: tap the tank to drop food", (0, -5.6, 0), 0.17, active=False),
+             (6.0, -7.1), LAND_TEXT),
     ]
-    announcement = obj("Unlock Announcement", (0, 7.6, 0), [
+    announcement = land(obj("Unlock Announcement", (0, 7.6, 0), [
         script("UnlockAnnouncement", {
             "firstLabel": "Unlock First Name", "secondLabel": "Unlock Second Name",
             "firstIcon": "Unlock First Icon", "secondIcon": "Unlock Second Icon", "moreMarker": "Unlock More",
@@ -227,21 +268,23 @@ def home_page():
         quad("Unlock Second Icon", (-4.6, -1.3, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
         text("Unlock Second Name", "", (-3.9, -1.3, 0), 0.2, anchor=3, alignment=0),
         text("Unlock More", "and more ...", (4.2, -1.3, 0), 0.17),
-    ], active=False)
-    card = obj("Unlock Card", (0, 3.6, 0), [
+    ], active=False), (-7.9, 6.6), 1.1)
+    card = land(obj("Unlock Card", (0, 3.6, 0), [
         script("UnlockCard", {
             "categoryIcon": "Card Icon", "soonBucket": "Card Soon", "laterBucket": "Card Later",
-            "farBucket": "Card Far", "bar": "Card Bar", "fill": 0.0, "targetFill": 0.0, "delay": 0.0,
+            "farBucket": "Card Far", "bar": "Card Bar", "pointsLabel": "Card Points", "fill": 0.0,
+            "targetFill": 0.0, "delay": 0.0,
             "fade": 1.0,
         })], children=[
         panel("Card Panel", (0, -0.4, 1.0), (12.0, 3.0)),
         text("Card Heading", "Next unlock", (0, 0.6, 0), 0.22, bold=True),
         quad("Card Icon", (-4.8, -0.4, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
         panel("Card Bar", (0.6, -0.4, 0.5), (8.6, 0.6), "Menu Progress Bar"),
+        text("Card Points", "{0} more point{1}", (0.6, -0.4, 0), 0.16),
         text("Card Soon", "Coming up soon!", (0, -1.3, 0), 0.17, active=False),
         text("Card Later", "A little more feeding", (0, -1.3, 0), 0.17, active=False),
         text("Card Far", "A long way to go", (0, -1.3, 0), 0.17, active=False),
-    ], active=False)
+    ], active=False), (7.9, 6.5), 1.1)
     catalogue = script("CataloguePage", {
         "catalogueButton": "Home Items", "unlockBlinker": "Home Unlock Blinker", "arrangeButton": "Home Arrange",
         "earlyProgressButton": "Home Themes", "toolButton": "Home Tool", "barExtra": "Home Extras Group",
@@ -257,23 +300,25 @@ def items_page():
     the tank's name with the points and what unlocks next."""
     tabs = []
     for category, (code, name, cell) in enumerate(CATEGORIES):
-        x = -5.7 + 1.9 * category
-        tabs.append(obj("Items Tab %d" % category, (x, 6.9, 0), [
+        x = TAB_LEFT + TAB_SPACING * category
+        # On a landscape screen the tabs stand in two rows left of the list.
+        row, column = divmod(category, 4)
+        tabs.append(land(obj("Items Tab %d" % category, (x, 6.9, 0), [
             {"class": "MeshFilter"},
             {"class": "MeshRenderer", "materials": ["Menu Icons"]},
             script("ColoredQuadMeshBuilder", {"uvOrigin": [ICON_CELL * cell, 0], "uvSize": [ICON_CELL, 1], "anchor": 4,
-                                              "offset": [0, 0], "size": [1.5, 1.5]}),
-            {"class": "BoxCollider", "fields": {"m_Size": [1.8, 2.2, 0.5]}},
+                                              "offset": [0, 0], "size": [1.4, 1.4]}),
+            {"class": "BoxCollider", "fields": {"m_Size": [TAB_SPACING, 2.2, 0.5]}},
             script("MenuButtonCode", {"fireOnPress": 0, "buttonCode": code}),
         ], children=[
             text("Items Tab Name %d" % category, name, (0, -1.1, 0), 0.14),
             quad("Items Tab Blink %d" % category, (0.6, 0.6, -0.1), (0.7, 0.7), "Menu Sparkle"),
-        ]))
-    rows = obj("Item List", (0, 0.6, 0), [
+        ]), (-12.6 + 2.6 * column, 5.4 - 3.4 * row), LAND_TEXT))
+    rows = land(obj("Item List", (0, 0.6, 0), [
         {"class": "BoxCollider", "fields": {"m_Size": [12.0, 8.5, 0.5]}},
         script("ItemScrollList", {"entryPrefab": "Item Row", "contentRoot": "Item Rows", "listCamera": "Menu Camera",
                                   "spacing": 1.6, "page": "Items Page"}),
-    ], children=[obj("Item Rows", (0, 3.3, 0))])
+    ], children=[obj("Item Rows", (0, 3.3, 0))]), (6.3, 1.4), 1.15)
     panel_script = script("ItemListPanel", {
         "nameLabel": "Items Name", "nextLabel": "Items Next", "nextIcon": "Items Next Icon",
         "itemList": "Item List", "tabs": ["Items Tab %d" % c for c in range(7)],
@@ -281,12 +326,15 @@ def items_page():
     })
     children = [
         background("Items"),
-        text("Items Name", "{0}: {1} points", (-0.9, 8.9, 0), 0.24, bold=True),
-        button("Items Rename", "Rename", 24, (4.8, 8.9, 0), size=(2.6, 1.0), text_size=0.18),
+        land(text("Items Name", "{0}: {1} points", (-0.9, 8.9, 0), 0.24, bold=True), (-5.0, 8.8), LAND_TEXT),
+        land(button("Items Rename", "Rename", 24, (4.8, 8.9, 0), size=(2.6, 1.0), text_size=0.18), (11.0, 8.8),
+             LAND_TEXT),
     ] + tabs + [
         rows,
-        quad("Items Next Icon", (-5.3, -5.6, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
-        text("Items Next", "The next item unlocks in {0} points", (-4.6, -5.6, 0), 0.17, anchor=3, alignment=0),
+        land(quad("Items Next Icon", (-5.3, -5.6, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
+             (-13.0, -2.6), LAND_TEXT),
+        land(text("Items Next", "The next item unlocks in {0} points", (-4.6, -5.6, 0), 0.17, anchor=3, alignment=0),
+             (-12.2, -2.6), LAND_TEXT),
         back_button("Items", "Done"),
     ]
     return page("Items Page", 2, 2, [panel_script], children)
@@ -305,23 +353,24 @@ def item_row_prefab():
 
 def theme_page():
     """Page 4: the themes in a carousel; apply the snapped one or see the points it needs."""
-    carousel = obj("Theme Carousel", (0, 2.0, 0), [
+    carousel = land(obj("Theme Carousel", (0, 2.0, 0), [
         {"class": "BoxCollider", "fields": {"m_Size": [13.0, 6.0, 0.5]}},
         script("ThemeCarousel", {"entryPrefab": "Theme Card", "contentRoot": "Theme Cards", "listCamera": "Menu Camera",
                                  "spacing": 4.4, "page": "Theme Page"}),
-    ], children=[obj("Theme Cards", (0, 0, 0))])
-    locked = obj("Theme Locked", (0, -4.2, 0), children=[
+    ], children=[obj("Theme Cards", (0, 0, 0))]), (0, 1.4), 1.35)
+    locked = land(obj("Theme Locked", (0, -4.2, 0), children=[
         panel("Theme Locked Panel", (0, 0, 0.3), (9.0, 1.3)),
         text("Theme Locked Text", "This theme needs {0}", (0, 0, 0), 0.2),
-    ])
+    ]), (0, -5.2), LAND_TEXT)
     chooser = script("ThemeChooser", {"applyButton": "Theme Apply", "lockedInfo": "Theme Locked",
                                       "carousel": "Theme Carousel", "page": "Theme Page"})
     children = [
         background("Theme"),
         title("Theme", "Choose a theme"),
-        text("Theme Hint", "Swipe the pictures, then apply", (0, 7.5, 0), 0.17),
+        land(text("Theme Hint", "Swipe the pictures, then apply", (0, 7.5, 0), 0.17), (0, 7.2), LAND_TEXT),
         carousel,
-        button("Theme Apply", "Apply theme", 13, (0, -4.2, 0), size=(5.0, 1.3), active=False),
+        land(button("Theme Apply", "Apply theme", 13, (0, -4.2, 0), size=(5.0, 1.3), active=False), (0, -5.2),
+             LAND_TEXT),
         locked,
         back_button("Theme"),
     ]
@@ -339,14 +388,14 @@ def welcome():
     tap-block notice up while the welcome's tips follow one another, pay the early reward (a
     point, tip 2), ask for tip 5, and end with the welcome's reward (a point, tip 4), which
     marks the welcome done and so hides it."""
-    return text("Tips Welcome", "Welcome to Fennoway!", (0, 8.9, 0), 0.3, bold=True, active=False, extra=[
+    return land(text("Tips Welcome", "Welcome to Fennoway!", (0, 8.9, 0), 0.3, bold=True, active=False, extra=[
         {"class": "Animation", "fields": {"m_Animation": "WelcomeTips", "m_Animations": ["WelcomeTips"],
                                           "m_PlayAutomatically": True}},
         script("DisplayFlagMessages"),
         script("TipRewardTwo"),
         script("TipFive"),
         script("TipRewardFour"),
-    ])
+    ]), (0, 8.8), LAND_TEXT)
 
 
 def tips_page():
@@ -366,12 +415,19 @@ def tips_page():
     })
     children = [
         welcome(),
-        text("Tips Welcome Back", "Welcome back to your tank", (0, 8.9, 0), 0.3, bold=True, active=False),
-        text("Tip Text", "", (0, 6.4, 0), 0.17, children=[panel("Tip Panel", (0, 0, 1.0), (13.0, 3.6))]),
-        text("Tips Tap Block", "More welcome tips follow in a moment", (0, -4.3, 0), 0.15, active=False),
-        text("Tips Launch Message", "", (0, -6.2, 0), 0.15, extra=[script("LaunchMessageLabel")]),
-        button("Tips Catalogue", "Catalogue", 0, (-3.3, -8.6, 0)),
-        button("Tips Close", "To the tank", 2, (3.3, -8.6, 0)),
+        land(text("Tips Welcome Back", "Welcome back to your tank", (0, 8.9, 0), 0.3, bold=True, active=False),
+             (0, 8.8), LAND_TEXT),
+        land(text("Tip Text", "", (0, 6.4, 0), 0.17, children=[panel("Tip Panel", (0, 0, 1.0), (13.0, 3.6))]),
+             (0, 5.6), 1.3),
+        # The notice and the launch message stand on a dark strip of their own, readable over
+        # the sand and the props of any theme.
+        land(obj("Tips Notes", (0, -5.25, 0), children=[
+            panel("Tips Notes Panel", (0, 0, 1.0), (12.6, 3.0), "Menu Backdrop"),
+            text("Tips Tap Block", "More welcome tips follow in a moment", (0, 0.85, 0), 0.15, active=False),
+            text("Tips Launch Message", "", (0, -0.45, 0), 0.15, extra=[script("LaunchMessageLabel")]),
+        ]), (0, -5.0), LAND_TEXT),
+        land(button("Tips Catalogue", "Catalogue", 0, (-3.3, -8.6, 0)), (-8.0, -8.5), 1.2),
+        land(button("Tips Close", "To the tank", 2, (3.3, -8.6, 0)), (8.0, -8.5), 1.2),
     ]
     return page("Tips Page", 9, 1, [ticker], children)
 
@@ -381,12 +437,12 @@ def extras_page():
     children = [
         background("Extras"),
         title("Extras", "Extras"),
-        button("Extras Settings", "Settings", 16, (0, 5.6, 0), size=(7.0, 1.4)),
-        button("Extras About", "About Fennoway", 17, (0, 3.6, 0), size=(7.0, 1.4)),
-        button("Extras Share", "Share your tank", 20, (0, 1.6, 0), size=(7.0, 1.4)),
-        button("Extras Support", "Support", 15, (0, -0.4, 0), size=(7.0, 1.4)),
-        button("Extras News", "News", 18, (0, -2.4, 0), size=(7.0, 1.4)),
-        button("Extras More", "More", 19, (0, -4.4, 0), size=(7.0, 1.4)),
+        land(button("Extras Settings", "Settings", 16, (0, 5.6, 0), size=(7.0, 1.4)), (-7.0, 4.6), LAND_TEXT),
+        land(button("Extras About", "About Fennoway", 17, (0, 3.6, 0), size=(7.0, 1.4)), (7.0, 4.6), LAND_TEXT),
+        land(button("Extras Share", "Share your tank", 20, (0, 1.6, 0), size=(7.0, 1.4)), (-7.0, 1.2), LAND_TEXT),
+        land(button("Extras Support", "Support", 15, (0, -0.4, 0), size=(7.0, 1.4)), (7.0, 1.2), LAND_TEXT),
+        land(button("Extras News", "News", 18, (0, -2.4, 0), size=(7.0, 1.4)), (-7.0, -2.2), LAND_TEXT),
+        land(button("Extras More", "More", 19, (0, -4.4, 0), size=(7.0, 1.4)), (7.0, -2.2), LAND_TEXT),
         back_button("Extras"),
     ]
     return page("Extras Page", 3, 3, [], children)
@@ -400,11 +456,13 @@ def settings_page():
     rows = []
     for y, code, kind, icon in ((4.6, 21, "Clock", "Menu Icon Clock"), (2.2, 22, "Sound", "Menu Icon Sound"),
                                 (-0.2, 23, "Camera", "Menu Icon Camera")):
-        rows.append(button("Settings " + kind, "", code, (0.7, y, 0), size=(10.0, 1.6), text_size=0.2,
-                           label_name="Settings %s Label" % kind,
-                           children=[panel("Settings %s Icon" % kind, (-5.8, 0, 0.1), (1.2, 1.2), icon)]))
+        rows.append(land(button("Settings " + kind, "", code, (0.7, y, 0), size=(10.0, 1.6), text_size=0.2,
+                                label_name="Settings %s Label" % kind,
+                                children=[panel("Settings %s Icon" % kind, (-5.8, 0, 0.1), (1.2, 1.2), icon)]),
+                         (0.9, y * 1.25 - 1.4), LAND_TEXT))
     children = [background("Settings"), title("Settings", "Settings"),
-                text("Settings Hint", "Tap a setting to change it", (0, 7.3, 0), 0.17)] + rows + \
+                land(text("Settings Hint", "Tap a setting to change it", (0, 7.3, 0), 0.17), (0, 7.1), LAND_TEXT)] + \
+               rows + \
                [back_button("Settings")]
     return page("Settings Page", 6, 5, [panel_script], children)
 
@@ -432,23 +490,25 @@ def about_page():
         script("ScrollingText", {"contentRoot": "About Text", "listCamera": "Menu Camera", "scrollRange": 6.0,
                                  "autoMode": False, "spacing": 0.0}),
     ], children=[obj("About Text", (0, 5.5, 0), text_components(credits, 0.2, anchor=1), layer=ABOUT_TEXT_LAYER)])
-    link = text("About Link", "www.fennoway.example", (0, -6.4, 0), 0.2, extra=[
+    link = land(text("About Link", "www.fennoway.example", (0, -6.4, 0), 0.2, extra=[
         {"class": "BoxCollider", "fields": {"m_Size": [8.0, 1.2, 0.5]}},
         script("LinkButton", assembly="Assembly-VorixScript.dll"),
-    ])
-    children = [background("About"), title("About", "About"), scroller, link, back_button("About")]
+    ]), (0, -6.6), LAND_TEXT)
+    children = [background("About"), title("About", "About"), land(scroller, (0, 0.5), LAND_TEXT), link,
+                back_button("About")]
     return page("About Page", 7, 6, [], children)
 
 
 def share_page():
     """Page 11: a picture of the tank from the share camera, sent by mail where the device can."""
-    preview = panel("Share Preview", (0, 2.4, 0.5), (8.0, 8.0), "Menu Share Preview", extra=[script("VisibilityRelay")])
+    preview = land(panel("Share Preview", (0, 2.4, 0.5), (8.0, 8.0), "Menu Share Preview",
+                         extra=[script("VisibilityRelay")]), (-6.0, 0.6), (11.0, 11.0, 1.0))
     children = [
         background("Share"),
         title("Share", "Share your tank"),
         preview,
-        text("Share Note", "Send this picture to a friend", (0, -2.6, 0), 0.17),
-        button("Share Mail", "Send by mail", 26, (0, -4.6, 0), size=(6.0, 1.4)),
+        land(text("Share Note", "Send this picture to a friend", (0, -2.6, 0), 0.17), (7.0, 2.0), LAND_TEXT),
+        land(button("Share Mail", "Send by mail", 26, (0, -4.6, 0), size=(6.0, 1.4)), (7.0, -0.6), LAND_TEXT),
         back_button("Share"),
     ]
     return page("Share Page", 11, 7, [script("MailButton", {"mailButtonObject": "Share Mail"})], children)
@@ -459,9 +519,9 @@ def more_page():
     children = [
         background("More"),
         title("More", "More"),
-        button("More Restart", "Start the tank again", 28, (0, 4.6, 0), size=(8.0, 1.4)),
-        button("More Games", "More games", 29, (0, 2.6, 0), size=(8.0, 1.4)),
-        button("More Site", "Our site", 27, (0, 0.6, 0), size=(8.0, 1.4)),
+        land(button("More Restart", "Start the tank again", 28, (0, 4.6, 0), size=(8.0, 1.4)), (0, 4.4), LAND_TEXT),
+        land(button("More Games", "More games", 29, (0, 2.6, 0), size=(8.0, 1.4)), (0, 1.5), LAND_TEXT),
+        land(button("More Site", "Our site", 27, (0, 0.6, 0), size=(8.0, 1.4)), (0, -1.4), LAND_TEXT),
         back_button("More"),
     ]
     return page("More Page", 12, 9, [], children)
@@ -469,7 +529,7 @@ def more_page():
 
 def reload_page():
     """Page 10: shown while the scene is loaded again (and at the start of the scene)."""
-    children = [text("Reload Text", "Filling the tank ...", (0, 0, 0), 0.3, bold=True)]
+    children = [land(text("Reload Text", "Filling the tank ...", (0, 0, 0), 0.3, bold=True), (0, 0), LAND_TEXT)]
     return page("Reload Page", 10, 8, [], children)
 
 
