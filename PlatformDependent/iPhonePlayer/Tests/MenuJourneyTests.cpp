@@ -100,7 +100,7 @@ TEST_F(MenuJourneyTest, TheThemeChooserAppliesAThemeThePointsAllowAndRefusesOneT
 {
     // The same gestures each time: open the themes, swipe two pictures on to the night theme
     // (5000 points), tap where its apply button shows.
-    const std::string events = JourneyTap(100, kHomeThemes) + SwipeLeft(140, 6) + JourneyTap(170, kThemeApply);
+    const std::string events = JourneyTap(100, kHomeThemes) + SwipeLeft(140, 5) + JourneyTap(170, kThemeApply);
     StartFrom({{"Points", 6000}, {"WelcomeDone", 1}, {"EarlyProgress", 1}, {"UnlocksInitialised", 1}});
     const JourneyResult allowed = Launch(200, events);
     ExpectCleanRun(allowed);
