@@ -23,8 +23,10 @@ public:
     static constexpr float kMinimumPinchRadius = 4.0f;
     // One wheel notch spreads the fingers by this factor (towards the user: brings them together).
     static constexpr float kWheelNotchFactor = 1.1f;
-    // The wheel's pinch lifts its fingers after the wheel rested this long.
-    static constexpr double kWheelRestSeconds = 0.3;
+    // The wheel's pinch lifts its fingers after the wheel rested this long: long enough that
+    // the notches of a slow turn, a few tenths of a second apart, make one pinch that keeps
+    // spreading, where each notch on its own would only put the fingers down.
+    static constexpr double kWheelRestSeconds = 0.75;
     // An arrow key tilts the device onto that edge: gravity pulls this much along its axis.
     static constexpr float kTilt = 1.0f;
 

@@ -163,10 +163,22 @@ TEST_F(WindowInputMapperTest, TheWheelPinchesAboutThePointerAcrossFramesAndLifts
     ExpectPinch(AfterFrame(1.09 + WindowInputMapper::kWheelRestSeconds), HostTouch::kEnded, 160 - r / (f * f),
                 160 + r / (f * f), 240);
     EXPECT_TRUE(AfterFrame(5.0).empty());
+    // A slow turn, a notch every half second with frames between: one pinch that keeps
+    // spreading, each notch a step further than the last.
+    ExpectPinch(Map(Wheel(1), 5.1), HostTouch::kBegan, 160 - r, 160 + r, 240);
+    ExpectPinch(AfterFrame(5.13), HostTouch::kMoved, 160 - r * f, 160 + r * f, 240);
+    for (double frame = 5.16; frame < 5.6; frame += 0.033)
+        EXPECT_TRUE(AfterFrame(frame).empty()) << frame;
+    EXPECT_TRUE(Map(Wheel(1), 5.6).empty());
+    ExpectPinch(AfterFrame(5.63), HostTouch::kMoved, 160 - r * f * f, 160 + r * f * f, 240);
+    EXPECT_TRUE(Map(Wheel(1), 6.1).empty());
+    ExpectPinch(AfterFrame(6.13), HostTouch::kMoved, 160 - r * f * f * f, 160 + r * f * f * f, 240);
+    ExpectPinch(AfterFrame(6.2 + WindowInputMapper::kWheelRestSeconds), HostTouch::kEnded, 160 - r * f * f * f,
+                160 + r * f * f * f, 240);
     // A right-button pinch takes no wheel.
     Map(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10));
-    EXPECT_TRUE(Map(Wheel(3), 6.0).empty());
-    EXPECT_TRUE(AfterFrame(6.1).empty());
+    EXPECT_TRUE(Map(Wheel(3), 8.0).empty());
+    EXPECT_TRUE(AfterFrame(8.1).empty());
 }
 
 TEST_F(WindowInputMapperTest, KeysAreTheDeviceEventsAndArrowsTiltTheDevice)
