@@ -29,6 +29,8 @@ constexpr const char* kPageField = "MainMenu.currentPageNumber";
 constexpr const char* kWebPageNote = "Plug-in layer: web page asked for ";
 // The tank scene loads at this frame; the welcome's first reward comes six seconds after.
 constexpr int kEarlyRewardFrame = 63 + 2 + 180;
+// The welcome's own reward, its second point, twelve seconds later.
+constexpr int kWelcomeRewardFrame = kEarlyRewardFrame + 360;
 
 const std::map<std::string, int> kReturning = {{"WelcomeDone", 1}, {"UnlocksInitialised", 1}};
 
@@ -129,9 +131,10 @@ TEST(ExtrasJourneyTest, SupportNewsAndTheFurtherPageOpenTheirPagesAndReturn)
     EXPECT_EQ(CurrentPage(restarted), 1) << restarted.state.dump(1);
 }
 
-// The welcome's first point brings its tip back with the "+1 points!" pop-up over it: the pop-up
-// goes with the menu's view, so it stands over the tips page and its text is in the picture.
-TEST(ExtrasJourneyTest, TheWelcomesPointShowsItsPopupOverTheTips)
+// Each of the welcome's two points brings its tip back with the "+1 point!" pop-up over it: the
+// pop-up goes with the menu's view, so it stands over the tips page and its text is in the
+// picture.
+TEST(ExtrasJourneyTest, TheWelcomesPointsShowTheirPopupOverTheTips)
 {
     // The pop-up's text line, one unit above the middle of the screen.
     constexpr int kPopupTop = 200, kPopupBottom = 232;
@@ -159,6 +162,20 @@ TEST(ExtrasJourneyTest, TheWelcomesPointShowsItsPopupOverTheTips)
     const int shown = PopupTextPixels(with, kPopupTop, kPopupBottom);
     EXPECT_GT(shown, 80);
     EXPECT_GT(shown, 4 * PopupTextPixels(without, kPopupTop, kPopupBottom));
+    EXPECT_EQ(popups[0].value("text", std::string()), "+1 point!");
+
+    JourneyRun second;
+    const std::string secondShot = second.GetFolder() + "/second.png";
+    const JourneyResult welcomed = Launch(second, kWelcomeRewardFrame + 45, "", secondShot);
+    ExpectCleanJourney(welcomed);
+    EXPECT_EQ(CurrentPage(welcomed), 9) << welcomed.state.dump(1);
+    EXPECT_EQ(second.SavedInt("Points"), 2);
+    const std::vector<Json> again = welcomed.GameObjectsNamed("Bonus Popup");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].value("text", std::string()), "+1 point!");
+    const JourneyScreenshot secondPopup(secondShot);
+    ASSERT_FALSE(secondPopup.IsEmpty());
+    EXPECT_GT(PopupTextPixels(secondPopup, kPopupTop, kPopupBottom), 4 * PopupTextPixels(without, kPopupTop, kPopupBottom));
 }
 
 // Dragged up as far as it goes, the about page's text moves inside its window, but nothing of
