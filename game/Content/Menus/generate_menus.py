@@ -222,6 +222,8 @@ def clock():
     ], children=digits + [
         text("Clock Colon", ":", (0, 0.05, 0), 0.3),
         panel("Clock Icon", (-2.1, 0, 0), (0.8, 0.8), "Menu Icon Clock"),
+        # The digits' dark plate keeps them readable over the light water of some themes.
+        panel("Clock Plate", (-0.5, 0, 1.0), (4.6, 1.1), "Menu Backdrop"),
     ])
     # The clock pops by its scale: its corner holds the place of each screen shape.
     return land(obj("Home Clock Corner", (4.6, 9.2, 0), children=[clock]), (12.0, 9.1), LAND_TEXT)
@@ -388,14 +390,16 @@ def welcome():
     tap-block notice up while the welcome's tips follow one another, pay the early reward (a
     point, tip 2), ask for tip 5, and end with the welcome's reward (a point, tip 4), which
     marks the welcome done and so hides it."""
-    return land(text("Tips Welcome", "Welcome to Fennoway!", (0, 8.9, 0), 0.3, bold=True, active=False, extra=[
+    welcome_line = text("Tips Welcome", "Welcome to Fennoway!", (0, 0, 0), 0.3, bold=True, active=False, extra=[
         {"class": "Animation", "fields": {"m_Animation": "WelcomeTips", "m_Animations": ["WelcomeTips"],
                                           "m_PlayAutomatically": True}},
         script("DisplayFlagMessages"),
         script("TipRewardTwo"),
         script("TipFive"),
         script("TipRewardFour"),
-    ]), (0, 8.8), LAND_TEXT)
+    ])
+    # The clip pops the line by its scale: its place holds the layout of each screen shape.
+    return land(obj("Tips Welcome Place", (0, 8.9, 0), children=[welcome_line]), (0, 8.8), LAND_TEXT)
 
 
 def tips_page():
@@ -415,6 +419,8 @@ def tips_page():
     })
     children = [
         welcome(),
+        # One of the two lines is always up: a dark plate behind them reads over any theme's water.
+        land(panel("Tips Title Plate", (0, 8.9, 1.0), (11.6, 1.2), "Menu Backdrop"), (0, 8.8), LAND_TEXT),
         land(text("Tips Welcome Back", "Welcome back to your tank", (0, 8.9, 0), 0.3, bold=True, active=False),
              (0, 8.8), LAND_TEXT),
         land(text("Tip Text", "", (0, 6.4, 0), 0.17, children=[panel("Tip Panel", (0, 0, 1.0), (13.0, 3.6))]),
@@ -426,8 +432,8 @@ def tips_page():
             text("Tips Tap Block", "More welcome tips follow in a moment", (0, 0.85, 0), 0.15, active=False),
             text("Tips Launch Message", "", (0, -0.45, 0), 0.15, extra=[script("LaunchMessageLabel")]),
         ]), (0, -5.0), LAND_TEXT),
-        land(button("Tips Catalogue", "Catalogue", 0, (-3.3, -8.6, 0)), (-8.0, -8.5), 1.2),
-        land(button("Tips Close", "To the tank", 2, (3.3, -8.6, 0)), (8.0, -8.5), 1.2),
+        land(button("Tips Catalogue", "Catalogue", 0, (-3.3, -8.6, 0), size=(4.6, 1.3)), (-8.0, -8.5), 1.2),
+        land(button("Tips Close", "To the tank", 2, (3.3, -8.6, 0), size=(4.6, 1.3)), (8.0, -8.5), 1.2),
     ]
     return page("Tips Page", 9, 1, [ticker], children)
 
@@ -494,7 +500,7 @@ def about_page():
         {"class": "BoxCollider", "fields": {"m_Size": [8.0, 1.2, 0.5]}},
         script("LinkButton", assembly="Assembly-VorixScript.dll"),
     ]), (0, -6.6), LAND_TEXT)
-    children = [background("About"), title("About", "About"), land(scroller, (0, 0.5), LAND_TEXT), link,
+    children = [background("About"), title("About", "About"), land(scroller, (0, -0.4), LAND_TEXT), link,
                 back_button("About")]
     return page("About Page", 7, 6, [], children)
 
