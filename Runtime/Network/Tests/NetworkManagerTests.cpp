@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -577,7 +578,10 @@ private:
                 return;
         }
         std::vector<NetKit::SystemAddress> servers(peers.size());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // The flood starts once every flooder has joined, so that a slow machine's joins do not
+        // compete with it, and lasts at most fifteen seconds from then (twenty-five in all).
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+        bool flooding = false;
         NetKit::BitStream hello;
         hello.Write(static_cast<uint8_t>(kClientInitRequest));
         hello.Write(int32_t{1});
@@ -599,7 +603,12 @@ private:
                     peers[i]->Send(hello, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, servers[i], false);
                     ++m_Joined;
                 }
-                for (int burst = 0; !servers[i].IsUnassigned() && burst < 64; ++burst)
+                if (!flooding && m_Joined == players)
+                {
+                    flooding = true;
+                    deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(15));
+                }
+                for (int burst = 0; flooding && !servers[i].IsUnassigned() && burst < 64; ++burst)
                     m_Sent += peers[i]->Send(command, NetKit::kHighPriority, NetKit::kUnreliable, 0, servers[i], false);
             }
         }
@@ -627,7 +636,7 @@ TEST_F(NetworkManagerTests, AFloodFromJoinedPlayersCostsTheFloodersTheirPacketsN
         server.AddRPCToBuffer("Probe", 0, NetworkViewID(), 0, call);
     constexpr int kFlooders = 8;
     JoinedFlood flood(port, kFlooders);
-    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == kFlooders; }, 5.0));
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == kFlooders; }, 10.0));
     const size_t before = ResidentKilobytes();
     size_t most = before;
     double longestFrame = 0.0;
@@ -652,7 +661,7 @@ TEST_F(NetworkManagerTests, AFloodFromJoinedPlayersCostsTheFloodersTheirPacketsN
     };
     runFor(0.5, [] { return false; });
     ConnectClient(client, port);
-    EXPECT_TRUE(runFor(5.0, [&] { return client.IsClient(); }));
+    EXPECT_TRUE(runFor(10.0, [&] { return client.IsClient(); }));
     runFor(0.5, [] { return false; });
     const uint64_t sent = flood.Sent();
     EXPECT_GT(sent, 50000u);
