@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RendererAnimationHooks.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSlot.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 
 namespace
 {
@@ -37,6 +38,29 @@ void LayersChangedHandler(Object* receiver, int32_t /*messageID*/, MessageData* 
 {
     static_cast<Renderer*>(receiver)->LayersChanged();
 }
+
+// Only a renderer that draws gives the object its bounds.
+Renderer* DrawingRenderer(GameObject& gameObject)
+{
+    Renderer* renderer = gameObject.QueryComponent<Renderer>();
+    return renderer != nullptr && renderer->GetEnabled() && renderer->IsActive() ? renderer : nullptr;
+}
+
+bool RendererWorldBounds(GameObject& gameObject, AABB& box)
+{
+    Renderer* renderer = DrawingRenderer(gameObject);
+    if (renderer != nullptr)
+        renderer->GetWorldAABB(box);
+    return renderer != nullptr;
+}
+
+bool RendererLocalBounds(GameObject& gameObject, AABB& box)
+{
+    Renderer* renderer = DrawingRenderer(gameObject);
+    if (renderer != nullptr)
+        renderer->GetLocalAABB(box);
+    return renderer != nullptr;
+}
 } // namespace
 
 Renderer::Renderer(BaseAllocator* allocator, ObjectCreationMode mode, RendererType type)
@@ -61,6 +85,10 @@ void Renderer::InitializeClass()
                                        IntParameter);
     GameObject::RegisterMessageHandler(ClassID::Renderer, messages.layersChanged, &LayersChangedHandler, 0);
     SetAnimationRendererHooks(&GetRendererAnimationHooks());
+    RendererBoundsAccess bounds;
+    bounds.getWorldBounds = &RendererWorldBounds;
+    bounds.getLocalBounds = &RendererLocalBounds;
+    SetRendererBoundsAccess(bounds);
 }
 
 void Renderer::CreateDefaultStaticBatchRoot()

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 
 #include <cmath>
@@ -26,12 +27,15 @@ void BoxCollider::Reset()
     m_Size = Vector3f::one;
 }
 
-// Without renderers or meshes there are no local bounds to fit: the defaults apply.
+// The box takes the object's local bounds; without them the unit box at the origin.
 void BoxCollider::ResetFromContext()
 {
     Collider::ResetFromContext();
-    SetSize(Vector3f::one);
-    SetCenter(Vector3f::zero);
+    AABB bounds;
+    if (!GetObjectLocalBounds(*this, bounds))
+        bounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+    SetSize(bounds.m_Extent * 2.0f);
+    SetCenter(bounds.m_Center);
 }
 
 void BoxCollider::PostLoadAwake(AwakeFromLoadMode mode)

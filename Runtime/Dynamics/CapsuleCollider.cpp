@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
 
@@ -35,13 +36,18 @@ void CapsuleCollider::Reset()
     m_Center = Vector3f::zero;
 }
 
-// Without renderers or meshes there are no local bounds to fit: the defaults apply.
+// The capsule spans the object's local bounds in y; without bounds it has radius 0.5 and
+// height 1 at the origin. The direction is left as it is.
 void CapsuleCollider::ResetFromContext()
 {
     Collider::ResetFromContext();
-    SetRadius(0.5f);
-    SetHeight(1.0f);
-    SetCenter(Vector3f::zero);
+    AABB bounds;
+    if (!GetObjectLocalBounds(*this, bounds))
+        bounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+    const Vector3f& e = bounds.m_Extent;
+    SetRadius(std::max(e.x, e.z));
+    SetHeight(2.0f * e.y);
+    SetCenter(bounds.m_Center);
 }
 
 void CapsuleCollider::PostLoadAwake(AwakeFromLoadMode mode)

@@ -14,7 +14,7 @@
 #include "Runtime/Dynamics/ControllerManagerAllocator.h"
 #include "Runtime/Dynamics/PhysicsConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/MathUtility.h"
@@ -134,21 +134,18 @@ void CharacterController::Reset()
     m_Center = Vector3f::zero;
 }
 
-// The capsule around the origin reaches the far corner of the local bounds; renderers are not
-// built yet, so the bounds come from the mesh filter's mesh.
+// The capsule around the origin reaches the far corner of the local bounds; the centre is
+// left as it is.
 void CharacterController::ResetFromContext()
 {
     Collider::ResetFromContext();
-    GameObject* gameObject = GetGameObjectPtr();
-    MeshFilter* filter = gameObject != nullptr ? gameObject->QueryComponent<MeshFilter>() : nullptr;
-    Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Dereference() : nullptr;
-    if (mesh == nullptr)
+    AABB bounds;
+    if (!GetObjectLocalBounds(*this, bounds))
     {
         SetRadius(0.5f);
         SetHeight(2.0f);
         return;
     }
-    const AABB& bounds = mesh->GetBounds();
     const Vector3f far = bounds.m_Center + bounds.m_Extent;
     SetRadius(std::max(far.x, far.z));
     SetHeight(2.0f * far.y);

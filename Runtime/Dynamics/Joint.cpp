@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsConversions.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 
 #include <cfloat>
@@ -56,11 +57,14 @@ void Joint::CheckConsistency()
         m_ConnectedBody = PPtr<Rigidbody>();
 }
 
-// Game objects have no local bounds to place the anchor on top of, so it starts at the origin.
+// The anchor sits in the middle of the top face of the object's local bounds; without bounds
+// (or a game object, on the first reset) at the origin.
 void Joint::Reset()
 {
     Component::Reset();
-    m_Anchor = Vector3f::zero;
+    AABB bounds;
+    m_Anchor = GetObjectLocalBounds(*this, bounds) ? Vector3f(0.0f, bounds.m_Center.y + bounds.m_Extent.y, 0.0f)
+                                                   : Vector3f::zero;
     m_Axis = Vector3f::xAxis;
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsConversions.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
 
@@ -43,12 +44,16 @@ void RaycastCollider::Reset()
     m_Length = 1.0f;
 }
 
-// Without renderers or meshes there are no local bounds to fit: the defaults apply.
+// The ray is as long as the object's local bounds are half high; without bounds it is 1 long
+// from the origin.
 void RaycastCollider::ResetFromContext()
 {
     Collider::ResetFromContext();
-    SetLength(1.0f);
-    SetCenter(Vector3f::zero);
+    AABB bounds;
+    if (!GetObjectLocalBounds(*this, bounds))
+        bounds = AABB(Vector3f::zero, Vector3f(0.0f, 1.0f, 0.0f));
+    SetLength(bounds.m_Extent.y);
+    SetCenter(bounds.m_Center);
 }
 
 void RaycastCollider::PostLoadAwake(AwakeFromLoadMode mode)

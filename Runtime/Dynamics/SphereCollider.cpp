@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 
 #include <algorithm>
@@ -31,12 +32,17 @@ void SphereCollider::Reset()
     m_Center = Vector3f::zero;
 }
 
-// Without renderers or meshes there are no local bounds to fit: the defaults apply.
+// The sphere reaches the largest half extent of the object's local bounds; without them it
+// is the sphere of radius 0.5 at the origin.
 void SphereCollider::ResetFromContext()
 {
     Collider::ResetFromContext();
-    SetRadius(0.5f);
-    SetCenter(Vector3f::zero);
+    AABB bounds;
+    if (!GetObjectLocalBounds(*this, bounds))
+        bounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+    const Vector3f& e = bounds.m_Extent;
+    SetRadius(std::max(std::max(e.x, e.y), e.z));
+    SetCenter(bounds.m_Center);
 }
 
 void SphereCollider::PostLoadAwake(AwakeFromLoadMode mode)

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsConversions.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -68,13 +69,17 @@ void WheelCollider::Reset()
     m_Mass = 1.0f;
 }
 
-// Without renderers or meshes there are no local bounds to fit: the defaults apply.
+// The wheel's radius is the half height of the object's local bounds, its suspension a tenth
+// of it; without bounds radius 1 at the origin.
 void WheelCollider::ResetFromContext()
 {
     Collider::ResetFromContext();
-    SetCenter(Vector3f::zero);
-    SetRadius(1.0f);
-    SetSuspensionDistance(0.1f);
+    AABB bounds;
+    if (!GetObjectLocalBounds(*this, bounds))
+        bounds = AABB(Vector3f::zero, Vector3f(0.0f, 1.0f, 0.0f));
+    SetCenter(bounds.m_Center);
+    SetRadius(bounds.m_Extent.y);
+    SetSuspensionDistance(0.1f * bounds.m_Extent.y);
     SetForwardFriction(kDefaultFriction);
     SetSidewaysFriction(kDefaultFriction);
 }

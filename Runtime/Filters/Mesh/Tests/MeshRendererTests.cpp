@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Mesh/DynamicBatch.h"
 #include "Runtime/Filters/Mesh/MeshDrawing.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
@@ -567,6 +568,37 @@ TEST_F(MeshRendererTest, TheMeshFilterHandsItsMeshToTheRenderer)
     gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&mesh));
     EXPECT_EQ(RendererOf(*gameObject).GetSharedMesh(), PPtr<Mesh>(&mesh));
     EXPECT_EQ(RendererOf(*gameObject).GetMeshForRendering(), &mesh);
+}
+
+// An object's bounds are its drawing renderer's box first; with the renderer disabled they are
+// its filter's mesh bounds, and without either there are none.
+TEST_F(MeshRendererTest, ObjectBoundsComeFromTheEnabledRendererElseTheFiltersMesh)
+{
+    Mesh& small = NewQuadMesh({Vector3f(0, 0, 2)});
+    Mesh& large = NewQuadMesh({Vector3f(0, 0, 8)});
+    GameObject* gameObject = CreateGameObject("Bounded", {"Transform", "MeshFilter", "MeshRenderer"});
+    created.push_back(gameObject->GetInstanceID());
+    gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&small));
+    RendererOf(*gameObject).SetSharedMesh(PPtr<Mesh>(&large));
+    gameObject->QueryComponent<Transform>()->SetPosition(Vector3f(10, 0, 0));
+
+    AABB local, world;
+    ASSERT_TRUE(GetObjectLocalBounds(*gameObject, local));
+    ASSERT_TRUE(GetObjectWorldBounds(*gameObject, world));
+    EXPECT_EQ(local.GetCenter(), Vector3f(4, 4, 0));
+    EXPECT_EQ(world.GetCenter(), Vector3f(14, 4, 0));
+
+    RendererOf(*gameObject).SetEnabled(false);
+    ASSERT_TRUE(GetObjectLocalBounds(*gameObject, local));
+    ASSERT_TRUE(GetObjectWorldBounds(*gameObject, world));
+    EXPECT_EQ(local.GetCenter(), Vector3f(1, 1, 0));
+    EXPECT_EQ(world.GetCenter(), Vector3f(11, 1, 0));
+    EXPECT_EQ(world.GetExtent(), small.GetBounds().GetExtent());
+
+    gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>());
+    EXPECT_FALSE(GetObjectLocalBounds(*gameObject, local));
+    EXPECT_FALSE(GetObjectWorldBounds(*gameObject, world));
+    EXPECT_EQ(world.GetExtent(), Vector3f::zero);
 }
 
 // A renderer in the scene that moves reads its world bounds when they are next asked for, so

@@ -1,0 +1,80 @@
+// Object bounds: the renderer first, then the mesh filter's mesh.
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Transform.h"
+
+namespace
+{
+RendererBoundsAccess& InstalledAccess()
+{
+    static RendererBoundsAccess access;
+    return access;
+}
+
+// A missing filter, a null reference or a mesh that does not load lets the bounds fail.
+Mesh* FilterMesh(GameObject& gameObject)
+{
+    MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
+    return filter != nullptr ? filter->GetSharedMesh().Dereference() : nullptr;
+}
+} // namespace
+
+void SetRendererBoundsAccess(const RendererBoundsAccess& access)
+{
+    InstalledAccess() = access;
+}
+
+bool GetObjectWorldBounds(GameObject& gameObject, AABB& box)
+{
+    const RendererBoundsAccess& access = InstalledAccess();
+    if (access.getWorldBounds != nullptr && access.getWorldBounds(gameObject, box))
+        return true;
+    if (Mesh* mesh = FilterMesh(gameObject))
+    {
+        // A game object without a transform sits at the origin.
+        Transform* transform = gameObject.QueryComponent<Transform>();
+        if (transform == nullptr)
+            box = mesh->GetBounds();
+        else
+            TransformAABBByMatrix4x4(mesh->GetBounds(), transform->GetLocalToWorldMatrix(),
+                                     transform->GetLocalToWorldMatrixType(), box);
+        return true;
+    }
+    box = AABB::zero;
+    return false;
+}
+
+bool GetObjectLocalBounds(GameObject& gameObject, AABB& box)
+{
+    const RendererBoundsAccess& access = InstalledAccess();
+    if (access.getLocalBounds != nullptr && access.getLocalBounds(gameObject, box))
+        return true;
+    if (Mesh* mesh = FilterMesh(gameObject))
+    {
+        box = mesh->GetBounds();
+        return true;
+    }
+    box = AABB::zero;
+    return false;
+}
+
+bool GetObjectWorldBounds(const Component& component, AABB& box)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject != nullptr)
+        return GetObjectWorldBounds(*gameObject, box);
+    box = AABB::zero;
+    return false;
+}
+
+bool GetObjectLocalBounds(const Component& component, AABB& box)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject != nullptr)
+        return GetObjectLocalBounds(*gameObject, box);
+    box = AABB::zero;
+    return false;
+}
