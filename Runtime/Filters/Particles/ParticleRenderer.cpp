@@ -492,7 +492,7 @@ void ParticleRenderer::Render(int /*subsetIndex*/, const VertexChannelBindings* 
         }
 
         Rectf uv(0.0f, 0.0f, 1.0f, 1.0f);
-        if (frameCount > 0 && total > 0)
+        if (frameCount > 0)
             uv = m_UVFrames[FrameIndex(particle, frameCount, total, ageScale)];
         ColorRGBA32 color = particle.color;
         if (swapRedBlue)

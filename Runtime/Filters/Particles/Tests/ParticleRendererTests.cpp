@@ -127,6 +127,14 @@ TEST_F(ParticleRendererTest, UVFramesFollowTheParticlesAge)
     ExpectNear(quads[2].uv, Vector2f(0.5f, 0.5f));
     ExpectNear(quads[4].uv, Vector2f(0.5f, 0.5f));
     ExpectNear(quads[6].uv, Vector2f(1.0f, 0.0f));
+
+    // Cycles that give less than one frame in all: (0 - 0 - 1) modulo 4 on unsigned numbers is
+    // frame 3 for the whole life, not the whole texture.
+    renderer->SetUVAnimationCycles(0.1f);
+    const std::vector<ChunkVertex> brief = Draw({MakeParticle(Vector3f::zero, 1.0f, 2.0f, 2.0f)});
+    ASSERT_EQ(brief.size(), 4u);
+    ExpectNear(brief[0].uv, Vector2f(0.5f, 0.5f));
+    ExpectNear(brief[2].uv, Vector2f(1.0f, 0.0f));
 }
 
 TEST_F(ParticleRendererTest, StretchedModesRunAlongTheVelocity)
