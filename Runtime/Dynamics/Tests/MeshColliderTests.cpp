@@ -33,7 +33,7 @@ protected:
 
     // A 2 x 2 quad on the y = 0 plane facing up, corners (-1, -1) .. (1, 1) in x and z, with
     // texture coordinates ((x + 1) / 2, (z + 1) / 2). Loaded meshes are read back from their
-    // serialized form as from a file; code-made meshes count as changed and never share kit meshes.
+    // serialized form as from a file.
     Mesh& MakeQuad(bool loaded)
     {
         const Vector3f vertices[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
@@ -211,6 +211,23 @@ TEST_F(MeshColliderTest, AChangedMeshMakesNewCollidersCookTheirOwnCopy)
     EXPECT_TRUE(Get<MeshCollider>(before).UsesSharedKitMesh());
     EXPECT_FALSE(Get<MeshCollider>(after).UsesSharedKitMesh());
     EXPECT_NE(KitTriangles(after), KitTriangles(before));
+    RaycastHit hit;
+    ASSERT_TRUE(RaycastDown(5, 0, hit));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
+}
+
+// Edits from code before any collider asked for the shared kit mesh do not make the colliders
+// cook private copies: the shared mesh is cooked from the edited vertices.
+TEST_F(MeshColliderTest, AMeshEditedBeforeItsFirstColliderIsShared)
+{
+    Mesh& quad = MakeQuad(false);
+    const Vector3f raised[] = {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}};
+    quad.SetVertices(raised, 4);
+    GameObject& a = MakeMeshObject("a", Vector3f(0, 0, 0), quad);
+    GameObject& b = MakeMeshObject("b", Vector3f(5, 0, 0), quad);
+    EXPECT_TRUE(Get<MeshCollider>(a).UsesSharedKitMesh());
+    EXPECT_TRUE(Get<MeshCollider>(b).UsesSharedKitMesh());
+    EXPECT_EQ(KitTriangles(a), KitTriangles(b));
     RaycastHit hit;
     ASSERT_TRUE(RaycastDown(5, 0, hit));
     EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);

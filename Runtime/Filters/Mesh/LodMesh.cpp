@@ -107,7 +107,7 @@ void Mesh::PostLoadAwake(AwakeFromLoadMode mode)
     if ((mode & kAwakeIntegratedFromThread) != 0)
         m_CollisionData.CreatePreparedMeshes();
     if ((mode & kAwakeLoadedFromDisk) == 0)
-        m_CollisionData.SetDirty();
+        m_CollisionData.GeometryChanged();
     ClearSkinCaches();
     uint32_t missing = 0;
     GetSharedVBO(GetAvailableChannels(), missing);
@@ -148,7 +148,7 @@ bool Mesh::SetVertices(const Vector3f* positions, size_t count)
     {
         std::copy(positions, positions + count, m_Vertices.begin());
     }
-    m_CollisionData.SetDirty();
+    m_CollisionData.GeometryChanged();
     SetChannelsDirty(true, indicesChanged);
     return true;
 }
@@ -391,7 +391,7 @@ void Mesh::Clear()
     m_Skin.clear();
     m_CollisionTriangles.clear();
     m_CollisionVertexCount = 0;
-    m_CollisionData.SetDirty();
+    m_CollisionData.GeometryChanged();
     SetChannelsDirty(true, true);
 }
 
@@ -752,7 +752,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix, Mesh& d
     destination.m_LocalAABB = source.m_LocalAABB;
     destination.m_CollisionVertexCount = source.m_CollisionVertexCount;
     destination.m_CollisionTriangles = source.m_CollisionTriangles;
-    destination.m_CollisionData.SetDirty();
+    destination.m_CollisionData.GeometryChanged();
     destination.SetChannelsDirty(true, true);
 }
 
@@ -792,8 +792,7 @@ void Mesh::RebuildCollisionTriangles()
     for (uint32_t index : m_CollisionTriangles)
         largest = std::max(largest, index);
     m_CollisionVertexCount = m_CollisionTriangles.empty() ? 0 : static_cast<int32_t>(largest) + 1;
-    if (m_CollisionData.IsSharedSlotInUse())
-        m_CollisionData.SetDirty();
+    m_CollisionData.GeometryChanged();
 }
 
 // The serialized form.

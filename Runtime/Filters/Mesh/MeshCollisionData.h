@@ -52,10 +52,15 @@ public:
     // Main thread: turns the prepared byte streams into kit meshes.
     void CreatePreparedMeshes();
 
-    // Set once the geometry changed after loading or after a shared mesh was made; never
-    // cleared. From then on colliders cook private copies.
+    // Set once the geometry changed while a shared mesh (or its cooked bytes) existed; never
+    // cleared. From then on colliders cook private copies. A change before any shared mesh
+    // leaves it clear: the shared mesh is cooked later from the geometry of that time.
     bool IsDirty() const { return m_Dirty; }
-    void SetDirty() { m_Dirty = true; }
+    void GeometryChanged()
+    {
+        if (IsSharedSlotInUse())
+            m_Dirty = true;
+    }
 
 private:
     // Null, cooked bytes waiting for the main thread, or a kit mesh of the SDK that made it.

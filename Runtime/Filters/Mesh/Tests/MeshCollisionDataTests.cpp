@@ -151,34 +151,38 @@ TEST_F(MeshCollisionDataTest, FlaggedMeshesHoldBothKitMeshesAfterTheirIntegratio
     EXPECT_FALSE(loaded->IsCollisionDirty());
 }
 
-TEST_F(MeshCollisionDataTest, GeometryChangesAndCodeAwakesMarkTheCollisionDataDirty)
+// Only a change while a shared kit mesh exists makes new colliders cook private copies; a
+// change before it only changes what the shared mesh is cooked from later.
+TEST_F(MeshCollisionDataTest, GeometryChangesMarkTheCollisionDataDirtyOnlyOnceASharedMeshExists)
 {
     MeshHandle cube = NewCubeMesh();
     struct Case
     {
         const char* what;
         std::function<void(Mesh&)> change;
-        bool dirty;
     };
     const Vector3f moved[8] = {};
     const Case cases[] = {
-        {"nothing", [](Mesh&) {}, false},
-        {"vertices", [&](Mesh& m) { m.SetVertices(moved, 8); }, true},
-        {"clear", [](Mesh& m) { m.Clear(); }, true},
-        {"awake from code", [](Mesh& m) { m.PostLoadAwake(kAwakeCreatedFromCode); }, true},
-        {"rebuild without shared meshes", [](Mesh& m) { m.RebuildCollisionTriangles(); }, false},
-        {"rebuild with a shared mesh",
-         [](Mesh& m) {
-             m.GetSharedTriangleMesh();
-             m.RebuildCollisionTriangles();
-         },
-         true},
-        {"copy destination", [&](Mesh& m) { Mesh::CopyTransformed(*cube, Matrix4x4f::identity, m); }, true},
+        {"vertices", [&](Mesh& m) { m.SetVertices(moved, 8); }},
+        {"clear", [](Mesh& m) { m.Clear(); }},
+        {"awake from code", [](Mesh& m) { m.PostLoadAwake(kAwakeCreatedFromCode); }},
+        {"rebuild", [](Mesh& m) { m.RebuildCollisionTriangles(); }},
+        {"copy destination", [&](Mesh& m) { Mesh::CopyTransformed(*cube, Matrix4x4f::identity, m); }},
     };
     for (const Case& c : cases)
     {
-        MeshHandle loaded = Loaded(*cube);
-        c.change(*loaded);
-        EXPECT_EQ(loaded->IsCollisionDirty(), c.dirty) << c.what;
+        MeshHandle without = Loaded(*cube);
+        c.change(*without);
+        EXPECT_FALSE(without->IsCollisionDirty()) << c.what << " without a shared mesh";
+
+        MeshHandle with = Loaded(*cube);
+        ASSERT_NE(with->GetSharedTriangleMesh(), nullptr);
+        c.change(*with);
+        EXPECT_TRUE(with->IsCollisionDirty()) << c.what << " with a shared mesh";
     }
+    // A change with the loading thread's cooked bytes waiting counts as well.
+    MeshHandle prepared = Loaded(*cube, kAwakeLoadedFromDisk, kMeshUsageSharedTriangles);
+    prepared->ThreadAwake();
+    prepared->SetVertices(moved, 8);
+    EXPECT_TRUE(prepared->IsCollisionDirty());
 }
