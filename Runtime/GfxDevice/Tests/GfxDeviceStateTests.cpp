@@ -392,8 +392,9 @@ TEST_F(StateTest, MaterialCacheForgetsWhatColourMaterialOverwrites)
         ColorMaterialMode mode;
         int resentColors;
     };
-    // Switched off, colour material overwrites nothing and a repeat sends nothing.
-    for (const Case& c : {Case{kColorMatEmission, 1}, Case{kColorMatAmbientAndDiffuse, 2}, Case{kColorMatDisabled, 0}})
+    // Ambient and diffuse are sent again in every mode (OpenGL ES's colour material tracks those
+    // whatever mode was asked for); the emission mode sends emission again too.
+    for (const Case& c : {Case{kColorMatEmission, 3}, Case{kColorMatAmbientAndDiffuse, 2}, Case{kColorMatDisabled, 2}})
     {
         errors.Clear();
         device->SetLighting(true, false, c.mode);

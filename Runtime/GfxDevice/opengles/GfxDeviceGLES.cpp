@@ -605,20 +605,12 @@ void GfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, clamped * 128.0f);
         state.matShininess = shininess;
     }
-    // GL's colour material may overwrite values behind the cache; with it switched off (which
-    // SetLighting does only after forgetting ambient and diffuse) GL keeps what was sent.
+    // GL's colour material may overwrite values behind the cache. OpenGL ES's colour material
+    // tracks ambient and diffuse whatever mode was asked for, so those two are not trusted
+    // after a material in any mode; the emission mode forgets emission as well.
+    state.matAmbient = state.matDiffuse = kInvalidColor;
     if (state.colorMaterial == kColorMatEmission)
-    {
         state.matEmissive = kInvalidColor;
-    }
-    else if (state.colorMaterial == kColorMatAmbientAndDiffuse)
-    {
-        state.matAmbient = state.matDiffuse = kInvalidColor;
-    }
-    else if (state.colorMaterial != kColorMatDisabled)
-    {
-        state.matAmbient = state.matDiffuse = state.matEmissive = kInvalidColor;
-    }
 }
 
 void GfxDevice::SetColor(const ColorRGBAf& color)
