@@ -1,8 +1,12 @@
 // Player preferences over the process's user defaults.
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
+#include <memory>
+#include <type_traits>
 
 #include "PlatformDependent/iPhonePlayer/UserDefaults.h"
 
@@ -26,6 +30,19 @@ size_t SkipBlanks(const std::string& text)
 bool IsDigitAt(const std::string& text, size_t position)
 {
     return position < text.size() && text[position] >= '0' && text[position] <= '9';
+}
+
+// The "C" locale, made once: numbers are read with a decimal point whatever locale the host or
+// a library set for the process.
+locale_t ClassicLocale()
+{
+    struct Free
+    {
+        void operator()(std::remove_pointer_t<locale_t>* locale) const { freelocale(locale); }
+    };
+    static const std::unique_ptr<std::remove_pointer_t<locale_t>, Free> locale(
+        newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr)));
+    return locale.get();
 }
 } // namespace
 
@@ -80,7 +97,10 @@ float LeadingFloatValue(const std::string& text)
                 ++position;
         }
     }
-    return std::strtof(text.substr(start, position - start).c_str(), nullptr);
+    const std::string number = text.substr(start, position - start);
+    locale_t classic = ClassicLocale();
+    // The "C" locale object is missing only when the process ran out of memory at the first read.
+    return classic != nullptr ? strtof_l(number.c_str(), nullptr, classic) : std::strtof(number.c_str(), nullptr);
 }
 
 bool PlayerPrefs::SetInt(const std::string& key, int32_t value)

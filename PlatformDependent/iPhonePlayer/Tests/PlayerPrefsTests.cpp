@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +76,38 @@ TEST_F(PlayerPrefsTest, ReadsEveryKindThroughItsStringForm)
     PlayerPrefs::SetString("name", "  -12.5e1 fish");
     EXPECT_EQ(PlayerPrefs::GetInt("name", 0), -12);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("name", 0.0F), -125.0F);
+}
+
+// Switches the process's numbers to a locale with a decimal comma: an installed German one, else
+// one built with localedef into the scratch folder. False when neither is possible.
+static bool UseDecimalCommaLocale(const std::string& scratch)
+{
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr)
+        return true;
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + scratch + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return false;
+    setenv("LOCPATH", scratch.c_str(), 1);
+    const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    return set;
+}
+
+// A host or library that sets a locale with a decimal comma must not change what is read.
+TEST(LeadingNumberTest, ReadsADecimalPointInEveryLocale)
+{
+    std::string scratch = (std::filesystem::temp_directory_path() / "vorix-locale-XXXXXX").string();
+    ASSERT_NE(mkdtemp(scratch.data()), nullptr);
+    const bool switched = UseDecimalCommaLocale(scratch);
+    const float half = LeadingFloatValue("0.5");
+    const float scaled = LeadingFloatValue("-2.25e1x");
+    std::setlocale(LC_NUMERIC, "C");
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    if (!switched)
+        GTEST_SKIP() << "no locale with a decimal comma could be set";
+    EXPECT_FLOAT_EQ(half, 0.5F);
+    EXPECT_FLOAT_EQ(scaled, -22.5F);
 }
 
 TEST(LeadingNumberTest, ReadsTheLeadingNumberLikeTheUserDefaults)
