@@ -75,21 +75,22 @@ void CachedBlockCursor::MoveToBlockOf(int64_t position)
 
 bool CachedBlockCursor::CheckPositionFully(int64_t position, int64_t length)
 {
+    // The first check that fails reports every fault it finds; later checks report nothing.
     if (m_Corrupt)
         return true;
     if (position < 0)
-        ReportCorruption("[Position smaller than 0]");
+        ReportCorruptionReason("[Position smaller than 0]");
     if (length < 0)
-        ReportCorruption("[Size smaller than 0]");
+        ReportCorruptionReason("[Size smaller than 0]");
     if (m_Reading)
     {
         const int64_t end = position + length;
         if (end > m_Cache->GetSize())
-            ReportCorruption(kPositionOutOfBounds);
+            ReportCorruptionReason(kPositionOutOfBounds);
         if (end > m_RangeEnd)
-            ReportCorruption(kPositionOutOfBounds);
+            ReportCorruptionReason(kPositionOutOfBounds);
         if (position < m_RangeStart)
-            ReportCorruption(kPositionOutOfBounds);
+            ReportCorruptionReason(kPositionOutOfBounds);
         if (!m_Corrupt)
             m_ReadLimit = std::min(m_RangeEnd, m_Cache->GetSize());
     }
@@ -98,9 +99,14 @@ bool CachedBlockCursor::CheckPositionFully(int64_t position, int64_t length)
 
 void CachedBlockCursor::ReportCorruption(const char* reason)
 {
-    // One check can find several faults; the file is reported once.
-    if (m_Corrupt)
-        return;
+    // Faults found outside a position check are reported only while the file is not yet known
+    // to be corrupt.
+    if (!m_Corrupt)
+        ReportCorruptionReason(reason);
+}
+
+void CachedBlockCursor::ReportCorruptionReason(const char* reason)
+{
     FatalErrorString("The file '" + m_Cache->GetSourceName() + "' is corrupted! Remove it and launch vorix again!\n" +
                      reason);
     m_Corrupt = true;

@@ -79,6 +79,7 @@ protected:
             return false;
         return CheckPositionFully(position, length);
     }
+    // Reports the fault and marks the cursor corrupt, unless it already is.
     void ReportCorruption(const char* reason);
 
     uint8_t* m_Current = nullptr;
@@ -101,6 +102,8 @@ protected:
     CachedBlockHold* m_Lender = nullptr;
 
 private:
+    void ReportCorruptionReason(const char* reason);
+
     // Unlocks the block held, or returns it to the hold it was borrowed from.
     void LetGoOfBlock();
     void MoveToBlockOf(int64_t position);

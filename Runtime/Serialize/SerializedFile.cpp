@@ -205,8 +205,9 @@ bool SerializedFile::ReadHeader()
     }
     if (m_DataEnd < kHeaderSize || m_DataEnd > int64_t(fileSize))
         return Refuse(FormatToString("its metadata size %u does not fit in the file", metadataSize));
-    // Versions below 2 (and 1 itself) never existed as data files; later versions are unknown.
-    if (m_FormatVersion < 2 || m_FormatVersion > kCurrentFormatVersion)
+    // Version 1 is refused and later versions are unknown; versions below 1 read as the oldest
+    // layout, whose fields are checked like any other.
+    if (m_FormatVersion == 1 || m_FormatVersion > kCurrentFormatVersion)
         return Refuse(FormatToString("format version %d is not supported", m_FormatVersion));
 
     // Straight from the source: the metadata is read once, so it does not go through the

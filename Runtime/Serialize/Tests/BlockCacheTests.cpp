@@ -310,6 +310,41 @@ TEST(BlockCache, NegativeSizesAndPositionsAreCorrupt)
     }
 }
 
+// One check that finds several faults reports each of them; later checks report nothing.
+TEST(BlockCache, TheFirstFailingCheckReportsEachFault)
+{
+    std::vector<uint8_t> bytes = Pattern(64);
+    MemoryCacher cache(bytes);
+    LogRecorder log;
+    CachedBlockReader reader;
+    reader.InitRead(cache, 60, 4);
+    uint8_t value[8] = {};
+    // Past the end of the range and past the end of the data.
+    reader.Read(value, 8);
+    EXPECT_EQ(log.CountContaining("[Position out of bounds!]"), 2u);
+    reader.Read(value, -1);
+    reader.Read(value, 8);
+    EXPECT_EQ(log.Get().size(), 2u);
+    reader.End();
+}
+
+// A serialized file inside a downloaded stream may begin at any byte: its writer padded from
+// the file's start, so the reader pads from the start of the object's range.
+TEST(BlockCache, AlignCountsFromTheStartOfTheRange)
+{
+    std::vector<uint8_t> bytes = Pattern(64);
+    MemoryCacher cache(bytes);
+    CachedBlockReader reader;
+    reader.InitRead(cache, 3, 20);
+    uint8_t flag = 0;
+    reader.Read(&flag, 1);
+    reader.Align();
+    EXPECT_EQ(reader.GetPosition(), 7);
+    uint32_t word = 0;
+    reader.ReadPlain(word);
+    EXPECT_EQ(reader.End(), 11);
+}
+
 TEST(BlockCache, TruncatedFileReportsOnceAndReadsZerosPastItsEnd)
 {
     TemporaryFolder folder;

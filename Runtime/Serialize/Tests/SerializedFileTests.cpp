@@ -129,8 +129,7 @@ TEST_F(SerializedFileTest, BadHeadersAreRefusedWithTheFileNamed)
         {"metadata over the header", [&] { return withHeaderField(0, length - 4); }},
         {"version 1", [&] { return withHeaderField(8, 1); }},
         {"version 9", [&] { return withHeaderField(8, 9); }},
-        {"version 0", [&] { return withHeaderField(8, 0); }},
-        {"negative version", [&] { return withHeaderField(8, 0xFFFFFFFDu); }},
+        {"version far above", [&] { return withHeaderField(8, 0x7FFFFFFFu); }},
     };
     for (const Case& c : cases)
     {
@@ -272,7 +271,8 @@ TEST_F(SerializedFileTest, ByteSwappedMetadataOpensButItsObjectsKeepTheirConstru
 
 TEST_F(SerializedFileTest, OlderFormatVersionsReadTheirExternalTables)
 {
-    for (int32_t version : {2, 4, 5, 6, 7})
+    // Versions below 1 are not refused: they read as the oldest layout.
+    for (int32_t version : {-3, 0, 2, 4, 5, 6, 7})
     {
         SCOPED_TRACE(version);
         RawFileBuilder raw;
