@@ -401,7 +401,8 @@ bool NetworkView::PackState(NetKit::BitStream& stream, std::vector<uint8_t>* new
     return packer.HasChanged();
 }
 
-void NetworkView::SendState(const std::vector<int>& players, uint8_t messageID, bool reliable, bool broadcast)
+void NetworkView::SendState(const std::vector<const PlayerEntry*>& players, uint8_t messageID, bool reliable,
+                            bool broadcast)
 {
     NetworkManager& manager = GetNetworkManager();
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
@@ -416,11 +417,8 @@ void NetworkView::SendState(const std::vector<int>& players, uint8_t messageID, 
         return;
     const NetKit::PacketReliability reliability = reliable ? NetKit::kReliableOrdered : NetKit::kUnreliableSequenced;
     const bool initial = messageID == kStateUpdateInitial;
-    for (const int playerID : players)
+    for (const PlayerEntry* player : players)
     {
-        const PlayerEntry* player = manager.GetPlayerEntry(playerID);
-        if (player == nullptr)
-            continue;
         if (player->relayed && manager.IsServer())
         {
             manager.NetworkLog(GetInstanceID(),
@@ -445,23 +443,25 @@ void NetworkView::SendState(const std::vector<int>& players, uint8_t messageID, 
 void NetworkView::SendStateUpdates(const NetKit::SystemAddress& address, bool broadcast)
 {
     NetworkManager& manager = GetNetworkManager();
-    // Nothing in this loop runs scripts, so the table is walked in place; the sends below look
-    // the players up again by ID.
-    std::vector<int>& updates = m_UpdateScratch;
-    std::vector<int>& initials = m_InitialScratch;
+    // The players are walked in a copy of the table: every log line below reaches a script's log
+    // callback at once, and one that disconnects clears the table. The copy and the two lists
+    // are kept from the previous send.
+    m_PlayersScratch = manager.GetPlayers();
+    std::vector<const PlayerEntry*>& updates = m_UpdateScratch;
+    std::vector<const PlayerEntry*>& initials = m_InitialScratch;
     updates.clear();
     initials.clear();
-    for (const PlayerEntry& player : manager.GetPlayers())
+    for (const PlayerEntry& player : m_PlayersScratch)
     {
         const bool match = broadcast ? player.address != address : player.address == address;
         const bool inGroup = m_Group >= 0 && m_Group < kGroupCount && (player.sendingEnabledGroups >> m_Group) & 1u;
         if (!((match && inGroup) || manager.IsClient()) || !IsInScope(player.initIndex))
             continue;
         if (HasInitialStateBeenSent(player.initIndex))
-            updates.push_back(player.playerID);
+            updates.push_back(&player);
         else
         {
-            initials.push_back(player.playerID);
+            initials.push_back(&player);
             SetInitialStateSent(player.initIndex, true);
         }
     }

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/PlayerEntry.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LinkedList.h"
 
@@ -103,7 +104,7 @@ private:
     // script holds it, so that nothing can be checked.
     bool ArgumentsFitDeclaration(const char* name, NetKit::BitStream& stream, const NetKit::SystemAddress& sender);
     // Direct to each player, or through the proxy to the players a server reaches that way.
-    void SendState(const std::vector<int>& players, uint8_t messageID, bool reliable, bool broadcast);
+    void SendState(const std::vector<const PlayerEntry*>& players, uint8_t messageID, bool reliable, bool broadcast);
     std::string ObservedName() const;
 
     NetworkViewID m_ViewID;
@@ -115,8 +116,9 @@ private:
     std::vector<uint8_t> m_LastReceivedState;
     // Reused by every send and receive: the delta being built and the players of one send.
     std::vector<uint8_t> m_DeltaScratch;
-    std::vector<int> m_UpdateScratch;
-    std::vector<int> m_InitialScratch;
+    std::vector<PlayerEntry> m_PlayersScratch;
+    std::vector<const PlayerEntry*> m_UpdateScratch;
+    std::vector<const PlayerEntry*> m_InitialScratch;
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
     ListNode<NetworkView> m_ManagerNode;
