@@ -522,14 +522,18 @@ void MasterServerInterface::ReceiveRedirect(NetKit::Packet& packet)
                                    packet.systemAddress.ToString().c_str()));
         return;
     }
-    if (NetworkManager* manager = GetNetworkManagerIfExists())
+    NetworkManager* manager = GetNetworkManagerIfExists();
+    if (manager != nullptr)
         manager->SetFacilitatorAddress(facilitator);
     SetMasterServerAddress(masterServer);
     m_RegistrationPending = false;
     m_UpdatePending = false;
     m_Registered = false;
-    LogString(FormatToString("Redirecting master server host list queries to %s", masterServer.ToString().c_str()));
-    LogString(FormatToString("Changing facilitator location to %s", facilitator.ToString().c_str()));
+    if (manager != nullptr)
+    {
+        manager->NetworkInfo(0, "Redirecting master server host list queries to %s", masterServer.ToString().c_str());
+        manager->NetworkInfo(0, "Changing facilitator location to %s", facilitator.ToString().c_str());
+    }
     m_QueryPeer->Shutdown(200, 0, NetKit::kLowPriority);
     m_QueryPeer->DetachPlugin(&m_QueryClient);
     const std::string gameType = m_GameType;

@@ -203,9 +203,12 @@ public:
     int BroadcastRPC(const char* name, const NetKit::BitStream& stream, int priority,
                      const NetKit::SystemAddress& except, const uint64_t* timestamp, uint32_t group);
     // False when the call is to be buffered and the buffer refuses it: then it is not passed
-    // on either, and the caller does not run it.
+    // on either, and the caller does not run it. A call the caller already had admitted
+    // (AdmitRelay and AdmitToRPCBuffer, before running it) is not asked about again: scripts
+    // that filled the buffer or sent calls meanwhile must not leave it run here but kept from
+    // the others.
     bool RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group, uint64_t timestamp,
-                  const NetKit::SystemAddress& sender, const NetKit::BitStream& stream);
+                  const NetKit::SystemAddress& sender, const NetKit::BitStream& stream, bool admitted = false);
     // The call counts against what the sender has in flight through the server.
     void RelayRPCToPlayer(const char* name, const NetKit::BitStream& stream, int targetPlayerID,
                           const NetKit::SystemAddress& sender);

@@ -56,8 +56,9 @@ NetworkViewID NetworkManager::AllocateViewID()
     const NetworkViewID id = m_ViewIDAllocator.AllocateViewID();
     if (id.IsUnassigned())
     {
-        NetworkError(0, "Failed to allocate view id because no NetworkView's were available to allocate from. You "
-                        "should increase the minimum client NetworkViewID count.");
+        // Logged at every log level: the caller goes on with an unassigned ID.
+        ErrorString("Failed to allocate view id because no NetworkView's were available to allocate from. You "
+                    "should increase the minimum client NetworkViewID count.");
         return id;
     }
     NetworkInfo(0, "Allocating view ID %s.\n", id.ToString().c_str());
@@ -358,8 +359,9 @@ void NetworkManager::RPCNetworkInstantiate(NetKit::RPCParameters* parameters)
     stream.ResetReadPointer();
     if (!manager.AcceptsInstantiatedViewIDs(stream, parameters->sender))
         return;
-    // A call the buffer refuses is neither run here nor passed on: every player, present or
-    // joining later, has the same objects.
+    // A call the relay bounds or the buffer refuse is neither run here nor passed on: every
+    // player, present or joining later, has the same objects. Both are asked once, before the
+    // object's scripts run; what the scripts send or buffer does not take back the admission.
     const size_t bytes = (parameters->numberOfBitsOfData + 7) / 8;
     if (manager.IsServer() && (!manager.AdmitRelay("__RPCNetworkInstantiate", parameters->sender, bytes) ||
                                !manager.AdmitToRPCBuffer("__RPCNetworkInstantiate", parameters->sender, bytes)))
@@ -368,7 +370,7 @@ void NetworkManager::RPCNetworkInstantiate(NetKit::RPCParameters* parameters)
     manager.InstantiateFromStream(stream, parameters->sender, parameters->remoteTimestamp);
     stream.ResetReadPointer();
     manager.RelayRPC("__RPCNetworkInstantiate", kModeAllBuffered, NetworkViewID(), static_cast<uint32_t>(group),
-                     parameters->remoteTimestamp, parameters->sender, stream);
+                     parameters->remoteTimestamp, parameters->sender, stream, true);
 }
 
 bool NetworkManager::AcceptsInstantiatedViewIDs(NetKit::BitStream& stream, const NetKit::SystemAddress& sender)

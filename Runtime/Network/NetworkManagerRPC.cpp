@@ -148,7 +148,8 @@ int NetworkManager::BroadcastRPC(const char* name, const NetKit::BitStream& stre
 }
 
 bool NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& viewID, uint32_t group,
-                              uint64_t timestamp, const NetKit::SystemAddress& sender, const NetKit::BitStream& stream)
+                              uint64_t timestamp, const NetKit::SystemAddress& sender, const NetKit::BitStream& stream,
+                              bool admitted)
 {
     if (!IsServer())
         return true;
@@ -157,9 +158,9 @@ bool NetworkManager::RelayRPC(const char* name, int mode, const NetworkViewID& v
     const int senderID = FindPlayerID(sender);
     const int audience = mode & 3;
     const bool passedOn = audience == 1 || audience == 2;
-    if (passedOn && !AdmitRelay(name, sender, stream.GetNumberOfBytesUsed()))
+    if (passedOn && !admitted && !AdmitRelay(name, sender, stream.GetNumberOfBytesUsed()))
         return false;
-    if (buffered && !AdmitToRPCBuffer(name, sender, stream.GetNumberOfBytesUsed()))
+    if (buffered && !admitted && !AdmitToRPCBuffer(name, sender, stream.GetNumberOfBytesUsed()))
         return false;
     if (passedOn)
     {

@@ -45,6 +45,8 @@ struct TestMasterServer
     TestServicePeer service;
     std::vector<ReceivedUpdate> updates;
     std::vector<std::string> queries;
+    // Where the last host-list query came from.
+    NetKit::SystemAddress querier;
     std::vector<uint32_t> removed;
     std::map<uint32_t, ReceivedUpdate> rows;
     uint32_t nextRowID = 7;
@@ -63,6 +65,7 @@ struct TestMasterServer
             else if (packet.data[0] == NetKit::kIDDatabaseQueryRequest)
             {
                 queries.push_back(table);
+                querier = packet.systemAddress;
                 SendTable(packet.systemAddress);
             }
             else if (packet.data[0] == NetKit::kIDDatabaseRemoveRow)
@@ -373,4 +376,47 @@ TEST_F(MasterServerTests, IdleQueryPeerShutsDown)
     g_FakeNow += 2.0;
     interface->Update();
     EXPECT_FALSE(interface->GetQueryPeer().IsActive());
+}
+
+// Message 201 moves the interface to another master server and facilitator: it queries the new
+// master server for its game type at once, and logs the move only at a log level above 0.
+TEST_F(MasterServerTests, RedirectMovesHostListQueriesToTheNewMasterServer)
+{
+    NetworkManager& manager = MakeManager();
+    Use(manager);
+    TestMasterServer moved;
+    const NetKit::SystemAddress facilitator(0x0100007Fu, 50123);
+    struct Step
+    {
+        TestMasterServer* from;
+        TestMasterServer* to;
+        int logLevel;
+    };
+    interface->QueryHostList("fish");
+    ASSERT_TRUE(Serve([&] { return master.queries.size() == 1; }));
+    for (const Step& step : {Step{&master, &moved, 0}, Step{&moved, &master, 1}})
+    {
+        manager.SetDebugLevel(step.logLevel);
+        const size_t queriesBefore = step.to->queries.size();
+        NetKit::BitStream redirect;
+        redirect.Write(static_cast<uint8_t>(kMasterServerRedirect));
+        NetKit::WriteSystemAddress(redirect, step.to->service.GetAddress());
+        NetKit::WriteSystemAddress(redirect, facilitator);
+        TestLogRecorder log;
+        ASSERT_TRUE(step.from->service.Send(redirect, step.from->querier));
+        ASSERT_TRUE(PumpUntil([&] {
+            master.Serve();
+            moved.Serve();
+            interface->Update();
+            return step.to->queries.size() > queriesBefore;
+        }));
+        EXPECT_EQ(step.to->queries.back(), "fish");
+        EXPECT_TRUE(interface->GetMasterServerAddress() == step.to->service.GetAddress());
+        EXPECT_TRUE(manager.GetFacilitatorAddress(false) == facilitator);
+        const size_t expected = step.logLevel > 0 ? 1u : 0u;
+        EXPECT_EQ(log.CountContaining("Redirecting master server host list queries to " +
+                                      step.to->service.GetAddress().ToString()),
+                  expected);
+        EXPECT_EQ(log.CountContaining("Changing facilitator location to " + facilitator.ToString()), expected);
+    }
 }
