@@ -2,11 +2,13 @@
 // and managers that are destroyed after each test.
 #include "Runtime/Network/Tests/NetworkTestWorld.h"
 
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/WorldPlaying.h"
@@ -62,6 +64,9 @@ void RegisterNetworkTestClasses()
 {
     RegisterAllClasses();
     RegisterInputClasses();
+    // Views observe bodies and animations too.
+    RegisterAnimationClasses();
+    RegisterDynamicsClasses();
     RegisterNetworkClasses();
     RegisterClassCallbacksOf<TestNetworkListener>(&TestNetworkListener::InitializeClass);
 }

@@ -1,10 +1,18 @@
 // Network views between a server and a client over loopback: transforms follow their owner
 // in the reliable delta mode and the unreliable mode, scope and groups stop packets, a state
-// update is taken only from the view's owner, and the view's own settings.
+// update is taken only from the view's owner, the view's own settings, and the state formats
+// of bodies and animations.
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/MessageIdentifiers.h"
 #include "Platform/NetKit/Peer.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Network/DeltaBitPacker.h"
@@ -233,4 +241,141 @@ TEST_F(NetworkViewTests, SettingsAndReset)
     TestLogRecorder log;
     EXPECT_EQ(server.ViewIDToNetworkView(NetworkViewID::Allocated(77)), nullptr);
     EXPECT_EQ(log.CountContaining("not found during lookup"), 1u);
+}
+
+namespace
+{
+// The state packet of a view: the header up to the view ID, then what follows it.
+void SkipStateHeader(NetKit::BitStream& stream)
+{
+    stream.ResetReadPointer();
+    uint8_t id = 0, messageID = 0;
+    uint64_t time = 0;
+    NetworkViewID viewID;
+    ASSERT_TRUE(stream.Read(id) && stream.Read(time) && stream.Read(messageID) && viewID.Read(stream));
+    EXPECT_EQ(messageID, kStateUpdateInitial);
+}
+
+// A physics manager with its scene for the bodies of a test; gone with the test.
+struct PhysicsScene
+{
+    PhysicsScene()
+    {
+        manager = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
+        manager->Reset();
+        GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = manager;
+        manager->PostLoadAwake(kAwakeDefault);
+    }
+    ~PhysicsScene()
+    {
+        GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = nullptr;
+        DestroyObjectNow(manager);
+    }
+    PhysicsManager* manager = nullptr;
+};
+} // namespace
+
+// A body's state is its position, rotation, velocity and angular velocity in that order; the
+// receiving view sets them on its own body.
+TEST_F(NetworkViewTests, RigidbodyStateCarriesPlacementAndVelocities)
+{
+    PhysicsScene physics;
+    MakeViewPair(server, NetworkView::kUnreliable);
+    Rigidbody* bodies[2] = {};
+    for (NetworkView* view : {serverView, clientView})
+    {
+        Component* body = AddComponent(view->GetGameObject(), ClassID::Rigidbody, nullptr, nullptr);
+        ASSERT_NE(body, nullptr);
+        static_cast<Rigidbody*>(body)->SetUseGravity(false);
+        view->SetObserved(body);
+        bodies[view == serverView ? 0 : 1] = static_cast<Rigidbody*>(body);
+    }
+    bodies[0]->SetPosition(Vector3f(1, 2, 3));
+    bodies[0]->SetRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    bodies[0]->SetVelocity(Vector3f(4, 5, 6));
+    bodies[0]->SetAngularVelocity(Vector3f(0.5f, 0, -0.5f));
+
+    Use(server);
+    NetKit::BitStream stream;
+    serverView->PackState(stream, nullptr, {}, kStateUpdateInitial);
+    SkipStateHeader(stream);
+    DeltaBitPacker reader(stream, true);
+    float position[3] = {}, rotation[4] = {}, velocity[3] = {}, angular[3] = {};
+    reader.SerializeVector3(position, 0.0f);
+    reader.SerializeQuaternion(rotation, 0.0f);
+    reader.SerializeVector3(velocity, 0.0f);
+    reader.SerializeVector3(angular, 0.0f);
+    EXPECT_TRUE(Near(Vector3f(position[0], position[1], position[2]), Vector3f(1, 2, 3)));
+    EXPECT_NEAR(rotation[1], 0.6f, 1e-6f);
+    EXPECT_NEAR(rotation[3], 0.8f, 1e-6f);
+    EXPECT_TRUE(Near(Vector3f(velocity[0], velocity[1], velocity[2]), Vector3f(4, 5, 6)));
+    EXPECT_TRUE(Near(Vector3f(angular[0], angular[1], angular[2]), Vector3f(0.5f, 0, -0.5f)));
+    EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u);
+
+    Use(client);
+    SkipStateHeader(stream);
+    clientView->UnpackState(stream, NetworkMessageInfo(), kStateUpdateInitial);
+    EXPECT_TRUE(Near(bodies[1]->GetPosition(), Vector3f(1, 2, 3)));
+    EXPECT_NEAR(bodies[1]->GetRotation().y, 0.6f, 1e-5f);
+    EXPECT_TRUE(Near(bodies[1]->GetVelocity(), Vector3f(4, 5, 6)));
+    EXPECT_TRUE(Near(bodies[1]->GetAngularVelocity(), Vector3f(0.5f, 0, -0.5f)));
+}
+
+// An animation's state is, per state in order, its enabled bit, weight and time; the receiving
+// view applies them state by state.
+TEST_F(NetworkViewTests, AnimationStateCarriesEachStatesEnabledWeightAndTime)
+{
+    MakeViewPair(server, NetworkView::kUnreliable);
+    Animation* animations[2] = {};
+    std::vector<AnimationClip*> clips;
+    for (const char* name : {"swim", "turn"})
+    {
+        auto* clip = static_cast<AnimationClip*>(Object::Produce(ClassID::AnimationClip, 0, nullptr, kCreateObjectDefault));
+        clip->SetName(name);
+        Track(clip);
+        clips.push_back(clip);
+    }
+    for (NetworkView* view : {serverView, clientView})
+    {
+        auto* animation =
+            static_cast<Animation*>(AddComponent(view->GetGameObject(), ClassID::Animation, nullptr, nullptr));
+        ASSERT_NE(animation, nullptr);
+        animation->SetClips({PPtr<AnimationClip>(clips[0]), PPtr<AnimationClip>(clips[1])});
+        animation->EnsureStatesCreated();
+        ASSERT_EQ(animation->GetStateCount(), 2);
+        view->SetObserved(animation);
+        animations[view == serverView ? 0 : 1] = animation;
+    }
+    AnimationState& turn = animations[0]->GetStateAtIndex(1);
+    turn.SetEnabled(true);
+    turn.SetWeight(0.25f);
+    turn.SetTime(1.5f);
+
+    Use(server);
+    NetKit::BitStream stream;
+    serverView->PackState(stream, nullptr, {}, kStateUpdateInitial);
+    SkipStateHeader(stream);
+    DeltaBitPacker reader(stream, true);
+    for (const auto& [enabledExpected, weightExpected, timeExpected] :
+         {std::tuple{false, 0.0f, 0.0f}, std::tuple{true, 0.25f, 1.5f}})
+    {
+        bool enabled = !enabledExpected;
+        float weight = -1.0f, time = -1.0f;
+        reader.SerializeBool(enabled);
+        reader.SerializeFloat(weight, 0.0f);
+        reader.SerializeFloat(time, 0.0f);
+        EXPECT_EQ(enabled, enabledExpected);
+        EXPECT_EQ(weight, weightExpected);
+        EXPECT_EQ(time, timeExpected);
+    }
+    EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u);
+
+    Use(client);
+    SkipStateHeader(stream);
+    clientView->UnpackState(stream, NetworkMessageInfo(), kStateUpdateInitial);
+    const AnimationState& received = animations[1]->GetStateAtIndex(1);
+    EXPECT_TRUE(received.IsEnabled());
+    EXPECT_EQ(received.GetWeight(), 0.25f);
+    EXPECT_EQ(received.GetTime(), 1.5);
+    EXPECT_FALSE(animations[1]->GetStateAtIndex(0).IsEnabled());
 }
