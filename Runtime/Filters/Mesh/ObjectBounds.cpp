@@ -20,6 +20,14 @@ Mesh* FilterMesh(GameObject& gameObject)
     MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
     return filter != nullptr ? filter->GetSharedMesh().Dereference() : nullptr;
 }
+
+bool BoundsOfOwner(const Component& component, AABB& box, bool (*bounds)(GameObject&, AABB&))
+{
+    if (GameObject* gameObject = component.GetGameObjectPtr())
+        return bounds(*gameObject, box);
+    box = AABB::zero;
+    return false;
+}
 } // namespace
 
 void SetRendererBoundsAccess(const RendererBoundsAccess& access)
@@ -63,18 +71,10 @@ bool GetObjectLocalBounds(GameObject& gameObject, AABB& box)
 
 bool GetObjectWorldBounds(const Component& component, AABB& box)
 {
-    GameObject* gameObject = component.GetGameObjectPtr();
-    if (gameObject != nullptr)
-        return GetObjectWorldBounds(*gameObject, box);
-    box = AABB::zero;
-    return false;
+    return BoundsOfOwner(component, box, &GetObjectWorldBounds);
 }
 
 bool GetObjectLocalBounds(const Component& component, AABB& box)
 {
-    GameObject* gameObject = component.GetGameObjectPtr();
-    if (gameObject != nullptr)
-        return GetObjectLocalBounds(*gameObject, box);
-    box = AABB::zero;
-    return false;
+    return BoundsOfOwner(component, box, &GetObjectLocalBounds);
 }

@@ -312,6 +312,21 @@ TEST_F(NetworkInstantiateTests, FailuresAndAPrefabWithFewerViews)
     Track(Find(client, NetworkViewID::Allocated(1))->GetGameObjectPtr());
 }
 
+// Running out of view IDs is an error at every log level, the quiet one included.
+TEST_F(NetworkInstantiateTests, RunningOutOfViewIDsIsLoggedAtEveryLevel)
+{
+    NetworkManager& idle = MakeManager();
+    Use(idle);
+    for (int level : {-1, 0, 2})
+    {
+        idle.SetDebugLevel(level);
+        TestLogRecorder log;
+        EXPECT_TRUE(idle.AllocateViewID().IsUnassigned()) << level;
+        EXPECT_EQ(log.CountContaining("Failed to allocate view id because no NetworkView's were available"), 1u)
+            << level;
+    }
+}
+
 TEST_F(NetworkInstantiateTests, ClientsRequestViewIDBatchesAsTheyRunLow)
 {
     const uint16_t port = Start();
