@@ -1,0 +1,192 @@
+// The player benchmarks' harness: start-up, recording, timing and the process's main.
+#include "bench/PlayerBench.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "Platform/AudioKit/System.h"
+#include "Platform/Host/HostDevice.h"
+#include "Platform/PluginKit/PluginEntryPoints.h"
+#include "Platform/PluginKit/PluginLayer.h"
+#include "PlatformDependent/iPhonePlayer/FramePacer.h"
+#include "PlatformDependent/iPhonePlayer/PlayerFront.h"
+#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Mono/ManagedModules.h"
+#include "bench/BenchmarkRatio.h"
+
+namespace
+{
+double Now(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Runs the frames, finishing the GL work of each before reading the process time.
+template <class Frame> PlayerBenchTimes TimeFrames(int frames, const Frame& frame)
+{
+    PlayerBenchTimes times;
+    for (int i = 0; i < frames; ++i)
+    {
+        const double thread = Now(CLOCK_THREAD_CPUTIME_ID);
+        const double process = Now(CLOCK_PROCESS_CPUTIME_ID);
+        frame();
+        times.thread += Now(CLOCK_THREAD_CPUTIME_ID) - thread;
+        glFinish();
+        times.process += Now(CLOCK_PROCESS_CPUTIME_ID) - process;
+    }
+    return times;
+}
+
+void AddTimes(PlayerBenchTimes& total, const PlayerBenchTimes& times)
+{
+    total.thread += times.thread;
+    total.process += times.process;
+}
+
+// The plug-in layer's entry points for the scripts, as the player registers them.
+std::vector<PInvokeSymbol> ConnectPluginLayer()
+{
+    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
+    std::vector<PInvokeSymbol> symbols;
+    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
+        symbols.push_back({entry.name, entry.function});
+    return symbols;
+}
+
+// Preferences go to a scratch folder, not the user's.
+std::string MakeScratchConfig()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorix-player-bench-XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+std::unique_ptr<PlayerBench>& PlayerBenchSlot()
+{
+    static std::unique_ptr<PlayerBench> player;
+    return player;
+}
+} // namespace
+
+bool PlayerBench::Start(const std::string& bundle, int warmUpFrames)
+{
+    SetPlayerWindowSettings(PlayerWindowSettings{false, kWidth, kHeight});
+    InstallPlayerHooks();
+    AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound);
+    SetRealTimeClock(&m_Clock);
+    m_Controller.SetFrameClock(&m_Clock);
+    // A screen wider than tall is a device held on its side, as the player starts it.
+    GetHostDevice().orientation = HostDevice::kLandscapeLeft;
+    m_Controller.StartVorix(bundle);
+    m_Controller.RegisterAccelerometer();
+    SetRawGLFrameRecorder(&m_Raw);
+    for (int i = 0; i < warmUpFrames; ++i)
+        m_Controller.Repaint();
+    return GetPlayerSurface() != nullptr;
+}
+
+bool PlayerBench::Record()
+{
+    m_Raw.BeginCapture();
+    for (int i = 0; i < 3 && !m_Raw.HasFrame(); ++i)
+        m_Controller.Repaint();
+    if (!m_Raw.HasFrame())
+        return false;
+    glFinish();
+    return true;
+}
+
+int PlayerBench::CountReplayDifferences()
+{
+    std::vector<uint8_t> engine(static_cast<size_t>(kWidth) * kHeight * 4);
+    std::vector<uint8_t> replayed(engine.size());
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, engine.data());
+    m_Raw.Replay();
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, replayed.data());
+    m_Raw.RestoreEndState();
+    int differences = 0;
+    for (size_t i = 0; i < engine.size(); i += 4)
+        differences += std::memcmp(&engine[i], &replayed[i], 4) != 0 ? 1 : 0;
+    return differences;
+}
+
+PlayerBenchTimes PlayerBench::RunEngine(int frames)
+{
+    return TimeFrames(frames, [this] { m_Controller.Repaint(); });
+}
+
+PlayerBenchTimes PlayerBench::RunRaw(int frames)
+{
+    const PlayerBenchTimes times = TimeFrames(frames, [this] { m_Raw.Replay(); });
+    m_Raw.RestoreEndState();
+    return times;
+}
+
+void WarmUpPlayerAgainstReplay(PlayerBench& player, int rounds, int framesPerRound, PlayerBenchResult& result)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        result.recorded = player.Record() && result.recorded;
+        player.RunRaw(framesPerRound);
+        player.RunEngine(framesPerRound);
+    }
+}
+
+double MeasurePlayerRound(PlayerBench& player, int framesPerRound, PlayerBenchResult& result)
+{
+    result.recorded = player.Record() && result.recorded;
+    PlayerBenchTimes engine;
+    PlayerBenchTimes raw;
+    if (result.threadRatios.size() % 2 == 0)
+    {
+        raw = player.RunRaw(framesPerRound);
+        engine = player.RunEngine(framesPerRound);
+    }
+    else
+    {
+        engine = player.RunEngine(framesPerRound);
+        raw = player.RunRaw(framesPerRound);
+    }
+    result.threadRatios.push_back(engine.thread / raw.thread);
+    result.processRatios.push_back(engine.process / raw.process);
+    AddTimes(result.engine, engine);
+    AddTimes(result.raw, raw);
+    result.frames += framesPerRound;
+    return engine.thread / framesPerRound;
+}
+
+PlayerBench& GetPlayerBench()
+{
+    return *PlayerBenchSlot();
+}
+
+int RunPlayerBenchmarks(int argc, char** argv, int warmUpFrames, void (*report)())
+{
+    const std::string config = MakeScratchConfig();
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    RunStaticRegistrations();
+    const std::vector<PInvokeSymbol> pluginSymbols = ConnectPluginLayer();
+    RegisterManagedModules(pluginSymbols);
+    PlayerBenchSlot() = std::make_unique<PlayerBench>();
+    if (!GetPlayerBench().Start(VORIX_BENCH_BUNDLE, warmUpFrames))
+    {
+        std::fprintf(stderr, "the player did not start on %s\n", VORIX_BENCH_BUNDLE);
+        return 1;
+    }
+    const int status = RunBenchmarksAndPrintRatios(argc, argv);
+    if (report != nullptr)
+        report();
+    SetRawGLFrameRecorder(nullptr);
+    // The process ends here without the player's shutdown, as a terminated application does.
+    std::fflush(stdout);
+    std::filesystem::remove_all(config);
+    std::_Exit(status);
+}
