@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/CachedBlockWriter.h"
 
 #include "Runtime/Serialize/CacheBase.h"
+#include "Runtime/Serialize/MemoryCacher.h"
 
 #include <algorithm>
 
@@ -33,6 +34,11 @@ void CachedBlockWriter::WriteSlow(const void* source, int64_t size)
 
 void CachedBlockWriter::WriteInPieces(const void* source, int64_t size)
 {
+    if (m_Cache->GetKind() == CacheBase::Kind::kMemory && m_Lender == nullptr && m_Block != -1)
+    {
+        WriteIntoMemory(source, size);
+        return;
+    }
     const uint8_t* in = static_cast<const uint8_t*>(source);
     for (int64_t done = 0; done < size;)
     {
@@ -42,12 +48,31 @@ void CachedBlockWriter::WriteInPieces(const void* source, int64_t size)
     }
 }
 
-void CachedBlockWriter::Align()
+void CachedBlockWriter::WriteIntoMemory(const void* source, int64_t size)
+{
+    if (m_Corrupt || size <= 0)
+        return;
+    // What writing the pieces does, in one step: every block up to the one of the new position
+    // is grown into the vector (a write that ends on a block's end stands at the next block's
+    // start), and the bytes land at their absolute position.
+    const int64_t position = GetPosition();
+    const int64_t end = position + size;
+    if (CheckPosition(end, 0))
+        return;
+    const int64_t block = end / m_BlockSize;
+    uint8_t* start = nullptr;
+    uint8_t* readEnd = nullptr;
+    uint8_t* writeEnd = nullptr;
+    static_cast<MemoryCacher*>(m_Cache)->MoveWriteLock(block, start, readEnd, writeEnd);
+    ShowBlock(block, start, readEnd, writeEnd);
+    m_Current = m_WindowStart + (end - m_WindowPosition);
+    std::memcpy(m_Current - size, source, static_cast<size_t>(size));
+}
+
+void CachedBlockWriter::AlignSlow(int64_t padding)
 {
     static const uint8_t zeros[3] = {};
-    const int64_t padding = (4 - (GetPosition() & 3)) & 3;
-    if (!m_Corrupt && padding > 0)
-        Write(zeros, padding);
+    Write(zeros, padding);
 }
 
 int64_t CachedBlockWriter::End()

@@ -25,11 +25,33 @@ public:
     // For data no longer than one block that reaches or crosses the end of the window.
     void WriteSlow(const void* source, int64_t size);
     // Writes zero bytes until the position is a multiple of 4.
-    void Align();
+    void Align()
+    {
+        const int64_t padding = (4 - (GetPosition() & 3)) & 3;
+        if (padding == 0 || m_Corrupt)
+            return;
+        // Inside the window the padding is one to three stores; the window's end takes the
+        // general path.
+        if (padding < m_WriteEnd - m_Current)
+        {
+            m_Current[0] = 0;
+            if (padding > 1)
+                m_Current[1] = 0;
+            if (padding > 2)
+                m_Current[2] = 0;
+            m_Current += padding;
+            return;
+        }
+        AlignSlow(padding);
+    }
     // The final absolute position; sets the cache's size when the data grew (or is empty)
     // and releases the block.
     int64_t End();
 
 private:
     void WriteInPieces(const void* source, int64_t size);
+    // A memory cache is one contiguous vector: the whole write is one copy, and the cursor
+    // moves its lock to the block of the new position without a virtual call.
+    void WriteIntoMemory(const void* source, int64_t size);
+    void AlignSlow(int64_t padding);
 };

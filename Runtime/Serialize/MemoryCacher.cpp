@@ -17,13 +17,6 @@ void MemoryCacher::LockBlock(int64_t block, uint8_t*& start, uint8_t*& readEnd, 
     GetWindow(block, start, readEnd, writeEnd);
 }
 
-void MemoryCacher::GrowToHoldBlock(int64_t block)
-{
-    const size_t blockEnd = static_cast<size_t>((block + 1) * kBlockSize);
-    if (m_Bytes.size() < blockEnd)
-        m_Bytes.resize(blockEnd);
-}
-
 void MemoryCacher::SetSize(int64_t size)
 {
     m_Size = std::max<int64_t>(size, 0);

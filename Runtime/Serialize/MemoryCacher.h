@@ -24,6 +24,13 @@ public:
     {
         GetWindow(block, start, readEnd, writeEnd);
     }
+    // Moves a write lock from the block held to block: what UnlockBlock and then a write lock
+    // of block do (the vector grows to hold it), inline for the writer.
+    void MoveWriteLock(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd)
+    {
+        GrowToHoldBlock(block);
+        GetWindow(block, start, readEnd, writeEnd);
+    }
     // Resizes the vector to exactly size bytes.
     void SetSize(int64_t size) override;
     int64_t GetSize() const override { return m_Size; }
@@ -34,7 +41,12 @@ public:
 
 private:
     // A write lock of block: the vector grows to (block + 1) * 256 bytes when it is shorter.
-    void GrowToHoldBlock(int64_t block);
+    void GrowToHoldBlock(int64_t block)
+    {
+        const size_t blockEnd = static_cast<size_t>((block + 1) * kBlockSize);
+        if (m_Bytes.size() < blockEnd)
+            m_Bytes.resize(blockEnd);
+    }
     // The window of block over the vector as it is.
     void GetWindow(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd) const
     {
