@@ -63,6 +63,8 @@ public class FishController : MonoBehaviour
     public Vector3 focus;
     public float retargetTimer;
     public bool sawDragHeld;
+    // This fish's place in the school, to which it reports its moves.
+    int schoolIndex;
 
     void Awake()
     {
@@ -81,7 +83,7 @@ public class FishController : MonoBehaviour
         cruise = 0.0f;
         avoiding = false;
         PickRandomFocus();
-        FishSchool.instance.Add(this);
+        schoolIndex = FishSchool.instance.Add(this);
     }
 
     public void ResetHeading()
@@ -536,6 +538,7 @@ public class FishController : MonoBehaviour
         position += driftDir * driftPush.Value;
         position = ClampToTank(position);
         transform.position = position;
+        FishSchool.instance.Moved(schoolIndex, transform.position);
         CameraTouchControl.instance.RecordFishPosition(position);
         Bend();
         PickSwimCycle();
@@ -577,11 +580,13 @@ public class FishController : MonoBehaviour
     // The push away from the nearest fish is written without the tank's clamp.
     void KeepSpacing(Vector3 position)
     {
-        Vector3 nearest = FishSchool.instance.NearestOtherPosition(position);
-        float distance = Vector3.Distance(nearest, position);
-        if (distance >= kSpacing)
+        // What NearestOtherPosition answers, looked for only as far as it matters here.
+        Vector3 nearest;
+        if (!FishSchool.instance.FindCrowding(position, kSpacing, out nearest))
             return;
+        float distance = Vector3.Distance(nearest, position);
         transform.position = position - (nearest - position) * ((1.0f - distance / kSpacing) * 0.3f);
+        FishSchool.instance.Moved(schoolIndex, transform.position);
     }
 
     public void Eat(GameObject item)
