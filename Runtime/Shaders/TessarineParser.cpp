@@ -57,12 +57,14 @@ void TessarineParser::Reset()
     }
     m_SkipSubProgram = false;
     m_StateStack.clear();
+    m_StateDepth = 0;
 }
 
 std::unique_ptr<ParserShader> TessarineParser::ParseText(const char* text, size_t length)
 {
     Reset();
     m_StateStack.push_back(std::make_unique<ParserState>());
+    m_StateDepth = 1;
     m_Shader = std::make_unique<ParserShader>();
 
     m_Lexer.Begin(text, length);
@@ -71,6 +73,7 @@ std::unique_ptr<ParserShader> TessarineParser::ParseText(const char* text, size_
 
     // A parse stopped by an error leaves the states of the blocks it was in.
     m_StateStack.clear();
+    m_StateDepth = 0;
     for (auto& programs : m_PendingPrograms)
     {
         programs.reset();
@@ -112,17 +115,21 @@ int TessarineParser::NumberToInt(float value)
 
 void TessarineParser::PushState()
 {
-    m_StateStack.push_back(std::make_unique<ParserState>(Top()));
+    if (m_StateDepth == m_StateStack.size())
+        m_StateStack.push_back(std::make_unique<ParserState>(Top()));
+    else
+        *m_StateStack[m_StateDepth] = Top();
+    ++m_StateDepth;
 }
 
 void TessarineParser::PopState()
 {
     // The root stays: every pop of the grammar matches a push.
-    if (!AssertMsg(m_StateStack.size() > 1, "Shader parser state stack underflow"))
+    if (!AssertMsg(m_StateDepth > 1, "Shader parser state stack underflow"))
     {
         return;
     }
-    m_StateStack.pop_back();
+    --m_StateDepth;
 }
 
 void TessarineParser::SetShaderName(const std::string& name)
@@ -143,7 +150,8 @@ void TessarineParser::BeginPass()
 std::unique_ptr<Tessarine::ParserPass> TessarineParser::EndPass(std::vector<ParserTexEnv> textures)
 {
     auto pass = std::make_unique<Tessarine::ParserPass>();
-    pass->state = Top();
+    // The pass's state is popped right after: the pass takes it over.
+    pass->state = std::move(Top());
     pass->textures = std::move(textures);
     for (int type = 0; type < Tessarine::kParserProgramTypeCount; ++type)
     {
@@ -156,7 +164,8 @@ std::unique_ptr<Tessarine::ParserPass> TessarineParser::EndPass(std::vector<Pars
 std::unique_ptr<ParserSubShader> TessarineParser::EndSubShader(ParserPassList passes)
 {
     auto subShader = std::make_unique<ParserSubShader>();
-    subShader->tags = Top().tags;
+    // The sub-shader's state is popped right after: its tags are taken over.
+    subShader->tags = std::move(Top().tags);
     subShader->lod = Top().lod;
     subShader->passes = std::move(passes);
     PopState();
@@ -165,12 +174,12 @@ std::unique_ptr<ParserSubShader> TessarineParser::EndSubShader(ParserPassList pa
 
 void TessarineParser::EndMaterialBlock()
 {
-    if (!AssertMsg(m_StateStack.size() > 1, "Shader parser state stack underflow"))
+    if (!AssertMsg(m_StateDepth > 1, "Shader parser state stack underflow"))
     {
         return;
     }
     const ParserState& block = Top();
-    ParserState& below = *m_StateStack[m_StateStack.size() - 2];
+    ParserState& below = *m_StateStack[m_StateDepth - 2];
     below.diffuse = block.diffuse;
     below.ambient = block.ambient;
     below.specular = block.specular;
@@ -181,12 +190,12 @@ void TessarineParser::EndMaterialBlock()
 
 void TessarineParser::EndFogBlock()
 {
-    if (!AssertMsg(m_StateStack.size() > 1, "Shader parser state stack underflow"))
+    if (!AssertMsg(m_StateDepth > 1, "Shader parser state stack underflow"))
     {
         return;
     }
     const ParserState& block = Top();
-    ParserState& below = *m_StateStack[m_StateStack.size() - 2];
+    ParserState& below = *m_StateStack[m_StateDepth - 2];
     below.fogStart = block.fogStart;
     below.fogEnd = block.fogEnd;
     below.fogDensity = block.fogDensity;

@@ -62,7 +62,7 @@ public:
     ShaderMessages& GetMessages() { return m_Messages; }
     ParserShader& GetShader() { return *m_Shader; }
 
-    ParserState& Top() { return *m_StateStack.back(); }
+    ParserState& Top() { return *m_StateStack[m_StateDepth - 1]; }
     // Pushes a copy of the top state.
     void PushState();
     void PopState();
@@ -90,8 +90,10 @@ private:
     ShaderMessages& m_Messages;
     TessarineLexer m_Lexer;
     TessarineLexer::TokenValue m_TokenValue;
-    // The bottom entry is the root state with the defaults.
+    // The bottom entry is the root state with the defaults. Entries from m_StateDepth up are
+    // states of blocks already closed, kept so that the next block's copy reuses their storage.
     std::vector<std::unique_ptr<ParserState>> m_StateStack;
+    size_t m_StateDepth = 0;
     std::unique_ptr<ParserShader> m_Shader;
     std::unique_ptr<ParserSubProgramList> m_PendingPrograms[Tessarine::kParserProgramTypeCount];
     bool m_SkipSubProgram = false;
