@@ -128,8 +128,9 @@ private:
         int32_t pathID = 0;
         if (NeedsInstanceIDRemapping())
             InstanceIDToFileAndPathID(instanceID, fileID, pathID);
-        WriteValue(fileID);
-        WriteValue(pathID);
+        // Both halves in one write: one bounds check instead of two.
+        const int32_t stored[2] = {ToStoredByteOrder(fileID), ToStoredByteOrder(pathID)};
+        m_Writer.Write(stored, sizeof(stored));
     }
 
     CachedBlockWriter m_Writer;
