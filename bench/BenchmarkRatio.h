@@ -116,7 +116,6 @@ RatioSummary MeasureAgainstBaseline(benchmark::State& state, const std::string& 
         engine();
     }
     std::vector<double> ratios;
-    double engineSeconds = 0.0;
     double baselineSeconds = 0.0;
     bool engineFirst = false;
     for (auto _ : state)
@@ -134,7 +133,6 @@ RatioSummary MeasureAgainstBaseline(benchmark::State& state, const std::string& 
             engineTime = BenchTimeOnce(clock, engine);
         }
         engineFirst = !engineFirst;
-        engineSeconds += engineTime;
         baselineSeconds += baselineTime;
         if (baselineTime > 0.0)
             ratios.push_back(engineTime / baselineTime);

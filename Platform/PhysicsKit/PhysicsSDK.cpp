@@ -98,7 +98,7 @@ void PhysicsSDK::release()
     delete this;
 }
 
-void PhysicsSDK::reportError(int code, const std::string& message, std::source_location where) const
+void PhysicsSDK::reportError(int code, const std::string& message, SourceLocation where) const
 {
     if (m_OutputStream != nullptr)
         m_OutputStream->reportError(static_cast<ErrorCode>(code), message.c_str(), where.file_name(),

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "Platform/PhysicsKit/MeshDesc.h"
+#include "Platform/SourceLocation.h"
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -70,8 +70,7 @@ public:
     void releaseCCDSkeleton(CCDSkeleton& skeleton);
 
     // Kit-internal: error reporting through the engine's output stream.
-    void reportError(int code, const std::string& message,
-                     std::source_location where = std::source_location::current()) const;
+    void reportError(int code, const std::string& message, SourceLocation where = SourceLocation::current()) const;
     UserOutputStream* getOutputStream() const { return m_OutputStream; }
 
 private:

@@ -68,7 +68,7 @@ Scene::~Scene()
     m_ActorPointers.clear();
 }
 
-void Scene::reportError(int code, const std::string& message, std::source_location where) const
+void Scene::reportError(int code, const std::string& message, SourceLocation where) const
 {
     m_SDK.reportError(code, message, where);
 }

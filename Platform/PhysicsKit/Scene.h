@@ -4,10 +4,10 @@
 
 #include "Platform/PhysicsKit/PhysicsTypes.h"
 #include "Platform/PhysicsKit/UserReports.h"
+#include "Platform/SourceLocation.h"
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -140,8 +140,7 @@ public:
                                  UserEntityReport<Shape*>* report, uint32_t activeGroups, bool accurateCollision) const;
 
     // Kit-internal.
-    void reportError(int code, const std::string& message,
-                     std::source_location where = std::source_location::current()) const;
+    void reportError(int code, const std::string& message, SourceLocation where = SourceLocation::current()) const;
     KitDynamicsWorld& GetWorld() const { return *m_World; }
     const SceneQuery& GetQuery() const { return *m_Query; }
     uint32_t NextShapeId() { return m_NextShapeId++; }

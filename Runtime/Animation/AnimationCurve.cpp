@@ -121,46 +121,53 @@ void AnimationCurveTpl<T>::SetConstantSegment(CurveCache<T>& cache, const T& val
     cache.coeff[3] = value;
 }
 
-template <class T> float AnimationCurveTpl<T>::Evaluate(float t) requires kIsFloat
+template <class T> float AnimationCurveTpl<T>::Evaluate(float t) requires std::is_same_v<T, float>
 {
-    if (m_WrapCache.time <= t && t < m_WrapCache.timeEnd)
-        return EvaluateCache(m_WrapCache, t);
-    const int count = GetKeyCount();
-    if (count == 0)
-        return 0.0f;
-    if (count == 1)
-        return m_Curve[0].value;
-
-    const float first = m_Curve.front().time;
-    const float last = m_Curve.back().time;
-    if (t >= last || t < first)
+    if constexpr (kIsFloat)
     {
-        const bool after = t >= last;
-        const int32_t mode = after ? m_PostInfinity : m_PreInfinity;
-        if (mode == kInternalClamp)
+        if (m_WrapCache.time <= t && t < m_WrapCache.timeEnd)
+            return EvaluateCache(m_WrapCache, t);
+        const int count = GetKeyCount();
+        if (count == 0)
+            return 0.0f;
+        if (count == 1)
+            return m_Curve[0].value;
+
+        const float first = m_Curve.front().time;
+        const float last = m_Curve.back().time;
+        if (t >= last || t < first)
         {
-            if (after)
-                SetConstantSegment(m_WrapCache, m_Curve.back().value, last, kInfinity);
-            else
-                SetConstantSegment(m_WrapCache, m_Curve.front().value, t - 1000.0f, first);
-            return m_WrapCache.coeff[3];
+            const bool after = t >= last;
+            const int32_t mode = after ? m_PostInfinity : m_PreInfinity;
+            if (mode == kInternalClamp)
+            {
+                if (after)
+                    SetConstantSegment(m_WrapCache, m_Curve.back().value, last, kInfinity);
+                else
+                    SetConstantSegment(m_WrapCache, m_Curve.front().value, t - 1000.0f, first);
+                return m_WrapCache.coeff[3];
+            }
+            if (mode != kInternalRepeat)
+                return EvaluateWithoutCache(t);
+            // The cache holds the repeated segment shifted into this repetition.
+            const float wrapped = first + Repeat(t - first, last - first);
+            int lhs = 0;
+            int rhs = 0;
+            FindSegment(wrapped, m_WrapCache.index, lhs, rhs);
+            CalculateCacheSegment(m_WrapCache, lhs, rhs, t - wrapped);
+            return EvaluateCache(m_WrapCache, t);
         }
-        if (mode != kInternalRepeat)
-            return EvaluateWithoutCache(t);
-        // The cache holds the repeated segment shifted into this repetition.
-        const float wrapped = first + Repeat(t - first, last - first);
+
         int lhs = 0;
         int rhs = 0;
-        FindSegment(wrapped, m_WrapCache.index, lhs, rhs);
-        CalculateCacheSegment(m_WrapCache, lhs, rhs, t - wrapped);
+        FindSegment(t, m_WrapCache.index, lhs, rhs);
+        CalculateCacheSegment(m_WrapCache, lhs, rhs, 0.0f);
         return EvaluateCache(m_WrapCache, t);
     }
-
-    int lhs = 0;
-    int rhs = 0;
-    FindSegment(t, m_WrapCache.index, lhs, rhs);
-    CalculateCacheSegment(m_WrapCache, lhs, rhs, 0.0f);
-    return EvaluateCache(m_WrapCache, t);
+    else
+    {
+        return 0.0f;
+    }
 }
 
 template <class T> T AnimationCurveTpl<T>::EvaluateClamp(float t)
@@ -338,13 +345,13 @@ template <class T> int AnimationCurveTpl<T>::AddKey(const Key& key)
     return static_cast<int>(inserted - m_Curve.begin());
 }
 
-template <class T> void AnimationCurveTpl<T>::RemoveKeys(int begin, int end) requires kIsFloat
+template <class T> void AnimationCurveTpl<T>::RemoveKeys(int begin, int end) requires std::is_same_v<T, float>
 {
     m_Curve.erase(m_Curve.begin() + begin, m_Curve.begin() + end);
     InvalidateCache();
 }
 
-template <class T> int AnimationCurveTpl<T>::MoveKey(int index, const Key& key) requires kIsFloat
+template <class T> int AnimationCurveTpl<T>::MoveKey(int index, const Key& key) requires std::is_same_v<T, float>
 {
     const float oldTime = m_Curve[static_cast<size_t>(index)].time;
     m_Curve.erase(m_Curve.begin() + index);
@@ -365,7 +372,7 @@ template <class T> int AnimationCurveTpl<T>::MoveKey(int index, const Key& key) 
     return AddKey(moved);
 }
 
-template <class T> void AnimationCurveTpl<T>::SetKeys(const Key* keys, int count) requires kIsFloat
+template <class T> void AnimationCurveTpl<T>::SetKeys(const Key* keys, int count) requires std::is_same_v<T, float>
 {
     m_Curve.assign(keys, keys + count);
     std::sort(m_Curve.begin(), m_Curve.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
@@ -384,10 +391,13 @@ template <class T> void AnimationCurveTpl<T>::RemoveAllKeys()
     InvalidateCache();
 }
 
-template <class T> void AnimationCurveTpl<T>::SetConstant(float value) requires kIsFloat
+template <class T> void AnimationCurveTpl<T>::SetConstant(float value) requires std::is_same_v<T, float>
 {
-    m_Curve.assign(1, Key(0.0f, value));
-    InvalidateCache();
+    if constexpr (kIsFloat)
+    {
+        m_Curve.assign(1, Key(0.0f, value));
+        InvalidateCache();
+    }
 }
 
 template <class T> int AnimationCurveTpl<T>::FindIndex(float t) const
@@ -401,7 +411,8 @@ template <class T> int AnimationCurveTpl<T>::FindIndex(float t) const
 }
 
 template <class T>
-void AnimationCurveTpl<T>::SmoothTangents(int index, float weight) requires(kIsFloat || kIsQuaternion)
+void AnimationCurveTpl<T>::SmoothTangents(int index, float weight) requires(std::is_same_v<T, float> ||
+                                                                            std::is_same_v<T, Quaternionf>)
 {
     const int count = GetKeyCount();
     if (count < 2 || index < 0 || index >= count)
@@ -621,7 +632,8 @@ template <class T> int AnimationCurveTpl<T>::FindSegmentFrom(float t, int hint) 
 }
 
 template <class T>
-void AnimationCurveTpl<T>::SetComponentCurve(const AnimationCurveTpl<float>& source, int component) requires(!kIsFloat)
+void AnimationCurveTpl<T>::SetComponentCurve(const AnimationCurveTpl<float>& source,
+                                             int component) requires(!std::is_same_v<T, float>)
 {
     if (component == 0)
     {
@@ -693,34 +705,42 @@ void AnimationCurveTpl<T>::SetComponentCurve(const AnimationCurveTpl<float>& sou
     InvalidateCache();
 }
 
-template <class T> void AnimationCurveTpl<T>::AlignLastQuaternionKey() requires kIsQuaternion
+template <class T> void AnimationCurveTpl<T>::AlignLastQuaternionKey() requires std::is_same_v<T, Quaternionf>
 {
-    const int count = GetKeyCount();
-    if (count < 2)
-        return;
-    Quaternionf& last = m_Curve.back().value;
-    if (Dot(last, m_Curve[static_cast<size_t>(count - 2)].value) < 0.0f)
-        last = Quaternionf(-last.x, -last.y, -last.z, -last.w);
-    SmoothTangentsLooped(count - 1, 0.0f);
-}
-
-template <class T> void AnimationCurveTpl<T>::EnsureQuaternionContinuity() requires kIsQuaternion
-{
-    const int count = GetKeyCount();
-    if (count < 2)
-        return;
-    // The first key is compared with the last, so a looping curve stays continuous at the seam.
-    Quaternionf previous = m_Curve.back().value;
-    for (Key& key : m_Curve)
+    if constexpr (kIsQuaternion)
     {
-        if (Dot(key.value, previous) < 0.0f)
-            key.value = Quaternionf(-key.value.x, -key.value.y, -key.value.z, -key.value.w);
-        previous = key.value;
+        const int count = GetKeyCount();
+        if (count < 2)
+            return;
+        Quaternionf& last = m_Curve.back().value;
+        if (Dot(last, m_Curve[static_cast<size_t>(count - 2)].value) < 0.0f)
+            last = Quaternionf(-last.x, -last.y, -last.z, -last.w);
+        SmoothTangentsLooped(count - 1, 0.0f);
     }
-    for (int i = 0; i < count; ++i)
-        SmoothTangents(i, 0.0f);
 }
 
+template <class T> void AnimationCurveTpl<T>::EnsureQuaternionContinuity() requires std::is_same_v<T, Quaternionf>
+{
+    if constexpr (kIsQuaternion)
+    {
+        const int count = GetKeyCount();
+        if (count < 2)
+            return;
+        // The first key is compared with the last, so a looping curve stays continuous at the seam.
+        Quaternionf previous = m_Curve.back().value;
+        for (Key& key : m_Curve)
+        {
+            if (Dot(key.value, previous) < 0.0f)
+                key.value = Quaternionf(-key.value.x, -key.value.y, -key.value.z, -key.value.w);
+            previous = key.value;
+        }
+        for (int i = 0; i < count; ++i)
+            SmoothTangents(i, 0.0f);
+    }
+}
+
+// An explicit instantiation may compile every member, whether its constraint holds or not (clang
+// does), so the members that only one kind of curve has keep that kind's code under if constexpr.
 template class AnimationCurveTpl<float>;
 template class AnimationCurveTpl<Vector3f>;
 template class AnimationCurveTpl<Quaternionf>;

@@ -109,11 +109,13 @@ public:
     using Keys = std::vector<Key>;
     static constexpr bool kIsFloat = std::is_same_v<T, float>;
     static constexpr bool kIsQuaternion = std::is_same_v<T, Quaternionf>;
+    // The constraints below spell the type test out: clang does not find these class constants
+    // in the requires clause of a member defined out of class.
 
     static const char* GetTypeString() { return "AnimationCurve"; }
 
     // Honours both wrap modes; uses the wrap cache.
-    float Evaluate(float t) requires kIsFloat;
+    float Evaluate(float t) requires std::is_same_v<T, float>;
     // Clamps outside the keys whatever the wrap modes; uses the clamp cache. A curve without
     // keys yields the zero value.
     T EvaluateClamp(float t);
@@ -125,15 +127,15 @@ public:
 
     // Inserts in time order: the index, or -1 (nothing changed) when a key has exactly that time.
     int AddKey(const Key& key);
-    void RemoveKeys(int begin, int end) requires kIsFloat;
+    void RemoveKeys(int begin, int end) requires std::is_same_v<T, float>;
     // Replaces a key; a new time within 0.00001 of a neighbour keeps the old time.
-    int MoveKey(int index, const Key& key) requires kIsFloat;
+    int MoveKey(int index, const Key& key) requires std::is_same_v<T, float>;
     // Replaces all keys, sorted by time.
-    void SetKeys(const Key* keys, int count) requires kIsFloat;
-    void SmoothTangents(int index, float weight) requires(kIsFloat || kIsQuaternion);
+    void SetKeys(const Key* keys, int count) requires std::is_same_v<T, float>;
+    void SmoothTangents(int index, float weight) requires(std::is_same_v<T, float> || std::is_same_v<T, Quaternionf>);
     // Left key of the segment holding t; -1 outside the open interval of the keys.
     int FindIndex(float t) const;
-    void SetConstant(float value) requires kIsFloat;
+    void SetConstant(float value) requires std::is_same_v<T, float>;
 
     // Keys interpolated inside a segment and keys by frame number.
     Key InterpolateKey(const Key& lhs, const Key& rhs, float t) const;
@@ -147,10 +149,10 @@ public:
     void AddLoopKey(int frameCount, float rate);
     void SmoothTangentsLooped(int index, float weight);
     // Writes a float curve into one component of this curve, adding the source's key times.
-    void SetComponentCurve(const AnimationCurveTpl<float>& source, int component) requires(!kIsFloat);
+    void SetComponentCurve(const AnimationCurveTpl<float>& source, int component) requires(!std::is_same_v<T, float>);
     // Flips the signs of keys so that neighbours lie in one hemisphere, then smooths.
-    void EnsureQuaternionContinuity() requires kIsQuaternion;
-    void AlignLastQuaternionKey() requires kIsQuaternion;
+    void EnsureQuaternionContinuity() requires std::is_same_v<T, Quaternionf>;
+    void AlignLastQuaternionKey() requires std::is_same_v<T, Quaternionf>;
 
     // Wrap modes in the engine's WrapMode numbers; stored internally.
     void SetPreInfinity(int32_t wrapMode);

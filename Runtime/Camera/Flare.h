@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-struct VertexChannelBindings;
+class VertexChannelBindings;
 
 // One image of a flare placed on the line: 0 at the light, 1 at the view axis, 2 mirrored
 // through the centre.

@@ -37,7 +37,7 @@ bool HasStandardOutput()
     return stdout != nullptr && fcntl(fileno(stdout), F_GETFD) != -1;
 }
 
-void ReportAt(const std::string& message, uint32_t mode, int32_t instanceID, const std::source_location& where)
+void ReportAt(const std::string& message, uint32_t mode, int32_t instanceID, const SourceLocation& where)
 {
     LogMessage(message.c_str(), 0, where.file_name(), static_cast<int32_t>(where.line()), mode, instanceID, 0);
 }
@@ -138,32 +138,32 @@ void PrintConsole(const char* format, ...)
     std::fflush(stdout);
 }
 
-void ErrorString(const std::string& message, int32_t instanceID, std::source_location where)
+void ErrorString(const std::string& message, int32_t instanceID, SourceLocation where)
 {
     ReportAt(message, kLogEngineError, instanceID, where);
 }
 
-void WarningString(const std::string& message, int32_t instanceID, std::source_location where)
+void WarningString(const std::string& message, int32_t instanceID, SourceLocation where)
 {
     ReportAt(message, kLogEngineWarning, instanceID, where);
 }
 
-void LogString(const std::string& message, int32_t instanceID, std::source_location where)
+void LogString(const std::string& message, int32_t instanceID, SourceLocation where)
 {
     ReportAt(message, kLogEngineInfo, instanceID, where);
 }
 
-void AssertString(const std::string& message, int32_t instanceID, std::source_location where)
+void AssertString(const std::string& message, int32_t instanceID, SourceLocation where)
 {
     ReportAt(message, kLogEngineAssert, instanceID, where);
 }
 
-void FatalErrorString(const std::string& message, int32_t instanceID, std::source_location where)
+void FatalErrorString(const std::string& message, int32_t instanceID, SourceLocation where)
 {
     ReportAt(message, kLogEngineFatal, instanceID, where);
 }
 
-bool AssertMsg(bool condition, const std::string& message, std::source_location where)
+bool AssertMsg(bool condition, const std::string& message, SourceLocation where)
 {
     if (!condition)
         ReportAt(message, kLogEngineAssert, 0, where);

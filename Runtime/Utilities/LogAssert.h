@@ -2,8 +2,9 @@
 // informational line goes through LogMessage and is printed in the console formats.
 #pragma once
 
+#include "Platform/SourceLocation.h"
+
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 // Mode bits given with every message. The sink maps them to the managed log type.
@@ -72,17 +73,13 @@ void SetLogMessagePreprocessor(LogMessagePreprocessor preprocessor);
 void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Convenience reporters: the call site's file and line are captured automatically.
-void ErrorString(const std::string& message, int32_t instanceID = 0,
-                 std::source_location where = std::source_location::current());
+void ErrorString(const std::string& message, int32_t instanceID = 0, SourceLocation where = SourceLocation::current());
 void WarningString(const std::string& message, int32_t instanceID = 0,
-                   std::source_location where = std::source_location::current());
-void LogString(const std::string& message, int32_t instanceID = 0,
-               std::source_location where = std::source_location::current());
-void AssertString(const std::string& message, int32_t instanceID = 0,
-                  std::source_location where = std::source_location::current());
+                   SourceLocation where = SourceLocation::current());
+void LogString(const std::string& message, int32_t instanceID = 0, SourceLocation where = SourceLocation::current());
+void AssertString(const std::string& message, int32_t instanceID = 0, SourceLocation where = SourceLocation::current());
 void FatalErrorString(const std::string& message, int32_t instanceID = 0,
-                      std::source_location where = std::source_location::current());
+                      SourceLocation where = SourceLocation::current());
 
 // Logs an assertion with the given text when the condition is false; returns the condition.
-bool AssertMsg(bool condition, const std::string& message,
-               std::source_location where = std::source_location::current());
+bool AssertMsg(bool condition, const std::string& message, SourceLocation where = SourceLocation::current());
