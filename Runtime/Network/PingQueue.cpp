@@ -44,7 +44,7 @@ void PingQueue::Start(PingTime& record)
 {
     ReleaseFinished();
     m_Current = &record;
-    m_PingThread.Run(&PingThreadEntry, &record);
+    m_PingThread.Run(&PingThreadEntry, this);
 }
 
 void PingQueue::ReleaseFinished()
@@ -55,8 +55,10 @@ void PingQueue::ReleaseFinished()
     m_Current = nullptr;
 }
 
-void* PingQueue::PingThreadEntry(void* record)
+void* PingQueue::PingThreadEntry(void* queue)
 {
-    PingThreadMain(*static_cast<PingTime*>(record));
+    // m_Current stays set until the worker is idle again.
+    const PingQueue& self = *static_cast<PingQueue*>(queue);
+    self.m_Ping(*self.m_Current);
     return nullptr;
 }

@@ -4,14 +4,15 @@
 
 #include <deque>
 
+#include "Runtime/Network/PingTime.h"
 #include "Runtime/Threads/Thread.h"
-
-class PingTime;
 
 class PingQueue
 {
 public:
-    PingQueue() = default;
+    // What the worker runs for each ping: the ICMP echo of PingThreadMain, or a stand-in.
+    using PingFunction = void (*)(PingTime& record);
+    explicit PingQueue(PingFunction ping = &PingThreadMain) : m_Ping(ping) {}
     ~PingQueue();
     PingQueue(const PingQueue&) = delete;
     PingQueue& operator=(const PingQueue&) = delete;
@@ -31,10 +32,11 @@ public:
 private:
     void Start(PingTime& record);
     void ReleaseFinished();
-    static void* PingThreadEntry(void* record);
+    static void* PingThreadEntry(void* queue);
 
     std::deque<PingTime*> m_PendingPings;
     // The record the worker has, or had last; released once the worker is idle.
     PingTime* m_Current = nullptr;
+    PingFunction m_Ping;
     Thread m_PingThread;
 };

@@ -76,14 +76,19 @@ public:
     ScopedSocket(const ScopedSocket&) = delete;
     ScopedSocket& operator=(const ScopedSocket&) = delete;
     int Get() const { return m_Descriptor; }
+    int Release()
+    {
+        const int descriptor = m_Descriptor;
+        m_Descriptor = -1;
+        return descriptor;
+    }
 
 private:
     int m_Descriptor;
 };
 
-// The round-trip time in milliseconds, -1 after a receive error or time-out; false when the
-// ping failed before it could be answered (the failure is logged).
-bool SendEchoAndWait(const std::string& ip, int& result)
+// A socket connected to the address for the echo, or -1 (the failure is logged).
+int OpenConnectedICMPSocket(const std::string& ip)
 {
     sockaddr_in target{};
     target.sin_family = AF_INET;
@@ -91,29 +96,36 @@ bool SendEchoAndWait(const std::string& ip, int& result)
     if (inet_pton(AF_INET, ip.c_str(), &target.sin_addr) != 1)
     {
         ErrorString("Ping: '" + ip + "' is not an IPv4 address");
-        return false;
+        return -1;
     }
     ScopedSocket icmp(OpenICMPSocket());
     if (icmp.Get() < 0)
     {
         LogSystemError("Ping: Error creating socket");
-        return false;
-    }
-    const timeval timeout{1, 0};
-    if (setsockopt(icmp.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) != 0)
-    {
-        LogSystemError("Ping: Error setting socket options");
-        return false;
+        return -1;
     }
     if (connect(icmp.Get(), reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0)
     {
         LogSystemError("Ping: Error during connect");
+        return -1;
+    }
+    return icmp.Release();
+}
+
+// The round-trip time in milliseconds, -1 after a receive error or time-out; false when the
+// ping failed before it could be answered (the failure is logged).
+bool SendEchoAndWait(int socket, int& result)
+{
+    const timeval timeout{1, 0};
+    if (setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) != 0)
+    {
+        LogSystemError("Ping: Error setting socket options");
         return false;
     }
     uint8_t packet[kEchoSize];
     BuildICMPEchoRequest(packet);
     const uint64_t start = NetKit::Peer::GetTime();
-    if (send(icmp.Get(), packet, kEchoSize, 0) != static_cast<ssize_t>(kEchoSize))
+    if (send(socket, packet, kEchoSize, 0) != static_cast<ssize_t>(kEchoSize))
     {
         LogSystemError("Ping: Error sending ICMP packet");
         return false;
@@ -124,7 +136,7 @@ bool SendEchoAndWait(const std::string& ip, int& result)
         // A network shutdown cancels the wait for an answer instead of sitting out the time-out;
         // the socket is closed as the cancellation unwinds.
         CancellableScope cancellable;
-        received = recv(icmp.Get(), reply, sizeof(reply), 0);
+        received = recv(socket, reply, sizeof(reply), 0);
     }
     if (received == 0)
     {
@@ -152,8 +164,15 @@ void PingThreadMain(PingTime& record)
         ErrorString("No IP present in PingTime structure.");
         return;
     }
+    ScopedSocket icmp(OpenConnectedICMPSocket(ip));
+    if (icmp.Get() >= 0)
+        ExchangeEcho(record, icmp.Get());
+}
+
+void ExchangeEcho(PingTime& record, int connectedSocket)
+{
     int result = -1;
-    if (!SendEchoAndWait(ip, result))
+    if (!SendEchoAndWait(connectedSocket, result))
         return;
     record.SetTime(result);
     record.SetIsDone(true);

@@ -39,3 +39,5 @@ private:
 // The worker's entry: one ICMP echo to the record's address with a one-second time-out.
 // Answered or timed out, the record is done; any other failure is logged and leaves it not done.
 void PingThreadMain(PingTime& record);
+// The echo over a socket already connected to the record's address, and the wait for its answer.
+void ExchangeEcho(PingTime& record, int connectedSocket);

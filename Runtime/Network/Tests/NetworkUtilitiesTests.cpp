@@ -29,6 +29,34 @@ void WaitWhileRunning(PingQueue& queue)
     for (int i = 0; i < 300 && queue.IsPingRunning(); ++i)
         Thread::Sleep(0.01);
 }
+
+// A ping whose target never answers: the echo goes over a loopback datagram socket to a port
+// this process holds and never reads, so the worker waits out the whole time-out.
+void PingALoopbackPortThatNeverAnswers(PingTime& record)
+{
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    // The sockets are closed however the worker ends, cancelled in the wait included.
+    struct Closer
+    {
+        int a;
+        int b;
+        ~Closer()
+        {
+            close(a);
+            close(b);
+        }
+    } closer{silent, sender};
+    if (bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        return;
+    ExchangeEcho(record, sender);
+}
 } // namespace
 
 TEST(NetworkUtilities, EchoRequestLayoutAndChecksum)
@@ -101,26 +129,24 @@ TEST(NetworkUtilities, InterfaceAddressesLeaveLoopbackOut)
     EXPECT_EQ(inet_pton(AF_INET, GetLocalIP().c_str(), &local), 1);
 }
 
-// The player's quit shuts the pings down: a ping still waiting for an address that never
-// answers (the documentation range, which no host owns) does not hold the quit for its
-// one-second time-out, and the queued pings are dropped.
+// The player's quit shuts the pings down: a ping still waiting for an answer that never comes
+// does not hold the quit for its one-second time-out, and the queued pings are dropped.
 TEST(NetworkUtilities, ShutdownReturnsAtOnceWhileAPingWaitsForAnAnswer)
 {
-    if (!CanOpenICMPSocket())
-        GTEST_SKIP() << "this host opens no ICMP socket for the process";
-    PingQueue queue;
-    auto* waiting = new PingTime("192.0.2.254");
-    auto* queued = new PingTime("192.0.2.253");
+    PingQueue queue(&PingALoopbackPortThatNeverAnswers);
+    auto* waiting = new PingTime("127.0.0.1");
+    auto* queued = new PingTime("127.0.0.1");
     queue.QueuePing(*waiting);
     queue.QueuePing(*queued);
     Thread::Sleep(0.1);
+    ASSERT_TRUE(queue.IsPingRunning());
     const auto start = std::chrono::steady_clock::now();
     queue.Shutdown();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.5);
     EXPECT_FALSE(queue.IsPingRunning());
     EXPECT_EQ(queue.GetPendingCount(), 0u);
-    // The queued ping never started (whether the first one ended before the shutdown, with a
-    // refusal from a router, depends on the network).
+    // The cancelled ping stays not done and the queued one never started.
+    EXPECT_FALSE(waiting->IsDone());
     EXPECT_FALSE(queued->IsDone());
     waiting->Release();
     queued->Release();
