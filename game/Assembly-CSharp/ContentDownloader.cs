@@ -8,9 +8,10 @@ public class ContentDownloader : MonoBehaviour
 {
     const float kStartDelay = 5.0f;
 
-    // Where the extra content lives: the player setting under this key, else the default.
+    // Where the extra content lives: the player setting under this key, else the default. The
+    // default is no address: nothing is looked up or fetched until a player sets one.
     public const string kContentAddressKey = "ContentAddress";
-    public const string kDefaultContentAddress = "https://content.fennoway.example/tank/extra.vorixbundle";
+    public const string kDefaultContentAddress = "";
 
     public static string ContentAddress()
     {

@@ -53,7 +53,12 @@ public class DownloadIterator : IEnumerator<object>
         if (owner.started || !owner.reachable)
             return false;
         owner.started = true;
-        www = new WWW(ContentDownloader.ContentAddress());
+        string address = ContentDownloader.ContentAddress();
+        // Without an address the download fails at once: nothing is asked of the network and,
+        // as nothing went wrong, nothing is logged.
+        if (address.Length == 0)
+            return false;
+        www = new WWW(address);
         current = www;
         state = kWaitingForDownload;
         return true;

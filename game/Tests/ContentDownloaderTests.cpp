@@ -2,7 +2,7 @@
 // nothing asked for while the network is unreachable at start or before five seconds into the
 // level, exactly one download after that, a served asset bundle's main asset placed in the
 // scene, and nothing placed, with one line in the log, when the download fails, is cut short or
-// holds no asset bundle.
+// holds no asset bundle; without an address nothing is fetched and nothing logged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -141,6 +141,19 @@ TEST_F(ContentDownloaderTest, AServedBundlesMainAssetIsPlacedInTheScene)
     EXPECT_EQ(server.GetRequestCount(), 1);
     EXPECT_EQ(Probe("DownloadProbes", "Named", "Downloaded Shell(Clone)"), "1");
     EXPECT_EQ(log.CountContaining("extra content"), 0u);
+}
+
+// Until a player sets an address the downloader has none: it starts and ends at once, asking
+// nothing of the network and logging nothing.
+TEST_F(ContentDownloaderTest, WithoutAnAddressNothingIsFetchedOrLogged)
+{
+    SetReachable(true);
+    Probe("DownloadProbes", "PlaceWithoutAddress");
+    LogRecorder log;
+    DownloadFrames(7 * 30);
+    EXPECT_EQ(Probe("DownloadProbes", "State"), "1 1 0");
+    EXPECT_EQ(server.GetRequestCount(), 0);
+    EXPECT_TRUE(log.Get().empty()) << testing::PrintToString(log.Get());
 }
 
 // A missing address, a bundle cut short and data that is no bundle each place nothing and

@@ -23,6 +23,18 @@ namespace GameTests
         public static string Place(string address)
         {
             PlayerPrefs.SetString(ContentDownloader.kContentAddressKey, address);
+            return AddDownloader();
+        }
+
+        // A downloader on the default address, as a player who set none has it.
+        public static string PlaceWithoutAddress()
+        {
+            PlayerPrefs.DeleteKey(ContentDownloader.kContentAddressKey);
+            return AddDownloader();
+        }
+
+        static string AddDownloader()
+        {
             s_Downloader = (ContentDownloader)new GameObject("downloader").AddComponent(typeof(ContentDownloader));
             s_ObjectsAtStart = ObjectCount();
             return "";
