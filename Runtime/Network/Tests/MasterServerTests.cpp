@@ -213,6 +213,7 @@ TEST_F(MasterServerTests, RegistrationAndHostListRoundTrip)
     TakeMessages();
     Use(server);
     host = &server;
+    TestLogRecorder log;
     interface->RegisterHost("fish", "Tank", "calm water");
     ASSERT_TRUE(Serve([&] { return interface->GetRowID() != -1; }));
     EXPECT_EQ(TakeMessages(), Messages{"OnMasterServerEvent:3"});
@@ -223,6 +224,20 @@ TEST_F(MasterServerTests, RegistrationAndHostListRoundTrip)
     EXPECT_EQ(update.table, "fish");
     EXPECT_FALSE(update.hasRowID);
     EXPECT_EQ(update.cells.size(), 8u);
+    // The row carries the host's own addresses, 16 bytes each. A host whose only interface is
+    // the loopback has none: that is logged, and the row is sent all the same.
+    IPTextBuffers addresses{};
+    const int count = GetIPs(addresses);
+    std::vector<uint8_t> ipBytes;
+    for (int i = 0; i < count; ++i)
+        ipBytes.insert(ipBytes.end(), addresses[i].begin(), addresses[i].end());
+    EXPECT_EQ(update.cells.at("IP address").bytes, ipBytes);
+    EXPECT_EQ(log.CountContaining("Could not retreive internal IP address. Host registration failed."),
+              count == 0 ? 1u : 0u);
+    // The list then offers an address whatever this host has, as a master lists a host that
+    // registered from a machine with one.
+    constexpr char kListedAddress[kIPTextSize] = "10.1.2.3";
+    master.rows[7].cells["IP address"].Set(reinterpret_cast<const uint8_t*>(kListedAddress), sizeof(kListedAddress));
 
     interface->QueryHostList("fish");
     ASSERT_TRUE(Serve([&] { return !interface->GetHostList().empty(); }));
@@ -239,13 +254,7 @@ TEST_F(MasterServerTests, RegistrationAndHostListRoundTrip)
     EXPECT_TRUE(host.passwordProtected);
     EXPECT_EQ(host.port, server.GetLocalPort());
     EXPECT_EQ(host.guid, "guid-7");
-    IPTextBuffers addresses{};
-    const int count = GetIPs(addresses);
-    ASSERT_EQ(static_cast<int>(host.ip.size()), count);
-    if (count > 0)
-    {
-        EXPECT_EQ(host.ip[0], std::string(addresses[0].data()));
-    }
+    EXPECT_EQ(host.ip, std::vector<std::string>{kListedAddress});
 
     // Unregistering removes the row and forgets the registration.
     interface->UnregisterHost();
