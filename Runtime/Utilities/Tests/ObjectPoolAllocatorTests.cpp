@@ -30,6 +30,10 @@ TEST(ObjectPoolAllocator, HandsOutAlignedSlotsInAddressOrderAcrossChunks)
     EXPECT_EQ(pool.GetLiveCount(), 7u);
     pool.Deallocate(nullptr);
     EXPECT_EQ(pool.GetLiveCount(), 7u);
+    // A pool keeps its chunks while any slot is live, so the test hands every slot back.
+    for (char* slot : slots)
+        pool.Deallocate(slot);
+    EXPECT_EQ(pool.GetLiveCount(), 0u);
 }
 
 TEST(ObjectPoolAllocator, ReusesFreedSlotsAndStartsOverOnceAllAreFree)
