@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
@@ -24,6 +26,7 @@
 #include "Runtime/Input/MonotonicClock.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -34,6 +37,8 @@ constexpr double kEventPollSeconds = 0.005;
 // The seed of the scripts' random numbers in a headless run.
 constexpr uint32_t kHeadlessRandomSeed = 20090611;
 constexpr int32_t kMaximumSurfaceSide = 8192;
+// Where the C library and the managed runtime both look a $TZ zone name up.
+constexpr const char* kTimeZoneDatabase = "/usr/share/zoneinfo";
 
 bool ParseCount(const std::string& text, int32_t& value)
 {
@@ -42,6 +47,46 @@ bool ParseCount(const std::string& text, int32_t& value)
     if (text.empty() || *end != '\0' || parsed < 0 || parsed > 1000000000L)
         return false;
     value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ", a moment in UTC, as seconds since 1970-01-01 UTC.
+bool ParseWallClock(const std::string& text, int64_t& seconds)
+{
+    std::tm moment{};
+    char zone = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%c", &moment.tm_year, &moment.tm_mon, &moment.tm_mday,
+                    &moment.tm_hour, &moment.tm_min, &moment.tm_sec, &zone, &rest) != 7 ||
+        zone != 'Z')
+        return false;
+    const int year = moment.tm_year;
+    const int month = moment.tm_mon;
+    const int day = moment.tm_mday;
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || moment.tm_hour > 23 || moment.tm_min > 59 ||
+        moment.tm_sec > 59 || moment.tm_hour < 0 || moment.tm_min < 0 || moment.tm_sec < 0)
+        return false;
+    moment.tm_year -= 1900;
+    moment.tm_mon -= 1;
+    seconds = static_cast<int64_t>(timegm(&moment));
+    // A day the month does not have (30 February) comes back as another date.
+    return moment.tm_mday == day && moment.tm_mon == month - 1;
+}
+
+// The local time of the whole process, the scripts' included, follows $TZ.
+bool ApplyTimeZone(const std::string& zone)
+{
+    if (zone.empty())
+        return true;
+    std::error_code failed;
+    if (zone.find("..") != std::string::npos || zone[0] == '/' ||
+        !std::filesystem::is_regular_file(std::filesystem::path(kTimeZoneDatabase) / zone, failed))
+    {
+        PrintConsole("unknown time zone: %s\n", zone.c_str());
+        return false;
+    }
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
     return true;
 }
 
@@ -325,6 +370,13 @@ bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions
             options.dumpFields.push_back(arguments[++i]);
         else if (name == "--size" && hasValue && ParseSize(arguments[i + 1], options.width, options.height))
             ++i;
+        else if (name == "--wall-clock" && hasValue && ParseWallClock(arguments[i + 1], options.wallClockSeconds))
+        {
+            options.fixedWallClock = true;
+            ++i;
+        }
+        else if (name == "--time-zone" && hasValue && !arguments[i + 1].empty())
+            options.timeZone = arguments[++i];
         else
         {
             error = "unknown or incomplete option: " + name;
@@ -363,6 +415,10 @@ int RunPlayerApplication(const PlayerOptions& options)
             return 1;
         }
     }
+    if (!ApplyTimeZone(options.timeZone))
+        return 1;
+    if (options.fixedWallClock)
+        SetFixedWallClock(options.wallClockSeconds);
     SetPlayerWindowSettings(PlayerWindowSettings{windowed, options.width, options.height});
     InstallPlayerHooks();
     // A window plays sound; a headless run mixes into nothing as its frames go.

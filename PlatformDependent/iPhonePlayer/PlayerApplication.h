@@ -34,11 +34,18 @@ struct PlayerOptions
     std::vector<std::string> dumpFields;
     // Headless: the run's mixed sound as a 16-bit stereo WAV file.
     std::string soundPath;
+    // For a reproducible run: the scripts' wall clock stands at this moment (seconds since
+    // 1970-01-01 UTC) ...
+    bool fixedWallClock = false;
+    int64_t wallClockSeconds = 0;
+    // ... and local time is that of this zone of the system's time zone database.
+    std::string timeZone;
 };
 
 // "--frames N", "--screenshot FILE", "--events FILE", "--headless", "--bundle DIR",
 // "--size WxH", "--unpaced", "--dump-state FILE", "--dump-field Class.field" (repeatable),
-// "--sound FILE".
+// "--sound FILE", "--wall-clock YYYY-MM-DDTHH:MM:SSZ" (UTC), "--time-zone NAME" (for example
+// "Europe/Helsinki").
 // False with a message for anything else.
 bool ParsePlayerOptions(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error);
 

@@ -2,6 +2,7 @@
 #include "Runtime/Mono/ManagedRuntime.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagedWrapperHooks.h"
@@ -33,12 +34,24 @@ struct RuntimeState
     std::vector<std::string> searchPaths;
     MonoDomain* rootDomain = nullptr;
     bool loadCallbacksInstalled = false;
+    // Set once before the start; read by the clock's internal call on any thread after it.
+    std::optional<int64_t> fixedWallClock;
 };
 
 RuntimeState& GetRuntimeState()
 {
     static RuntimeState state;
     return state;
+}
+
+// The class library's source of the wall clock: 100 ns intervals since 1601-01-01 UTC.
+constexpr const char* kSystemTimeInternalCall = "System.DateTime::GetSystemTimeAsFileTime";
+constexpr int64_t kFileTimeTicksPerSecond = 10000000;
+constexpr int64_t kFileTimeOfUnixEpoch = 116444736000000000;
+
+int64_t FixedSystemTimeAsFileTime()
+{
+    return *GetRuntimeState().fixedWallClock * kFileTimeTicksPerSecond + kFileTimeOfUnixEpoch;
 }
 
 mono_bool PlatformAssemblyCallback(const char* imageName)
@@ -94,7 +107,15 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     SetAnimationScriptHooks(&GetMonoAnimationScriptHooks());
     RenderManager::SetOnRenderObjectFunction(&MonoBehaviour::CallOnRenderObject);
     RegisterKeptInternalCalls();
+    // Internal calls added by the embedder are looked up before the runtime's own.
+    if (state.fixedWallClock)
+        mono_add_internal_call(kSystemTimeInternalCall, reinterpret_cast<const void*>(&FixedSystemTimeAsFileTime));
     return 1;
+}
+
+void SetFixedWallClock(int64_t unixSeconds)
+{
+    GetRuntimeState().fixedWallClock = unixSeconds;
 }
 
 void SetupAssemblyLoadCallbacks()

@@ -2,6 +2,7 @@
 // the internal calls, the test that tells platform assemblies from script assemblies.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@
 // libraries they bind) are the installed runtime's, so the search paths come first and
 // the installed folders after them.
 int StartManagedRuntime(const std::vector<std::string>& searchPaths);
+
+// A run that must give the same results every time fixes the scripts' wall clock
+// (DateTime.UtcNow, and DateTime.Now in the time zone of $TZ): from the runtime's start it reads
+// this moment, in seconds since 1970-01-01 UTC, and stands still. Set before the runtime starts.
+void SetFixedWallClock(int64_t unixSeconds);
 
 // The search paths joined by ":", as the runtime's assembly path.
 std::string JoinAssemblySearchPaths(const std::vector<std::string>& searchPaths);

@@ -316,8 +316,8 @@ JourneyResult JourneyRun::Launch(const JourneyLaunch& launch)
     result.status = Spawn(arguments, PlayerEnvironment(m_Folder + "/config"), logPath, watch);
     result.killedOnceSaved = watch.killed;
     result.log = ReadJourneyFile(logPath);
-    const std::string state = ReadJourneyFile(statePath);
-    if (!state.empty())
-        result.state = nlohmann::json::parse(state, nullptr, false);
+    result.stateFile = ReadJourneyFile(statePath);
+    if (!result.stateFile.empty())
+        result.state = nlohmann::json::parse(result.stateFile, nullptr, false);
     return result;
 }

@@ -36,6 +36,8 @@ struct JourneyResult
     std::string log;
     // The state dump ({"frames", "gameObjects": [...]}); null when none was written.
     nlohmann::json state;
+    // The state dump's file as the player wrote it; empty when none was written.
+    std::string stateFile;
     // The player's resident set in kB, read every 100 ms of its run when the launch asked for it.
     std::vector<long> residentKilobytes;
     // The player was killed once its preferences held what the launch waited for.

@@ -40,6 +40,20 @@ TEST(PlayerOptionsTest, ReadsPacingAndStateDumpOptions)
     EXPECT_EQ(options.dumpFields, (std::vector<std::string>{"Fish.m_State", "Clock.seconds"}));
     EXPECT_EQ(options.width, 480);
     EXPECT_EQ(options.height, 320);
+    EXPECT_FALSE(options.fixedWallClock);
+}
+
+TEST(PlayerOptionsTest, ReadsAFixedWallClockInUTCAndATimeZone)
+{
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParsePlayerOptions({"--wall-clock", "2024-02-29T23:59:58Z", "--time-zone", "Europe/Helsinki"},
+                                   options, error))
+        << error;
+    EXPECT_TRUE(options.fixedWallClock);
+    // 19782 days from 1970-01-01 to 2024-02-29, then 23:59:58.
+    EXPECT_EQ(options.wallClockSeconds, 19782LL * 86400 + 86398);
+    EXPECT_EQ(options.timeZone, "Europe/Helsinki");
 }
 
 TEST(PlayerOptionsTest, RefusesMalformedOptions)
@@ -54,6 +68,13 @@ TEST(PlayerOptionsTest, RefusesMalformedOptions)
         {"--frames", "-1"},
         {"--size", "0x10"},
         {"--paced"},
+        {"--wall-clock", "2023-02-29T10:00:00Z"},
+        {"--wall-clock", "2024-01-01T10:00:00"},
+        {"--wall-clock", "2024-01-01T24:00:00Z"},
+        {"--wall-clock", "2024-01-01 10:00:00Z"},
+        {"--wall-clock", "2024-01-01T10:00:00Zx"},
+        {"--time-zone", ""},
+        {"--time-zone"},
     };
     for (const std::vector<std::string>& arguments : cases)
     {
