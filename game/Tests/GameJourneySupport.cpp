@@ -4,6 +4,22 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sstream>
+
+std::string JourneyPinch(int firstFrame, int frames, float x, float y, float fromDistance, float toDistance)
+{
+    std::ostringstream events;
+    const auto fingers = [&](int frame, const char* phase, float distance) {
+        events << frame << " touch " << phase << " 0 " << x - distance / 2 << ' ' << y << '\n'
+               << frame << " touch " << phase << " 1 " << x + distance / 2 << ' ' << y << '\n';
+    };
+    fingers(firstFrame, "began", fromDistance);
+    for (int i = 1; i <= frames; ++i)
+        fingers(firstFrame + i, "moved", fromDistance + (toDistance - fromDistance) * i / frames);
+    fingers(firstFrame + frames + 1, "ended", toDistance);
+    return events.str();
+}
+
 void ExpectCleanJourney(const JourneyResult& result)
 {
     EXPECT_EQ(result.status, 0) << result.log;

@@ -1,5 +1,5 @@
-// What the shipped game's journeys share: the check that a run logged no problem, and the pixels
-// of a run's screenshot.
+// What the shipped game's journeys share: the pinch of an event script, the check that a run
+// logged no problem, and the pixels of a run's screenshot.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
+
+// An event script's two-finger pinch about (x, y), from one finger distance to another over the
+// frames after the first.
+std::string JourneyPinch(int firstFrame, int frames, float x, float y, float fromDistance, float toDistance);
 
 // The run quit cleanly and its log names no error, warning or exception but the scripts' own lines.
 void ExpectCleanJourney(const JourneyResult& result);

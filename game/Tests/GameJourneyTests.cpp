@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
+#include "game/Tests/GameJourneySupport.h"
 
 namespace
 {
@@ -127,21 +128,6 @@ double TurnDegrees(const Json& a, const Json& b)
     for (int i = 0; i < 4; ++i)
         dot += a[i].get<double>() * b[i].get<double>();
     return 2.0 * std::acos(std::min(1.0, std::fabs(dot))) * 180.0 / M_PI;
-}
-
-// A two-finger pinch about (x, y) from one finger distance to another over the frames.
-std::string Pinch(int firstFrame, int frames, float x, float y, float fromDistance, float toDistance)
-{
-    std::ostringstream events;
-    const auto fingers = [&](int frame, const char* phase, float distance) {
-        events << frame << " touch " << phase << " 0 " << x - distance / 2 << ' ' << y << '\n'
-               << frame << " touch " << phase << " 1 " << x + distance / 2 << ' ' << y << '\n';
-    };
-    fingers(firstFrame, "began", fromDistance);
-    for (int i = 1; i <= frames; ++i)
-        fingers(firstFrame + i, "moved", fromDistance + (toDistance - fromDistance) * i / frames);
-    fingers(firstFrame + frames + 1, "ended", toDistance);
-    return events.str();
 }
 
 float Zoom(const JourneyResult& result)
@@ -395,7 +381,7 @@ TEST(GameJourneyTest, APinchNarrowsTheViewWithinItsLimitsAndReleasingKeepsIt)
 {
     JourneyLaunch launch;
     launch.dumpFields = {"CameraTouchControl.zoom"};
-    const std::string spread = Pinch(80, 40, 160, 240, 60, 220);
+    const std::string spread = JourneyPinch(80, 40, 160, 240, 60, 220);
 
     JourneyRun released;
     launch.events = spread + "125 terminate\n";
@@ -415,7 +401,7 @@ TEST(GameJourneyTest, APinchNarrowsTheViewWithinItsLimitsAndReleasingKeepsIt)
     JourneyRun far;
     launch.events.clear();
     for (int pinch = 0; pinch < 5; ++pinch)
-        launch.events += Pinch(80 + 40 * pinch, 30, 160, 240, 20, 300);
+        launch.events += JourneyPinch(80 + 40 * pinch, 30, 160, 240, 20, 300);
     launch.events += "300 terminate\n";
     const JourneyResult limit = far.Launch(launch);
     ASSERT_EQ(limit.status, 0) << limit.log;
@@ -481,7 +467,7 @@ TEST(GameJourneyTest, TwoRunsOfOneEventScriptGiveTheSameScreenshotAndPreferences
 {
     JourneyLaunch launch;
     launch.events = "90 touch began 0 160 300\n100 touch moved 0 200 280\n140 touch ended 0 200 280\n" +
-                    Pinch(160, 20, 160, 200, 80, 200) + "200 resign\n210 activate\n240 accel 0.3 -0.6 -0.7\n" +
+                    JourneyPinch(160, 20, 160, 200, 80, 200) + "200 resign\n210 activate\n240 accel 0.3 -0.6 -0.7\n" +
                     "270 touch began 0 60 360\n271 touch ended 0 60 360\n300 terminate\n";
     WaitForRoomInTheMinute(40);
     Preferences start;

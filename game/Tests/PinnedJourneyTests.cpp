@@ -20,7 +20,7 @@ namespace
 {
 constexpr const char* kScreenshotDigest = "a90cb47eacce96f7db3835cc5538810f5954a10445dfae5a44eb7e30d6ef74aa";
 constexpr const char* kStateDigest = "2384930f0418de6c9e5971284ec52da6e3fd4f31edd3054937e9a3bda1f37e0c";
-constexpr const char* kSoundDigest = "2e758760d59b4af5f74b1063ada0878574e1177a7e6b4c761f25dfca5d1ca76d";
+constexpr const char* kSoundDigest = "69819b2063615ea8ba0275573fcbff5cb884beca0dbfac49b37b9713c2d2df0d";
 
 constexpr int kFrames = 420;
 // The clock on the home page reads 09:30 throughout.
@@ -39,21 +39,6 @@ std::string HexDigest(const std::string& bytes)
     return text;
 }
 
-// A two-finger pinch about (x, y) from one finger distance to another over the frames.
-std::string Pinch(int firstFrame, int frames, int x, int y, int fromDistance, int toDistance)
-{
-    std::ostringstream events;
-    const auto fingers = [&](int frame, const char* phase, int distance) {
-        events << frame << " touch " << phase << " 0 " << x - distance / 2 << ' ' << y << '\n'
-               << frame << " touch " << phase << " 1 " << x + distance / 2 << ' ' << y << '\n';
-    };
-    fingers(firstFrame, "began", fromDistance);
-    for (int i = 1; i <= frames; ++i)
-        fingers(firstFrame + i, "moved", fromDistance + (toDistance - fromDistance) * i / frames);
-    fingers(firstFrame + frames + 1, "ended", toDistance);
-    return events.str();
-}
-
 // A stir across the water, a pinch, Feed and a tap that drops food, then the theme page: the
 // carousel dragged on by one picture to the Reef theme, which the 4000 points buy.
 std::string Events()
@@ -61,7 +46,7 @@ std::string Events()
     std::ostringstream events;
     events << "70 touch began 0 160 250\n75 touch moved 0 200 240\n80 touch moved 0 240 230\n"
            << "85 touch ended 0 240 230\n"
-           << Pinch(100, 20, 160, 220, 80, 180) << JourneyTap(140, "57 458") << JourneyTap(160, "160 200")
+           << JourneyPinch(100, 20, 160, 220, 80, 180) << JourneyTap(140, "57 458") << JourneyTap(160, "160 200")
            << JourneyTap(220, "160 420") << "270 touch began 0 220 192\n";
     for (int i = 1; i <= 10; ++i)
         events << 270 + i << " touch moved 0 " << 220 - 10 * i << " 192\n";
