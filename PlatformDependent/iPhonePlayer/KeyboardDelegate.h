@@ -12,7 +12,7 @@
 
 class OnScreenKeyboard;
 
-class KeyboardDelegate : public SystemKeyboard::Observer, public HostTextInput::Delegate
+class KeyboardDelegate final : public SystemKeyboard::Observer, public HostTextInput::Delegate
 {
 public:
     explicit KeyboardDelegate(OnScreenKeyboard& owner);
