@@ -91,18 +91,20 @@ TEST_P(EllipsoidShells, ParticlesStartInsideTheShell)
     float smallest = 2.0f;
     for (const Vector3f& p : Positions(emitter))
     {
-        // A flat axis holds every particle in the plane of the other two.
-        Vector3f unit;
+        // A flat axis holds every particle in the plane of the other two. The components are
+        // named one by one: indexing past a member is undefined, and clang then reads only x.
+        const float radii[3] = {shell.ellipsoid.x, shell.ellipsoid.y, shell.ellipsoid.z};
+        const float coordinates[3] = {p.x, p.y, p.z};
+        float unit[3];
         for (int axis = 0; axis < 3; ++axis)
         {
-            const float radius = (&shell.ellipsoid.x)[axis];
-            (&unit.x)[axis] = radius == 0.0f ? 0.0f : (&p.x)[axis] / radius;
-            if (radius == 0.0f)
+            unit[axis] = radii[axis] == 0.0f ? 0.0f : coordinates[axis] / radii[axis];
+            if (radii[axis] == 0.0f)
             {
-                EXPECT_EQ((&p.x)[axis], 0.0f);
+                EXPECT_EQ(coordinates[axis], 0.0f);
             }
         }
-        const float r = Magnitude(unit);
+        const float r = Magnitude(Vector3f(unit[0], unit[1], unit[2]));
         EXPECT_GE(r, shell.minRadius - 1e-4f) << shell.name;
         EXPECT_LE(r, shell.maxRadius + 1e-4f) << shell.name;
         smallest = std::fmin(smallest, r);
