@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the engine, the game and their tests build against.
 # Only what is missing is installed; run as root (or with sudo available).
+#   tools/bootstrap.sh           what the default build and its tests need
+#   tools/bootstrap.sh --clang   and the compiler of the clang preset
+#   tools/bootstrap.sh --asan    (the asan preset needs nothing more)
 set -euo pipefail
 
 packages=(
@@ -34,7 +37,14 @@ packages=(
     libminizip-dev
     # C++ tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the tests' loopback-only network namespace
+    iproute2 util-linux
+    # the time zones a reproducible run may name
+    tzdata
 )
+if [ "${1:-}" = "--clang" ]; then
+    packages+=(clang)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
