@@ -253,12 +253,12 @@ void ProceduralMesh::AddRock(const Vector3f& radii)
     }
     // Smooth normals from the faces around each point; the seam and the poles share points.
     std::vector<Vector3f> summed(vertices.size(), Vector3f::zero);
-    const uint32_t stride = kRockSegments + 1;
-    const auto welded = [stride](uint32_t index) {
-        const uint32_t ring = index / stride, segment = index % stride;
+    constexpr uint32_t kStride = kRockSegments + 1;
+    const auto welded = [](uint32_t index) {
+        const uint32_t ring = index / kStride, segment = index % kStride;
         if (ring == 0 || ring == kRockRings)
-            return ring * stride;
-        return ring * stride + segment % kRockSegments;
+            return ring * kStride;
+        return ring * kStride + segment % kRockSegments;
     };
     for (size_t i = 0; i < triangles.size(); i += 3)
     {

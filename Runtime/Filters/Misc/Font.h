@@ -154,7 +154,7 @@ private:
     std::map<std::pair<int32_t, int32_t>, int32_t>::iterator m_PackingCursor;
     int32_t m_DynamicTextureWidth = 256;
     int32_t m_DynamicTextureHeight = 256;
-    uint8_t m_DynamicFlag = 1;
+    [[maybe_unused]] uint8_t m_DynamicFlag = 1;
     uint32_t m_DefaultStyle = 0;
     float m_Ascent = 0.0f;
 };
