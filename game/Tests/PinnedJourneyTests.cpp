@@ -18,8 +18,8 @@
 
 namespace
 {
-constexpr const char* kScreenshotDigest = "a90cb47eacce96f7db3835cc5538810f5954a10445dfae5a44eb7e30d6ef74aa";
-constexpr const char* kStateDigest = "2384930f0418de6c9e5971284ec52da6e3fd4f31edd3054937e9a3bda1f37e0c";
+constexpr const char* kScreenshotDigest = "b39cca28bc74b7fab5ab18ec7a7432d0704e7a76ab00a5e4bab9f176dd125036";
+constexpr const char* kStateDigest = "b24da693ba5a4668327c9b2f3cbb643a65896b1428a54a3ba1e4da6d159da7a2";
 constexpr const char* kSoundDigest = "69819b2063615ea8ba0275573fcbff5cb884beca0dbfac49b37b9713c2d2df0d";
 
 constexpr int kFrames = 420;
@@ -49,8 +49,8 @@ std::string Events()
            << JourneyPinch(100, 20, 160, 220, 80, 180) << JourneyTap(140, "57 458") << JourneyTap(160, "160 200")
            << JourneyTap(220, "160 420") << "270 touch began 0 220 192\n";
     for (int i = 1; i <= 10; ++i)
-        events << 270 + i << " touch moved 0 " << 220 - 10 * i << " 192\n";
-    events << "282 touch ended 0 120 192\n" << JourneyTap(320, "160 341");
+        events << 270 + i << " touch moved 0 " << 220 - 5 * i << " 192\n";
+    events << "282 touch ended 0 170 192\n" << JourneyTap(320, "160 341");
     return events.str();
 }
 } // namespace
