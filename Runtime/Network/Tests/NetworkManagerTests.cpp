@@ -549,6 +549,15 @@ size_t ResidentKilobytes()
     return 0;
 }
 
+// What the flood may add to the resident memory. The address sanitizer keeps freed memory in
+// quarantine (256 MB by default) instead of handing it back, so under it the packets the queue
+// sheds stay resident for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kFloodGrowthBoundKB = (96u + 320u) * 1024;
+#else
+constexpr size_t kFloodGrowthBoundKB = 96u * 1024;
+#endif
+
 // Kit peers from loopback addresses of their own that join a server as players (the kit's
 // handshake, then the engine's client init request) and then send as fast as they can, on a
 // thread of their own, until told to stop or ten seconds pass.
@@ -668,7 +677,7 @@ TEST_F(NetworkManagerTests, AFloodFromJoinedPlayersCostsTheFloodersTheirPacketsN
     EXPECT_GT(server.GetPeer().TakeDroppedPackets(), 0u);
     EXPECT_GT(frames, 30);
     EXPECT_LT(longestFrame, 0.25);
-    EXPECT_LT(most - before, 96u * 1024);
+    EXPECT_LT(most - before, kFloodGrowthBoundKB);
     // (A flooder that outruns ENet's waiting bound may lose its connection; the honest one stays.)
     EXPECT_NE(server.GetPlayerEntry(client.GetPlayerID()), nullptr);
 }
