@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NotificationManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 Component::~Component()
 {
@@ -50,6 +52,35 @@ bool Component::IsActive() const
 {
     const GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActive() && !gameObject->IsPersistent();
+}
+
+void Component::RefuseUnlistingGameObject(LinkReach reach)
+{
+    const int32_t instanceID = m_GameObject.GetInstanceID();
+    if (instanceID == 0)
+        return;
+    const char* problem = nullptr;
+    const int32_t classID = GetReferencedClassID(instanceID);
+    if (classID != 0 && classID != ClassID::GameObject)
+        problem = "is no game object";
+    else
+    {
+        // Loading the game object runs its check, which ends the link when it refuses this one.
+        Object* gameObject =
+            m_GameObject.IsResolved() ? m_GameObject.GetResolved() : GetLinkedObject(instanceID, reach);
+        if (m_GameObject.GetInstanceID() != instanceID)
+            return;
+        if (gameObject == nullptr && reach == LinkReach::kLoadingObjects)
+            problem = "cannot be loaded";
+        else if (gameObject != nullptr && !static_cast<GameObject*>(gameObject)->ListsComponent(GetInstanceID()))
+            problem = "does not list it";
+    }
+    if (problem == nullptr)
+        return;
+    ErrorString(FormatToString("The %s refuses its game object %d: it %s.", GetObjectClassName(this), instanceID,
+                               problem),
+                GetInstanceID());
+    m_GameObject = nullptr;
 }
 
 void Component::SendNativeMessage(const MessageIdentifier& message, MessageData* data)

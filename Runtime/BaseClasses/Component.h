@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/LazyPPtr.h"
+#include "Runtime/BaseClasses/LoadedObjectLinks.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
 class GameObject;
@@ -68,6 +69,10 @@ public:
 
     // Sends the message to every component of the game object; nothing when detached.
     void SendNativeMessage(const MessageIdentifier& message, MessageData* data);
+
+    // After a load, before the awake: the link to a game object that is none, or that does not
+    // list this component, is dropped with a line (when the reach allows it to be looked at).
+    void RefuseUnlistingGameObject(LinkReach reach);
 
     // Used by the game object when it attaches or detaches the component.
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }

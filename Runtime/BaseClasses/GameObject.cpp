@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/StringUtility.h"
 
 #include <set>
+#include <unordered_set>
 
 namespace
 {
@@ -48,9 +49,11 @@ ListHead<GameObject>& UntaggedList()
 // walk need not read the game object; the game object hands the mask over at every store and
 // whenever it attaches a transform. Components of other classes, and transforms that belong
 // to another game object, are left alone.
-void ShareSupportedMessages(const GameObject& gameObject, int32_t classID, Component* component, uint32_t mask)
+// The component's own class decides, never the class ID its list entry stores: that came from
+// a file.
+void ShareSupportedMessages(const GameObject& gameObject, Component* component, uint32_t mask)
 {
-    if (classID == ClassID::Transform && component != nullptr &&
+    if (component != nullptr && component->GetClassID() == ClassID::Transform &&
         component->GetGameObjectInstanceID() == gameObject.GetInstanceID())
         static_cast<Transform*>(component)->SetGameObjectSupportedMessages(mask);
 }
@@ -63,7 +66,7 @@ void ShareSupportedMessagesWithTransforms(const GameObject& gameObject, const Ga
     for (const GameObject::ComponentPair& entry : components)
     {
         if (entry.second.IsResolved())
-            ShareSupportedMessages(gameObject, entry.first, entry.second.GetResolved(), mask);
+            ShareSupportedMessages(gameObject, entry.second.GetResolved(), mask);
     }
 }
 } // namespace
@@ -190,12 +193,22 @@ int GameObject::GetComponentIndex(const Component* component) const
     return -1;
 }
 
+bool GameObject::ListsComponent(int32_t instanceID) const
+{
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (entry.second.GetInstanceID() == instanceID)
+            return true;
+    }
+    return false;
+}
+
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.emplace_back(component->GetClassID(), LazyPPtr<Component>(component));
     component->Object::SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
-    ShareSupportedMessages(*this, component->GetClassID(), component, m_SupportedMessages);
+    ShareSupportedMessages(*this, component, m_SupportedMessages);
     component->PostLoadAwake(IsActive() ? kAwakeActivated : kAwakeDefault);
     component->SetDirty();
     SetDirty();
@@ -232,6 +245,112 @@ void GameObject::RemoveComponentAtIndex(int index, DeactivateOperation operation
     RefreshSupportedMessages();
 }
 
+const char* GameObject::ComponentEntryClassProblem(size_t index) const
+{
+    const ComponentPair& entry = m_Component[index];
+    const int32_t instanceID = entry.second.GetInstanceID();
+    if (instanceID == 0)
+        return "names no object";
+    const int32_t classID = GetReferencedClassID(instanceID);
+    // An ID no file holds is refused once its load fails, by the second pass.
+    if (classID == 0)
+        return nullptr;
+    if (!Object::IsDerivedFromClassID(classID, ClassID::Component))
+        return "names an object that is no component";
+    if (classID != entry.first)
+        return "names a component of another class than the one it stores";
+    return nullptr;
+}
+
+void GameObject::RefuseComponentEntry(size_t index, const char* problem)
+{
+    const ComponentPair entry = m_Component[index];
+    m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(index));
+    const int32_t instanceID = entry.second.GetInstanceID();
+    ErrorString(FormatToString("The game object '%s' refuses the entry of its component list for object %d (class "
+                               "%d): it %s.",
+                               m_Name.c_str(), instanceID, entry.first, problem),
+                GetInstanceID());
+    Object* object = entry.second.IsResolved() ? entry.second.GetResolved()
+                                               : GetLinkedObject(instanceID, LinkReach::kLoadedObjects);
+    if (object == nullptr || !object->IsDerivedFrom(ClassID::Component))
+        return;
+    Component* component = static_cast<Component*>(object);
+    if (component->GetGameObjectInstanceID() != GetInstanceID())
+        return;
+    component->SetGameObjectInternal(nullptr);
+    if (component->GetClassID() == ClassID::Transform)
+        static_cast<Transform*>(component)->LeaveTreeWithoutGameObject();
+}
+
+void GameObject::DetachComponentsWithoutTransform()
+{
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (entry.second.IsResolved() && entry.second.GetResolved() != nullptr &&
+            entry.second.GetResolved()->GetClassID() == ClassID::Transform)
+            return;
+    }
+    if (m_Component.empty())
+        return;
+    // Components find their place through their game object's transform.
+    ErrorString(FormatToString("The game object '%s' has no transform left: its components are detached.",
+                               m_Name.c_str()),
+                GetInstanceID());
+    for (const ComponentPair& entry : m_Component)
+    {
+        Component* component = entry.second.IsResolved() ? entry.second.GetResolved() : nullptr;
+        if (component != nullptr && component->GetGameObjectInstanceID() == GetInstanceID())
+            component->SetGameObjectInternal(nullptr);
+    }
+    m_Component.clear();
+}
+
+void GameObject::RefuseForeignComponents(LinkReach reach)
+{
+    // Classes first, without loading anything: loading a component awakes it, and its awake
+    // may search this list by class.
+    std::unordered_set<int32_t> listed;
+    listed.reserve(m_Component.size());
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const int32_t instanceID = m_Component[i].second.GetInstanceID();
+        const char* problem = ComponentEntryClassProblem(i);
+        if (problem == nullptr && instanceID != 0 && !listed.insert(instanceID).second)
+            problem = "names a component listed before";
+        if (problem != nullptr)
+            RefuseComponentEntry(i, problem);
+        else
+            ++i;
+    }
+    // Then the owner each component names. Loading a component runs its own check (its awake
+    // waits for the end of this one), which may change this list: the entry at the index is
+    // looked at again then.
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const LazyPPtr<Component> entry = m_Component[i].second;
+        const int32_t instanceID = entry.GetInstanceID();
+        Component* component =
+            entry.IsResolved() ? entry.GetResolved() : static_cast<Component*>(GetLinkedObject(instanceID, reach));
+        if (i >= m_Component.size() || m_Component[i].second.GetInstanceID() != instanceID)
+            continue;
+        // The list's users take every entry for a live component.
+        if (component == nullptr && reach == LinkReach::kLoadedObjects)
+            ++i;
+        else if (component == nullptr)
+            RefuseComponentEntry(i, "names no object that can be loaded");
+        else if (component->GetGameObjectInstanceID() != GetInstanceID())
+            RefuseComponentEntry(i, "names a component that belongs to another game object");
+        else
+        {
+            m_Component[i].second = component;
+            ++i;
+        }
+    }
+    if (reach == LinkReach::kLoadingObjects)
+        DetachComponentsWithoutTransform();
+}
+
 void GameObject::Activate()
 {
     if (IsActive())
@@ -244,7 +363,7 @@ void GameObject::Activate()
         if (component == nullptr)
             continue;
         component->SetGameObjectInternal(this);
-        ShareSupportedMessages(*this, m_Component[i].first, component, m_SupportedMessages);
+        ShareSupportedMessages(*this, component, m_SupportedMessages);
         component->PostLoadAwake(kAwakeActivated);
     }
     RelinkActiveList();

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/LazyPPtr.h"
+#include "Runtime/BaseClasses/LoadedObjectLinks.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
@@ -69,11 +70,18 @@ public:
     int CountDerivedComponents(int32_t classID) const;
     // The component's position in the list, or -1.
     int GetComponentIndex(const Component* component) const;
+    // Whether an entry names the object, compared by instance ID, so nothing is loaded.
+    bool ListsComponent(int32_t instanceID) const;
 
     // Attaching and detaching at the list level; the rules of what may be added are the callers'.
     void AddComponentInternal(Component* component);
     void RemoveComponent(Component* component, DeactivateOperation operation);
     void RemoveComponentAtIndex(int index, DeactivateOperation operation);
+
+    // After a load, before the awake: drops, with a line each, the entries of the component
+    // list that name no component, name it under another class than its own, name it twice,
+    // or name one that belongs to another game object (among the components the reach allows).
+    void RefuseForeignComponents(LinkReach reach);
 
     void Activate();
     void Deactivate(DeactivateOperation operation);
@@ -104,6 +112,15 @@ public:
 
 private:
     friend void DestroyGameObjectWithComponents(GameObject* gameObject);
+
+    // Why the entry at the index cannot stay, or null: its class (without loading it), and
+    // whether an earlier entry names the same object.
+    const char* ComponentEntryClassProblem(size_t index) const;
+    // Removes the entry, and the component's link when it names this game object.
+    void RefuseComponentEntry(size_t index, const char* problem);
+    // After the check, with every entry loaded: a list without a transform is emptied, and its
+    // components detached, with a line.
+    void DetachComponentsWithoutTransform();
 
     Container m_Component;
     uint32_t m_Layer = 0;

@@ -24,6 +24,9 @@ public:
     // Any thread: reads the object without integrating it.
     virtual Object* LoadObjectByInstanceID(int32_t instanceID) = 0;
     virtual bool IsObjectAvailable(int32_t instanceID) = 0;
+    // The class the object's file records for it (the class it is made as when read), read
+    // without loading it; 0 when no file holds it.
+    virtual int32_t GetSerializedClassID(int32_t instanceID) = 0;
     // Conversions for references in the file being read or written.
     virtual int32_t FileAndPathIDToInstanceID(int32_t fileID, int32_t pathID) = 0;
     virtual void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID) = 0;

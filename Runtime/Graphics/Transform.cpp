@@ -4,13 +4,16 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LoadedObjectLinks.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/ObjectPoolAllocator.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace
 {
@@ -214,6 +217,184 @@ bool Transform::SetParent(Transform* newFather, bool keepWorldPose)
     SetDirty();
     InvalidateCachedMatrices();
     return true;
+}
+
+void Transform::MendLoadedHierarchy(LinkReach reach)
+{
+    if (GetGameObjectInstanceID() == 0)
+        return LeaveTreeWithoutGameObject();
+    RefuseChildrenByClass();
+    RefuseUnlistingFather(reach);
+    RefuseForeignChildren(reach);
+    RefuseAncestorLoop();
+}
+
+void Transform::RefuseChild(size_t index, const char* problem)
+{
+    ErrorString(FormatToString("The transform of '%s' refuses its child %d: it %s.",
+                               GetLoadedGameObjectName(GetGameObjectInstanceID()), m_Children[index].GetInstanceID(),
+                               problem),
+                GetInstanceID());
+    DropChild(index);
+}
+
+void Transform::RefuseFather(const char* problem)
+{
+    ErrorString(FormatToString("The transform of '%s' refuses its father %d: it %s.",
+                               GetLoadedGameObjectName(GetGameObjectInstanceID()), m_Father.GetInstanceID(), problem),
+                GetInstanceID());
+    DropFather();
+}
+
+void Transform::LeaveTreeWithoutGameObject()
+{
+    if (m_Father.GetInstanceID() == 0 && m_Children.empty())
+        return;
+    // Every walk of the tree takes each transform's game object for granted.
+    ErrorString("A transform that belongs to no game object leaves its father and its children.", GetInstanceID());
+    DropFather();
+    while (!m_Children.empty())
+        DropChild(m_Children.size() - 1);
+}
+
+void Transform::DropChild(size_t index)
+{
+    const int32_t instanceID = m_Children[index].GetInstanceID();
+    Object* object = m_Children[index].IsResolved() ? m_Children[index].GetResolved()
+                                                    : GetLinkedObject(instanceID, LinkReach::kLoadedObjects);
+    m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(index));
+    m_HasChildren = !m_Children.empty();
+    if (object == nullptr || object == this || object->GetClassID() != ClassID::Transform)
+        return;
+    Transform* child = static_cast<Transform*>(object);
+    if (child->m_Father.GetInstanceID() == GetInstanceID())
+        child->m_Father = nullptr;
+}
+
+void Transform::DropFather()
+{
+    const int32_t instanceID = m_Father.GetInstanceID();
+    Object* object =
+        m_Father.IsResolved() ? m_Father.GetResolved() : GetLinkedObject(instanceID, LinkReach::kLoadedObjects);
+    m_Father = nullptr;
+    if (object == nullptr || object->GetClassID() != ClassID::Transform)
+        return;
+    Transform* father = static_cast<Transform*>(object);
+    TransformList& siblings = father->m_Children;
+    for (size_t i = 0; i < siblings.size();)
+    {
+        if (siblings[i].GetInstanceID() == GetInstanceID())
+            siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    father->m_HasChildren = !siblings.empty();
+}
+
+void Transform::RefuseChildrenByClass()
+{
+    // Without loading anything: the loads further on awake transforms that walk this list.
+    std::unordered_set<int32_t> listed;
+    listed.reserve(m_Children.size());
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        const int32_t instanceID = m_Children[i].GetInstanceID();
+        const int32_t classID = GetReferencedClassID(instanceID);
+        const char* problem = nullptr;
+        if (instanceID == GetInstanceID())
+            problem = "is this transform itself";
+        else if (classID != 0 && classID != ClassID::Transform)
+            problem = "is no transform";
+        else if (instanceID != 0 && !listed.insert(instanceID).second)
+            problem = "is listed before";
+        if (problem != nullptr)
+            RefuseChild(i, problem);
+        else
+            ++i;
+    }
+}
+
+void Transform::RefuseUnlistingFather(LinkReach reach)
+{
+    const int32_t instanceID = m_Father.GetInstanceID();
+    if (instanceID == 0)
+        return;
+    const int32_t classID = GetReferencedClassID(instanceID);
+    if (instanceID == GetInstanceID())
+        return RefuseFather("is this transform itself");
+    if (classID != 0 && classID != ClassID::Transform)
+        return RefuseFather("is no transform");
+    // Loading the father runs its check, which ends the link when it refuses this child.
+    Object* father = m_Father.IsResolved() ? m_Father.GetResolved() : GetLinkedObject(instanceID, reach);
+    if (father == nullptr || m_Father.GetInstanceID() != instanceID)
+        return;
+    if (static_cast<Transform*>(father)->ChildPositionOfID(GetInstanceID()) < 0)
+        RefuseFather("does not list it as a child");
+}
+
+void Transform::RefuseForeignChildren(LinkReach reach)
+{
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        const int32_t instanceID = m_Children[i].GetInstanceID();
+        Object* child = m_Children[i].IsResolved() ? m_Children[i].GetResolved() : GetLinkedObject(instanceID, reach);
+        // The child's load may have refused this transform as its father already.
+        if (i >= m_Children.size() || m_Children[i].GetInstanceID() != instanceID)
+            continue;
+        // The tree's walks take every entry for a live transform.
+        if (child == nullptr && reach == LinkReach::kLoadedObjects)
+            ++i;
+        else if (child == nullptr)
+            RefuseChild(i, "names no object that can be loaded");
+        else if (static_cast<Transform*>(child)->m_Father.GetInstanceID() != GetInstanceID())
+            RefuseChild(i, "names another father");
+        else
+            ++i;
+    }
+}
+
+void Transform::RefuseAncestorLoop()
+{
+    // The fathers are followed through loaded transforms only, with Brent's loop search, so a
+    // loop above this transform that does not pass through it ends the walk too (its own
+    // members break it when they are checked).
+    const auto loadedFather = [](const Transform* transform) -> const Transform* {
+        const int32_t instanceID = transform->m_Father.GetInstanceID();
+        const Object* father = transform->m_Father.IsResolved()
+                                   ? transform->m_Father.GetResolved()
+                                   : GetLinkedObject(instanceID, LinkReach::kLoadedObjects);
+        return father != nullptr && father->GetClassID() == ClassID::Transform ? static_cast<const Transform*>(father)
+                                                                               : nullptr;
+    };
+    const Transform* tortoise = this;
+    const Transform* hare = loadedFather(this);
+    size_t power = 1;
+    size_t length = 1;
+    while (hare != nullptr)
+    {
+        if (hare == this)
+            return RefuseFather("is a descendant of this transform");
+        if (hare == tortoise)
+            return;
+        if (power == length)
+        {
+            tortoise = hare;
+            power *= 2;
+            length = 0;
+        }
+        hare = loadedFather(hare);
+        ++length;
+    }
+}
+
+int Transform::ChildPositionOfID(int32_t instanceID) const
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (m_Children[i].GetInstanceID() == instanceID)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void Transform::DetachFromFather()

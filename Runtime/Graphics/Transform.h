@@ -63,10 +63,20 @@ public:
     const TransformList& GetChildren() const { return m_Children; }
     // False when the new father is this transform or one of its descendants.
     bool SetParent(Transform* newFather, bool keepWorldPose = true);
+    // After a load, before the awake: keeps of the father and the children the file states
+    // only what agrees on both ends, so that a child's father is the transform listing it,
+    // each transform has one father and none is its own ancestor; the rest is dropped with a
+    // line. The father and children compared are those the reach allows.
+    void MendLoadedHierarchy(LinkReach reach);
+    // Drops the father and the children, and their links back, with a line: a transform whose
+    // game object link was refused after a load is in no tree.
+    void LeaveTreeWithoutGameObject();
     // Leaves the father's children; the father link itself stays.
     void DetachFromFather();
     // The child's position in the children, or the count when it is absent.
     size_t ChildPosition(const Transform* child) const;
+    // The position of the child with the instance ID, or -1; compared by ID, so nothing loads.
+    int ChildPositionOfID(int32_t instanceID) const;
     int GetDepth() const;
     Transform& GetRoot();
     // Whether other is this transform or one of its ancestors.
@@ -155,6 +165,18 @@ private:
 
     // The change message to this transform's game object, as the mask asks.
     void SendChangedMessage(int32_t mask);
+    // Parts of MendLoadedHierarchy.
+    void RefuseChildrenByClass();
+    void RefuseUnlistingFather(LinkReach reach);
+    void RefuseForeignChildren(LinkReach reach);
+    void RefuseAncestorLoop();
+    // Drops the child entry at the index, and the child's link back when it names this one.
+    void DropChild(size_t index);
+    // Drops the link to the father, and the father's entry for this one.
+    void DropFather();
+    // The same, with a line saying why.
+    void RefuseChild(size_t index, const char* problem);
+    void RefuseFather(const char* problem);
     // Translation and rotation, plus the scale unless it is ScaleNone.
     void GetLocalMatrix(Matrix4x4f& matrix) const;
     // The OR of the scale types up the chain.

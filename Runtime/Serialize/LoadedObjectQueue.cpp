@@ -2,12 +2,36 @@
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/LoadedObjectLinks.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr size_t kPrefetchDistance = 8;
+
+struct DeferredAwake
+{
+    int32_t instanceID;
+    AwakeFromLoadMode mode;
+};
+
+// How many checks of links the calling thread is inside, and the objects they loaded.
+thread_local int t_LinkCheckDepth = 0;
+thread_local std::vector<DeferredAwake> t_DeferredAwakes;
+
+// In load order: what a check loaded first is what later ones lean on.
+void AwakeDeferred()
+{
+    std::vector<DeferredAwake> deferred;
+    deferred.swap(t_DeferredAwakes);
+    for (const DeferredAwake& entry : deferred)
+    {
+        Object* object = InstanceIDToObject(entry.instanceID);
+        if (object != nullptr && MayAwakeAfterLoad(*object))
+            InvokePostLoadAwake(*object, entry.mode);
+    }
+}
 } // namespace
 
 void LoadedObjectQueue::Reserve(size_t count)
@@ -38,6 +62,37 @@ void LoadedObjectQueue::AwakeRecords(AwakeFromLoadMode mode, bool clearDirty)
     }
 }
 
+void LoadedObjectQueue::MendLinks()
+{
+    // Among themselves first: the second pass loads what the links name elsewhere, and the
+    // awakes of those may walk into these objects.
+    ++t_LinkCheckDepth;
+    for (LinkReach reach : {LinkReach::kLoadedObjects, LinkReach::kLoadingObjects})
+    {
+        for (int kind = kRigidbodies; kind < kKindCount; ++kind)
+        {
+            for (const Record& record : m_Records[kind])
+            {
+                if (Object* object = InstanceIDToObject(record.instanceID))
+                    MendLinksOfLoadedObject(*object, reach);
+            }
+        }
+    }
+    --t_LinkCheckDepth;
+    for (int kind = kRigidbodies; kind < kKindCount; ++kind)
+    {
+        std::vector<Record>& records = m_Records[kind];
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [](const Record& record) {
+                                         Object* object = InstanceIDToObject(record.instanceID);
+                                         return object != nullptr && !MayAwakeAfterLoad(*object);
+                                     }),
+                      records.end());
+    }
+    if (t_LinkCheckDepth == 0)
+        AwakeDeferred();
+}
+
 void LoadedObjectQueue::PostLoadAwakeAll(AwakeFromLoadMode mode)
 {
     AwakeRecords(mode, false);
@@ -59,4 +114,19 @@ void InvokePostLoadAwake(Object& object, AwakeFromLoadMode mode)
 {
     object.PostLoadAwake(mode);
     object.ClearDirty();
+}
+
+void MendLinksAndAwake(Object& object, AwakeFromLoadMode mode)
+{
+    ++t_LinkCheckDepth;
+    MendLinksOfLoadedObject(object);
+    --t_LinkCheckDepth;
+    if (t_LinkCheckDepth > 0)
+    {
+        t_DeferredAwakes.push_back(DeferredAwake{object.GetInstanceID(), mode});
+        return;
+    }
+    AwakeDeferred();
+    if (MayAwakeAfterLoad(object))
+        InvokePostLoadAwake(object, mode);
 }

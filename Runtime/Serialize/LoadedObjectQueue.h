@@ -36,6 +36,11 @@ public:
     {
         m_Records[KindOfClass(classID)].push_back(Record{instanceID, classID});
     }
+    // Checks the links of the game objects and components against their other ends before
+    // any of them awakes (MendLinksOfLoadedObject); every object must be registered. Objects
+    // the checks load elsewhere are awoken once all checks are done; components left without
+    // a game object leave the queue (MayAwakeAfterLoad).
+    void MendLinks();
     // Awakes in insertion order within each kind; dirty flags are left as they are.
     void PostLoadAwakeAll(AwakeFromLoadMode mode);
     // Sorts each kind by instance ID first, and clears each awoken object's dirty flag.
@@ -64,3 +69,8 @@ private:
 
 // The single-object form: Object::PostLoadAwake, then the dirty flag is cleared.
 void InvokePostLoadAwake(Object& object, AwakeFromLoadMode mode);
+
+// For an object just read and registered: checks its links (MendLinksOfLoadedObject), then
+// awakes it. Inside a check in progress (the check loading what a link names) the awake waits
+// until the outermost check is done, so that no awake walks into links not checked yet.
+void MendLinksAndAwake(Object& object, AwakeFromLoadMode mode);

@@ -20,6 +20,10 @@ constexpr int32_t kStartupFileInstanceIDFloor = 10000;
 constexpr double kIntegrationWaitSeconds = 0.1;
 // How many records ahead a batch integration asks for the instance-ID map's buckets.
 constexpr int kIntegrationPrefetchDistance = 8;
+// A file's instance-ID block may span this many IDs per object it loads, and this many more:
+// the writer numbers objects densely, so only a damaged file reaches the bound.
+constexpr int64_t kBlockSpanPerObject = 4;
+constexpr int64_t kBlockSpanSlack = 1024;
 
 PersistentManager*& Instance()
 {
@@ -429,6 +433,24 @@ bool PersistentManager::IsObjectAvailable(int32_t instanceID)
     return info != nullptr && !info->isAbstract;
 }
 
+int32_t PersistentManager::GetSerializedClassID(int32_t instanceID)
+{
+    {
+        // A record the loading thread has finished holds the class it was made as.
+        Mutex::AutoLock integrationLock(m_IntegrationMutex);
+        if (const PendingRecord* record = FindPendingRecord(instanceID); record != nullptr && record->IsDone())
+            return record->object != nullptr ? record->classID : 0;
+    }
+    Mutex::AutoLock lock(m_ManagerMutex);
+    SerializedObjectKey key;
+    if (!m_Remapper->InstanceIDToKey(instanceID, key))
+        return 0;
+    SerializedFile* file = GetStream(key.serializedFileIndex);
+    if (file == nullptr || !file->HasObject(key.localID))
+        return 0;
+    return file->GetClassID(key.localID);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stored references
 
@@ -703,7 +725,7 @@ bool PersistentManager::ActivateThreadLoadedObject(int32_t instanceID, Object*& 
     }
     object->RegisterInstanceID();
     m_IntegrationMutex.Unlock();
-    InvokePostLoadAwake(*object, kAwakeLoadedThreaded);
+    MendLinksAndAwake(*object, kAwakeLoadedThreaded);
     return true;
 }
 
@@ -746,7 +768,7 @@ Object* PersistentManager::LoadObjectAndAwake(int32_t instanceID)
         file->ReadObject(key.localID, instanceID, kCreateObjectDefault, object);
     }
     if (object != nullptr)
-        InvokePostLoadAwake(*object, kAwakeLoadedFromDisk);
+        MendLinksAndAwake(*object, kAwakeLoadedFromDisk);
     return object;
 }
 
@@ -792,8 +814,11 @@ int PersistentManager::LoadFileObjectsThreaded(const std::string& pathName, cons
     bool blockOpen = false;
     if (blockAllocation)
     {
+        // A block spans every local ID up to the highest: one far above what the file holds
+        // would take instance IDs from every later file. Such a file gets one ID per object.
         const int32_t highestLocalID = count == 0 ? 0 : *std::max_element(localIDs->begin(), localIDs->end());
-        blockOpen = m_Remapper->OpenPreallocatedBlock(fileIndex, highestLocalID);
+        if (int64_t(highestLocalID) <= kBlockSpanPerObject * int64_t(count) + kBlockSpanSlack)
+            blockOpen = m_Remapper->OpenPreallocatedBlock(fileIndex, highestLocalID);
     }
     for (size_t i = 0; i < count; ++i)
         instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(SerializedObjectKey{fileIndex, (*localIDs)[i]});
@@ -860,7 +885,7 @@ void PersistentManager::IntegrateThreadLoadedObjects(float timeBudgetSeconds)
             object->RegisterInstanceID();
         m_IntegrationMutex.Unlock();
         if (object != nullptr)
-            InvokePostLoadAwake(*object, kAwakeLoadedThreaded);
+            MendLinksAndAwake(*object, kAwakeLoadedThreaded);
         if (!m_IntegrationMutex.TryLock())
             return;
         if (GetTimeSinceStartup() - start > timeBudgetSeconds)
@@ -909,6 +934,7 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
     if (takesAll)
         m_PendingByID.Clear();
     Object::UnlockRegistry();
+    queue.MendLinks();
     queue.PostLoadAwakeAllSorted(kAwakeLoadedThreaded);
 }
 

@@ -104,6 +104,7 @@ public:
     Object* LoadObjectAndAwake(int32_t instanceID) override;
     Object* LoadObjectByInstanceID(int32_t instanceID) override;
     bool IsObjectAvailable(int32_t instanceID) override;
+    int32_t GetSerializedClassID(int32_t instanceID) override;
     int32_t FileAndPathIDToInstanceID(int32_t fileID, int32_t pathID) override;
     void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID) override;
 

@@ -98,6 +98,7 @@ public:
     Object* LoadObjectAndAwake(int32_t instanceID) override;
     Object* LoadObjectByInstanceID(int32_t instanceID) override;
     bool IsObjectAvailable(int32_t instanceID) override { return instanceID == availableID; }
+    int32_t GetSerializedClassID(int32_t) override { return 0; }
     int32_t FileAndPathIDToInstanceID(int32_t, int32_t pathID) override { return pathID * 2; }
     void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID) override
     {

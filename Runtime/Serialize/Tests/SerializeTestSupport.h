@@ -1,5 +1,5 @@
-// Test helpers: a scratch folder removed with everything in it, and a recorder of the
-// messages that reach the log sink while it lives.
+// Test helpers: a scratch folder removed with everything in it, a recorder of the messages
+// that reach the log sink while it lives, and the damage of a written file in place.
 #pragma once
 
 #include "Runtime/Utilities/LogAssert.h"
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,6 +59,21 @@ inline std::string ReadTestFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replaces the one run of little-endian 32-bit values equal to from by to, of the same length;
+// a failure when the run is not in the bytes exactly once.
+inline ::testing::AssertionResult PatchInt32Run(std::string& bytes, const std::vector<int32_t>& from,
+                                                const std::vector<int32_t>& to)
+{
+    if (from.size() != to.size())
+        return ::testing::AssertionFailure() << "the runs differ in length";
+    const std::string pattern(reinterpret_cast<const char*>(from.data()), from.size() * sizeof(int32_t));
+    const size_t at = bytes.find(pattern);
+    if (at == std::string::npos || bytes.find(pattern, at + 1) != std::string::npos)
+        return ::testing::AssertionFailure() << "the run to damage is not in the file exactly once";
+    std::memcpy(&bytes[at], to.data(), pattern.size());
+    return ::testing::AssertionSuccess();
 }
 
 class LogRecorder

@@ -145,6 +145,7 @@ public:
     }
     Object* LoadObjectByInstanceID(int32_t instanceID) override { return LoadObjectAndAwake(instanceID); }
     bool IsObjectAvailable(int32_t) override { return false; }
+    int32_t GetSerializedClassID(int32_t) override { return 0; }
     int32_t FileAndPathIDToInstanceID(int32_t fileID, int32_t pathID) override
     {
         return pathID == 0 ? 0 : fileID * 100000 + pathID * 2;
