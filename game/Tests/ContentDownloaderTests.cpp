@@ -2,7 +2,8 @@
 // nothing asked for while the network is unreachable at start or before five seconds into the
 // level, exactly one download after that, a served asset bundle's main asset placed in the
 // scene, and nothing placed, with one line in the log, when the download fails, is cut short or
-// holds no asset bundle; without an address nothing is fetched and nothing logged.
+// holds no asset bundle; a bundle damaged inside is refused as far as it is damaged, with one
+// line, and the tank plays on; without an address nothing is fetched and nothing logged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/WebStreamTestSupport.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -80,18 +82,30 @@ protected:
     std::string Address(const char* path) { return server.Url(path); }
 
     // A web stream holding one bundle file: the bundle at local ID 1, whose main asset is a
-    // game object "Downloaded Shell" with its transform, written by the engine's own writer.
-    void MakeBundle()
+    // game object "Downloaded Shell" with its transform and a child "Pearl" (local IDs 4 and
+    // 5), written by the engine's own writer. A damaged bundle's shell lists its own transform
+    // as its child instead of the pearl's.
+    void MakeBundle(bool damaged = false)
     {
         auto* bundle = static_cast<AssetBundle*>(
             Object::Produce(ClassID::AssetBundle, 0, nullptr, kCreateObjectDefault));
         GameObject* shell = CreateGameObject("Downloaded Shell", {"Transform"});
+        GameObject* pearl = CreateGameObject("Pearl", {"Transform"});
+        auto& shellTransform = static_cast<Transform&>(shell->GetComponentAtIndex(0));
+        auto& pearlTransform = static_cast<Transform&>(pearl->GetComponentAtIndex(0));
+        ASSERT_TRUE(pearlTransform.SetParent(&shellTransform, false));
         bundle->GetMainAsset().asset = PPtr<Object>(shell);
         const std::string path =
             (std::filesystem::temp_directory_path() / ("downloaded-" + std::to_string(getpid()) + ".assets")).string();
-        ASSERT_TRUE(GetPersistentManager().WriteFile(path, {{bundle, 1}, {shell, 2}, {&shell->GetComponentAtIndex(0), 3}}));
-        const std::string file = ReadTestFile(path);
+        ASSERT_TRUE(GetPersistentManager().WriteFile(
+            path, {{bundle, 1}, {shell, 2}, {&shellTransform, 3}, {pearl, 4}, {&pearlTransform, 5}}));
+        std::string file = ReadTestFile(path);
         std::filesystem::remove(path);
+        // The shell's children (one, local ID 5 of this file) and its father (none).
+        if (damaged)
+        {
+            ASSERT_TRUE(PatchInt32Run(file, {1, 0, 5, 0, 0}, {1, 0, 3, 0, 0}));
+        }
         DestroyGameObjectWithComponents(shell);
         DestroyObjectNow(bundle);
         WebStreamBuilder builder;
@@ -182,4 +196,20 @@ TEST_F(ContentDownloaderTest, AFailedDownloadEndsWithoutPlacingAnything)
         EXPECT_EQ(log.CountContaining(failing.logged), 1u) << failing.path;
         Probe("DownloadProbes", "Remove");
     }
+}
+
+TEST_F(ContentDownloaderTest, ADamagedBundleIsRefusedWithOneLineAndTheTankPlaysOn)
+{
+    MakeBundle(true);
+    SetReachable(true);
+    Probe("DownloadProbes", "Place", Address("/bundle"));
+    LogRecorder log;
+    DownloadFrames(7 * 30);
+    EXPECT_EQ(server.GetRequestCount(), 1);
+    EXPECT_EQ(log.Get().size(), 1u) << testing::PrintToString(log.Get());
+    EXPECT_EQ(log.CountContaining("refuses its child"), 1u) << testing::PrintToString(log.Get());
+    // What agrees is placed: the shell, without the child its damaged list lost.
+    EXPECT_EQ(Probe("DownloadProbes", "Named", "Downloaded Shell(Clone)"), "1");
+    EXPECT_EQ(Probe("DownloadProbes", "Named", "Pearl"), "0");
+    DownloadFrames(30);
 }

@@ -2,17 +2,25 @@
 // lines and status 1; a run of a few frames writes a screenshot of the surface size; relative
 // file options are taken from the working directory; and, on a small data folder made by the
 // real tools with test scripts, a script exception is logged with its stack trace and the
-// script's location, and the state dump writes the fields it is asked for.
+// script's location, and the state dump writes the fields it is asked for; on a copy of the
+// built data folder with "level0" or "sharedassets0.assets" damaged, the player logs what it
+// refused and plays on, or stops with its start-up failure and status 1, never on a signal.
 #include <gtest/gtest.h>
+
+#include "PlatformDependent/iPhonePlayer/Tests/DataFileDamage.h"
+#include "Runtime/Serialize/SerializedFile.h"
 
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -245,5 +253,152 @@ TEST_F(ScriptedBundleTest, TheStateDumpListsTheSceneAndTheFieldsItIsAskedFor)
         "DumpedFields.offset": [1.5, -2, 3], "DumpedFields.mood": 2, "DumpedFields.nothing": null,
         "DumpedFields.m_Frames": 5})");
     EXPECT_EQ(child["fields"], expected) << child.dump();
+}
+
+// A copy of the built data folder: every entry linked, the damaged file written in its place.
+class DamagedDataFolderTest : public PlayerExecutableTest
+{
+protected:
+    using Objects = std::vector<SerializedFile::ObjectInfo>;
+    // Changes the file's bytes, with its object table at hand.
+    using Damage = std::function<void(std::string& bytes, const Objects& objects)>;
+
+    std::string MakeBundle(const std::string& damagedName, const Damage& damage) const
+    {
+        const std::string built = std::string(VORIX_TEST_BUNDLE) + "/Data";
+        const std::string data = m_Folder + "/bundle/Data";
+        std::filesystem::create_directories(data);
+        for (const auto& entry : std::filesystem::directory_iterator(built))
+        {
+            if (entry.path().filename() != damagedName)
+                std::filesystem::create_symlink(entry.path(), data + "/" + entry.path().filename().string());
+        }
+        SerializedFile file;
+        Objects objects;
+        if (file.InitFromFile(built + "/" + damagedName, 4096, 4, 0))
+            objects = file.GetObjects();
+        std::string bytes = ReadFile(built + "/" + damagedName);
+        damage(bytes, objects);
+        std::ofstream(data + "/" + damagedName, std::ios::binary) << bytes;
+        return m_Folder + "/bundle";
+    }
+
+    static int32_t Int32At(const std::string& bytes, size_t at)
+    {
+        int32_t value = 0;
+        std::memcpy(&value, &bytes[at], sizeof(value));
+        return value;
+    }
+    static void SetInt32At(std::string& bytes, size_t at, int32_t value) { std::memcpy(&bytes[at], &value, 4); }
+
+    // The first object of the class whose 32-bit value at the offset is at least minimum.
+    static const SerializedFile::ObjectInfo* Find(const std::string& bytes, const Objects& objects, int32_t classID,
+                                                  size_t offset, int32_t minimum)
+    {
+        for (const SerializedFile::ObjectInfo& info : objects)
+        {
+            if (info.classID == classID && size_t(info.byteSize) >= offset + 4 &&
+                Int32At(bytes, size_t(info.byteStart) + offset) >= minimum)
+                return &info;
+        }
+        return nullptr;
+    }
+};
+
+// A game object's data starts with its component list (count, then class ID, file ID and
+// local ID of each entry); a transform's with its game object, rotation, position and scale
+// (48 bytes), then its children (count, then file ID and local ID of each).
+constexpr int32_t kGameObjectClass = 1;
+constexpr int32_t kTransformClass = 4;
+constexpr size_t kTransformChildren = 48;
+// The game loads "level0" (its second level) a few seconds in.
+constexpr const char* kFramesPastTheLevel = "--unpaced --frames 150 --bundle '";
+constexpr int kRandomCopiesPerFile = 4;
+
+TEST_F(DamagedDataFolderTest, ADamagedLevelOrAssetFileIsRefusedAsFarAsItIsDamagedAndThePlayerPlaysOn)
+{
+    const struct
+    {
+        const char* name;
+        const char* file;
+        Damage damage;
+        int status;
+        const char* logged;
+    } cases[] = {
+        {"a component listed under the transform's class", "level0",
+         [](std::string& bytes, const Objects& objects) {
+             const SerializedFile::ObjectInfo* info = Find(bytes, objects, kGameObjectClass, 0, 2);
+             ASSERT_NE(info, nullptr);
+             SetInt32At(bytes, size_t(info->byteStart) + 4 + 12, kTransformClass);
+         },
+         0, "refuses the entry of its component list"},
+        {"a transform listing itself as its child", "level0",
+         [](std::string& bytes, const Objects& objects) {
+             const SerializedFile::ObjectInfo* info = Find(bytes, objects, kTransformClass, kTransformChildren, 1);
+             ASSERT_NE(info, nullptr);
+             SetInt32At(bytes, size_t(info->byteStart) + kTransformChildren + 8, info->localID);
+         },
+         0, "refuses its child"},
+        {"two game objects listing one transform", "level0",
+         [](std::string& bytes, const Objects& objects) {
+             // The first game object's first component, listed by the last game object too.
+             const SerializedFile::ObjectInfo* first = Find(bytes, objects, kGameObjectClass, 0, 1);
+             ASSERT_NE(first, nullptr);
+             const SerializedFile::ObjectInfo* last = first;
+             for (const SerializedFile::ObjectInfo& info : objects)
+             {
+                 if (info.classID == kGameObjectClass && Int32At(bytes, size_t(info.byteStart)) >= 1)
+                     last = &info;
+             }
+             ASSERT_NE(last, first);
+             SetInt32At(bytes, size_t(last->byteStart) + 12, Int32At(bytes, size_t(first->byteStart) + 12));
+         },
+         0, "belongs to another game object"},
+        {"a level that is no serialized file", "level0", [](std::string& bytes, const Objects&) { bytes.resize(100); },
+         0, "can not be read"},
+        {"global managers that are no serialized file", "mainData",
+         [](std::string& bytes, const Objects&) { bytes.resize(100); }, 1, "   engine intialization failed\n"},
+    };
+    for (const auto& damaged : cases)
+    {
+        SCOPED_TRACE(damaged.name);
+        const std::string bundle = MakeBundle(damaged.file, damaged.damage);
+        const PlayerRun run = Run(kFramesPastTheLevel + bundle + "'");
+        EXPECT_EQ(run.status, damaged.status) << run.output;
+        EXPECT_NE(run.output.find(damaged.logged), std::string::npos) << run.output;
+        std::filesystem::remove_all(m_Folder + "/bundle");
+    }
+}
+
+// Copies damaged at random (a fixed seed), in one object's data or anywhere: each run ends
+// with the player's own status, 0 or the start-up failure's 1, never on a signal.
+TEST_F(DamagedDataFolderTest, RandomlyDamagedDataFilesNeverEndThePlayerOnASignal)
+{
+    std::mt19937 random(20261218);
+    for (const char* name : {"mainData", "level0", "sharedassets0.assets"})
+    {
+        for (int copy = 0; copy < kRandomCopiesPerFile; ++copy)
+        {
+            SCOPED_TRACE(std::string(name) + " copy " + std::to_string(copy));
+            const std::string bundle = MakeBundle(name, [&](std::string& bytes, const Objects& objects) {
+                size_t begin = 0;
+                size_t end = bytes.size();
+                if (!objects.empty() && random() % 4 != 0)
+                {
+                    const SerializedFile::ObjectInfo& info = objects[random() % objects.size()];
+                    begin = size_t(info.byteStart);
+                    end = begin + size_t(info.byteSize);
+                }
+                DataFileDamage::DamageRange(bytes, begin, end, random);
+            });
+            const PlayerRun run = Run(kFramesPastTheLevel + bundle + "'");
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << run.output;
+            if (run.status == 1)
+            {
+                EXPECT_NE(run.output.find("intialization failed\n"), std::string::npos) << run.output;
+            }
+            std::filesystem::remove_all(m_Folder + "/bundle");
+        }
+    }
 }
 } // namespace

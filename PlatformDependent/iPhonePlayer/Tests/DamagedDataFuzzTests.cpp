@@ -1,0 +1,285 @@
+// Damaged copies of the game's own data files, loaded into the running player: the player is
+// started in this process on the built data folder (every engine class registered, the
+// scripts' assemblies loaded), then thousands of copies of "level0" and "sharedassets0.assets",
+// each damaged a little, are opened as memory streams, loaded through the persistent manager
+// (by reference on the main thread, or read on a loading thread and integrated), and destroyed
+// again. Every copy must be refused or loaded without a crash; run in the asan preset, without
+// any access outside what the engine owns either. ("mainData" holds the global managers, which
+// only a start-up loads: its damaged copies go to the player executable instead.)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Platform/AudioKit/System.h"
+#include "Platform/PluginKit/PluginEntryPoints.h"
+#include "Platform/PluginKit/PluginLayer.h"
+#include "PlatformDependent/iPhonePlayer/AppController.h"
+#include "PlatformDependent/iPhonePlayer/FramePacer.h"
+#include "PlatformDependent/iPhonePlayer/PlayerFront.h"
+#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/Tests/DataFileDamage.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Input/FixedStepClock.h"
+#include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Misc/ScriptComponentHooks.h"
+#include "Runtime/Mono/ManagedModules.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Tests/FuzzSettings.h"
+
+namespace
+{
+constexpr int kMutationCount = 3000;
+constexpr uint32_t kSeed = 20261218;
+// One copy in this many is drawn, so that damaged objects also meet a frame.
+constexpr int kFrameEvery = 16;
+
+std::vector<PInvokeSymbol> PluginSymbols()
+{
+    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
+    std::vector<PInvokeSymbol> symbols;
+    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
+        symbols.push_back({entry.name, entry.function});
+    return symbols;
+}
+
+std::vector<uint8_t> ReadDataFile(const std::string& name)
+{
+    std::ifstream file(std::string(VORIX_TEST_BUNDLE) + "/Data/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A seed file and where its objects' data lie.
+struct SeedFile
+{
+    std::string name;
+    std::vector<uint8_t> bytes;
+    std::vector<SerializedFile::ObjectInfo> objects;
+    // Whole files are loaded as a level is; of the large asset file, only the damaged object.
+    bool loadWhole = true;
+};
+
+// A stream's blocks, as a downloaded bundle's decompression hands them over.
+class StreamBlocks
+{
+public:
+    explicit StreamBlocks(const std::vector<uint8_t>& bytes)
+        : m_Memory((bytes.size() / MemoryCacherReadBlocks::kBlockSize + 1) * MemoryCacherReadBlocks::kBlockSize)
+    {
+        if (!bytes.empty())
+            std::memcpy(m_Memory.data(), bytes.data(), bytes.size());
+        for (size_t at = 0; at < m_Memory.size(); at += MemoryCacherReadBlocks::kBlockSize)
+            m_Blocks.push_back(m_Memory.data() + at);
+    }
+    uint8_t** Get() { return m_Blocks.data(); }
+
+private:
+    std::vector<uint8_t> m_Memory;
+    std::vector<uint8_t*> m_Blocks;
+};
+
+SeedFile LoadSeed(const std::string& name, bool loadWhole)
+{
+    SeedFile seed{name, ReadDataFile(name), {}, loadWhole};
+    StreamBlocks blocks(seed.bytes);
+    SerializedFile file;
+    if (file.InitFromMemoryBlocks(name, blocks.Get(), static_cast<int64_t>(seed.bytes.size()), 0, 0))
+        seed.objects = file.GetObjects();
+    return seed;
+}
+
+// The damaged copy and the local IDs to load from it (all when empty).
+struct DamagedCopy
+{
+    std::vector<uint8_t> bytes;
+    std::vector<int32_t> localIDs;
+};
+
+DamagedCopy Damage(const SeedFile& seed, std::mt19937& random)
+{
+    DamagedCopy copy{seed.bytes, {}};
+    // Most damage goes into one object's data, where the read transfers meet it; the rest
+    // anywhere, cuts included.
+    if (!seed.objects.empty() && random() % 8 != 0)
+    {
+        const SerializedFile::ObjectInfo& info = seed.objects[random() % seed.objects.size()];
+        const size_t begin = size_t(info.byteStart);
+        DataFileDamage::DamageRange(copy.bytes, begin, begin + size_t(info.byteSize), random);
+        if (!seed.loadWhole)
+            copy.localIDs.push_back(info.localID);
+        return copy;
+    }
+    if (random() % 4 == 0)
+        copy.bytes.resize(std::uniform_int_distribution<size_t>(0, copy.bytes.size())(random));
+    else
+        DataFileDamage::DamageRange(copy.bytes, 0, copy.bytes.size(), random);
+    if (!seed.loadWhole && !seed.objects.empty())
+        copy.localIDs.push_back(seed.objects[random() % seed.objects.size()].localID);
+    return copy;
+}
+
+struct LoadingThreadWork
+{
+    // The player's loading thread builds script method caches, so it is a thread of the runtime.
+    void* domain = nullptr;
+    std::string pathName;
+    const std::vector<int32_t>* localIDs = nullptr;
+    std::vector<int32_t> instanceIDs;
+    bool block = false;
+};
+
+void* ReadOnLoadingThread(void* data)
+{
+    LoadingThreadWork& work = *static_cast<LoadingThreadWork*>(data);
+    ScriptComponentHooks* hooks = GetScriptComponentHooks();
+    hooks->AttachCurrentThread(work.domain);
+    GetPersistentManager().LoadFileObjectsThreaded(work.pathName, work.localIDs, work.instanceIDs, work.block);
+    hooks->DetachCurrentThread();
+    return nullptr;
+}
+
+// The objects of the copy in memory, game objects first, as a scene is closed.
+std::vector<int32_t> LoadedObjectsOf(const std::string& pathName, const std::vector<int32_t>& instanceIDs)
+{
+    std::set<int32_t> loaded;
+    GetPersistentManager().GetLoadedInstanceIDsOfFile(pathName, loaded);
+    for (int32_t instanceID : instanceIDs)
+    {
+        if (instanceID != 0 && InstanceIDToObject(instanceID) != nullptr)
+            loaded.insert(instanceID);
+    }
+    return std::vector<int32_t>(loaded.begin(), loaded.end());
+}
+
+void DestroyLoaded(const std::vector<int32_t>& instanceIDs)
+{
+    for (int32_t instanceID : instanceIDs)
+    {
+        Object* object = InstanceIDToObject(instanceID);
+        if (object != nullptr && object->GetClassID() == ClassID::GameObject)
+            DestroyObjectNow(object);
+    }
+    for (int32_t instanceID : instanceIDs)
+        DestroyObjectNow(InstanceIDToObject(instanceID));
+}
+
+class DamagedDataFuzzTest : public ::testing::Test
+{
+protected:
+    void StartPlayer()
+    {
+        m_Config = (std::filesystem::temp_directory_path() / ("vorix-fuzz-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(m_Config);
+        setenv("XDG_CONFIG_HOME", m_Config.c_str(), 1);
+        RunStaticRegistrations();
+        RegisterManagedModules(PluginSymbols());
+        SetPlayerWindowSettings(PlayerWindowSettings{false, 320, 480});
+        InstallPlayerHooks();
+        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound);
+        SetRealTimeClock(&m_Clock);
+        m_Controller.SetFrameClock(&m_Clock);
+        m_Controller.StartVorix(VORIX_TEST_BUNDLE);
+        for (int frame = 0; frame < 3; ++frame)
+            m_Controller.Repaint();
+    }
+
+    // Loads the copy through the persistent manager and destroys what it made; false when the
+    // copy was refused as a file.
+    bool LoadAndDestroy(const std::string& name, const DamagedCopy& copy, bool onLoadingThread, bool drawFrame)
+    {
+        StreamBlocks blocks(copy.bytes);
+        PersistentManager& persistent = GetPersistentManager();
+        if (!persistent.LoadMemoryBlockStream(name, blocks.Get(), static_cast<int64_t>(copy.bytes.size()), 0))
+            return false;
+        const std::vector<int32_t>* localIDs = copy.localIDs.empty() ? nullptr : &copy.localIDs;
+        std::vector<int32_t> instanceIDs;
+        if (onLoadingThread)
+        {
+            // A whole file is read as a level is: one block of instance IDs, scene objects.
+            LoadingThreadWork work{GetScriptComponentHooks()->GetCurrentDomain(), name, localIDs, {},
+                                   localIDs == nullptr};
+            Thread loading;
+            loading.Run(&ReadOnLoadingThread, &work);
+            loading.WaitForExit();
+            persistent.IntegrateAllThreadLoadedObjects();
+            instanceIDs = work.instanceIDs;
+        }
+        else
+        {
+            std::vector<int32_t> all;
+            if (localIDs == nullptr)
+            {
+                for (int32_t localID = 1; localID <= m_HighestLocalID; ++localID)
+                    all.push_back(localID);
+                localIDs = &all;
+            }
+            for (int32_t localID : *localIDs)
+            {
+                const int32_t instanceID = persistent.GetInstanceIDFromPathAndFileID(name, localID);
+                PPtrDereference(instanceID);
+                instanceIDs.push_back(instanceID);
+            }
+        }
+        if (drawFrame)
+            m_Controller.Repaint();
+        DestroyLoaded(LoadedObjectsOf(name, instanceIDs));
+        persistent.UnloadStream(name);
+        persistent.ForgetFileInstanceIDs(name);
+        return true;
+    }
+
+    std::string m_Config;
+    FixedStepClock m_Clock{kPlayerFrameInterval};
+    AppController m_Controller;
+    int32_t m_HighestLocalID = 0;
+};
+
+TEST_F(DamagedDataFuzzTest, DamagedGameDataIsRefusedOrLoadedAndDestroyedWithoutACrash)
+{
+    StartPlayer();
+    std::vector<SeedFile> seeds = {LoadSeed("level0", true), LoadSeed("sharedassets0.assets", false)};
+    for (const SeedFile& seed : seeds)
+        ASSERT_FALSE(seed.objects.empty()) << seed.name;
+    SCOPED_TRACE(FuzzSettings::Describe());
+    std::mt19937 random = FuzzSettings::Random(kSeed);
+    const int mutations = FuzzSettings::Iterations(kMutationCount);
+    int loaded = 0;
+    int refused = 0;
+    for (int i = 0; i < mutations; ++i)
+    {
+        // Level and asset file in 5 : 3.
+        const SeedFile& seed = seeds[random() % 8 < 5 ? 0 : 1];
+        m_HighestLocalID = seed.objects.back().localID;
+        const DamagedCopy copy = Damage(seed, random);
+        const bool onLoadingThread = random() % 2 == 0;
+        if (LoadAndDestroy("damaged" + std::to_string(i), copy, onLoadingThread, i % kFrameEvery == 0))
+            ++loaded;
+        else
+            ++refused;
+    }
+    // Most copies are damaged inside an object, which the file reader cannot see.
+    EXPECT_GT(loaded, mutations / 2);
+    EXPECT_GT(refused, 0);
+    // No copy used up the instance IDs: a file opened now still gets them.
+    EXPECT_GT(GetPersistentManager().GetInstanceIDFromPathAndFileID("after the damaged copies", 1), 0);
+    // The player still draws its scene.
+    for (int frame = 0; frame < 3; ++frame)
+        m_Controller.Repaint();
+    std::filesystem::remove_all(m_Config);
+    std::fflush(stdout);
+    // The engine stays up: the process ends as a terminated application does.
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+} // namespace
