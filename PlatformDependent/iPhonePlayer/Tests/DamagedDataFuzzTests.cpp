@@ -8,6 +8,7 @@
 // only a start-up loads: its damaged copies go to the player executable instead.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -107,9 +108,26 @@ struct DamagedCopy
     std::vector<int32_t> localIDs;
 };
 
+// The object table lists local ID, data start and size of each object as little-endian 32-bit
+// values; the last entry's local ID, the highest, becomes one near 2^30, so the table stays
+// sorted and the file is read.
+void RaiseHighestLocalID(std::vector<uint8_t>& bytes, const SerializedFile::ObjectInfo& last)
+{
+    const int32_t entry[3] = {last.localID, last.byteStart, last.byteSize};
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(entry);
+    const auto found = std::search(bytes.begin(), bytes.end(), begin, begin + sizeof(entry));
+    if (found != bytes.end())
+        DataFileDamage::PutInt32(bytes, size_t(found - bytes.begin()), (1u << 30) - (1u << 22));
+}
+
 DamagedCopy Damage(const SeedFile& seed, std::mt19937& random)
 {
     DamagedCopy copy{seed.bytes, {}};
+    if (seed.loadWhole && !seed.objects.empty() && random() % 64 == 0)
+    {
+        RaiseHighestLocalID(copy.bytes, seed.objects.back());
+        return copy;
+    }
     // Most damage goes into one object's data, where the read transfers meet it; the rest
     // anywhere, cuts included.
     if (!seed.objects.empty() && random() % 8 != 0)
