@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -19,21 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/AudioKit/System.h"
-#include "Platform/PluginKit/PluginEntryPoints.h"
-#include "Platform/PluginKit/PluginLayer.h"
-#include "PlatformDependent/iPhonePlayer/AppController.h"
-#include "PlatformDependent/iPhonePlayer/FramePacer.h"
-#include "PlatformDependent/iPhonePlayer/PlayerFront.h"
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/Tests/DataFileDamage.h"
+#include "PlatformDependent/iPhonePlayer/Tests/InProcessPlayer.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
-#include "Runtime/Input/FixedStepClock.h"
-#include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/ScriptComponentHooks.h"
-#include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -46,15 +35,6 @@ constexpr int kMutationCount = 3000;
 constexpr uint32_t kSeed = 20261218;
 // One copy in this many is drawn, so that damaged objects also meet a frame.
 constexpr int kFrameEvery = 16;
-
-std::vector<PInvokeSymbol> PluginSymbols()
-{
-    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
-    std::vector<PInvokeSymbol> symbols;
-    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
-        symbols.push_back({entry.name, entry.function});
-    return symbols;
-}
 
 std::vector<uint8_t> ReadDataFile(const std::string& name)
 {
@@ -198,19 +178,9 @@ class DamagedDataFuzzTest : public ::testing::Test
 protected:
     void StartPlayer()
     {
-        m_Config = (std::filesystem::temp_directory_path() / ("vorix-fuzz-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(m_Config);
-        setenv("XDG_CONFIG_HOME", m_Config.c_str(), 1);
-        RunStaticRegistrations();
-        RegisterManagedModules(PluginSymbols());
-        SetPlayerWindowSettings(PlayerWindowSettings{false, 320, 480});
-        InstallPlayerHooks();
-        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound);
-        SetRealTimeClock(&m_Clock);
-        m_Controller.SetFrameClock(&m_Clock);
-        m_Controller.StartVorix(VORIX_TEST_BUNDLE);
+        m_Player.Start(VORIX_TEST_BUNDLE, 320, 480);
         for (int frame = 0; frame < 3; ++frame)
-            m_Controller.Repaint();
+            m_Player.Controller().Repaint();
     }
 
     // Loads the copy through the persistent manager and destroys what it made; false when the
@@ -251,16 +221,14 @@ protected:
             }
         }
         if (drawFrame)
-            m_Controller.Repaint();
+            m_Player.Controller().Repaint();
         DestroyLoaded(LoadedObjectsOf(name, instanceIDs));
         persistent.UnloadStream(name);
         persistent.ForgetFileInstanceIDs(name);
         return true;
     }
 
-    std::string m_Config;
-    FixedStepClock m_Clock{kPlayerFrameInterval};
-    AppController m_Controller;
+    InProcessPlayer m_Player;
     int32_t m_HighestLocalID = 0;
 };
 
@@ -294,8 +262,8 @@ TEST_F(DamagedDataFuzzTest, DamagedGameDataIsRefusedOrLoadedAndDestroyedWithoutA
     EXPECT_GT(GetPersistentManager().GetInstanceIDFromPathAndFileID("after the damaged copies", 1), 0);
     // The player still draws its scene.
     for (int frame = 0; frame < 3; ++frame)
-        m_Controller.Repaint();
-    std::filesystem::remove_all(m_Config);
+        m_Player.Controller().Repaint();
+    m_Player.RemovePreferences();
     std::fflush(stdout);
     // The engine stays up: the process ends as a terminated application does.
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);

@@ -9,37 +9,18 @@
 #include <mono/metadata/object.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Platform/AudioKit/System.h"
-#include "Platform/PluginKit/PluginEntryPoints.h"
-#include "Platform/PluginKit/PluginLayer.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
-#include "PlatformDependent/iPhonePlayer/FramePacer.h"
-#include "PlatformDependent/iPhonePlayer/PlayerFront.h"
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/Tests/InProcessPlayer.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Input/FixedStepClock.h"
-#include "Runtime/Input/RealTimeClock.h"
-#include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Mono/MonoObjectUtility.h"
 
 namespace
 {
-std::vector<PInvokeSymbol> PluginSymbols()
-{
-    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
-    std::vector<PInvokeSymbol> symbols;
-    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
-        symbols.push_back({entry.name, entry.function});
-    return symbols;
-}
-
 // The managed bytes this thread has allocated so far (each reading boxes one 8-byte result).
 int64_t ManagedBytesAllocated()
 {
@@ -65,20 +46,9 @@ void RemoveScriptComponents()
 
 TEST(PlayerManagedGarbageTests, SteadyFrameWithoutScriptsMakesNoManagedGarbage)
 {
-    const std::string config =
-        (std::filesystem::temp_directory_path() / ("vorix-garbage-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    RunStaticRegistrations();
-    RegisterManagedModules(PluginSymbols());
-    SetPlayerWindowSettings(PlayerWindowSettings{false, 480, 320});
-    InstallPlayerHooks();
-    AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound);
-    FixedStepClock clock(kPlayerFrameInterval);
-    SetRealTimeClock(&clock);
-    AppController controller;
-    controller.SetFrameClock(&clock);
-    controller.StartVorix(VORIX_TEST_BUNDLE);
+    InProcessPlayer player;
+    player.Start(VORIX_TEST_BUNDLE, 480, 320);
+    AppController& controller = player.Controller();
     controller.RegisterAccelerometer();
     for (int frame = 0; frame < 90; ++frame)
         controller.Repaint();
@@ -93,7 +63,7 @@ TEST(PlayerManagedGarbageTests, SteadyFrameWithoutScriptsMakesNoManagedGarbage)
     ASSERT_GE(before, 0);
     // What the first reading's boxed result takes; a frame's garbage would be 1000 times more.
     EXPECT_LE(after - before, 64);
-    std::filesystem::remove_all(config);
+    player.RemovePreferences();
     // The engine stays up: the process ends as a terminated application does.
     std::fflush(stdout);
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);

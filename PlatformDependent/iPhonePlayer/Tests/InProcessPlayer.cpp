@@ -1,0 +1,60 @@
+// The player in the test's own process: the registrations and start-up the executable does.
+#include "PlatformDependent/iPhonePlayer/Tests/InProcessPlayer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "Platform/AudioKit/System.h"
+#include "Platform/PluginKit/PluginEntryPoints.h"
+#include "Platform/PluginKit/PluginLayer.h"
+#include "PlatformDependent/iPhonePlayer/FramePacer.h"
+#include "PlatformDependent/iPhonePlayer/PlayerFront.h"
+#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Mono/ManagedModules.h"
+
+namespace
+{
+std::vector<PInvokeSymbol> PluginSymbols()
+{
+    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
+    std::vector<PInvokeSymbol> symbols;
+    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
+        symbols.push_back({entry.name, entry.function});
+    return symbols;
+}
+} // namespace
+
+InProcessPlayer::InProcessPlayer()
+    : m_Config((std::filesystem::temp_directory_path() / ("vorix-player-" + std::to_string(getpid()))).string()),
+      m_Clock(kPlayerFrameInterval)
+{
+}
+
+InProcessPlayer::~InProcessPlayer()
+{
+    RemovePreferences();
+}
+
+void InProcessPlayer::RemovePreferences()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Config, ignored);
+}
+
+void InProcessPlayer::Start(const std::string& bundle, int width, int height)
+{
+    std::filesystem::create_directories(m_Config);
+    setenv("XDG_CONFIG_HOME", m_Config.c_str(), 1);
+    RunStaticRegistrations();
+    RegisterManagedModules(PluginSymbols());
+    SetPlayerWindowSettings(PlayerWindowSettings{false, width, height});
+    InstallPlayerHooks();
+    AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound);
+    SetRealTimeClock(&m_Clock);
+    m_Controller.SetFrameClock(&m_Clock);
+    m_Controller.StartVorix(bundle);
+}
