@@ -11,11 +11,9 @@
 
 #include "Platform/AudioKit/System.h"
 #include "Platform/Host/HostDevice.h"
-#include "Platform/PluginKit/PluginEntryPoints.h"
-#include "Platform/PluginKit/PluginLayer.h"
 #include "PlatformDependent/iPhonePlayer/FramePacer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerFront.h"
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/PluginLayerConnection.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Mono/ManagedModules.h"
@@ -50,16 +48,6 @@ void AddTimes(PlayerBenchTimes& total, const PlayerBenchTimes& times)
 {
     total.thread += times.thread;
     total.process += times.process;
-}
-
-// The plug-in layer's entry points for the scripts, as the player registers them.
-std::vector<PInvokeSymbol> ConnectPluginLayer()
-{
-    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
-    std::vector<PInvokeSymbol> symbols;
-    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
-        symbols.push_back({entry.name, entry.function});
-    return symbols;
 }
 
 // Preferences go to a scratch folder, not the user's.

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/PluginKit/PluginEntryPoints.h"
 #include "Platform/PluginKit/PluginLayer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerApplication.h"
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/PluginLayerConnection.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -21,17 +20,6 @@ void PrintPluginNote(const std::string& note)
     PrintConsole("%s\n", note.c_str());
 }
 
-// The plug-in layer's C entry points, for the scripts' P/Invoke to "__Internal"; its messages
-// to scripts go through the queue the player loop delivers.
-std::vector<PInvokeSymbol> ConnectPluginLayer()
-{
-    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
-    PluginKit::GetPluginLayer().SetNoteSink(&PrintPluginNote);
-    std::vector<PInvokeSymbol> symbols;
-    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
-        symbols.push_back({entry.name, entry.function});
-    return symbols;
-}
 // Blocks of 128 KiB and more (texture and mesh uploads, the rasteriser's shader builds) get
 // mappings of their own, so their memory goes back to the system when they are freed. The C
 // library's default threshold adapts upward after the first such block is freed, and later ones
@@ -49,6 +37,7 @@ int main(int argc, char** argv)
     KeepLargeBlocksOutOfTheHeap();
     RunStaticRegistrations();
     const std::vector<PInvokeSymbol> pluginSymbols = ConnectPluginLayer();
+    PluginKit::GetPluginLayer().SetNoteSink(&PrintPluginNote);
     RegisterManagedModules(pluginSymbols);
     PrintConsole("-> registered mono modules\n");
 

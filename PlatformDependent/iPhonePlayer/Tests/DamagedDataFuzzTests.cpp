@@ -21,6 +21,7 @@
 #include "PlatformDependent/iPhonePlayer/Tests/DataFileDamage.h"
 #include "PlatformDependent/iPhonePlayer/Tests/InProcessPlayer.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/Tests/DestroyLoadedObjects.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/ScriptComponentHooks.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -161,18 +162,6 @@ std::vector<int32_t> LoadedObjectsOf(const std::string& pathName, const std::vec
     return std::vector<int32_t>(loaded.begin(), loaded.end());
 }
 
-void DestroyLoaded(const std::vector<int32_t>& instanceIDs)
-{
-    for (int32_t instanceID : instanceIDs)
-    {
-        Object* object = InstanceIDToObject(instanceID);
-        if (object != nullptr && object->GetClassID() == ClassID::GameObject)
-            DestroyObjectNow(object);
-    }
-    for (int32_t instanceID : instanceIDs)
-        DestroyObjectNow(InstanceIDToObject(instanceID));
-}
-
 class DamagedDataFuzzTest : public ::testing::Test
 {
 protected:
@@ -222,7 +211,7 @@ protected:
         }
         if (drawFrame)
             m_Player.Controller().Repaint();
-        DestroyLoaded(LoadedObjectsOf(name, instanceIDs));
+        DestroyLoadedObjects(LoadedObjectsOf(name, instanceIDs));
         persistent.UnloadStream(name);
         persistent.ForgetFileInstanceIDs(name);
         return true;

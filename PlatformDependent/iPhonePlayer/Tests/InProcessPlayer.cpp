@@ -7,26 +7,12 @@
 #include <vector>
 
 #include "Platform/AudioKit/System.h"
-#include "Platform/PluginKit/PluginEntryPoints.h"
-#include "Platform/PluginKit/PluginLayer.h"
 #include "PlatformDependent/iPhonePlayer/FramePacer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerFront.h"
-#include "PlatformDependent/iPhonePlayer/ScriptMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/PluginLayerConnection.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Mono/ManagedModules.h"
-
-namespace
-{
-std::vector<PInvokeSymbol> PluginSymbols()
-{
-    PluginKit::GetPluginLayer().SetMessageSink(&QueueScriptMessage);
-    std::vector<PInvokeSymbol> symbols;
-    for (const PluginKit::EntryPoint& entry : PluginKit::GetEntryPoints())
-        symbols.push_back({entry.name, entry.function});
-    return symbols;
-}
-} // namespace
 
 InProcessPlayer::InProcessPlayer()
     : m_Config((std::filesystem::temp_directory_path() / ("vorix-player-" + std::to_string(getpid()))).string()),
@@ -50,7 +36,7 @@ void InProcessPlayer::Start(const std::string& bundle, int width, int height)
     std::filesystem::create_directories(m_Config);
     setenv("XDG_CONFIG_HOME", m_Config.c_str(), 1);
     RunStaticRegistrations();
-    RegisterManagedModules(PluginSymbols());
+    RegisterManagedModules(ConnectPluginLayer());
     SetPlayerWindowSettings(PlayerWindowSettings{false, width, height});
     InstallPlayerHooks();
     AudioKit::SetDefaultOutput(AudioKit::kOutputNoSound);

@@ -4,6 +4,7 @@
 // integration), and what does not agree is refused with a line; what is left is consistent,
 // and destroying it frees every object once.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tests/DestroyLoadedObjects.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Tests/FileTestClasses.h"
@@ -148,14 +149,7 @@ protected:
             if (object != nullptr)
                 instanceIDs.push_back(object->GetInstanceID());
         }
-        for (int32_t instanceID : instanceIDs)
-        {
-            Object* object = InstanceIDToObject(instanceID);
-            if (object != nullptr && object->GetClassID() == ClassID::GameObject)
-                DestroyObjectNow(object);
-        }
-        for (int32_t instanceID : instanceIDs)
-            DestroyObjectNow(InstanceIDToObject(instanceID));
+        DestroyLoadedObjects(instanceIDs);
     }
 };
 
