@@ -106,6 +106,8 @@ protected:
         {
             ASSERT_TRUE(PatchInt32Run(file, {1, 0, 5, 0, 0}, {1, 0, 3, 0, 0}));
         }
+        // The pearl first: it leaves the shell's transform while that is still there.
+        DestroyGameObjectWithComponents(pearl);
         DestroyGameObjectWithComponents(shell);
         DestroyObjectNow(bundle);
         WebStreamBuilder builder;
