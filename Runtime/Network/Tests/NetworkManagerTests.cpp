@@ -549,14 +549,8 @@ size_t ResidentKilobytes()
     return 0;
 }
 
-// What the flood may add to the resident memory. The address sanitizer keeps freed memory in
-// quarantine (256 MB by default) instead of handing it back, so under it the packets the queue
-// sheds stay resident for a while.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kFloodGrowthBoundKB = (96u + 320u) * 1024;
-#else
+// What the flood may add to the resident memory.
 constexpr size_t kFloodGrowthBoundKB = 96u * 1024;
-#endif
 
 // Kit peers from loopback addresses of their own that join a server as players (the kit's
 // handshake, then the engine's client init request) and then send as fast as they can, on a
@@ -635,6 +629,11 @@ private:
 // memory stays bounded, and an honest client joins meanwhile.
 TEST_F(NetworkManagerTests, AFloodFromJoinedPlayersCostsTheFloodersTheirPacketsNotTheServer)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The test measures time and resident memory: the sanitizer's slower code misses the joins'
+    // three-second window, and its quarantine keeps the shed packets resident.
+    GTEST_SKIP() << "measures time and memory, which the address sanitizer changes";
+#endif
     NetworkManager& server = MakeManager();
     NetworkManager& client = MakeManager();
     const uint16_t port = StartServer(server, 12);
