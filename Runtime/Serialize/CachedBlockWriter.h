@@ -1,5 +1,5 @@
 // Writes into a block cache through the one block it holds locked; a write that reaches the
-// end of the block moves on to the next one, which grows a memory cache.
+// end of the window moves on to the next block, which grows a memory cache.
 #pragma once
 
 #include "Runtime/Serialize/CachedBlockCursor.h"
@@ -13,7 +13,7 @@ public:
 
     void Write(const void* source, int64_t size)
     {
-        // Strictly less: the write position always lies inside the locked block.
+        // Strictly less: the write position always lies inside the window.
         if (size >= 0 && size < m_WriteEnd - m_Current)
         {
             std::memcpy(m_Current, source, static_cast<size_t>(size));
@@ -51,7 +51,8 @@ public:
 private:
     void WriteInPieces(const void* source, int64_t size);
     // A memory cache is one contiguous vector: the whole write is one copy, and the cursor
-    // moves its lock to the block of the new position without a virtual call.
+    // moves its lock to the block of the new position without a virtual call. Its window then
+    // runs to the end of the vector, so the next block change waits until the vector is full.
     void WriteIntoMemory(const void* source, int64_t size);
     void AlignSlow(int64_t padding);
 };

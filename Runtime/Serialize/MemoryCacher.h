@@ -24,12 +24,19 @@ public:
     {
         GetWindow(block, start, readEnd, writeEnd);
     }
-    // Moves a write lock from the block held to block: what UnlockBlock and then a write lock
-    // of block do (the vector grows to hold it), inline for the writer.
+    // Moves a write lock from the block held to block, inline for the writer: the vector grows
+    // to hold the block, and the window's write part runs on from the block's start to the end
+    // of the vector, which is contiguous, so that the writer crosses into a new block only
+    // where the vector ends. A vector that must grow grows to twice the block's end or to its
+    // capacity (whichever is less), so a long write grows it a logarithmic number of times.
+    // block is never negative.
     void MoveWriteLock(int64_t block, uint8_t*& start, uint8_t*& readEnd, uint8_t*& writeEnd)
     {
-        GrowToHoldBlock(block);
+        const size_t blockEnd = static_cast<size_t>((block + 1) * kBlockSize);
+        if (m_Bytes.size() < blockEnd)
+            m_Bytes.resize(std::max(blockEnd, std::min(2 * blockEnd, m_Bytes.capacity())));
         GetWindow(block, start, readEnd, writeEnd);
+        writeEnd = m_Bytes.data() + m_Bytes.size();
     }
     // Resizes the vector to exactly size bytes.
     void SetSize(int64_t size) override;

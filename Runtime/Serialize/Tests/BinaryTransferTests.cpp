@@ -150,6 +150,58 @@ TEST_F(TransferTest, EveryFieldKindIsWrittenInTheStoredByteForm)
     EXPECT_EQ(written, expected) << "written:\n" << Hex(written) << "\nexpected:\n" << Hex(expected);
 }
 
+// Objects written one after another cross block edges at every offset and grow a memory
+// cache's vector several times; each layout must give the stored bytes of each object in turn.
+TEST_F(TransferTest, ObjectsWrittenBackToBackGiveTheStoredBytesInEveryCache)
+{
+    TransferTestObject* object = Make<TransferTestObject>();
+    object->FillWithSampleValues();
+    const std::vector<uint8_t> one = SampleDump().Bytes();
+    constexpr int kObjects = 37;
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < kObjects; ++i)
+        expected.insert(expected.end(), one.begin(), one.end());
+
+    enum class Start
+    {
+        kEmptyVector,
+        kReservedVector,
+        kLongerVector,
+        kBlockMemory,
+    };
+    for (Start start : {Start::kEmptyVector, Start::kReservedVector, Start::kLongerVector, Start::kBlockMemory})
+    {
+        SCOPED_TRACE(static_cast<int>(start));
+        std::vector<uint8_t> bytes;
+        if (start == Start::kReservedVector)
+            bytes.reserve(3000);
+        if (start == Start::kLongerVector)
+            bytes.assign(expected.size() + 700, 0xEE);
+        MemoryCacher memory(bytes);
+        BlockMemoryCacher blocks(GetDefaultAllocator());
+        CacheBase& cache = start == Start::kBlockMemory ? static_cast<CacheBase&>(blocks) : memory;
+
+        BinaryWriteTransfer transfer;
+        transfer.SetupWrite(cache, 0);
+        for (int i = 0; i < kObjects; ++i)
+            object->VirtualTransferWrite(transfer);
+        EXPECT_EQ(transfer.GetCachedWriter().End(), static_cast<int64_t>(expected.size()));
+
+        std::vector<uint8_t> written(expected.size());
+        EXPECT_TRUE(ReadFromCache(cache, written.data(), 0, static_cast<int64_t>(written.size())));
+        EXPECT_EQ(written, expected);
+        // A vector that was longer keeps its length and the bytes past the written ones.
+        if (start == Start::kLongerVector)
+        {
+            EXPECT_EQ(bytes.size(), expected.size() + 700);
+        }
+        else if (start != Start::kBlockMemory)
+        {
+            EXPECT_EQ(bytes.size(), expected.size());
+        }
+    }
+}
+
 TEST_F(TransferTest, EveryFieldKindReadsBackByteExact)
 {
     const std::vector<uint8_t> stored = SampleDump().Bytes();
