@@ -11,13 +11,17 @@ class CachedBlockWriter : public CachedBlockCursor
 public:
     void InitWrite(CacheBase& cache, int64_t position = 0);
 
+    // The cursor is read once into a local: the bytes stored through it could alias the
+    // writer's own members, which would make the compiler reload it after every store and
+    // chain each field's write to the last one through memory.
     void Write(const void* source, int64_t size)
     {
+        uint8_t* const current = m_Current;
         // Strictly less: the write position always lies inside the window.
-        if (size >= 0 && size < m_WriteEnd - m_Current)
+        if (size >= 0 && size < m_WriteEnd - current) [[likely]]
         {
-            std::memcpy(m_Current, source, static_cast<size_t>(size));
-            m_Current += size;
+            std::memcpy(current, source, static_cast<size_t>(size));
+            m_Current = current + size;
             return;
         }
         WriteInPieces(source, size);
@@ -27,19 +31,20 @@ public:
     // Writes zero bytes until the position is a multiple of 4.
     void Align()
     {
+        uint8_t* const current = m_Current;
         const int64_t padding = (4 - (GetPosition() & 3)) & 3;
         if (padding == 0 || m_Corrupt)
             return;
         // Inside the window the padding is one to three stores; the window's end takes the
         // general path.
-        if (padding < m_WriteEnd - m_Current)
+        if (padding < m_WriteEnd - current) [[likely]]
         {
-            m_Current[0] = 0;
+            current[0] = 0;
             if (padding > 1)
-                m_Current[1] = 0;
+                current[1] = 0;
             if (padding > 2)
-                m_Current[2] = 0;
-            m_Current += padding;
+                current[2] = 0;
+            m_Current = current + padding;
             return;
         }
         AlignSlow(padding);
