@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/TransferFunctions/StoredByteOrder.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 
+#include <bit>
 #include <cstdint>
 
 class BinaryWriteTransfer : public TransferBase<BinaryWriteTransfer>
@@ -128,9 +129,14 @@ private:
         int32_t pathID = 0;
         if (NeedsInstanceIDRemapping())
             InstanceIDToFileAndPathID(instanceID, fileID, pathID);
-        // Both halves in one write: one bounds check instead of two.
-        const int32_t stored[2] = {ToStoredByteOrder(fileID), ToStoredByteOrder(pathID)};
-        m_Writer.Write(stored, sizeof(stored));
+        // Both halves in one 8-byte value and one write: one bounds check instead of two, and
+        // no pair of 4-byte stores read back as one 8-byte load, which the processor cannot
+        // forward from its store buffer.
+        const uint64_t first = std::bit_cast<uint32_t>(ToStoredByteOrder(fileID));
+        const uint64_t second = std::bit_cast<uint32_t>(ToStoredByteOrder(pathID));
+        const uint64_t stored =
+            std::endian::native == std::endian::little ? first | (second << 32) : (first << 32) | second;
+        m_Writer.Write(&stored, sizeof(stored));
     }
 
     CachedBlockWriter m_Writer;
