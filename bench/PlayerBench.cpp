@@ -94,9 +94,15 @@ bool PlayerBench::Record()
 
 int PlayerBench::CountReplayDifferences()
 {
-    std::vector<uint8_t> engine(static_cast<size_t>(kWidth) * kHeight * 4);
+    // The capture ends at the present that starts the next frame, which is then drawn in full:
+    // the engine's pixels are the ones read back at that present, not the screen's afterwards.
+    m_Raw.KeepEndPixels(kWidth, kHeight);
+    const bool recorded = Record();
+    m_Raw.KeepEndPixels(0, 0);
+    if (!recorded)
+        return -1;
+    const std::vector<uint8_t> engine = m_Raw.GetEndPixels();
     std::vector<uint8_t> replayed(engine.size());
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, engine.data());
     m_Raw.Replay();
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, replayed.data());
     m_Raw.RestoreEndState();

@@ -28,7 +28,8 @@ public:
     bool Start(const std::string& bundle, int warmUpFrames);
     // Engine frames, not measured, until one whole frame's clears and draws are recorded.
     bool Record();
-    // Pixels where one replay of the recorded frame differs from what the engine drew.
+    // Records a frame and counts the pixels where one replay of it differs from what the engine
+    // drew in that frame (read back at its present); -1 when no frame was recorded.
     int CountReplayDifferences();
     PlayerBenchTimes RunEngine(int frames);
     PlayerBenchTimes RunRaw(int frames);

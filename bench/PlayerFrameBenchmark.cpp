@@ -21,8 +21,8 @@ constexpr int kWarmUpRounds = 2;
 void BM_PlayerFrameAgainstRawGL(benchmark::State& state)
 {
     PlayerBench& player = GetPlayerBench();
+    state.counters["replay_pixels_differing"] = player.CountReplayDifferences();
     const bool recorded = player.Record();
-    state.counters["replay_pixels_differing"] = recorded ? player.CountReplayDifferences() : -1;
     PlayerBenchResult result;
     WarmUpPlayerAgainstReplay(player, kWarmUpRounds, kFramesPerRound, result);
     for (auto _ : state)

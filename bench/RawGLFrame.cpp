@@ -335,6 +335,13 @@ void RawGLFrame::BeginCapture()
     m_SkippedDraws = 0;
 }
 
+void RawGLFrame::KeepEndPixels(int width, int height)
+{
+    m_PixelsWidth = width;
+    m_PixelsHeight = height;
+    m_EndPixels.clear();
+}
+
 void RawGLFrame::OnClear(GLbitfield mask)
 {
     Command& command = m_Commands.emplace_back();
@@ -435,6 +442,11 @@ void RawGLFrame::OnFlush()
     }
     m_EndState = std::make_unique<RawGLState>();
     ReadState(*m_EndState);
+    if (m_PixelsWidth > 0 && m_PixelsHeight > 0)
+    {
+        m_EndPixels.resize(static_cast<size_t>(m_PixelsWidth) * static_cast<size_t>(m_PixelsHeight) * 4);
+        glReadPixels(0, 0, m_PixelsWidth, m_PixelsHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_EndPixels.data());
+    }
     m_Capturing = false;
     m_HasFrame = true;
 }

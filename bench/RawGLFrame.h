@@ -35,6 +35,11 @@ public:
     // engine's state caches stay true.
     void RestoreEndState();
 
+    // While width and height are not zero, the end of each capture also reads back the frame's
+    // pixels (RGBA) as the engine left them before the present.
+    void KeepEndPixels(int width, int height);
+    const std::vector<uint8_t>& GetEndPixels() const { return m_EndPixels; }
+
     size_t GetDrawCount() const { return m_DrawCount; }
     // Draws whose vertex data could not be copied (client arrays with indices in a buffer).
     size_t GetSkippedDrawCount() const { return m_SkippedDraws; }
@@ -51,6 +56,9 @@ private:
 
     std::vector<Command> m_Commands;
     std::unique_ptr<RawGLState> m_EndState;
+    std::vector<uint8_t> m_EndPixels;
+    int m_PixelsWidth = 0;
+    int m_PixelsHeight = 0;
     bool m_Armed = false;
     bool m_Capturing = false;
     bool m_HasFrame = false;
