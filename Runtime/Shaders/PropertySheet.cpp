@@ -8,6 +8,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
+#include <atomic>
+
 namespace
 {
 const Vector4f kZeroVector(0.0f, 0.0f, 0.0f, 0.0f);
@@ -21,6 +23,14 @@ const char* FastMatrixSlotName(PropertySheet::FastMatrixSlot slot)
     default:
         return nullptr;
     }
+}
+
+// Layout versions of every sheet come from one count, so a new sheet at the address of a
+// deleted one never repeats the deleted sheet's version. Zero stands for no sheet.
+uint64_t NextLayoutVersion()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::unique_ptr<PropertySheet>& GlobalSheetStorage()
@@ -37,10 +47,13 @@ std::string PropertyNameOf(int32_t nameId)
 }
 } // namespace
 
-PropertySheet::PropertySheet() = default;
+PropertySheet::PropertySheet() : m_LayoutVersion(NextLayoutVersion())
+{
+}
 
 PropertySheet::PropertySheet(const PropertySheet& other)
-    : m_Floats(other.m_Floats), m_Vectors(other.m_Vectors), m_Matrices(other.m_Matrices)
+    : m_Floats(other.m_Floats), m_Vectors(other.m_Vectors), m_Matrices(other.m_Matrices),
+      m_LayoutVersion(NextLayoutVersion())
 {
     for (const auto& [nameId, otherEntry] : other.m_TexEnvs)
     {
@@ -126,14 +139,19 @@ bool PropertySheet::HasProperty(int32_t nameId) const
            m_TexEnvs.Contains(nameId);
 }
 
+void PropertySheet::LayoutChanged()
+{
+    m_LayoutVersion = NextLayoutVersion();
+}
+
 bool PropertySheet::SetFloat(int32_t nameId, float value)
 {
-    return m_Floats.InsertOrAssign(nameId, value);
+    return LayoutChangedIf(m_Floats.InsertOrAssign(nameId, value));
 }
 
 bool PropertySheet::SetVector(int32_t nameId, const Vector4f& value)
 {
-    return m_Vectors.InsertOrAssign(nameId, value);
+    return LayoutChangedIf(m_Vectors.InsertOrAssign(nameId, value));
 }
 
 bool PropertySheet::SetVectorComponents(int32_t nameId, float x, float y, float z, float w)
@@ -143,20 +161,23 @@ bool PropertySheet::SetVectorComponents(int32_t nameId, float x, float y, float 
 
 bool PropertySheet::SetMatrix(int32_t nameId, const Matrix4x4f& value)
 {
-    return m_Matrices.InsertOrAssign(nameId, value);
+    return LayoutChangedIf(m_Matrices.InsertOrAssign(nameId, value));
 }
 
 void PropertySheet::SetVectorComponent(int32_t nameId, int index, float value)
 {
     if (index < 0 || index > 3)
         return;
-    Vector4f& vector = *m_Vectors.TryEmplace(nameId, kZeroVector).first;
-    (&vector.x)[index] = value;
+    const auto [vector, inserted] = m_Vectors.TryEmplace(nameId, kZeroVector);
+    LayoutChangedIf(inserted);
+    (&vector->x)[index] = value;
 }
 
 PropertySheet::TexEnvEntry& PropertySheet::GetOrCreateTexEnvEntry(int32_t nameId)
 {
-    TexEnvEntry& entry = *m_TexEnvs.TryEmplace(nameId).first;
+    const auto [found, inserted] = m_TexEnvs.TryEmplace(nameId);
+    LayoutChangedIf(inserted);
+    TexEnvEntry& entry = *found;
     if (!entry.env)
     {
         entry.env = std::make_unique<TexEnv>();
@@ -191,7 +212,9 @@ void PropertySheet::AddTexelSizeProperty(int32_t nameId, TexEnvEntry& entry)
         return;
     FastPropertyName texelSizeName;
     texelSizeName.Init((PropertyNameOf(nameId) + "_TexelSize").c_str());
-    entry.texelSize = m_Vectors.TryEmplace(texelSizeName.index, 1.0f, 1.0f, 0.0f, 0.0f).first;
+    const auto [texelSize, inserted] = m_Vectors.TryEmplace(texelSizeName.index, 1.0f, 1.0f, 0.0f, 0.0f);
+    LayoutChangedIf(inserted);
+    entry.texelSize = texelSize;
 }
 
 TexEnv& PropertySheet::SetTexture(int32_t nameId, Texture* texture)
@@ -259,7 +282,9 @@ void PropertySheet::AddFastMatrixSlot(FastMatrixSlot slot)
     }
     Matrix4x4f identity;
     identity.SetIdentity();
-    m_FastMatrices[slot] = m_Matrices.TryEmplace(FastPropertyName(name).index, identity).first;
+    const auto [matrix, inserted] = m_Matrices.TryEmplace(FastPropertyName(name).index, identity);
+    LayoutChangedIf(inserted);
+    m_FastMatrices[slot] = matrix;
 }
 
 Matrix4x4f* PropertySheet::GetFastMatrix(FastMatrixSlot slot) const

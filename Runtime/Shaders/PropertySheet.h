@@ -43,6 +43,11 @@ public:
     // The declared defaults of a shader's properties, later descriptions overwriting earlier ones.
     static std::unique_ptr<PropertySheet> CreateFromDescriptions(const PropertyDescriptionList& descriptions);
 
+    // Changes whenever a name is added to the sheet, and no two sheets ever share a value, so
+    // (sheet, layout version) tells whether a name still resolves to the same storage: values
+    // are never removed and keep their storage while others are inserted.
+    uint64_t GetLayoutVersion() const { return m_LayoutVersion; }
+
     // Null when the sheet has no value of the name.
     const float* GetFloat(int32_t nameId) const;
     const Vector4f* GetVector(int32_t nameId) const;
@@ -90,12 +95,21 @@ private:
     TexEnv& DetachTexture(TexEnvEntry& entry);
     TexEnv& FinishTextureAssignment(int32_t nameId, TexEnvEntry& entry, Texture& texture);
     void ReportDimensionMismatch(int32_t nameId, const TexEnv& env, int textureDimension) const;
+    // Called after every insertion of a name.
+    void LayoutChanged();
+    bool LayoutChangedIf(bool inserted)
+    {
+        if (inserted)
+            LayoutChanged();
+        return inserted;
+    }
 
     Floats m_Floats;
     Vectors m_Vectors;
     Matrices m_Matrices;
     TexEnvs m_TexEnvs;
     std::unique_ptr<Matrix4x4f*[]> m_FastMatrices;
+    uint64_t m_LayoutVersion;
 };
 
 // The global sheet: values set for every shader. Made by InitShaderSystem (or on first use).

@@ -23,6 +23,11 @@ float ShaderFloat::Resolve(const PropertySheet* sheet) const
     return isReference ? GetShaderPropertyFloat(sheet, nameId) : value;
 }
 
+const float* ShaderFloat::Locate(const PropertySheet* sheet) const
+{
+    return isReference ? LocateShaderPropertyFloat(sheet, nameId) : nullptr;
+}
+
 ShaderColor::ShaderColor()
 {
     components[3] = ShaderFloat::Literal(1.0f);
@@ -55,4 +60,28 @@ ColorRGBAf ShaderColor::Resolve(const PropertySheet* sheet) const
     }
     return ColorRGBAf(components[0].Resolve(sheet), components[1].Resolve(sheet), components[2].Resolve(sheet),
                       components[3].Resolve(sheet));
+}
+
+void ShaderColor::Locate(const PropertySheet* sheet, const float* located[4]) const
+{
+    if (nameId != -1)
+    {
+        const Vector4f* v = LocateShaderPropertyVector(sheet, nameId);
+        located[0] = v != nullptr ? &v->x : nullptr;
+        located[1] = located[2] = located[3] = nullptr;
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        located[i] = components[i].Locate(sheet);
+}
+
+ColorRGBAf ShaderColor::ResolveLocated(const float* const located[4]) const
+{
+    if (nameId != -1)
+    {
+        const float* v = located[0];
+        return v != nullptr ? ColorRGBAf(v[0], v[1], v[2], v[3]) : ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    return ColorRGBAf(components[0].ResolveLocated(located[0]), components[1].ResolveLocated(located[1]),
+                      components[2].ResolveLocated(located[2]), components[3].ResolveLocated(located[3]));
 }

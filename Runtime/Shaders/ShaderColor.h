@@ -22,6 +22,16 @@ struct ShaderFloat
 
     // The value, or the property's value from the sheet (else the global sheet).
     float Resolve(const PropertySheet* sheet) const;
+    // Where a reference's value is stored (the sheet's, else the global sheet's); null for a
+    // literal or a property neither sheet has.
+    const float* Locate(const PropertySheet* sheet) const;
+    // Resolve, from what Locate answered for the same sheets.
+    float ResolveLocated(const float* located) const
+    {
+        if (!isReference)
+            return value;
+        return located != nullptr ? *located : 0.0f;
+    }
 };
 
 struct ShaderColor
@@ -35,4 +45,8 @@ struct ShaderColor
     static ShaderColor Reference(int id);
 
     ColorRGBAf Resolve(const PropertySheet* sheet) const;
+    // Where the colour property's four values, else each component's value, are stored.
+    void Locate(const PropertySheet* sheet, const float* located[4]) const;
+    // Resolve, from what Locate answered for the same sheets.
+    ColorRGBAf ResolveLocated(const float* const located[4]) const;
 };

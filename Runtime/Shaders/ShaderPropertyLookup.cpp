@@ -30,15 +30,25 @@ bool DimensionMatches(const TexEnv& env, int dimension)
 }
 } // namespace
 
+const float* LocateShaderPropertyFloat(const PropertySheet* sheet, int nameId)
+{
+    return Lookup(sheet, [nameId](const PropertySheet& s) { return s.GetFloat(nameId); });
+}
+
+const Vector4f* LocateShaderPropertyVector(const PropertySheet* sheet, int nameId)
+{
+    return Lookup(sheet, [nameId](const PropertySheet& s) { return s.GetVector(nameId); });
+}
+
 float GetShaderPropertyFloat(const PropertySheet* sheet, int nameId)
 {
-    const float* value = Lookup(sheet, [nameId](const PropertySheet& s) { return s.GetFloat(nameId); });
+    const float* value = LocateShaderPropertyFloat(sheet, nameId);
     return value != nullptr ? *value : 0.0f;
 }
 
 Vector4f GetShaderPropertyVector(const PropertySheet* sheet, int nameId)
 {
-    const Vector4f* value = Lookup(sheet, [nameId](const PropertySheet& s) { return s.GetVector(nameId); });
+    const Vector4f* value = LocateShaderPropertyVector(sheet, nameId);
     return value != nullptr ? *value : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
 }
 

@@ -10,6 +10,10 @@
 class PropertySheet;
 class TexEnv;
 
+// Where the value is stored, null when neither sheet has it.
+const float* LocateShaderPropertyFloat(const PropertySheet* sheet, int nameId);
+const Vector4f* LocateShaderPropertyVector(const PropertySheet* sheet, int nameId);
+
 float GetShaderPropertyFloat(const PropertySheet* sheet, int nameId);
 // (0, 0, 0, 0) when neither sheet has the vector.
 Vector4f GetShaderPropertyVector(const PropertySheet* sheet, int nameId);

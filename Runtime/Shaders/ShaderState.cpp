@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/PassDefaultFogMode.h"
 #include "Runtime/Shaders/ProgramVariants.h"
+#include "Runtime/Shaders/PropertySheet.h"
 
 namespace Tessarine
 {
@@ -19,18 +20,44 @@ ShaderState::~ShaderState()
     }
 }
 
+const ShaderState::LocatedValues& ShaderState::Locate(const PropertySheet* sheet) const
+{
+    const PropertySheet* global = GetGlobalPropertySheetIfExists();
+    const uint64_t sheetVersion = sheet != nullptr ? sheet->GetLayoutVersion() : 0;
+    const uint64_t globalVersion = global != nullptr ? global->GetLayoutVersion() : 0;
+    LocatedValues& located = m_Located;
+    if (located.valid && located.sheet == sheet && located.global == global && located.sheetVersion == sheetVersion &&
+        located.globalVersion == globalVersion)
+        return located;
+    located.sheet = sheet;
+    located.global = global;
+    located.sheetVersion = sheetVersion;
+    located.globalVersion = globalVersion;
+    located.valid = true;
+    const ShaderColor* colors[LocatedValues::kColorCount] = {&fogColor, &ambient, &diffuse, &specular, &emission, &color};
+    for (int i = 0; i < LocatedValues::kColorCount; ++i)
+        colors[i]->Locate(sheet, located.colors[i]);
+    const ShaderFloat* floats[LocatedValues::kFloatCount] = {&fogStart, &fogEnd, &fogDensity, &shininess,
+                                                             &alphaTestRef};
+    for (int i = 0; i < LocatedValues::kFloatCount; ++i)
+        located.floats[i] = floats[i]->Locate(sheet);
+    return located;
+}
+
 void ShaderState::Apply(const PropertySheet* sheet) const
 {
+    using Located = LocatedValues;
     GfxDevice& device = GetGfxDevice();
+    const Located& at = Locate(sheet);
     const int mode = fogMode == kFogModeGlobal ? GetPassDefaultFogMode() : fogMode;
     if (mode != kFogDisabled)
     {
         GfxFogParams fog;
         fog.mode = static_cast<FogMode>(mode);
-        fog.color = fogColor.Resolve(sheet);
-        fog.start = fogStart.Resolve(sheet);
-        fog.end = fogEnd.Resolve(sheet);
-        fog.density = fogDensity.Resolve(sheet);
+        fog.color = fogColor.ResolveLocated(at.colors[Located::kFogColor]);
+        fog.start = fogStart.ResolveLocated(at.floats[Located::kFogStart]);
+        fog.end = fogEnd.ResolveLocated(at.floats[Located::kFogEnd]);
+        fog.density = fogDensity.ResolveLocated(at.floats[Located::kFogDensity]);
         device.EnableFog(fog);
     }
     else
@@ -38,10 +65,13 @@ void ShaderState::Apply(const PropertySheet* sheet) const
 
     device.SetLighting(lighting, separateSpecular, static_cast<ColorMaterialMode>(colorMaterial));
     if (lighting || programs[kVertexProgram] != nullptr)
-        device.SetMaterial(ambient.Resolve(sheet), diffuse.Resolve(sheet), specular.Resolve(sheet),
-                           emission.Resolve(sheet), shininess.Resolve(sheet));
-    device.SetColor(color.Resolve(sheet));
-    device.SetBlendState(blendState, alphaTestRef.Resolve(sheet));
+        device.SetMaterial(ambient.ResolveLocated(at.colors[Located::kAmbient]),
+                           diffuse.ResolveLocated(at.colors[Located::kDiffuse]),
+                           specular.ResolveLocated(at.colors[Located::kSpecular]),
+                           emission.ResolveLocated(at.colors[Located::kEmission]),
+                           shininess.ResolveLocated(at.floats[Located::kShininess]));
+    device.SetColor(color.ResolveLocated(at.colors[Located::kColor]));
+    device.SetBlendState(blendState, alphaTestRef.ResolveLocated(at.floats[Located::kAlphaTestRef]));
     device.SetDepthState(depthState);
     device.SetRasterState(rasterState);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/VertexChannelBindings.h"
 
+#include <cstdint>
 #include <string>
 
 class PropertySheet;
@@ -60,5 +61,41 @@ public:
     // Indexed by program type; each holds a reference.
     ProgramVariants* programs[kProgramTypeCount] = {};
     bool programFailed = false;
+
+private:
+    // Where the state's referenced values were found for one pair of sheets, kept while neither
+    // sheet adds a name (values keep their storage, so changed values are still read).
+    struct LocatedValues
+    {
+        enum Color
+        {
+            kFogColor,
+            kAmbient,
+            kDiffuse,
+            kSpecular,
+            kEmission,
+            kColor,
+            kColorCount
+        };
+        enum Float
+        {
+            kFogStart,
+            kFogEnd,
+            kFogDensity,
+            kShininess,
+            kAlphaTestRef,
+            kFloatCount
+        };
+        const PropertySheet* sheet = nullptr;
+        const PropertySheet* global = nullptr;
+        uint64_t sheetVersion = 0;
+        uint64_t globalVersion = 0;
+        bool valid = false;
+        const float* colors[kColorCount][4] = {};
+        const float* floats[kFloatCount] = {};
+    };
+    const LocatedValues& Locate(const PropertySheet* sheet) const;
+
+    mutable LocatedValues m_Located;
 };
 } // namespace Tessarine

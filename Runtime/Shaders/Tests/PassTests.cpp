@@ -334,3 +334,26 @@ TEST_F(PassTest, ChannelsFollowBindingsLightingAndTexGen)
     EXPECT_EQ(defaults.slots[kTexCoord0], 3);
     EXPECT_EQ(defaults.slots[kTexCoord0 + 1], -1);
 }
+
+TEST_F(PassTest, AReappliedPassReadsChangedValuesAndNewlyAddedNames)
+{
+    const int glow = Id("_PassReapplyGlow");
+    PropertySheet& global = GetGlobalPropertySheet();
+    global.SetVectorComponents(glow, 1, 0, 0, 1);
+    PassPtr pass = MakePass();
+    pass->lighting = true;
+    pass->emission = ShaderColor::Reference(glow);
+    pass->ambient = pass->diffuse = ShaderColor::Literal(0, 0, 0, 1);
+    gfx->SetAmbient(ColorRGBAf(0, 0, 0, 1));
+    const ColorRGBAf white(1, 1, 1, 1);
+
+    EXPECT_TRUE(PixelNear(Draw(*pass, white, &sheet), Pixel{255, 0, 0, 255}, 10)) << "from the global sheet";
+    global.SetVectorComponents(glow, 0, 0, 1, 1);
+    EXPECT_TRUE(PixelNear(Draw(*pass, white, &sheet), Pixel{0, 0, 255, 255}, 10)) << "a changed global value";
+    sheet.SetVectorComponents(glow, 0, 1, 0, 1);
+    EXPECT_TRUE(PixelNear(Draw(*pass, white, &sheet), Pixel{0, 255, 0, 255}, 10)) << "a name the sheet added";
+    PropertySheet other(sheet);
+    other.SetVectorComponents(glow, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelNear(Draw(*pass, white, &other), Pixel{255, 255, 0, 255}, 10)) << "another sheet";
+    EXPECT_TRUE(PixelNear(Draw(*pass, white, &sheet), Pixel{0, 255, 0, 255}, 10)) << "the first sheet again";
+}
