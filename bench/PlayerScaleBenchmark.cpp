@@ -33,6 +33,8 @@ struct ScaleLine
     double engineMainUs = 0.0;
     double rawMainUs = 0.0;
     RatioSummary ratio;
+    // The rounds' main-thread time per frame above the replay, per fish, in microseconds.
+    RatioSummary ownPerFish;
 };
 
 std::vector<ScaleLine>& ScaleLines()
@@ -108,8 +110,14 @@ void BM_PlayerScaleAgainstRawGL(benchmark::State& state)
         player.Repaint();
     PlayerBenchResult result;
     WarmUpPlayerAgainstReplay(player, kWarmUpRounds, framesPerRound, result);
+    std::vector<double> ownPerFish;
     for (auto _ : state)
-        state.SetIterationTime(MeasurePlayerRound(player, framesPerRound, result));
+    {
+        const double engine = MeasurePlayerRound(player, framesPerRound, result);
+        const double raw = engine / result.threadRatios.back();
+        ownPerFish.push_back((engine - raw) / fish * 1e6);
+        state.SetIterationTime(engine);
+    }
     if (!result.recorded)
     {
         state.SkipWithError("an engine frame could not be recorded");
@@ -120,6 +128,7 @@ void BM_PlayerScaleAgainstRawGL(benchmark::State& state)
     line.engineMainUs = result.engine.thread / result.frames * 1e6;
     line.rawMainUs = result.raw.thread / result.frames * 1e6;
     line.ratio = SummarizeRatios(result.threadRatios);
+    line.ownPerFish = SummarizeRatios(ownPerFish);
     ScaleLines().push_back(line);
     state.counters["fish"] = fish;
     state.counters["draws"] = static_cast<double>(player.GetRawFrame().GetDrawCount());
@@ -143,9 +152,10 @@ void PrintScaleLines()
 {
     for (const ScaleLine& line : ScaleLines())
     {
-        std::printf("%4d fish: engine main thread %.1f us per fish (%.1f us above the replay), replay %.1f us per "
-                    "fish, median ratio %.3f (quartiles %.3f-%.3f)\n",
+        std::printf("%4d fish: engine main thread %.1f us per fish (%.1f us above the replay; rounds' median %.1f, "
+                    "quartiles %.1f-%.1f), replay %.1f us per fish, median ratio %.3f (quartiles %.3f-%.3f)\n",
                     line.fish, line.engineMainUs / line.fish, (line.engineMainUs - line.rawMainUs) / line.fish,
+                    line.ownPerFish.median, line.ownPerFish.lowQuartile, line.ownPerFish.highQuartile,
                     line.rawMainUs / line.fish, line.ratio.median, line.ratio.lowQuartile, line.ratio.highQuartile);
     }
 }
