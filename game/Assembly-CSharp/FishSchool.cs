@@ -15,15 +15,27 @@ public class FishSchool : MonoBehaviour
     public const float kCellSize = 4.0f;
     // Cube coordinates, and their neighbours', fit 21 bits each, so that three make one key.
     const int kCellLimit = (1 << 20) - 2;
+    const int kInitialMembers = 16;
+    // The cube table doubles when half full; keys are never negative, so this marks a free place.
+    const int kInitialTableSize = 64;
+    const long kNoCell = -1;
 
     public static FishSchool instance;
 
     public List<FishController> fish = new List<FishController>();
 
-    // By member index: the position last read or reported, and the key of its cube.
-    readonly List<Vector3> positions = new List<Vector3>();
-    readonly List<long> cellKeys = new List<long>();
-    readonly Dictionary<long, List<int>> cells = new Dictionary<long, List<int>>();
+    // By member index: the position last read or reported, the key of its cube, and its
+    // neighbours in the chain of its cube's members (-1 ends a chain). Plain arrays rather than
+    // generic collections: the spacing step reads them for every fish every frame.
+    Vector3[] positions = new Vector3[kInitialMembers];
+    long[] cellKeys = new long[kInitialMembers];
+    int[] nextInCell = new int[kInitialMembers];
+    int[] previousInCell = new int[kInitialMembers];
+    // The cubes that have held a member: an open-addressed table of keys (kNoCell where
+    // empty) and the first member of each cube's chain (-1 when it has none now).
+    long[] tableKeys;
+    int[] tableFirst;
+    int tableCount;
     int readFrame = -1;
 
     void Awake()
@@ -38,11 +50,10 @@ public class FishSchool : MonoBehaviour
     {
         int index = fish.Count;
         fish.Add(member);
+        GrowMembers(index + 1);
         Vector3 position = member.transform.position;
-        long key = CellKey(position);
-        positions.Add(position);
-        cellKeys.Add(key);
-        Enter(index, key);
+        positions[index] = position;
+        Enter(index, CellKey(position));
         return index;
     }
 
@@ -53,8 +64,7 @@ public class FishSchool : MonoBehaviour
         long key = CellKey(position);
         if (key == cellKeys[index])
             return;
-        cells[cellKeys[index]].Remove(index);
-        cellKeys[index] = key;
+        Leave(index);
         Enter(index, key);
     }
 
@@ -96,10 +106,8 @@ public class FishSchool : MonoBehaviour
             {
                 for (int dz = -1; dz <= 1; ++dz)
                 {
-                    List<int> members;
-                    if (!cells.TryGetValue(Key(x + dx, y + dy, z + dz), out members))
-                        continue;
-                    foreach (int index in members)
+                    for (int index = FirstInCell(Key(x + dx, y + dy, z + dz)); index >= 0;
+                         index = nextInCell[index])
                     {
                         float distance = Vector3.Distance(positions[index], position);
                         if (distance <= kSelfDistance)
@@ -132,15 +140,111 @@ public class FishSchool : MonoBehaviour
             Moved(index, fish[index].transform.position);
     }
 
+    void GrowMembers(int count)
+    {
+        if (count <= positions.Length)
+            return;
+        int size = positions.Length * 2;
+        System.Array.Resize(ref positions, size);
+        System.Array.Resize(ref cellKeys, size);
+        System.Array.Resize(ref nextInCell, size);
+        System.Array.Resize(ref previousInCell, size);
+    }
+
+    // The member joins the front of its cube's chain.
     void Enter(int index, long key)
     {
-        List<int> members;
-        if (!cells.TryGetValue(key, out members))
+        int place = TablePlace(key);
+        if (tableKeys[place] == kNoCell)
         {
-            members = new List<int>();
-            cells.Add(key, members);
+            tableKeys[place] = key;
+            tableFirst[place] = -1;
+            ++tableCount;
+            if (2 * tableCount > tableKeys.Length)
+            {
+                GrowTable();
+                place = TablePlace(key);
+            }
         }
-        members.Add(index);
+        int first = tableFirst[place];
+        cellKeys[index] = key;
+        previousInCell[index] = -1;
+        nextInCell[index] = first;
+        if (first >= 0)
+            previousInCell[first] = index;
+        tableFirst[place] = index;
+    }
+
+    // The member leaves the chain of the cube it was in.
+    void Leave(int index)
+    {
+        int previous = previousInCell[index];
+        int next = nextInCell[index];
+        if (previous >= 0)
+            nextInCell[previous] = next;
+        else
+            tableFirst[TablePlace(cellKeys[index])] = next;
+        if (next >= 0)
+            previousInCell[next] = previous;
+    }
+
+    // The first member in the cube, or -1 when it holds none. The probe of TablePlace is
+    // repeated here: this is asked 27 times per fish per frame.
+    int FirstInCell(long key)
+    {
+        if (tableKeys == null)
+            return -1;
+        int mask = tableKeys.Length - 1;
+        for (int place = Hash(key) & mask;; place = (place + 1) & mask)
+        {
+            long found = tableKeys[place];
+            if (found == key)
+                return tableFirst[place];
+            if (found == kNoCell)
+                return -1;
+        }
+    }
+
+    // Where the key is in the table, or the free place where it would go.
+    int TablePlace(long key)
+    {
+        if (tableKeys == null)
+            MakeTable(kInitialTableSize);
+        int mask = tableKeys.Length - 1;
+        int place = Hash(key) & mask;
+        while (tableKeys[place] != kNoCell && tableKeys[place] != key)
+            place = (place + 1) & mask;
+        return place;
+    }
+
+    static int Hash(long key)
+    {
+        return (int)((key ^ (key >> 21) ^ (key >> 42)) * 0x9E3779B1L >> 16);
+    }
+
+    void MakeTable(int size)
+    {
+        tableKeys = new long[size];
+        tableFirst = new int[size];
+        for (int place = 0; place < size; ++place)
+            tableKeys[place] = kNoCell;
+        tableCount = 0;
+    }
+
+    void GrowTable()
+    {
+        long[] keys = tableKeys;
+        int[] firsts = tableFirst;
+        MakeTable(keys.Length * 2);
+        for (int place = 0; place < keys.Length; ++place)
+        {
+            if (keys[place] == kNoCell)
+                continue;
+            int moved = TablePlace(keys[place]);
+            tableKeys[moved] = keys[place];
+            tableFirst[moved] = firsts[place];
+            ++tableCount;
+        }
     }
 
     static int CellCoordinate(float value)
