@@ -1,11 +1,12 @@
-// Open addressing over a power-of-two bucket count: an ID's first bucket, then triangular
-// probing from its scrambled bucket, which visits every bucket (at most half of them are
-// used, so a path always ends). While any entry lies away from its first bucket, erased
-// entries stay as markers (a probe path may run through them) until the next rebuild, which
-// happens on growth or shrinking; while none does, an erased bucket is simply empty again.
+// Open addressing over a power-of-two bucket count: the hash's bucket, then steps of 1, 2, 3
+// ... buckets (offsets 1, 3, 6, ...), which visit every bucket of a power-of-two table; at most
+// half of the buckets are used, so a path always ends. Erased entries stay as markers (a probe
+// path may run through them) until the next rebuild, on growth or shrinking.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -16,31 +17,6 @@ size_t RoundUpToPowerOfTwo(size_t count)
         result *= 2;
     return result;
 }
-
-// The buckets a search for an ID visits, in order: its first bucket, then its scrambled
-// bucket and triangular steps from there.
-class ProbePath
-{
-public:
-    ProbePath(int32_t instanceID, size_t mask)
-        : m_Index(InstanceIDMap::HomeBucket(instanceID, mask)), m_Mask(mask), m_InstanceID(instanceID)
-    {
-    }
-
-    size_t GetIndex() const { return m_Index; }
-    void Advance()
-    {
-        m_Index = m_Step == 0 ? InstanceIDMap::HashInt32(static_cast<uint32_t>(m_InstanceID)) & m_Mask
-                              : (m_Index + m_Step) & m_Mask;
-        ++m_Step;
-    }
-
-private:
-    size_t m_Index;
-    size_t m_Mask;
-    size_t m_Step = 0;
-    int32_t m_InstanceID;
-};
 
 // The smallest power of two, at least 32, whose half exceeds the entry count.
 size_t BucketCountHolding(size_t entryCount)
@@ -64,27 +40,30 @@ InstanceIDMap::InstanceIDMap(size_t bucketCount)
 
 size_t InstanceIDMap::FindBucket(int32_t instanceID) const
 {
-    if (instanceID == kEmptyKey || instanceID == kErasedKey)
+    if (!IsLiveKey(instanceID))
         return kNotFound;
-    for (ProbePath path(instanceID, m_Buckets.size() - 1);; path.Advance())
+    const int32_t* keys = m_Table.keys.get();
+    size_t index = HomeBucket(instanceID, m_Mask);
+    for (size_t step = 1;; ++step)
     {
-        const int32_t key = m_Buckets[path.GetIndex()].key;
+        const int32_t key = keys[index];
         if (key == instanceID)
-            return path.GetIndex();
+            return index;
         if (key == kEmptyKey)
             return kNotFound;
+        index = (index + step) & m_Mask;
     }
 }
 
 Object* InstanceIDMap::Find(int32_t instanceID) const
 {
     const size_t index = FindBucket(instanceID);
-    return index == kNotFound ? nullptr : m_Buckets[index].object;
+    return index == kNotFound ? nullptr : m_Table.objects[index];
 }
 
 void InstanceIDMap::Insert(int32_t instanceID, Object* object)
 {
-    if (instanceID == kEmptyKey || instanceID == kErasedKey)
+    if (!IsLiveKey(instanceID))
         return;
     // Checked here first: in a batch of inserts neither is due after the first.
     if (m_ShrinkPending)
@@ -92,29 +71,20 @@ void InstanceIDMap::Insert(int32_t instanceID, Object* object)
     if (m_UsedBuckets + 1 > m_GrowThreshold)
         GrowIfFull();
 
-    const size_t mask = m_Buckets.size() - 1;
-    // An empty first bucket ends every search for the ID there: it is not present, and the
-    // entry goes in at home. The usual case for a batch of consecutive IDs.
-    Bucket& home = m_Buckets[HomeBucket(instanceID, mask)];
-    if (home.key == kEmptyKey)
-    {
-        home = {instanceID, object};
-        ++m_UsedBuckets;
-        return;
-    }
+    int32_t* keys = m_Table.keys.get();
+    size_t index = HomeBucket(instanceID, m_Mask);
     size_t firstErased = kNotFound;
-    ProbePath path(instanceID, mask);
-    for (;; path.Advance())
+    for (size_t step = 1;; ++step)
     {
-        const int32_t key = m_Buckets[path.GetIndex()].key;
+        const int32_t key = keys[index];
         if (key == instanceID)
             return;
-        if (key == kErasedKey && firstErased == kNotFound)
-            firstErased = path.GetIndex();
         if (key == kEmptyKey)
             break;
+        if (key == kErasedKey && firstErased == kNotFound)
+            firstErased = index;
+        index = (index + step) & m_Mask;
     }
-    size_t index = path.GetIndex();
     if (firstErased != kNotFound)
     {
         index = firstErased;
@@ -124,9 +94,8 @@ void InstanceIDMap::Insert(int32_t instanceID, Object* object)
     {
         ++m_UsedBuckets;
     }
-    m_Buckets[index] = {instanceID, object};
-    if (index != HomeBucket(instanceID, mask))
-        ++m_EntriesAwayFromHome;
+    keys[index] = instanceID;
+    m_Table.objects[index] = object;
 }
 
 bool InstanceIDMap::Erase(int32_t instanceID)
@@ -135,20 +104,9 @@ bool InstanceIDMap::Erase(int32_t instanceID)
     if (index == kNotFound)
         return false;
     m_ShrinkPending = true;
-    if (index != HomeBucket(instanceID, m_Buckets.size() - 1))
-        --m_EntriesAwayFromHome;
-    else if (m_EntriesAwayFromHome == 0)
-    {
-        // Every entry is in its first bucket, where its look-up ends: no probe path needs this
-        // bucket to be taken, so it is free again, and a batch erased and entered again (the
-        // objects of a level, unloaded and reloaded) neither fills the table with markers nor
-        // needs a rebuild to clear them.
-        m_Buckets[index] = {kEmptyKey, nullptr};
-        --m_UsedBuckets;
-        return true;
-    }
-    m_Buckets[index] = {kErasedKey, nullptr};
+    m_Table.keys[index] = kErasedKey;
     ++m_ErasedBuckets;
+    ++m_EraseCount;
     return true;
 }
 
@@ -156,7 +114,7 @@ bool InstanceIDMap::Erase(int32_t instanceID)
 size_t InstanceIDMap::ShrunkBucketCount() const
 {
     const size_t live = GetSize();
-    size_t count = m_Buckets.size();
+    size_t count = GetBucketCount();
     if (!m_ShrinkPending || live >= m_ShrinkThreshold || count <= kMinBucketCount)
         return count;
     count /= 2;
@@ -169,65 +127,73 @@ void InstanceIDMap::ShrinkIfDue()
 {
     const size_t count = ShrunkBucketCount();
     m_ShrinkPending = false;
-    if (count != m_Buckets.size())
+    if (count != GetBucketCount())
         Rebuild(count);
-}
-
-void InstanceIDMap::Reserve(size_t count)
-{
-    const size_t shrunk = ShrunkBucketCount();
-    // Growth lets the entries fill half the buckets: the count whose half holds them all.
-    const size_t entries = GetSize() + count;
-    const size_t wanted = std::max(shrunk, entries == 0 ? kMinBucketCount : BucketCountHolding(entries - 1));
-    m_ShrinkPending = false;
-    // Erased markers count against the growth threshold until a rebuild drops them.
-    if (wanted != m_Buckets.size() || m_UsedBuckets + count > m_GrowThreshold)
-        Rebuild(wanted);
 }
 
 void InstanceIDMap::GrowIfFull()
 {
     if (m_UsedBuckets + 1 <= m_GrowThreshold)
         return;
-    if (BucketCountHolding(m_UsedBuckets + 1) > m_Buckets.size())
+    if (BucketCountHolding(m_UsedBuckets + 1) > GetBucketCount())
         Rebuild(BucketCountHolding(GetSize() + 1));
 }
 
-void InstanceIDMap::Rebuild(size_t bucketCount)
+void InstanceIDMap::Reserve(size_t count)
 {
-    // The live entries, in bucket order, are placed again in that order.
-    std::vector<Bucket> live;
-    live.reserve(GetSize());
-    for (const Bucket& bucket : m_Buckets)
-    {
-        if (bucket.key != kEmptyKey && bucket.key != kErasedKey)
-            live.push_back(bucket);
-    }
-    // A rebuild that only drops erased markers (after a batch of objects went) clears the
-    // table where it is: new memory would be faulted in page by page on every such rebuild.
-    if (bucketCount == m_Buckets.size())
-        std::fill(m_Buckets.begin(), m_Buckets.end(), Bucket{kEmptyKey, nullptr});
-    else
-        std::vector<Bucket>(bucketCount, Bucket{kEmptyKey, nullptr}).swap(m_Buckets);
-    m_UsedBuckets = 0;
-    m_ErasedBuckets = 0;
-    m_EntriesAwayFromHome = 0;
-    m_GrowThreshold = bucketCount / 2;
-    m_ShrinkThreshold = ShrinkThresholdOf(bucketCount);
-    for (const Bucket& bucket : live)
-        PlaceUnique(bucket.key, bucket.object);
+    // Erased entries count toward growth until a rebuild drops them: the table may grow to
+    // the count that holds every used bucket and the new entries.
+    const size_t bucketCount = std::max(GetBucketCount(), BucketCountHolding(m_UsedBuckets + count));
+    EnsureCapacity(m_Spare, bucketCount);
+    if (m_Table.capacity >= bucketCount)
+        return;
+    Table grown;
+    EnsureCapacity(grown, bucketCount);
+    std::memcpy(grown.keys.get(), m_Table.keys.get(), GetBucketCount() * sizeof(int32_t));
+    std::memcpy(grown.objects.get(), m_Table.objects.get(), GetBucketCount() * sizeof(Object*));
+    std::swap(m_Table, grown);
 }
 
-// Re-inserts a key known to be absent into a table without erased buckets.
-void InstanceIDMap::PlaceUnique(int32_t instanceID, Object* object)
+// Gives the table memory for bucketCount buckets, losing what it held when it had less.
+void InstanceIDMap::EnsureCapacity(Table& table, size_t bucketCount)
 {
-    const size_t mask = m_Buckets.size() - 1;
-    ProbePath path(instanceID, mask);
-    while (m_Buckets[path.GetIndex()].key != kEmptyKey)
-        path.Advance();
-    const size_t index = path.GetIndex();
-    if (index != HomeBucket(instanceID, mask))
-        ++m_EntriesAwayFromHome;
-    m_Buckets[index] = {instanceID, object};
-    ++m_UsedBuckets;
+    if (table.capacity >= bucketCount)
+        return;
+    table.keys = std::make_unique_for_overwrite<int32_t[]>(bucketCount);
+    table.objects = std::make_unique_for_overwrite<Object*[]>(bucketCount);
+    table.capacity = bucketCount;
+}
+
+// Places the live entries again, in the order of their buckets, into the spare memory, which
+// then becomes the table. The new table has no erased buckets, so each entry goes into the
+// first empty bucket of its path.
+void InstanceIDMap::Rebuild(size_t bucketCount)
+{
+    EnsureCapacity(m_Spare, bucketCount);
+    const size_t mask = bucketCount - 1;
+    int32_t* keys = m_Spare.keys.get();
+    Object** objects = m_Spare.objects.get();
+    static_assert(kEmptyKey == -1, "an empty table is all one bits");
+    std::memset(keys, 0xFF, bucketCount * sizeof(int32_t));
+    const int32_t* oldKeys = m_Table.keys.get();
+    const size_t oldCount = m_Table.capacity == 0 ? 0 : GetBucketCount();
+    for (size_t base = 0; base < oldCount; base += kMaskWidth)
+    {
+        for (uint32_t live = LiveMask(oldKeys + base); live != 0; live &= live - 1)
+        {
+            const size_t oldIndex = base + static_cast<size_t>(__builtin_ctz(live));
+            const int32_t key = oldKeys[oldIndex];
+            size_t index = HomeBucket(key, mask);
+            for (size_t step = 1; keys[index] != kEmptyKey; ++step)
+                index = (index + step) & mask;
+            keys[index] = key;
+            objects[index] = m_Table.objects[oldIndex];
+        }
+    }
+    std::swap(m_Table, m_Spare);
+    m_Mask = mask;
+    m_UsedBuckets -= m_ErasedBuckets;
+    m_ErasedBuckets = 0;
+    m_GrowThreshold = bucketCount / 2;
+    m_ShrinkThreshold = ShrinkThresholdOf(bucketCount);
 }

@@ -1,15 +1,18 @@
 // The global map from instance ID to live object: an open-addressing table, since every
-// dereference of an object reference looks it up. An ID's first bucket is its place in ID
-// order, so the runs of consecutive IDs that a load or a batch of new objects takes fill
-// consecutive buckets, and entering or looking them up in turn streams through memory
-// instead of missing the cache on every one. An ID whose first bucket holds another goes on
-// along a probe path of its own, from a scrambled bucket, so IDs sharing a first bucket part
-// ways at once instead of queueing behind one another.
+// dereference of an object reference looks it up. Its bucket order is the order of the
+// engine's class searches (FindObjectsOfClassID) and so of a closed scene's teardown, so
+// where an entry lies is part of its contract: the home bucket is the ID's integer hash,
+// collisions probe 1, 2, 3 ... buckets further on, erased entries stay as markers until the
+// next rebuild, and the table shrinks and grows by the same steps whatever the batch.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class Object;
 
@@ -30,22 +33,29 @@ public:
     void Insert(int32_t instanceID, Object* object);
     // Answers whether the ID was present.
     bool Erase(int32_t instanceID);
-    // Makes room for count more entries in one rebuild, so that a batch of inserts neither
-    // shrinks the table first (after erases) nor regrows it one doubling at a time. The
-    // bucket count it leaves is the one the inserts would have grown it to.
+    // Makes sure that count more entries fit without allocating: the memory for the bucket
+    // counts that inserting them may grow the table to. Where the entries lie is left to the
+    // inserts, which shrink and grow the table by their usual steps.
     void Reserve(size_t count);
 
     // Live entries (entries minus erased ones).
     size_t GetSize() const { return m_UsedBuckets - m_ErasedBuckets; }
-    size_t GetBucketCount() const { return m_Buckets.size(); }
+    // Counts every entry ever erased: while it stands still, every object found under an ID
+    // is still there, at the same address, for whoever kept the pointer.
+    uint64_t GetEraseCount() const { return m_EraseCount; }
+    size_t GetBucketCount() const { return m_Mask + 1; }
 
     // Visits the live entries in bucket order.
     template <class Visitor> void ForEach(Visitor&& visit) const
     {
-        for (const Bucket& bucket : m_Buckets)
+        const int32_t* keys = m_Table.keys.get();
+        for (size_t base = 0; base <= m_Mask; base += kMaskWidth)
         {
-            if (bucket.key != kEmptyKey && bucket.key != kErasedKey)
-                visit(bucket.key, bucket.object);
+            for (uint32_t live = LiveMask(keys + base); live != 0; live &= live - 1)
+            {
+                const size_t index = base + static_cast<size_t>(__builtin_ctz(live));
+                visit(keys[index], m_Table.objects[index]);
+            }
         }
     }
 
@@ -54,18 +64,18 @@ public:
     // effects (a prefetch has none it can see) and drops every call to it.
     [[gnu::always_inline]] void Prefetch(int32_t instanceID) const
     {
-        __builtin_prefetch(&m_Buckets[HomeBucket(instanceID, m_Buckets.size() - 1)]);
+        const size_t home = HomeBucket(instanceID, m_Mask);
+        __builtin_prefetch(&m_Table.keys[home]);
+        __builtin_prefetch(&m_Table.objects[home]);
     }
 
-    // The first bucket of the ID: instance IDs are even, so halved they number the buckets in
-    // ID order.
+    // The first bucket of the ID: its hash masked to the bucket count.
     static size_t HomeBucket(int32_t instanceID, size_t mask)
     {
-        return (static_cast<uint32_t>(instanceID) >> 1) & mask;
+        return HashInt32(static_cast<uint32_t>(instanceID)) & mask;
     }
 
-    // Robert Jenkins' 32-bit integer hash: where the probe path goes on when an ID's first
-    // bucket holds another.
+    // Robert Jenkins' 32-bit integer hash.
     static uint32_t HashInt32(uint32_t x)
     {
         x = x * 4097u + 0x7ED55D16u;
@@ -78,28 +88,63 @@ public:
     }
 
 private:
-    struct Bucket
+    // Keys and objects lie in separate arrays: probing reads only the keys, four bytes a
+    // bucket, and a rebuild clears only them (an object slot is read only beside a live key).
+    struct Table
     {
-        int32_t key;
-        Object* object;
+        std::unique_ptr<int32_t[]> keys;
+        std::unique_ptr<Object*[]> objects;
+        size_t capacity = 0;
     };
 
     static constexpr size_t kNotFound = static_cast<size_t>(-1);
+    // Buckets whose keys one LiveMask covers; every bucket count is a multiple of it.
+    static constexpr size_t kMaskWidth = 32;
+    static_assert(kMinBucketCount % kMaskWidth == 0);
+
+    // The empty and erased keys are the only ones that halve (arithmetic shift) to -1.
+    static bool IsLiveKey(int32_t key) { return (key >> 1) != -1; }
+    static void EnsureCapacity(Table& table, size_t bucketCount);
+
+    // Bit i is set when keys[i] is live, for 32 keys: walks of the table test the keys 32 at a
+    // time and visit the live ones, instead of branching on every bucket, which mispredicts
+    // about as often as not in a table that is half full.
+    static uint32_t LiveMask(const int32_t* keys)
+    {
+        uint32_t vacant = 0;
+#if defined(__SSE2__)
+        const __m128i allOnes = _mm_set1_epi32(-1);
+        for (int group = 0; group < 8; ++group)
+        {
+            const __m128i halved =
+                _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + 4 * group)), 1);
+            const int lanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(halved, allOnes)));
+            vacant |= static_cast<uint32_t>(lanes) << (4 * group);
+        }
+#else
+        for (int i = 0; i < 32; ++i)
+            vacant |= static_cast<uint32_t>(!IsLiveKey(keys[i])) << i;
+#endif
+        return ~vacant;
+    }
 
     size_t FindBucket(int32_t instanceID) const;
     void ShrinkIfDue();
     size_t ShrunkBucketCount() const;
     void GrowIfFull();
     void Rebuild(size_t bucketCount);
-    void PlaceUnique(int32_t instanceID, Object* object);
 
-    std::vector<Bucket> m_Buckets;
+    Table m_Table;
+    // The memory of the table before the last rebuild, which the next rebuild fills: a table
+    // shrunk after a scene's objects went grows back as the next scene loads, and new memory
+    // would be faulted in page by page at every doubling.
+    Table m_Spare;
+    size_t m_Mask = 0;
     // Buckets holding a live or erased entry.
     size_t m_UsedBuckets = 0;
     size_t m_ErasedBuckets = 0;
-    // Live entries in a bucket other than their first one, placed along a probe path.
-    size_t m_EntriesAwayFromHome = 0;
     size_t m_GrowThreshold = 0;
     size_t m_ShrinkThreshold = 0;
+    uint64_t m_EraseCount = 0;
     bool m_ShrinkPending = false;
 };

@@ -34,10 +34,39 @@ void AwakeDeferred()
 }
 } // namespace
 
+LoadedObjectQueue::LoadedObjectQueue() : m_EraseCount(Object::GetInstanceIDMap().GetEraseCount())
+{
+}
+
 void LoadedObjectQueue::Reserve(size_t count)
 {
     for (std::vector<Record>& records : m_Records)
         records.reserve(count);
+}
+
+void LoadedObjectQueue::Add(Object& object)
+{
+    const int32_t instanceID = object.GetInstanceID();
+    Add(instanceID, object.GetClassID(), InstanceIDToObject(instanceID) == &object ? &object : nullptr);
+}
+
+bool LoadedObjectQueue::HeldObjectsAreCurrent() const
+{
+    return Object::GetInstanceIDMap().GetEraseCount() == m_EraseCount;
+}
+
+Object* LoadedObjectQueue::Resolve(const Record& record) const
+{
+    if (record.object != nullptr && HeldObjectsAreCurrent())
+        return record.object;
+    return InstanceIDToObject(record.instanceID);
+}
+
+Object* LoadedObjectQueue::Dereference(const Record& record) const
+{
+    if (record.object != nullptr && HeldObjectsAreCurrent())
+        return record.object;
+    return PPtrDereference(record.instanceID);
 }
 
 void LoadedObjectQueue::AwakeRecords(AwakeFromLoadMode mode, bool clearDirty)
@@ -47,12 +76,18 @@ void LoadedObjectQueue::AwakeRecords(AwakeFromLoadMode mode, bool clearDirty)
     {
         for (size_t i = 0; i < records.size(); ++i)
         {
-            const Record& record = records[i];
-            // Consecutive IDs hash far apart: the buckets of a few records ahead are fetched
-            // while this one awakes.
+            // The memory of a few records ahead is fetched while this one awakes: the object
+            // itself while the kept pointers hold, else the bucket where its look-up starts
+            // (consecutive IDs hash far apart).
             if (i + kPrefetchDistance < records.size())
-                idMap.Prefetch(records[i + kPrefetchDistance].instanceID);
-            Object* object = PPtrDereference(record.instanceID);
+            {
+                const Record& ahead = records[i + kPrefetchDistance];
+                if (ahead.object != nullptr && HeldObjectsAreCurrent())
+                    __builtin_prefetch(ahead.object);
+                else
+                    idMap.Prefetch(ahead.instanceID);
+            }
+            Object* object = Dereference(records[i]);
             if (object == nullptr)
                 continue;
             object->PostLoadAwake(mode);
@@ -73,7 +108,7 @@ void LoadedObjectQueue::MendLinks()
         {
             for (const Record& record : m_Records[kind])
             {
-                if (Object* object = InstanceIDToObject(record.instanceID))
+                if (Object* object = Resolve(record))
                     MendLinksOfLoadedObject(*object, reach);
             }
         }
@@ -83,8 +118,8 @@ void LoadedObjectQueue::MendLinks()
     {
         std::vector<Record>& records = m_Records[kind];
         records.erase(std::remove_if(records.begin(), records.end(),
-                                     [](const Record& record) {
-                                         Object* object = InstanceIDToObject(record.instanceID);
+                                     [this](const Record& record) {
+                                         Object* object = Resolve(record);
                                          return object != nullptr && !MayAwakeAfterLoad(*object);
                                      }),
                       records.end());

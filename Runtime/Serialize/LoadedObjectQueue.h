@@ -26,15 +26,21 @@ public:
     {
         int32_t instanceID;
         int32_t classID;
+        // The object the instance-ID map held under the ID when the record was added; null
+        // when the adder did not know it.
+        Object* object;
     };
+
+    LoadedObjectQueue();
 
     void Reserve(size_t count);
     // The object must not be null.
-    void Add(Object& object) { Add(object.GetInstanceID(), object.GetClassID()); }
-    // An object known by its ID and class, which its loader kept.
-    void Add(int32_t instanceID, int32_t classID)
+    void Add(Object& object);
+    // An object known by its ID and class, which its loader kept, with the object itself when
+    // the map holds it under that ID.
+    void Add(int32_t instanceID, int32_t classID, Object* registered)
     {
-        m_Records[KindOfClass(classID)].push_back(Record{instanceID, classID});
+        m_Records[KindOfClass(classID)].push_back(Record{instanceID, classID, registered});
     }
     // Checks the links of the game objects and components against their other ends before
     // any of them awakes (MendLinksOfLoadedObject); every object must be registered. Objects
@@ -63,8 +69,17 @@ private:
     // Each record resolves like a reference dereference; a record whose object has gone
     // (destroyed by an earlier awake) is skipped.
     void AwakeRecords(AwakeFromLoadMode mode, bool clearDirty);
+    // The record's object as the instance-ID map holds it now. While no object has left the
+    // map since the records were added, that is the object kept in the record, and the look-up
+    // (a cache miss on every record of a large load) is skipped.
+    Object* Resolve(const Record& record) const;
+    Object* Dereference(const Record& record) const;
+    bool HeldObjectsAreCurrent() const;
 
     std::vector<Record> m_Records[kKindCount];
+    // The map's erase count when the queue was made, before any record: the kept objects are
+    // trusted only while it has not moved since.
+    uint64_t m_EraseCount;
 };
 
 // The single-object form: Object::PostLoadAwake, then the dirty flag is cleared.

@@ -927,8 +927,10 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
         const int32_t classID = record->classID;
         if (Object* object = takesAll ? FreePendingRecord(record) : RemovePendingRecord(record))
         {
+            // The map grows by one exactly when it did not hold the ID yet and now holds this object.
+            const size_t sizeBefore = idMap.GetSize();
             Object::RegisterInstanceIDUnlocked(instanceID, *object);
-            queue.Add(instanceID, classID);
+            queue.Add(instanceID, classID, idMap.GetSize() != sizeBefore ? object : nullptr);
         }
     }
     if (takesAll)

@@ -29,8 +29,10 @@ TEST(InstanceIDMap, FindsInsertedKeysAndKeepsTheFirstEntryOfADuplicate)
     EXPECT_EQ(map.Find(4), nullptr);
     EXPECT_EQ(map.GetSize(), 2u);
 
+    EXPECT_EQ(map.GetEraseCount(), 0u);
     EXPECT_TRUE(map.Erase(-12));
     EXPECT_FALSE(map.Erase(-12));
+    EXPECT_EQ(map.GetEraseCount(), 1u);
     EXPECT_EQ(map.Find(-12), nullptr);
     EXPECT_EQ(map.Find(2), Fake(2));
     EXPECT_EQ(map.GetSize(), 1u);
@@ -55,8 +57,8 @@ TEST(InstanceIDMap, GrowsWhenAnInsertionWouldPassHalfTheBuckets)
         EXPECT_EQ(map.Find(i * 2), Fake(i)) << i;
 }
 
-// The keys share their first bucket, so all but the first lie on probe paths, and erasing
-// them (the first one while the others still stand) leaves markers.
+// Erased entries leave markers that count toward growth until a rebuild drops them; the
+// rebuild's size follows the live entries.
 TEST(InstanceIDMap, ErasedEntriesCountTowardGrowthButTheRebuildSizesByLiveEntries)
 {
     InstanceIDMap map(32);
@@ -106,9 +108,61 @@ TEST(InstanceIDMap, ReusesAnErasedBucketOnTheProbePath)
     EXPECT_EQ(visited, std::set<int32_t>{2});
 }
 
-// A reserve leaves the bucket count the batch of inserts would have grown the table to, and the
-// batch then inserts without another rebuild, whether the table was fresh or full of erased entries.
-TEST(InstanceIDMap, ReserveSizesTheTableForABatchOnce)
+// An ID's home bucket is its hash masked to the bucket count, a taken bucket sends it 1, then
+// 2, 3 ... buckets further on, and the visit is in bucket order: in 32 buckets 6 and 8 share
+// bucket 20 (8 goes to 21), 10 and 16 share 4, and -18 finds 20 and 21 taken and goes to 23.
+// An erased entry stays a marker that later paths run through and the next insertion on its
+// path takes.
+TEST(InstanceIDMap, EntriesLieWhereTheHashAndTheGrowingStepsPlaceThem)
+{
+    InstanceIDMap map(32);
+    for (int32_t id : {2, 4, 6, 8, 10, 12, 14, 16, -18})
+        map.Insert(id, Fake(id));
+    const auto visit = [&] {
+        std::vector<int32_t> order;
+        map.ForEach([&](int32_t key, Object*) { order.push_back(key); });
+        return order;
+    };
+    EXPECT_EQ(InstanceIDMap::HomeBucket(2, 31), 12u);
+    EXPECT_EQ(visit(), (std::vector<int32_t>{10, 16, 14, 2, 12, 6, 8, -18, 4}));
+
+    map.Erase(6);
+    EXPECT_EQ(map.Find(8), Fake(8));
+    EXPECT_EQ(map.Find(-18), Fake(-18));
+    map.Insert(-18, Fake(1));
+    EXPECT_EQ(map.Find(-18), Fake(-18));
+    map.Insert(6, Fake(6));
+    EXPECT_EQ(visit(), (std::vector<int32_t>{10, 16, 14, 2, 12, 6, 8, -18, 4}));
+    map.Erase(6);
+    map.Erase(8);
+    // -18's path runs through both markers; a new 8 takes the first marker on its own path.
+    EXPECT_EQ(map.Find(-18), Fake(-18));
+    map.Insert(8, Fake(8));
+    EXPECT_EQ(visit(), (std::vector<int32_t>{10, 16, 14, 2, 12, 8, -18, 4}));
+}
+
+// A rebuild places the entries again in the order of their old buckets, not in the order they
+// came in: in 32 buckets 76 (home 25, taken by 66) wraps around to bucket 14, before 66; the
+// 17th entry doubles the table, where both have home 57, so 76 takes it and 66 moves on to 58.
+// Entered afresh into 64 buckets, 66 would come first.
+TEST(InstanceIDMap, ARebuildPlacesTheEntriesInTheirOldBucketOrder)
+{
+    InstanceIDMap map(32);
+    for (int32_t id = 46; id <= 78; id += 2)
+        map.Insert(id, Fake(id));
+    ASSERT_EQ(map.GetBucketCount(), 64u);
+    std::vector<int32_t> order;
+    map.ForEach([&](int32_t key, Object* object) {
+        order.push_back(key);
+        EXPECT_EQ(object, Fake(key));
+    });
+    EXPECT_EQ(order, (std::vector<int32_t>{52, 46, 48, 56, 50, 74, 54, 68, 70, 64, 62, 72, 76, 66, 58, 60, 78}));
+}
+
+// Reserving room for a batch changes nothing a search sees: after erasures (a shrink due),
+// on a fresh table and on a full one, the batch leaves the same buckets in the same order
+// as without the reserve.
+TEST(InstanceIDMap, ReservingForABatchKeepsTheOrderTheInsertsMake)
 {
     struct Case
     {
@@ -116,12 +170,12 @@ TEST(InstanceIDMap, ReserveSizesTheTableForABatchOnce)
         int32_t erasedBefore;
         int32_t batch;
     };
-    const Case cases[] = {{32, 0, 5000}, {131072, 50000, 50000}, {131072, 900, 10}, {64, 30, 31}};
+    const Case cases[] = {{131072, 5000, 5000}, {32, 0, 3000}, {64, 31, 40}};
     for (const Case& c : cases)
     {
-        InstanceIDMap grown(c.initialBuckets);
+        InstanceIDMap plain(c.initialBuckets);
         InstanceIDMap reserved(c.initialBuckets);
-        for (InstanceIDMap* map : {&grown, &reserved})
+        for (InstanceIDMap* map : {&plain, &reserved})
         {
             map->Insert(1000001, Fake(1));
             for (int32_t i = 1; i <= c.erasedBefore; ++i)
@@ -129,75 +183,25 @@ TEST(InstanceIDMap, ReserveSizesTheTableForABatchOnce)
             for (int32_t i = 1; i <= c.erasedBefore; ++i)
                 map->Erase(-2 * i);
         }
-        reserved.Reserve(static_cast<size_t>(c.batch));
-        const size_t bucketsAfterReserve = reserved.GetBucketCount();
+        reserved.Reserve(size_t(c.batch));
         for (int32_t i = 1; i <= c.batch; ++i)
         {
-            grown.Insert(2 * i, Fake(i));
+            plain.Insert(2 * i, Fake(i));
             reserved.Insert(2 * i, Fake(i));
         }
-        EXPECT_EQ(reserved.GetBucketCount(), bucketsAfterReserve) << c.batch;
-        EXPECT_EQ(reserved.GetBucketCount(), grown.GetBucketCount()) << c.batch;
-        EXPECT_EQ(reserved.GetSize(), size_t(c.batch) + 1);
-        EXPECT_EQ(reserved.Find(1000001), Fake(1));
-        for (int32_t i = 1; i <= c.batch; ++i)
-            ASSERT_EQ(reserved.Find(2 * i), Fake(i)) << i;
+        std::vector<std::pair<int32_t, Object*>> plainOrder;
+        std::vector<std::pair<int32_t, Object*>> reservedOrder;
+        plain.ForEach([&](int32_t key, Object* object) { plainOrder.emplace_back(key, object); });
+        reserved.ForEach([&](int32_t key, Object* object) { reservedOrder.emplace_back(key, object); });
+        EXPECT_EQ(reserved.GetBucketCount(), plain.GetBucketCount()) << c.batch;
+        EXPECT_EQ(reservedOrder, plainOrder) << c.batch;
+        EXPECT_EQ(reservedOrder.size(), size_t(c.batch) + 1);
     }
 }
 
-// A reserve after many erasures rebuilds the table at its own size: every live entry is found
-// again, the erased markers are gone (the batch fits without growing), and the visit order is
-// the one a table built afresh from the same entries in the same order has.
-TEST(InstanceIDMap, ARebuildAtTheSameSizeKeepsTheLiveEntriesAndTheirOrder)
-{
-    InstanceIDMap map(1024);
-    for (int32_t i = 1; i <= 500; ++i)
-        map.Insert(2 * i, Fake(i));
-    for (int32_t i = 1; i <= 500; i += 2)
-        map.Erase(2 * i);
-    std::vector<std::pair<int32_t, Object*>> before;
-    map.ForEach([&](int32_t key, Object* object) { before.emplace_back(key, object); });
-
-    map.Reserve(250);
-    ASSERT_EQ(map.GetBucketCount(), 1024u);
-    std::vector<std::pair<int32_t, Object*>> after;
-    map.ForEach([&](int32_t key, Object* object) { after.emplace_back(key, object); });
-    InstanceIDMap fresh(1024);
-    for (const auto& [key, object] : before)
-        fresh.Insert(key, object);
-    std::vector<std::pair<int32_t, Object*>> freshOrder;
-    fresh.ForEach([&](int32_t key, Object* object) { freshOrder.emplace_back(key, object); });
-    EXPECT_EQ(after, freshOrder);
-    EXPECT_EQ(map.GetSize(), 250u);
-
-    for (int32_t i = 1; i <= 250; ++i)
-        map.Insert(-2 * i, Fake(1000 + i));
-    EXPECT_EQ(map.GetBucketCount(), 1024u);
-    for (int32_t i = 1; i <= 500; ++i)
-        EXPECT_EQ(map.Find(2 * i), i % 2 == 0 ? Fake(i) : nullptr) << i;
-}
-
-// Consecutive IDs take consecutive buckets, whatever order they come in: the visit of a run of
-// them is in ID order.
-TEST(InstanceIDMap, ARunOfConsecutiveIDsLiesInIDOrder)
-{
-    std::vector<int32_t> ids;
-    for (int32_t i = 1; i <= 3000; ++i)
-        ids.push_back(1000 + 2 * i);
-    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
-    InstanceIDMap map;
-    for (int32_t id : ids)
-        map.Insert(id, Fake(id));
-    std::vector<int32_t> visited;
-    map.ForEach([&](int32_t key, Object*) { visited.push_back(key); });
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(visited, ids);
-}
-
 // Inserts, erasures and look-ups across growth and shrinking answer as a plain map of the same
-// operations does: with many IDs sharing a first bucket at every table size (they differ only
-// in high bits), and with runs of consecutive IDs among a few such, so that erasing switches
-// often between leaving markers and freeing buckets.
+// operations does: with IDs that differ only in high bits, and with runs of consecutive IDs
+// among a few such.
 TEST(InstanceIDMap, InsertsAndErasuresAnswerAsAPlainMap)
 {
     struct Case

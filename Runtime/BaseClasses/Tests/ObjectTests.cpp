@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -166,6 +167,51 @@ TEST(Object, FindObjectsOfClassIDCountsEveryDerivedClass)
     for (Object* object : objects)
         DestroyObjectNow(object);
     EXPECT_EQ(Object::FindObjectsOfClassID(TestClassID::Base, nullptr), baseBefore);
+}
+
+// Searches return objects in the map's bucket order, the order of their IDs' hashes, which is
+// what a closed scene's teardown follows; not the order of the IDs. The IDs are picked so that
+// the low five bits of their hashes differ: then no two share a home bucket at any table size,
+// and the order is that of their home buckets.
+TEST(Object, FindObjectsOfClassIDFollowsTheMapsBucketOrder)
+{
+    std::vector<int32_t> ids;
+    uint32_t usedLowBits = 0;
+    for (int32_t id = 900002; ids.size() < 12 && id < 902000; id += 2)
+    {
+        const uint32_t lowBits = 1u << (InstanceIDMap::HashInt32(static_cast<uint32_t>(id)) & 31);
+        if ((usedLowBits & lowBits) != 0)
+            continue;
+        usedLowBits |= lowBits;
+        ids.push_back(id);
+    }
+    ASSERT_EQ(ids.size(), 12u);
+    std::vector<Object*> objects;
+    for (int32_t id : ids)
+        objects.push_back(Object::Produce(TestClassID::Leaf, id, nullptr, kCreateObjectDefault));
+    const size_t mask = Object::GetInstanceIDMap().GetBucketCount() - 1;
+    std::vector<int32_t> expected = ids;
+    std::sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+        return InstanceIDMap::HomeBucket(a, mask) < InstanceIDMap::HomeBucket(b, mask);
+    });
+    ASSERT_NE(expected, ids);
+
+    const auto isOurs = [&](int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    std::vector<int32_t> foundIDs;
+    Object::FindInstanceIDsOfClassID(TestClassID::Leaf, &foundIDs);
+    std::erase_if(foundIDs, [&](int32_t id) { return !isOurs(id); });
+    EXPECT_EQ(foundIDs, expected);
+    std::vector<Object*> found;
+    Object::FindObjectsOfClassID(TestClassID::Leaf, &found);
+    std::vector<int32_t> foundObjectIDs;
+    for (Object* object : found)
+    {
+        if (isOurs(object->GetInstanceID()))
+            foundObjectIDs.push_back(object->GetInstanceID());
+    }
+    EXPECT_EQ(foundObjectIDs, expected);
+    for (Object* object : objects)
+        DestroyObjectNow(object);
 }
 
 TEST(Object, LoadingByInstanceIDAsksThePersistentManagerOnlyForPositiveIDs)
