@@ -33,11 +33,15 @@ bool IsPowerOfTwoSize(int value)
     return (value & (value - 1)) == 0;
 }
 
-// The nearer of the two powers of two around value; the larger one on a tie.
+// The nearer of the two powers of two around value; the larger one on a tie. Sizes come from
+// files and scripts: above the largest power of two an int holds, the answer is that power.
 int NearestPowerOfTwo(int value)
 {
+    constexpr int kLargestPowerOfTwo = 1 << 30;
     if (IsPowerOfTwoSize(value))
         return value;
+    if (value > kLargestPowerOfTwo)
+        return kLargestPowerOfTwo;
     int lower = 1;
     while (lower * 2 < value)
         lower *= 2;

@@ -220,6 +220,20 @@ void Texture2D::DestroyTexture()
     m_PaddedUploaded = false;
 }
 
+void Texture2D::KeepStoredImages(int32_t byteCount)
+{
+    // Only the last image may be short (it is padded with zeros); an image of no bytes is kept
+    // once. The count then cannot size the pixels or the upload loops beyond the stored data.
+    const int64_t bytesPerImage = m_Image.bytesPerImage;
+    const int64_t stored = bytesPerImage > 0 ? std::max<int64_t>((byteCount + bytesPerImage - 1) / bytesPerImage, 1) : 1;
+    if (m_ImageCount <= stored)
+        return;
+    ErrorString(FormatToString("Texture data holds %d bytes, too few for its %d images; it keeps %d", byteCount,
+                               m_ImageCount, static_cast<int>(stored)),
+                GetInstanceID());
+    m_ImageCount = static_cast<int32_t>(stored);
+}
+
 int Texture2D::BytesPerImage(int width, int height, TextureFormat format) const
 {
     // A chain is at most twice its top level: refuse (-1) what could not be counted in an int.
@@ -303,6 +317,10 @@ void Texture2D::SetupUploadImages()
 void Texture2D::RebuildUploadImages()
 {
     if (m_PowerOfTwo || m_Image.pixels == nullptr || m_Scaled.pixels == nullptr || m_Padded.pixels == nullptr)
+        return;
+    // An image of no width or no height has no pixel to scale or to repeat into the padding:
+    // its copies stay transparent black.
+    if (m_Image.width <= 0 || m_Image.height <= 0)
         return;
     const TextureFormat format = m_Image.format;
     const int levels = CountUploadMipmaps();
@@ -617,6 +635,8 @@ template <class TransferFunction> void Texture2D::TransferImageData(TransferFunc
         const bool formatValid = IsValidTextureFormat(stored.format);
         m_Image.bytesPerImage =
             formatValid && sizeValid ? BytesPerImage(stored.width, stored.height, stored.format) : 0;
+        if (formatValid && sizeValid)
+            KeepStoredImages(byteCount);
         const size_t expected = formatValid && sizeValid ? StorageBytes(m_Image) : 0;
         if (expected == 0)
         {

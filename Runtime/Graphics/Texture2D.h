@@ -128,6 +128,8 @@ private:
     };
 
     int BytesPerImage(int width, int height, TextureFormat format) const;
+    // Reading: bounds the image count by the images the stored byte count begins.
+    void KeepStoredImages(int32_t byteCount);
     // imageCount x bytes per image plus one pixel of slack; 0 when it does not fit.
     size_t StorageBytes(const ImageRecord& record) const;
     void SetupUploadImages();

@@ -10,24 +10,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/Tests/DamagedCopyLoad.h"
 #include "PlatformDependent/iPhonePlayer/Tests/DataFileDamage.h"
 #include "PlatformDependent/iPhonePlayer/Tests/InProcessPlayer.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/Tests/DestroyLoadedObjects.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Misc/ScriptComponentHooks.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Tests/FuzzSettings.h"
 
 namespace
@@ -53,29 +48,10 @@ struct SeedFile
     bool loadWhole = true;
 };
 
-// A stream's blocks, as a downloaded bundle's decompression hands them over.
-class StreamBlocks
-{
-public:
-    explicit StreamBlocks(const std::vector<uint8_t>& bytes)
-        : m_Memory((bytes.size() / MemoryCacherReadBlocks::kBlockSize + 1) * MemoryCacherReadBlocks::kBlockSize)
-    {
-        if (!bytes.empty())
-            std::memcpy(m_Memory.data(), bytes.data(), bytes.size());
-        for (size_t at = 0; at < m_Memory.size(); at += MemoryCacherReadBlocks::kBlockSize)
-            m_Blocks.push_back(m_Memory.data() + at);
-    }
-    uint8_t** Get() { return m_Blocks.data(); }
-
-private:
-    std::vector<uint8_t> m_Memory;
-    std::vector<uint8_t*> m_Blocks;
-};
-
 SeedFile LoadSeed(const std::string& name, bool loadWhole)
 {
     SeedFile seed{name, ReadDataFile(name), {}, loadWhole};
-    StreamBlocks blocks(seed.bytes);
+    DamagedCopyLoad::Blocks blocks(seed.bytes);
     SerializedFile file;
     if (file.InitFromMemoryBlocks(name, blocks.Get(), static_cast<int64_t>(seed.bytes.size()), 0, 0))
         seed.objects = file.GetObjects();
@@ -129,39 +105,6 @@ DamagedCopy Damage(const SeedFile& seed, std::mt19937& random)
     return copy;
 }
 
-struct LoadingThreadWork
-{
-    // The player's loading thread builds script method caches, so it is a thread of the runtime.
-    void* domain = nullptr;
-    std::string pathName;
-    const std::vector<int32_t>* localIDs = nullptr;
-    std::vector<int32_t> instanceIDs;
-    bool block = false;
-};
-
-void* ReadOnLoadingThread(void* data)
-{
-    LoadingThreadWork& work = *static_cast<LoadingThreadWork*>(data);
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
-    hooks->AttachCurrentThread(work.domain);
-    GetPersistentManager().LoadFileObjectsThreaded(work.pathName, work.localIDs, work.instanceIDs, work.block);
-    hooks->DetachCurrentThread();
-    return nullptr;
-}
-
-// The objects of the copy in memory, game objects first, as a scene is closed.
-std::vector<int32_t> LoadedObjectsOf(const std::string& pathName, const std::vector<int32_t>& instanceIDs)
-{
-    std::set<int32_t> loaded;
-    GetPersistentManager().GetLoadedInstanceIDsOfFile(pathName, loaded);
-    for (int32_t instanceID : instanceIDs)
-    {
-        if (instanceID != 0 && InstanceIDToObject(instanceID) != nullptr)
-            loaded.insert(instanceID);
-    }
-    return std::vector<int32_t>(loaded.begin(), loaded.end());
-}
-
 class DamagedDataFuzzTest : public ::testing::Test
 {
 protected:
@@ -176,44 +119,28 @@ protected:
     // copy was refused as a file.
     bool LoadAndDestroy(const std::string& name, const DamagedCopy& copy, bool onLoadingThread, bool drawFrame)
     {
-        StreamBlocks blocks(copy.bytes);
-        PersistentManager& persistent = GetPersistentManager();
-        if (!persistent.LoadMemoryBlockStream(name, blocks.Get(), static_cast<int64_t>(copy.bytes.size()), 0))
+        DamagedCopyLoad load(name, copy.bytes);
+        if (!load.IsOpen())
             return false;
         const std::vector<int32_t>* localIDs = copy.localIDs.empty() ? nullptr : &copy.localIDs;
-        std::vector<int32_t> instanceIDs;
         if (onLoadingThread)
         {
             // A whole file is read as a level is: one block of instance IDs, scene objects.
-            LoadingThreadWork work{GetScriptComponentHooks()->GetCurrentDomain(), name, localIDs, {},
-                                   localIDs == nullptr};
-            Thread loading;
-            loading.Run(&ReadOnLoadingThread, &work);
-            loading.WaitForExit();
-            persistent.IntegrateAllThreadLoadedObjects();
-            instanceIDs = work.instanceIDs;
+            load.ReadOnLoadingThread(localIDs);
+        }
+        else if (localIDs != nullptr)
+        {
+            load.ReadOnMainThread(*localIDs);
         }
         else
         {
             std::vector<int32_t> all;
-            if (localIDs == nullptr)
-            {
-                for (int32_t localID = 1; localID <= m_HighestLocalID; ++localID)
-                    all.push_back(localID);
-                localIDs = &all;
-            }
-            for (int32_t localID : *localIDs)
-            {
-                const int32_t instanceID = persistent.GetInstanceIDFromPathAndFileID(name, localID);
-                PPtrDereference(instanceID);
-                instanceIDs.push_back(instanceID);
-            }
+            for (int32_t localID = 1; localID <= m_HighestLocalID; ++localID)
+                all.push_back(localID);
+            load.ReadOnMainThread(all);
         }
         if (drawFrame)
             m_Player.Controller().Repaint();
-        DestroyLoadedObjects(LoadedObjectsOf(name, instanceIDs));
-        persistent.UnloadStream(name);
-        persistent.ForgetFileInstanceIDs(name);
         return true;
     }
 

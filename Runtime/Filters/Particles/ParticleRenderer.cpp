@@ -3,6 +3,7 @@
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,9 @@
 namespace
 {
 constexpr float kMinSqrSpeed = 0.00001f;
+// More frames than this (a 256 x 256 grid) would each cover less than a texel of the largest
+// texture; the frame table is sized by the tile counts, which come from files and scripts.
+constexpr int64_t kMaxUVFrames = 65536;
 constexpr uint32_t kParticleChannels =
     kShaderChannelsVertex | kShaderChannelsNormal | kShaderChannelsColor | kShaderChannelsTexCoord0;
 
@@ -260,6 +266,16 @@ void ParticleRenderer::GenerateUVFrames()
     const int64_t yTile = m_UVAnimation.yTile;
     const int64_t count = xTile * yTile;
     m_UVFrames.clear();
+    if (count > kMaxUVFrames)
+    {
+        ErrorString(FormatToString("The particle renderer's UV animation of %d x %d tiles has more than %d frames; "
+                                   "it shows the whole texture instead.",
+                                   m_UVAnimation.xTile, m_UVAnimation.yTile, int(kMaxUVFrames)),
+                    GetInstanceID());
+        m_UVAnimation.xTile = 1;
+        m_UVAnimation.yTile = 1;
+        return;
+    }
     if (count == 1)
         return;
     m_UVFrames.resize(static_cast<size_t>(count));
@@ -354,6 +370,10 @@ void ParticleRenderer::UpdateSceneNode()
         SetPendingSceneUpdate(false);
     }
     Renderer::UpdateSceneNode();
+    // Without a scene nothing places the renderer: left queued by its visibility, it would be
+    // taken up again for ever by the update of dirty renderers.
+    if (GetScenePtr() == nullptr)
+        SetPendingSceneUpdate(false);
 }
 
 bool ParticleRenderer::GetSimulationBounds(MinMaxBox& box) const
