@@ -225,13 +225,15 @@ void CompressMesh(CompressedMesh& out, const Mesh& mesh, int level)
     if (mesh.m_Use16BitIndices != 0)
     {
         std::vector<uint16_t> indices(mesh.m_IndexBuffer.size() / 2);
-        std::memcpy(indices.data(), mesh.m_IndexBuffer.data(), indices.size() * 2);
+        if (!indices.empty())
+            std::memcpy(indices.data(), mesh.m_IndexBuffer.data(), indices.size() * 2);
         PackedBitVector::PackInts(out.m_Triangles, indices.data(), indices.size());
     }
     else
     {
         std::vector<uint32_t> indices(mesh.m_IndexBuffer.size() / 4);
-        std::memcpy(indices.data(), mesh.m_IndexBuffer.data(), indices.size() * 4);
+        if (!indices.empty())
+            std::memcpy(indices.data(), mesh.m_IndexBuffer.data(), indices.size() * 4);
         PackedBitVector::PackInts(out.m_Triangles, indices.data(), indices.size());
     }
 

@@ -77,6 +77,8 @@ TEST_F(RenderTextureTest, PostLoadAwakeFixesSizeWrapAndMipMap)
         {128, 64, 0, 1, true, true, false, 128, 128, 1, false},
         // Depth-only formats lose mip maps and always clamp.
         {64, 64, 1, 0, true, false, true, 64, 64, 1, false},
+        // Sizes above the largest power of two an int holds round down to it.
+        {0x7FFFFFFF, 0x40000001, 0, 1, true, false, false, 1 << 30, 1 << 30, 1, false},
     };
     for (const Case& c : cases)
     {

@@ -119,6 +119,46 @@ TEST_F(Texture2DTest, StoredDataOfTheWrongLengthIsPaddedOrCut)
     EXPECT_EQ(loaded->GetCompleteImageSize(), 16);
 }
 
+TEST_F(Texture2DTest, StoredSizesAndImageCountsAreBoundedByTheStoredData)
+{
+    // Offsets in the stored form of a texture with an empty name.
+    constexpr size_t kWidthOffset = 4;
+    constexpr size_t kHeightOffset = 8;
+    constexpr size_t kImageCountOffset = 24;
+    struct Case
+    {
+        const char* name;
+        int32_t width, height, imageCount;
+        int expectedImageCount;
+        const char* line;
+    };
+    const Case cases[] = {
+        // The count would size half a gigabyte of pixels and twice that of upload copies.
+        {"a huge image count", 3, 5, 0x800000, 1, "too few for its 8388608 images; it keeps 1"},
+        // Images of no bytes: the count alone drove the upload loops.
+        {"no height and a huge count", 3, 0, 0x33333333, 1, "too few for its 858993459 images; it keeps 1"},
+        // No pixel to repeat into the padded copy, which the upload still builds.
+        {"no width", 0, 5, 1, 1, "where its size and format need 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Texture2D* source = NewTexture(3, 5, kTexFormatRGBA32, false);
+        std::vector<uint8_t> bytes;
+        WriteObjectToBuffer(*source, bytes, 0);
+        std::memcpy(&bytes[kWidthOffset], &c.width, 4);
+        std::memcpy(&bytes[kHeightOffset], &c.height, 4);
+        std::memcpy(&bytes[kImageCountOffset], &c.imageCount, 4);
+
+        Texture2D* loaded = NewEmptyTexture();
+        errors.Clear();
+        ReadObjectFromBuffer(*loaded, bytes, 0);
+        loaded->PostLoadAwake(kAwakeLoadedFromDisk);
+        EXPECT_EQ(loaded->GetImageCount(), c.expectedImageCount);
+        EXPECT_TRUE(errors.Contains(c.line));
+    }
+}
+
 TEST_F(Texture2DTest, InitTextureRefusesBadSizesAndFormats)
 {
     Texture2D* texture = NewTexture(4, 4, kTexFormatRGBA32, false);

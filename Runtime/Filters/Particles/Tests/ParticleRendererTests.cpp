@@ -1,6 +1,7 @@
 // The particle renderer: the sprite-sheet frame table, the quads of each render mode with their
 // size limit and uv frames, the back-to-front sort, visibility and bounds from the emitter, the
 // drawn pixels and the stored fields.
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
@@ -78,6 +79,13 @@ TEST_F(ParticleRendererTest, TheFrameTableRunsLeftToRightFromTheTopRow)
     renderer->SetUVAnimationYTile(0);
     renderer->GenerateUVFrames();
     EXPECT_TRUE(renderer->GetUVFrames().empty());
+    EXPECT_EQ(renderer->GetUVAnimationYTile(), 1);
+    // Tile counts that would size a table past 65536 frames (here 2^32) show the whole texture.
+    renderer->SetUVAnimationXTile(0x10000);
+    renderer->SetUVAnimationYTile(0x10000);
+    renderer->GenerateUVFrames();
+    EXPECT_TRUE(renderer->GetUVFrames().empty());
+    EXPECT_EQ(renderer->GetUVAnimationXTile(), 1);
     EXPECT_EQ(renderer->GetUVAnimationYTile(), 1);
 }
 
@@ -219,6 +227,20 @@ TEST_F(ParticleRendererTest, VisibleWhileTheEmitterHasParticlesWithBoundsAroundT
     UpdateDirtyRenderers();
     EXPECT_FALSE(renderer->GetVisibleFlag());
     EXPECT_FALSE(renderer->GetSceneNode().IsInScene());
+}
+
+TEST_F(ParticleRendererTest, WithoutASceneARendererWithParticlesLeavesTheQueueOfDirtyRenderers)
+{
+    // The scene of a level can be gone, as when the manager the level chose is destroyed.
+    GameManager*& sceneSlot = GetManagerContext().m_Managers[ManagerContext::kScene];
+    GameManager* const scene = sceneSlot;
+    sceneSlot = nullptr;
+    emitter->EmitOne(Vector3f(1, 0, 0), Vector3f::zero, 0.5f, 5.0f, ColorRGBAf(1, 1, 1, 1), 0, 0);
+    emitter->UpdateParticleSystem(0.02f);
+    UpdateDirtyRenderers();
+    EXPECT_FALSE(renderer->IsPendingSceneUpdate());
+    EXPECT_FALSE(renderer->GetSceneNode().IsInScene());
+    sceneSlot = scene;
 }
 
 TEST_F(ParticleRendererTest, ABillboardCoversItsPixels)
