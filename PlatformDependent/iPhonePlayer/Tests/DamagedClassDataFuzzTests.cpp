@@ -33,7 +33,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
@@ -368,8 +367,8 @@ protected:
         return reference;
     }
 
-    // Every class the registry produces and a file may hold; false names the classes that could
-    // not be written.
+    // Representatives of every class the registry produces and a file may hold; unbuilt names the
+    // classes (and the copied objects) that could not be written.
     void WriteAllRepresentatives(std::vector<std::string>& unbuilt)
     {
         const auto picked = PickDataObjects();
