@@ -52,7 +52,7 @@ InputEvent NewMouseEvent(const InputManager& input, int32_t type, int32_t button
 
 void QueueGUIEvent(const InputEvent& event)
 {
-    CallPlayerHook(GetPlayerHooks().queueGUIEvent, &event);
+    GetPlayerHooks().queueGUIEvent(&event);
 }
 
 void UpdateButtons(InputManager& input, MouseEmulationState& state)

@@ -115,7 +115,7 @@ void MoviePlayerContext::Finish()
         GetHostRunLoop().Schedule(0.0, [player] { delete player; });
     }
     MarkEnded();
-    CallPlayerHook(GetPlayerHooks().reloadAudioSystem);
+    GetPlayerHooks().reloadAudioSystem();
 }
 
 void MoviePlayerContext::ReleaseCancelView()

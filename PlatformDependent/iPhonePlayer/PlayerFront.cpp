@@ -75,16 +75,16 @@ struct FrontState
 };
 
 // The quality settings keep their level in the player preferences and limit the textures.
-class PlayerQualitySettingsBackend final : public QualitySettingsBackend
+class PlayerQualitySettingsBackend
 {
 public:
-    int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue) override
+    int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue)
     {
         return PlayerPrefs::GetInt(key, defaultValue);
     }
-    void SetPreferenceInt(const std::string& key, int32_t value) override { PlayerPrefs::SetInt(key, value); }
-    void SetAnisoLimit(int32_t mode) override { Texture::SetAnisoLimit(mode); }
-    void SetMasterTextureLimit(int32_t limit) override { Texture::SetMasterTextureLimit(limit); }
+    void SetPreferenceInt(const std::string& key, int32_t value) { PlayerPrefs::SetInt(key, value); }
+    void SetAnisoLimit(int32_t mode) { Texture::SetAnisoLimit(mode); }
+    void SetMasterTextureLimit(int32_t limit) { Texture::SetMasterTextureLimit(limit); }
 };
 
 FrontState& Front()
@@ -274,7 +274,7 @@ void InstallPlayerHooks()
     InstallGUIHooks(hooks);
     InstallRenderingHooks(hooks);
     static PlayerQualitySettingsBackend qualityBackend;
-    SetQualitySettingsBackend(&qualityBackend);
+    InstallQualitySettingsBackend(qualityBackend);
 }
 
 void PlayerRepaintFrame()
@@ -286,18 +286,18 @@ void PlayerRepaintFrame()
 void AgeTouchesIfRunning()
 {
     if (GetPlayerPause() == kPlayerRunning)
-        CallPlayerHook(GetPlayerHooks().ageTouchPhases);
+        GetPlayerHooks().ageTouchPhases();
 }
 
 void HandleAcceleration(float x, float y, float z, double timestamp)
 {
-    CallPlayerHook(GetPlayerHooks().queueAccelerationEvent, x, y, z, timestamp);
+    GetPlayerHooks().queueAccelerationEvent(x, y, z, timestamp);
 }
 
 // The view's four touch entries are the same: the phase is read from the touches themselves.
 void ForwardTouchesBegan(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)
 {
-    CallPlayerHook(GetPlayerHooks().processTouches, touches, allTouches);
+    GetPlayerHooks().processTouches(touches, allTouches);
 }
 
 void ForwardTouchesMoved(std::span<const HostTouch> touches, std::span<const HostTouch> allTouches)

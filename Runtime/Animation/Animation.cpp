@@ -731,26 +731,26 @@ void Animation::RemoveFromManager()
 
 void Animation::ClearCullingRenderers()
 {
-    AnimationRendererHooks* hooks = GetAnimationRendererHooks();
+    AnimationRendererHooks* hooks = IfInstalled(GetAnimationRendererHooks());
     for (Component* renderer : m_CullingRenderers)
     {
-        if (hooks != nullptr && hooks->GetCullingAnimation(*renderer) == this)
-            hooks->SetCullingAnimation(*renderer, nullptr);
+        if (hooks != nullptr && hooks->getCullingAnimation(*renderer) == this)
+            hooks->setCullingAnimation(*renderer, nullptr);
     }
     m_CullingRenderers.clear();
 }
 
 bool Animation::CollectCullingRenderers(Transform& transform)
 {
-    AnimationRendererHooks* hooks = GetAnimationRendererHooks();
+    AnimationRendererHooks* hooks = IfInstalled(GetAnimationRendererHooks());
     GameObject* gameObject = transform.GetGameObjectPtr();
     Component* renderer = gameObject != nullptr ? gameObject->FindComponentByClassID(ClassID::Renderer) : nullptr;
     if (renderer != nullptr && hooks != nullptr)
     {
-        if (hooks->GetCullingAnimation(*renderer) != nullptr)
+        if (hooks->getCullingAnimation(*renderer) != nullptr)
             return false;
         m_CullingRenderers.push_back(renderer);
-        hooks->SetCullingAnimation(*renderer, this);
+        hooks->setCullingAnimation(*renderer, this);
     }
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
     {
@@ -784,9 +784,9 @@ void Animation::InitCulling()
 
 void Animation::UpdateVisibility()
 {
-    AnimationRendererHooks* hooks = GetAnimationRendererHooks();
+    AnimationRendererHooks* hooks = IfInstalled(GetAnimationRendererHooks());
     const bool visible = hooks != nullptr && std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(),
-                                                         [hooks](Component* r) { return hooks->IsVisible(*r); });
+                                                         [hooks](Component* r) { return hooks->isVisible(*r); });
     SetVisible(visible);
 }
 

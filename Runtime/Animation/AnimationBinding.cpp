@@ -123,14 +123,14 @@ bool ParseMaterialAttribute(std::string_view attribute, int& materialIndex, std:
 
 bool BindMaterialProperty(const char* attribute, uintptr_t& target, uint32_t& type)
 {
-    AnimationRendererHooks* hooks = GetAnimationRendererHooks();
+    AnimationRendererHooks* hooks = IfInstalled(GetAnimationRendererHooks());
     int materialIndex = 0;
     std::string propertyName;
     uint32_t kind = kBindNone;
     int component = 0;
     if (hooks == nullptr || !ParseMaterialAttribute(attribute, materialIndex, propertyName, kind, component))
         return false;
-    const int propertyID = hooks->GetPropertyID(propertyName);
+    const int propertyID = hooks->getPropertyID(propertyName);
     if (propertyID < 0 || propertyID > kMaxPropertyID)
         return false;
     type = MakeMaterialCurveType(kind, propertyID, component);
@@ -153,10 +153,10 @@ uint32_t FieldKind(const TypeTree& field)
 // the managed instance.
 bool BindScriptField(Component& component, const char* attribute, uintptr_t& target, uint32_t& type)
 {
-    AnimationScriptHooks* hooks = GetAnimationScriptHooks();
+    AnimationScriptHooks* hooks = IfInstalled(GetAnimationScriptHooks());
     const void* begin = nullptr;
     size_t size = 0;
-    if (hooks == nullptr || !hooks->GetScriptInstanceMemory(component, begin, size))
+    if (hooks == nullptr || !hooks->getScriptInstanceMemory(component, begin, size))
         return false;
     TypeTree table;
     GenerateTypeTreeOfObject(component, table);
@@ -199,8 +199,8 @@ Component* FindKeyComponent(const CurveKey& key, GameObject& gameObject)
 {
     if (key.classID == ClassID::MonoBehaviour)
     {
-        AnimationScriptHooks* hooks = GetAnimationScriptHooks();
-        return hooks != nullptr && key.script != nullptr ? hooks->FindScriptComponent(gameObject, key.script) : nullptr;
+        AnimationScriptHooks* hooks = IfInstalled(GetAnimationScriptHooks());
+        return hooks != nullptr && key.script != nullptr ? hooks->findScriptComponent(gameObject, key.script) : nullptr;
     }
     // Material curves animate the materials of the renderer.
     const int32_t classID = key.classID == ClassID::Material ? ClassID::Renderer : key.classID;

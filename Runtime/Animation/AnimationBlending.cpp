@@ -164,38 +164,38 @@ void CalculateLayerWeightsMasked(AnimationState* const* activeStates, int count,
 
 Object* ResolveMaterialTarget(const MaterialTarget& target)
 {
-    AnimationRendererHooks* hooks = GetAnimationRendererHooks();
+    AnimationRendererHooks* hooks = IfInstalled(GetAnimationRendererHooks());
     if (hooks == nullptr || target.renderer == nullptr)
         return nullptr;
     Component& renderer = *target.renderer;
-    if (target.materialIndex >= hooks->GetMaterialCount(renderer))
-        return hooks->GetInstantiatedMaterial(nullptr, renderer);
-    Object* material = hooks->GetMaterial(renderer, target.materialIndex);
-    Object* copy = hooks->GetInstantiatedMaterial(material, renderer);
+    if (target.materialIndex >= hooks->getMaterialCount(renderer))
+        return hooks->getInstantiatedMaterial(nullptr, renderer);
+    Object* material = hooks->getMaterial(renderer, target.materialIndex);
+    Object* copy = hooks->getInstantiatedMaterial(material, renderer);
     if (copy != material)
-        hooks->SetMaterial(renderer, target.materialIndex, copy);
+        hooks->setMaterial(renderer, target.materialIndex, copy);
     return copy;
 }
 
 void WriteMaterialProperty(Object& material, uint32_t type, float value)
 {
-    AnimationRendererHooks* hooks = GetAnimationRendererHooks();
+    AnimationRendererHooks* hooks = IfInstalled(GetAnimationRendererHooks());
     if (hooks == nullptr)
         return;
     const int propertyID = BoundCurvePropertyID(type);
     switch (BoundCurveKindOf(type))
     {
     case kBindMaterialFloat:
-        hooks->SetFloat(material, propertyID, value);
+        hooks->setFloat(material, propertyID, value);
         break;
     case kBindMaterialColorComponent:
-        hooks->SetColorComponent(material, propertyID, BoundCurveComponent(type), value);
+        hooks->setColorComponent(material, propertyID, BoundCurveComponent(type), value);
         break;
     case kBindMaterialTextureRotation:
-        hooks->SetTextureRotation(material, propertyID, value);
+        hooks->setTextureRotation(material, propertyID, value);
         break;
     case kBindMaterialScaleOffsetComponent:
-        hooks->SetTextureScaleOffsetComponent(material, propertyID, BoundCurveComponent(type), value);
+        hooks->setTextureScaleOffsetComponent(material, propertyID, BoundCurveComponent(type), value);
         break;
     default:
         break;

@@ -47,7 +47,7 @@ AnimationManager& GetAnimationManager()
 
 bool FireAnimationEvent(AnimationEvent& event, AnimationState* state, Component& component)
 {
-    AnimationScriptHooks* hooks = GetAnimationScriptHooks();
+    AnimationScriptHooks* hooks = IfInstalled(GetAnimationScriptHooks());
     const int32_t gameObjectID = component.GetGameObjectInstanceID();
     GameObject* gameObject = component.GetGameObjectPtr();
     if (hooks == nullptr || gameObject == nullptr || !gameObject->IsActive())
@@ -57,7 +57,7 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState* state, Component&
         if (gameObject->GetComponentClassIDAtIndex(i) != ClassID::MonoBehaviour)
             continue;
         event.stateSender = state;
-        hooks->CallAnimationEvent(gameObject->GetComponentAtIndex(i), event);
+        hooks->callAnimationEvent(gameObject->GetComponentAtIndex(i), event);
         event.stateSender = nullptr;
         // A script may have destroyed the game object it runs on.
         gameObject = dynamic_pptr_cast<GameObject*>(InstanceIDToObject(gameObjectID));

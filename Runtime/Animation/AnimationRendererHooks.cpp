@@ -1,21 +1,8 @@
-// The installed animation renderer hooks.
+// The process-wide table of the animation renderer hooks.
 #include "Runtime/Animation/AnimationRendererHooks.h"
 
-namespace
+AnimationRendererHooks& GetAnimationRendererHooks()
 {
-AnimationRendererHooks*& InstalledHooks()
-{
-    static AnimationRendererHooks* hooks = nullptr;
+    static AnimationRendererHooks hooks;
     return hooks;
-}
-} // namespace
-
-AnimationRendererHooks* GetAnimationRendererHooks()
-{
-    return InstalledHooks();
-}
-
-void SetAnimationRendererHooks(AnimationRendererHooks* hooks)
-{
-    InstalledHooks() = hooks;
 }

@@ -1,26 +1,13 @@
-// The installed animation script hooks and the event signature error.
+// The process-wide table of the animation script hooks, and the event signature error.
 #include "Runtime/Animation/AnimationScriptHooks.h"
 
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
-namespace
+AnimationScriptHooks& GetAnimationScriptHooks()
 {
-AnimationScriptHooks*& InstalledHooks()
-{
-    static AnimationScriptHooks* hooks = nullptr;
+    static AnimationScriptHooks hooks;
     return hooks;
-}
-} // namespace
-
-AnimationScriptHooks* GetAnimationScriptHooks()
-{
-    return InstalledHooks();
-}
-
-void SetAnimationScriptHooks(AnimationScriptHooks* hooks)
-{
-    InstalledHooks() = hooks;
 }
 
 void ReportAnimationEventSignatureError(const std::string& methodName, const std::string& className,

@@ -101,8 +101,8 @@ void AnimationState::Release()
     if (m_ScriptHandle == 0)
         return;
     // Later script calls on the wrapper find no state.
-    if (AnimationScriptHooks* hooks = GetAnimationScriptHooks())
-        hooks->ReleaseStateWrapper(m_ScriptHandle);
+    if (AnimationScriptHooks* hooks = IfInstalled(GetAnimationScriptHooks()))
+        hooks->releaseStateWrapper(m_ScriptHandle);
     m_ScriptHandle = 0;
 }
 

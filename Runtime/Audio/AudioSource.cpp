@@ -8,6 +8,7 @@
 #include "Platform/AudioKit/System.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioHooks.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -38,12 +39,6 @@ constexpr uintptr_t kOneShotTag = 1;
 void PlayOnAwakeThunk(Object* object, void*)
 {
     static_cast<AudioSource*>(object)->PlayOnAwakeCallback();
-}
-
-AudioSource::RigidbodyVelocityFunction& RigidbodyVelocity()
-{
-    static AudioSource::RigidbodyVelocityFunction function = nullptr;
-    return function;
 }
 
 Transform* TransformOf(const Component& component)
@@ -616,17 +611,12 @@ void AudioSource::UpdateChannels()
         Update3DChannel(m_Channel);
 }
 
-void AudioSource::SetRigidbodyVelocityFunction(RigidbodyVelocityFunction function)
-{
-    RigidbodyVelocity() = function;
-}
-
 Vector3f AudioSource::ComputeVelocity(const Vector3f& position)
 {
     // A rigid body on the game object gives its own velocity for the Doppler shift.
     Vector3f velocity;
     const GameObject* gameObject = GetGameObjectPtr();
-    if (RigidbodyVelocity() != nullptr && gameObject != nullptr && RigidbodyVelocity()(*gameObject, velocity))
+    if (gameObject != nullptr && GetAudioHooks().rigidbodyVelocity(*gameObject, velocity))
         return velocity;
     return (position - m_LastPosition) * SafeReciprocal(GetTimeManager().GetDeltaTime());
 }

@@ -45,11 +45,6 @@ public:
         AudioSource* source = nullptr;
     };
 
-    // The linear velocity of the rigid body on the game object, when it has one; the physics
-    // integration installs it. Without it every source takes its velocity from its motion.
-    using RigidbodyVelocityFunction = bool (*)(const GameObject& gameObject, Vector3f& velocity);
-    static void SetRigidbodyVelocityFunction(RigidbodyVelocityFunction function);
-
     AudioSource(BaseAllocator* allocator, ObjectCreationMode mode);
     ~AudioSource() override;
 

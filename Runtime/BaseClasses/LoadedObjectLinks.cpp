@@ -14,8 +14,8 @@ int32_t GetReferencedClassID(int32_t instanceID)
         return 0;
     if (const Object* object = InstanceIDToObject(instanceID))
         return object->GetClassID();
-    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
-    return hooks != nullptr ? hooks->GetSerializedClassID(instanceID) : 0;
+    PersistentManagerHooks* hooks = IfInstalled(GetPersistentManagerHooks());
+    return hooks != nullptr ? hooks->getSerializedClassID(instanceID) : 0;
 }
 
 Object* GetLinkedObject(int32_t instanceID, LinkReach reach)

@@ -1,21 +1,8 @@
-// The installed managed-wrapper hooks.
+// The process-wide table of the managed-wrapper hooks.
 #include "Runtime/BaseClasses/ManagedWrapperHooks.h"
 
-namespace
+ManagedWrapperHooks& GetManagedWrapperHooks()
 {
-ManagedWrapperHooks*& InstalledHooks()
-{
-    static ManagedWrapperHooks* hooks = nullptr;
+    static ManagedWrapperHooks hooks;
     return hooks;
-}
-} // namespace
-
-ManagedWrapperHooks* GetManagedWrapperHooks()
-{
-    return InstalledHooks();
-}
-
-void SetManagedWrapperHooks(ManagedWrapperHooks* hooks)
-{
-    InstalledHooks() = hooks;
 }

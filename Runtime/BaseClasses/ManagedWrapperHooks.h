@@ -5,27 +5,43 @@
 
 #include <cstdint>
 
+#include "Runtime/Utilities/HookTable.h"
+
 struct _MonoObject;
 using MonoObject = _MonoObject;
 
-class ManagedWrapperHooks
+struct ManagedWrapperHooks : HookTable
 {
-public:
-    virtual ~ManagedWrapperHooks() = default;
+    ManagedWrapperHooks() : HookTable("ManagedWrapperHooks") {}
 
     // A strong, pinned handle to the managed object.
-    virtual uint32_t CreatePinnedHandle(MonoObject* managed) = 0;
+    Hook<uint32_t(MonoObject* managed)> createPinnedHandle{*this, "createPinnedHandle"};
     // A weak handle that tracks resurrection.
-    virtual uint32_t CreateWeakHandle(MonoObject* managed) = 0;
+    Hook<uint32_t(MonoObject* managed)> createWeakHandle{*this, "createWeakHandle"};
     // Null when a weak handle's target was collected.
-    virtual MonoObject* GetHandleTarget(uint32_t handle) = 0;
-    virtual void FreeHandle(uint32_t handle) = 0;
+    Hook<MonoObject*(uint32_t handle)> getHandleTarget{*this, "getHandleTarget"};
+    Hook<void(uint32_t handle)> freeHandle{*this, "freeHandle"};
     // Sets the wrapper's cached native-pointer field to null.
-    virtual void ClearNativePointer(MonoObject* managed) = 0;
+    Hook<void(MonoObject* managed)> clearNativePointer{*this, "clearNativePointer"};
     // Sets the wrapper's cached native-pointer field to the native object.
-    virtual void SetNativePointer(MonoObject* managed, void* native) = 0;
+    Hook<void(MonoObject* managed, void* native)> setNativePointer{*this, "setNativePointer"};
 };
 
-// Null while the managed runtime is not running.
-ManagedWrapperHooks* GetManagedWrapperHooks();
-void SetManagedWrapperHooks(ManagedWrapperHooks* hooks);
+// The process-wide table; empty while the managed runtime is not running.
+ManagedWrapperHooks& GetManagedWrapperHooks();
+
+// Fills every entry with the same-named member function of the runtime, which the caller
+// keeps alive until it clears the table.
+template <class Implementation> void InstallManagedWrapperHooks(Implementation& runtime)
+{
+    static Implementation* installed = nullptr;
+    installed = &runtime;
+    ManagedWrapperHooks& hooks = GetManagedWrapperHooks();
+    hooks.SetSource(&runtime);
+    hooks.createPinnedHandle = [](MonoObject* managed) { return installed->CreatePinnedHandle(managed); };
+    hooks.createWeakHandle = [](MonoObject* managed) { return installed->CreateWeakHandle(managed); };
+    hooks.getHandleTarget = [](uint32_t handle) { return installed->GetHandleTarget(handle); };
+    hooks.freeHandle = [](uint32_t handle) { installed->FreeHandle(handle); };
+    hooks.clearNativePointer = [](MonoObject* managed) { installed->ClearNativePointer(managed); };
+    hooks.setNativePointer = [](MonoObject* managed, void* native) { installed->SetNativePointer(managed, native); };
+}

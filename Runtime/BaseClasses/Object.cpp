@@ -50,15 +50,15 @@ bool& ImmediateDestructionDisabledFlag()
 class ManagerLock
 {
 public:
-    ManagerLock() : m_Hooks(GetPersistentManagerHooks())
+    ManagerLock() : m_Hooks(IfInstalled(GetPersistentManagerHooks()))
     {
         if (m_Hooks != nullptr)
-            m_Hooks->LockManager();
+            m_Hooks->lockManager();
     }
     ~ManagerLock()
     {
         if (m_Hooks != nullptr)
-            m_Hooks->UnlockManager();
+            m_Hooks->unlockManager();
     }
     ManagerLock(const ManagerLock&) = delete;
     ManagerLock& operator=(const ManagerLock&) = delete;
@@ -75,9 +75,9 @@ enum DetachMode
 
 void DetachPersistentObject(Object& object)
 {
-    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
+    PersistentManagerHooks* hooks = IfInstalled(GetPersistentManagerHooks());
     if (object.IsPersistent() && hooks != nullptr)
-        hooks->DetachObjectFromFile(object.GetInstanceID(), kDetachDestroyed);
+        hooks->detachObjectFromFile(object.GetInstanceID(), kDetachDestroyed);
 }
 } // namespace
 
@@ -140,7 +140,7 @@ void Object::SetManagedWrapper(MonoObject* managed)
         ReleaseManagedWrapper();
         return;
     }
-    ManagedWrapperHooks* hooks = GetManagedWrapperHooks();
+    ManagedWrapperHooks* hooks = IfInstalled(GetManagedWrapperHooks());
     if (hooks == nullptr)
     {
         ErrorString("A managed wrapper was attached while the managed runtime is not running", m_InstanceID);
@@ -148,7 +148,7 @@ void Object::SetManagedWrapper(MonoObject* managed)
     }
     // A replaced wrapper must not stay pinned for ever.
     ReleaseManagedWrapper();
-    m_ManagedHandle = hooks->CreatePinnedHandle(managed);
+    m_ManagedHandle = hooks->createPinnedHandle(managed);
     m_ManagedObject = managed;
 }
 
@@ -156,12 +156,12 @@ void Object::ReleaseManagedWrapper()
 {
     if (m_ManagedHandle == 0)
         return;
-    ManagedWrapperHooks* hooks = GetManagedWrapperHooks();
+    ManagedWrapperHooks* hooks = IfInstalled(GetManagedWrapperHooks());
     if (hooks != nullptr)
     {
         if (m_ManagedObject != nullptr)
-            hooks->ClearNativePointer(m_ManagedObject);
-        hooks->FreeHandle(m_ManagedHandle);
+            hooks->clearNativePointer(m_ManagedObject);
+        hooks->freeHandle(m_ManagedHandle);
     }
     m_ManagedHandle = 0;
     m_ManagedObject = nullptr;
@@ -169,22 +169,22 @@ void Object::ReleaseManagedWrapper()
 
 void Object::MakeManagedWrapperWeak()
 {
-    ManagedWrapperHooks* hooks = GetManagedWrapperHooks();
+    ManagedWrapperHooks* hooks = IfInstalled(GetManagedWrapperHooks());
     if (m_ManagedHandle == 0 || hooks == nullptr)
         return;
-    MonoObject* target = hooks->GetHandleTarget(m_ManagedHandle);
-    const uint32_t weakHandle = hooks->CreateWeakHandle(target);
+    MonoObject* target = hooks->getHandleTarget(m_ManagedHandle);
+    const uint32_t weakHandle = hooks->createWeakHandle(target);
     ReleaseManagedWrapper();
     m_ManagedHandle = weakHandle;
 }
 
 bool Object::MakeManagedWrapperStrong()
 {
-    ManagedWrapperHooks* hooks = GetManagedWrapperHooks();
+    ManagedWrapperHooks* hooks = IfInstalled(GetManagedWrapperHooks());
     if (m_ManagedHandle == 0 || hooks == nullptr)
         return false;
-    MonoObject* target = hooks->GetHandleTarget(m_ManagedHandle);
-    hooks->FreeHandle(m_ManagedHandle);
+    MonoObject* target = hooks->getHandleTarget(m_ManagedHandle);
+    hooks->freeHandle(m_ManagedHandle);
     m_ManagedHandle = 0;
     if (target == nullptr)
         return false;
@@ -192,7 +192,7 @@ bool Object::MakeManagedWrapperStrong()
     // Weakening cleared the wrapper's native pointer, in case the object died while only the
     // weak handle knew the wrapper; pinned again, it gets it back, so that internal calls keep
     // reaching the object through the pointer rather than by its instance ID.
-    hooks->SetNativePointer(target, this);
+    hooks->setNativePointer(target, this);
     return true;
 }
 
@@ -324,10 +324,10 @@ Object* InstanceIDToObjectLocked(int32_t instanceID)
 
 Object* LoadObjectByInstanceID(int32_t instanceID)
 {
-    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
+    PersistentManagerHooks* hooks = IfInstalled(GetPersistentManagerHooks());
     if (instanceID <= 0 || hooks == nullptr)
         return nullptr;
-    return hooks->LoadObjectAndAwake(instanceID);
+    return hooks->loadObjectAndAwake(instanceID);
 }
 
 Object* PPtrDereference(int32_t instanceID)
@@ -345,32 +345,32 @@ Object* InstanceIDToObjectThreadSafe(int32_t instanceID)
         return PPtrDereference(instanceID);
     if (Object* object = InstanceIDToObjectLocked(instanceID))
         return object;
-    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
+    PersistentManagerHooks* hooks = IfInstalled(GetPersistentManagerHooks());
     if (instanceID == 0 || hooks == nullptr)
         return nullptr;
-    return hooks->LoadObjectByInstanceID(instanceID);
+    return hooks->loadObjectByInstanceID(instanceID);
 }
 
 bool IsObjectLoadedOrLoadable(int32_t instanceID)
 {
     if (InstanceIDToObjectLocked(instanceID) != nullptr)
         return true;
-    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
-    return hooks != nullptr && hooks->IsObjectAvailable(instanceID);
+    PersistentManagerHooks* hooks = IfInstalled(GetPersistentManagerHooks());
+    return hooks != nullptr && hooks->isObjectAvailable(instanceID);
 }
 
 int32_t FileAndPathIDToInstanceID(int32_t fileID, int32_t pathID)
 {
-    PersistentManagerHooks* hooks = GetPersistentManagerHooks();
-    return hooks != nullptr ? hooks->FileAndPathIDToInstanceID(fileID, pathID) : 0;
+    PersistentManagerHooks* hooks = IfInstalled(GetPersistentManagerHooks());
+    return hooks != nullptr ? hooks->fileAndPathIDToInstanceID(fileID, pathID) : 0;
 }
 
 void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID)
 {
     fileID = 0;
     pathID = 0;
-    if (PersistentManagerHooks* hooks = GetPersistentManagerHooks())
-        hooks->InstanceIDToFileAndPathID(instanceID, fileID, pathID);
+    if (PersistentManagerHooks* hooks = IfInstalled(GetPersistentManagerHooks()))
+        hooks->instanceIDToFileAndPathID(instanceID, fileID, pathID);
 }
 
 void ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
@@ -411,8 +411,8 @@ void DestructAndFreeLocked(Object* object)
 void DestroyObjectByInstanceID(int32_t instanceID)
 {
     ManagerLock managerLock;
-    if (PersistentManagerHooks* hooks = GetPersistentManagerHooks())
-        hooks->DetachObjectFromFile(instanceID, kDetachUnloadOnly);
+    if (PersistentManagerHooks* hooks = IfInstalled(GetPersistentManagerHooks()))
+        hooks->detachObjectFromFile(instanceID, kDetachUnloadOnly);
     ObjectRegistryLock lock;
     Object::DestructAndFree(IDMap().Find(instanceID));
 }

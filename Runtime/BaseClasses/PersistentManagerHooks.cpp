@@ -1,21 +1,8 @@
-// The installed persistent-manager hooks.
+// The process-wide table of the persistent-manager hooks.
 #include "Runtime/BaseClasses/PersistentManagerHooks.h"
 
-namespace
+PersistentManagerHooks& GetPersistentManagerHooks()
 {
-PersistentManagerHooks*& InstalledHooks()
-{
-    static PersistentManagerHooks* hooks = nullptr;
+    static PersistentManagerHooks hooks;
     return hooks;
-}
-} // namespace
-
-PersistentManagerHooks* GetPersistentManagerHooks()
-{
-    return InstalledHooks();
-}
-
-void SetPersistentManagerHooks(PersistentManagerHooks* hooks)
-{
-    InstalledHooks() = hooks;
 }

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/RenderLayers/RenderLayerCameraHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Skybox.h"
-#include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/ParticleSystemHooks.h"
 
 namespace
 {
@@ -52,5 +52,5 @@ void RegisterCameraClasses()
     RegisterClassCallbacksOf<Skybox>();
     InstallRenderLayerCameraHooks();
     InstallGrabPassHooks();
-    ParticleRenderer::SetCameraVelocityFunction(&CurrentCameraVelocity);
+    GetParticleSystemHooks().cameraVelocity = &CurrentCameraVelocity;
 }

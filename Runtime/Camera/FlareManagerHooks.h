@@ -8,16 +8,21 @@
 
 #include <cstdint>
 
+#include "Runtime/Utilities/HookTable.h"
+
 class Flare;
 
-struct FlareManagerHooks
+struct FlareManagerHooks : HookTable
 {
+    FlareManagerHooks() : HookTable("FlareManagerHooks") {}
+
     // The new entry's handle.
-    int32_t (*addFlare)() = nullptr;
+    Hook<int32_t()> addFlare{*this, "addFlare"};
     // position is the light's world position, or its forward direction when directional.
-    void (*updateFlare)(int32_t handle, Flare* flare, const Vector3f& position, bool directional, float brightness,
-                        const ColorRGBAf& color, int32_t layerBit, int32_t ignoreLayers) = nullptr;
-    void (*removeFlare)(int32_t handle) = nullptr;
+    Hook<void(int32_t handle, Flare* flare, const Vector3f& position, bool directional, float brightness,
+              const ColorRGBAf& color, int32_t layerBit, int32_t ignoreLayers)>
+        updateFlare{*this, "updateFlare"};
+    Hook<void(int32_t handle)> removeFlare{*this, "removeFlare"};
 };
 
 // The process-wide hooks; RegisterFlareClasses fills them.

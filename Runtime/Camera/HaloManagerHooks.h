@@ -9,15 +9,19 @@
 
 #include <cstdint>
 
-struct HaloManagerHooks
+#include "Runtime/Utilities/HookTable.h"
+
+struct HaloManagerHooks : HookTable
 {
+    HaloManagerHooks() : HookTable("HaloManagerHooks") {}
+
     // Each works on the halo manager of the manager context, which must exist.
     // The new entry's handle.
-    int32_t (*addHalo)() = nullptr;
+    Hook<int32_t()> addHalo{*this, "addHalo"};
     // Unknown handles change nothing.
-    void (*updateHalo)(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size,
-                       int32_t layerMask) = nullptr;
-    void (*deleteHalo)(int32_t handle) = nullptr;
+    Hook<void(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size, int32_t layerMask)> updateHalo{
+        *this, "updateHalo"};
+    Hook<void(int32_t handle)> deleteHalo{*this, "deleteHalo"};
 };
 
 // The process-wide hooks; RegisterLightCameraClasses fills them.

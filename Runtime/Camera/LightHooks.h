@@ -3,12 +3,16 @@
 // reach the lights through this function; lights exist only once the module is registered.
 #pragma once
 
+#include "Runtime/Utilities/HookTable.h"
+
 class Light;
 
-struct LightHooks
+struct LightHooks : HookTable
 {
+    LightHooks() : HookTable("LightHooks") {}
+
     // The light recomputes its halo and flare from the render settings' strengths.
-    void (*refreshHaloAndFlare)(Light& light) = nullptr;
+    Hook<void(Light& light)> refreshHaloAndFlare{*this, "refreshHaloAndFlare"};
 };
 
 // The process-wide hooks; RegisterLightClasses fills them.

@@ -6,20 +6,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Renderable.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextureHooks.h"
 
 #include <algorithm>
 #include <string>
 
 namespace
 {
-RenderManager::OnRenderObjectFunction& OnRenderObjectCall()
-{
-    static RenderManager::OnRenderObjectFunction function = nullptr;
-    return function;
-}
-
 Camera* ResolveCamera(int32_t instanceID)
 {
     return dynamic_cast<Camera*>(InstanceIDToObject(instanceID));
@@ -55,8 +48,9 @@ void CurrentScreenViewport(int viewport[4])
 
 RenderManager::RenderManager(BaseAllocator* allocator, ObjectCreationMode mode) : GlobalGameManager(allocator, mode)
 {
-    RenderBufferManager::SetCameraPixelSizeFunction(&CurrentCameraPixelSize);
-    RenderTexture::SetScreenViewportFunction(&CurrentScreenViewport);
+    RenderTextureHooks& hooks = GetRenderTextureHooks();
+    hooks.cameraPixelSize = &CurrentCameraPixelSize;
+    hooks.screenViewport = &CurrentScreenViewport;
 }
 
 RenderManager::~RenderManager()
@@ -64,15 +58,15 @@ RenderManager::~RenderManager()
     if (GetManagerContext().m_Managers[ManagerContext::kRenderManager] == this ||
         GetManagerContext().m_Managers[ManagerContext::kRenderManager] == nullptr)
     {
-        RenderBufferManager::SetCameraPixelSizeFunction(nullptr);
-        RenderTexture::SetScreenViewportFunction(nullptr);
+        GetRenderTextureHooks().Clear();
     }
     m_OnRenderObjects.Clear();
 }
 
-void RenderManager::SetOnRenderObjectFunction(OnRenderObjectFunction function)
+RenderManagerHooks& GetRenderManagerHooks()
 {
-    OnRenderObjectCall() = function;
+    static RenderManagerHooks hooks;
+    return hooks;
 }
 
 void RenderManager::AddCamera(Camera& camera)
@@ -189,8 +183,8 @@ void RenderManager::InvokeOnRenderObject()
     {
         m_OnRenderObjects.PushBack(*node);
         Behaviour* behaviour = node->GetData();
-        if (behaviour != nullptr && OnRenderObjectCall() != nullptr)
-            OnRenderObjectCall()(*behaviour);
+        if (behaviour != nullptr)
+            GetRenderManagerHooks().onRenderObject(*behaviour);
     }
 }
 

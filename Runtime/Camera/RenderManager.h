@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/HookTable.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
@@ -16,6 +17,17 @@ class Behaviour;
 class Camera;
 class Renderable;
 
+// What the render manager asks of the script bridge, which owns the behaviours' scripts and
+// fills it when the runtime starts.
+struct RenderManagerHooks : HookTable
+{
+    RenderManagerHooks() : HookTable("RenderManagerHooks") {}
+
+    // Runs one behaviour's "OnRenderObject" (its first-call step first).
+    Hook<void(Behaviour& behaviour)> onRenderObject{*this, "onRenderObject"};
+};
+RenderManagerHooks& GetRenderManagerHooks();
+
 class RenderManager : public GlobalGameManager
 {
     VORIX_OBJECT_CLASS(RenderManager, GlobalGameManager)
@@ -24,9 +36,6 @@ public:
     using CameraList = std::vector<int32_t>;
     // Equal queues keep the order of registration.
     using Renderables = std::multimap<int, Renderable*>;
-    // Runs one behaviour's "OnRenderObject" (its first-call step first); installed by the
-    // script bridge, which owns the behaviours' scripts.
-    using OnRenderObjectFunction = void (*)(Behaviour& behaviour);
 
     RenderManager(BaseAllocator* allocator, ObjectCreationMode mode);
     ~RenderManager() override;
@@ -47,7 +56,6 @@ public:
     // unlinking the node leaves it.
     void AddOnRenderObject(ListNode<Behaviour>& node) { m_OnRenderObjects.PushBack(node); }
     void InvokeOnRenderObject();
-    static void SetOnRenderObjectFunction(OnRenderObjectFunction function);
 
     // rect is (0, 0, width, height) for the current orientation; second, when given, the
     // unrotated one. Screen cameras refresh their implicit aspect.

@@ -84,11 +84,10 @@ void Renderer::InitializeClass()
     GameObject::RegisterMessageHandler(ClassID::Renderer, messages.transformChanged, &TransformChangedHandler,
                                        IntParameter);
     GameObject::RegisterMessageHandler(ClassID::Renderer, messages.layersChanged, &LayersChangedHandler, 0);
-    SetAnimationRendererHooks(&GetRendererAnimationHooks());
-    RendererBoundsAccess bounds;
-    bounds.getWorldBounds = &RendererWorldBounds;
-    bounds.getLocalBounds = &RendererLocalBounds;
-    SetRendererBoundsAccess(bounds);
+    InstallAnimationRendererHooks(GetRendererAnimationHooks());
+    ObjectBoundsHooks& bounds = GetObjectBoundsHooks();
+    bounds.getRendererWorldBounds = &RendererWorldBounds;
+    bounds.getRendererLocalBounds = &RendererLocalBounds;
 }
 
 void Renderer::CreateDefaultStaticBatchRoot()

@@ -5,22 +5,22 @@
 
 #include "Runtime/Animation/AnimationRendererHooks.h"
 
-class RendererAnimationHooks final : public AnimationRendererHooks
+class RendererAnimationHooks
 {
 public:
-    bool IsVisible(Component& renderer) override;
-    Animation* GetCullingAnimation(Component& renderer) override;
-    void SetCullingAnimation(Component& renderer, Animation* animation) override;
-    int GetMaterialCount(Component& renderer) override;
-    Object* GetMaterial(Component& renderer, int index) override;
-    void SetMaterial(Component& renderer, int index, Object* material) override;
+    bool IsVisible(Component& renderer);
+    Animation* GetCullingAnimation(Component& renderer);
+    void SetCullingAnimation(Component& renderer, Animation* animation);
+    int GetMaterialCount(Component& renderer);
+    Object* GetMaterial(Component& renderer, int index);
+    void SetMaterial(Component& renderer, int index, Object* material);
 
-    int GetPropertyID(const std::string& name) override;
-    Object* GetInstantiatedMaterial(Object* material, Component& renderer) override;
-    void SetFloat(Object& material, int propertyID, float value) override;
-    void SetColorComponent(Object& material, int propertyID, int component, float value) override;
-    void SetTextureScaleOffsetComponent(Object& material, int propertyID, int component, float value) override;
-    void SetTextureRotation(Object& material, int propertyID, float value) override;
+    int GetPropertyID(const std::string& name);
+    Object* GetInstantiatedMaterial(Object* material, Component& renderer);
+    void SetFloat(Object& material, int propertyID, float value);
+    void SetColorComponent(Object& material, int propertyID, int component, float value);
+    void SetTextureScaleOffsetComponent(Object& material, int propertyID, int component, float value);
+    void SetTextureRotation(Object& material, int propertyID, float value);
 };
 
 // The process-wide instance that the renderer class installs at start-up.

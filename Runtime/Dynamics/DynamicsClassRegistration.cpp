@@ -2,7 +2,7 @@
 // components register their message handlers; audio sources take their rigid body's velocity.
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 
-#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioHooks.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -56,5 +56,5 @@ void RegisterDynamicsClasses()
     RegisterClassCallbacksOf<SpringJoint>();
     RegisterClassCallbacksOf<CharacterJoint>();
     RegisterClassCallbacksOf<ConfigurableJoint>();
-    AudioSource::SetRigidbodyVelocityFunction(&AttachedRigidbodyVelocity);
+    GetAudioHooks().rigidbodyVelocity = &AttachedRigidbodyVelocity;
 }

@@ -131,14 +131,14 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool fromQueue)
         m_MouseUsed = false;
         return;
     }
-    GUIScriptHooks* hooks = GetGUIScriptHooks();
+    GUIScriptHooks* hooks = IfInstalled(GetGUIScriptHooks());
     const int32_t incomingType = event.type;
     int32_t tabDirection = 0;
     if (incomingType == kKeyDown && (event.character == kTabCharacter || event.character == kBackTabCharacter))
     {
         tabDirection = (event.modifiers & kShiftModifier) != 0 ? -1 : 1;
         if (hooks != nullptr)
-            hooks->BeginTabControlSearch();
+            hooks->beginTabControlSearch();
     }
 
     // Behaviours may join or leave while the walk calls scripts: the walk goes over a snapshot
@@ -150,13 +150,13 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool fromQueue)
         Behaviour* behaviour = ResolveRegistered(instanceID);
         if (behaviour == nullptr || hooks == nullptr)
             continue;
-        if (hooks->GetUseGUILayout(*behaviour))
+        if (hooks->getUseGUILayout(*behaviour))
         {
             m_LayoutBehaviours.push_back(instanceID);
             continue;
         }
         BeginBehaviourCall();
-        hooks->DoGUI(*behaviour, event, false, false, false, 0);
+        hooks->doGUI(*behaviour, event, false, false, false, 0);
     }
     if (m_LayoutBehaviours.empty())
         return;
@@ -169,12 +169,12 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool fromQueue)
     else
         DispatchRepaint(event);
     if (tabDirection != 0 && !used && hooks != nullptr)
-        hooks->EndTabControlSearch(tabDirection);
+        hooks->endTabControlSearch(tabDirection);
 }
 
 void GUIManager::RunLayoutPass(InputEvent& event)
 {
-    GUIScriptHooks* hooks = GetGUIScriptHooks();
+    GUIScriptHooks* hooks = IfInstalled(GetGUIScriptHooks());
     event.type = kLayout;
     DoWindows(event, 0, false);
     m_SortedRecords.clear();
@@ -188,7 +188,7 @@ void GUIManager::RunLayoutPass(InputEvent& event)
         ++resolved;
         BeginBehaviourCall();
         // Only the last behaviour lays out the windows, and only when every one resolved.
-        hooks->DoGUI(*behaviour, event, true, true, resolved == collected, 0);
+        hooks->doGUI(*behaviour, event, true, true, resolved == collected, 0);
         m_SortedRecords.push_back({m_Depth, instanceID, m_HasKeyboardControl});
     }
     std::stable_sort(m_SortedRecords.begin(), m_SortedRecords.end(),
@@ -234,8 +234,8 @@ bool GUIManager::DispatchInput(InputEvent& event)
     if (event.type == kMouseDown && !used)
     {
         // Clicking empty space drops keyboard focus.
-        if (GUIScriptHooks* hooks = GetGUIScriptHooks())
-            hooks->SetKeyboardControl(0);
+        if (GUIScriptHooks* hooks = IfInstalled(GetGUIScriptHooks()))
+            hooks->setKeyboardControl(0);
     }
     if (IsMouseButtonEvent(event.type))
         m_MouseUsed = m_MouseUsed || used;
@@ -265,18 +265,18 @@ void GUIManager::DispatchRepaint(InputEvent& event)
 bool GUIManager::DoWindows(const InputEvent& event, int32_t skinMode, bool flag)
 {
     m_DidGUIWindowsEatLastEvent = false;
-    GUIScriptHooks* hooks = GetGUIScriptHooks();
-    return hooks != nullptr && hooks->DoWindows(event, skinMode, flag);
+    GUIScriptHooks* hooks = IfInstalled(GetGUIScriptHooks());
+    return hooks != nullptr && hooks->doWindows(event, skinMode, flag);
 }
 
 bool GUIManager::DoGUIForBehaviour(const GUIObjectRecord& record, const InputEvent& event, bool doWindows)
 {
-    GUIScriptHooks* hooks = GetGUIScriptHooks();
+    GUIScriptHooks* hooks = IfInstalled(GetGUIScriptHooks());
     Behaviour* behaviour = ResolveRegistered(record.instanceID);
     if (hooks == nullptr || behaviour == nullptr)
         return false;
     m_CurrentBehaviourInstanceID = record.instanceID;
-    const bool used = hooks->DoGUI(*behaviour, event, true, true, doWindows, 0);
+    const bool used = hooks->doGUI(*behaviour, event, true, true, doWindows, 0);
     m_CurrentBehaviourInstanceID = 0;
     return used;
 }

@@ -1,21 +1,8 @@
-// The installed GUI script hooks.
+// The process-wide table of the GUI script hooks.
 #include "Runtime/GUI/GUIScriptHooks.h"
 
-namespace
+GUIScriptHooks& GetGUIScriptHooks()
 {
-GUIScriptHooks*& InstalledHooks()
-{
-    static GUIScriptHooks* hooks = nullptr;
+    static GUIScriptHooks hooks;
     return hooks;
-}
-} // namespace
-
-GUIScriptHooks* GetGUIScriptHooks()
-{
-    return InstalledHooks();
-}
-
-void SetGUIScriptHooks(GUIScriptHooks* hooks)
-{
-    InstalledHooks() = hooks;
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/FontHooks.h"
 #include "Runtime/GUI/GUIBuiltinResources.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -85,7 +86,7 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const uint16_t* text, int32_t length
     if (anchor == kAnyAnchor)
         anchor = 0;
     // A font whose dynamic texture is emptied drops the cached layouts.
-    Font::SetFlushTextLayoutsFunction(&TextMeshGenerator2::Flush);
+    GetFontHooks().flushTextLayouts = &TextMeshGenerator2::Flush;
     Cache().push_back(std::make_unique<TextMeshGenerator2>(text, length, fontID, anchor, wrapWidth, tabSize,
                                                            fontSize, fontStyle));
     TextMeshGenerator2& generator = *Cache().back();

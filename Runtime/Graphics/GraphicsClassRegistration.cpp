@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 void RegisterGraphicsClasses()
 {
@@ -16,5 +16,5 @@ void RegisterGraphicsClasses()
     RegisterClassCallbacksOf<Cubemap>();
     RegisterClassCallbacksOf<Texture3D>();
     RegisterClassCallbacksOf<Font>();
-    PreloadManager::SetQueuedTextureUpload(&Texture2D::UploadQueuedTextures);
+    GetLevelLoadHooks().uploadQueuedTextures = &Texture2D::UploadQueuedTextures;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextureHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <climits>
@@ -19,7 +20,6 @@ constexpr int kTempBufferHideFlags = 4;
 struct RenderBufferGlobals
 {
     std::unique_ptr<RenderBufferManager> manager;
-    RenderBufferManager::CameraPixelSizeFunction cameraPixelSize = nullptr;
 };
 
 RenderBufferGlobals& Globals()
@@ -58,11 +58,6 @@ void RenderBufferManager::Destroy()
     Globals().manager.reset();
 }
 
-void RenderBufferManager::SetCameraPixelSizeFunction(CameraPixelSizeFunction function)
-{
-    Globals().cameraPixelSize = function;
-}
-
 RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int depthFormat, int colorFormat, bool cubeMap,
                                                   bool powerOfTwo)
 {
@@ -70,8 +65,8 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
     {
         float cameraWidth = 0.0f;
         float cameraHeight = 0.0f;
-        const CameraPixelSizeFunction cameraPixelSize = Globals().cameraPixelSize;
-        if (cubeMap || cameraPixelSize == nullptr || !cameraPixelSize(cameraWidth, cameraHeight))
+        const RenderTextureHooks& hooks = GetRenderTextureHooks();
+        if (cubeMap || hooks.cameraPixelSize == nullptr || !hooks.cameraPixelSize(cameraWidth, cameraHeight))
             return nullptr;
         if (width == -1)
             width = static_cast<int>(cameraWidth + 0.5f);

@@ -14,9 +14,6 @@ class RenderTexture;
 class RenderBufferManager
 {
 public:
-    // Fills the pixel size of the camera that is rendering; false when no camera is current.
-    using CameraPixelSizeFunction = bool (*)(float& width, float& height);
-
     // Engine start-up and shutdown. Destroy frees the bookkeeping, not the textures.
     static void Create();
     static void Destroy();
@@ -31,9 +28,6 @@ public:
     void GarbageCollect();
     // Destroys every temporary texture, handed out or free (level unload, quit).
     void DestroyAll();
-
-    // The render manager installs the lookup of the current camera's pixel size here.
-    static void SetCameraPixelSizeFunction(CameraPixelSizeFunction function);
 
     size_t GetTakenCount() const { return m_Taken.size(); }
     size_t GetFreeCount() const { return m_Free.size(); }

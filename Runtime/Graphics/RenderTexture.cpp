@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
+#include "Runtime/Graphics/RenderTextureHooks.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -19,7 +20,6 @@ struct RenderTextureModule
     RenderTexture* active = nullptr;
     bool enabled = true;
     ListHead<RenderTexture> textures;
-    RenderTexture::ScreenViewportFunction screenViewport = nullptr;
 };
 
 RenderTextureModule& Module()
@@ -58,9 +58,9 @@ bool IsNativeDepthOnlyFormat(int format)
 
 void GetScreenViewport(int viewport[4])
 {
-    if (RenderTexture::ScreenViewportFunction function = Module().screenViewport)
+    if (const RenderTextureHooks& hooks = GetRenderTextureHooks(); hooks.screenViewport != nullptr)
     {
-        function(viewport);
+        hooks.screenViewport(viewport);
         return;
     }
     HostSurface& surface = GetGfxDevice().GetSurface();
@@ -323,11 +323,6 @@ bool RenderTexture::SetActive(RenderTexture* texture, int face, int flags)
 RenderTexture* RenderTexture::GetActive()
 {
     return Module().active;
-}
-
-void RenderTexture::SetScreenViewportFunction(ScreenViewportFunction function)
-{
-    Module().screenViewport = function;
 }
 
 void RenderTexture::GrabPixels(int x, int y, int width, int height)

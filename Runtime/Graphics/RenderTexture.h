@@ -28,9 +28,6 @@ public:
         kActivateKeepViewport = 1,
     };
 
-    // Fills (x, y, width, height) with the screen viewport, already turned for the screen.
-    using ScreenViewportFunction = void (*)(int viewport[4]);
-
     RenderTexture(BaseAllocator* allocator, ObjectCreationMode mode);
     ~RenderTexture() override;
 
@@ -62,10 +59,6 @@ public:
     // False when the device target did not change.
     static bool SetActive(RenderTexture* texture, int face = -1, int flags = 0);
     static RenderTexture* GetActive();
-    // Where SetActive puts the viewport when the screen becomes the target. The render manager
-    // installs its current viewport here; without one the whole host surface is used.
-    static void SetScreenViewportFunction(ScreenViewportFunction function);
-
     // Copies a rectangle of the current target into the texture, clipped to its size.
     void GrabPixels(int x, int y, int width, int height);
     // Binds the texture to that global texture property and resets the property's transform.

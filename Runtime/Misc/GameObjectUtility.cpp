@@ -95,8 +95,8 @@ std::string ScriptRefusal(Object* script)
 {
     if (script == nullptr)
         return "Can't add script behaviour because the script couldn't be found.";
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
-    const int32_t kind = hooks != nullptr ? hooks->GetScriptKind(*script) : kKindNotInitialized;
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
+    const int32_t kind = hooks != nullptr ? hooks->getScriptKind(*script) : kKindNotInitialized;
     const char* name = script->GetName();
     if (kind == kKindClassNotFound)
         return FormatToString("Can't add script behaviour %s. The scripts file name does not match the name of the "
@@ -104,7 +104,7 @@ std::string ScriptRefusal(Object* script)
                               name);
     if (kind != kKindMonoBehaviour)
     {
-        if (hooks != nullptr && hooks->IsEditorScript(*script))
+        if (hooks != nullptr && hooks->isEditorScript(*script))
             return FormatToString("Can't add script behaviour %s because it is an editor script. To attach a script "
                                   "it needs to be outside the 'Editor' folder.",
                                   name);
@@ -114,14 +114,14 @@ std::string ScriptRefusal(Object* script)
                                   name);
         if (kind == kKindAbstract)
         {
-            MonoClass* klass = hooks->GetScriptClass(*script);
-            if (klass != nullptr && hooks->IsInterface(klass))
+            MonoClass* klass = hooks->getScriptClass(*script);
+            if (klass != nullptr && hooks->isInterface(klass))
                 return FormatToString("Can't add script behaviour %s. The script can't be an interface!", name);
             return FormatToString("Can't add script behaviour %s. The script class can't be abstract!", name);
         }
         return FormatToString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!", name);
     }
-    if (hooks->GetScriptClass(*script) == nullptr)
+    if (hooks->getScriptClass(*script) == nullptr)
         return FormatToString("Can't add script behaviour '%s'. The script needs to derive from MonoBehaviour!", name);
     return std::string();
 }
@@ -153,9 +153,9 @@ int CountComponentsOfManagedClass(GameObject& gameObject, MonoClass* klass)
 // a registered name and a class derived from Component; -1 otherwise.
 int32_t EngineComponentClassOf(ScriptComponentHooks& hooks, MonoClass* klass)
 {
-    if (StrICmp(hooks.GetClassNamespace(klass).c_str(), kEngineNamespace) != 0)
+    if (StrICmp(hooks.getClassNamespace(klass).c_str(), kEngineNamespace) != 0)
         return -1;
-    const int32_t classID = StringToClassID(hooks.GetClassName(klass));
+    const int32_t classID = StringToClassID(hooks.getClassName(klass));
     return classID != -1 && IsComponentClass(classID) ? classID : -1;
 }
 
@@ -163,13 +163,13 @@ int32_t EngineComponentClassOf(ScriptComponentHooks& hooks, MonoClass* klass)
 // and the next one is tried.
 void AddScriptRequiredComponents(GameObject& gameObject, Object& script, const ScriptChain* chain)
 {
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
-    MonoClass* scriptClass = hooks != nullptr ? hooks->GetScriptClass(script) : nullptr;
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
+    MonoClass* scriptClass = hooks != nullptr ? hooks->getScriptClass(script) : nullptr;
     if (scriptClass == nullptr)
         return;
     const ScriptChain link = {scriptClass, chain};
     std::vector<MonoClass*> required;
-    hooks->GetRequiredComponents(scriptClass, required);
+    hooks->getRequiredComponents(scriptClass, required);
     for (MonoClass* klass : required)
     {
         if (HoldsComponentOfManagedClass(gameObject, klass) || IsInChain(&link, klass))
@@ -178,7 +178,7 @@ void AddScriptRequiredComponents(GameObject& gameObject, Object& script, const S
         Object* requiredScript = nullptr;
         if (classID == -1)
         {
-            requiredScript = hooks->FindScriptForClass(klass);
+            requiredScript = hooks->findScriptForClass(klass);
             if (requiredScript == nullptr)
                 continue;
             classID = ClassID::MonoBehaviour;
@@ -195,10 +195,10 @@ bool IsScriptComponentEntry(int32_t classID)
 // How the refusal names the component that cannot go.
 std::string RemovalDisplayName(Component& component)
 {
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
     if (hooks != nullptr && component.IsDerivedFrom(ClassID::MonoBehaviour))
     {
-        if (Object* script = hooks->GetComponentScript(component))
+        if (Object* script = hooks->getComponentScript(component))
             return std::string(script->GetName()) + " (Script)";
     }
     return GetObjectClassName(&component);
@@ -226,12 +226,12 @@ bool EngineEntryDependsOn(GameObject& gameObject, int32_t entryClassID, Componen
 // The same for the classes a script component's script class lists as required.
 bool ScriptEntryDependsOn(GameObject& gameObject, Component& entry, Component& component)
 {
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
-    MonoClass* scriptClass = hooks != nullptr ? hooks->GetComponentScriptClass(entry) : nullptr;
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
+    MonoClass* scriptClass = hooks != nullptr ? hooks->getComponentScriptClass(entry) : nullptr;
     if (scriptClass == nullptr)
         return false;
     std::vector<MonoClass*> required;
-    hooks->GetRequiredComponents(scriptClass, required);
+    hooks->getRequiredComponents(scriptClass, required);
     for (MonoClass* klass : required)
     {
         if (ComponentIsOfManagedClass(component, klass) && CountComponentsOfManagedClass(gameObject, klass) <= 1)
@@ -314,8 +314,8 @@ Component* CreateAndAddComponent(GameObject& gameObject, int32_t classID, Object
     gameObject.AddComponentInternal(component);
     if (component->IsDerivedFrom(ClassID::MonoBehaviour))
     {
-        if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
-            hooks->SetComponentScript(*component, script);
+        if (ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks()))
+            hooks->setComponentScript(*component, script);
     }
     component->Reset();
     component->ResetFromContext();
@@ -332,8 +332,8 @@ Component* AddComponentFromName(GameObject& gameObject, const char* name, std::s
     const int32_t classID = StringToClassID(className);
     if (classID != -1 && IsComponentClass(classID))
         return AddComponent(gameObject, classID, nullptr, error);
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
-    if (Object* script = hooks != nullptr ? hooks->FindScriptByClassName(className) : nullptr)
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
+    if (Object* script = hooks != nullptr ? hooks->findScriptByClassName(className) : nullptr)
         return AddComponent(gameObject, ClassID::MonoBehaviour, script, error);
     if (classID == -1)
         SetError(error, FormatToString("Can't add component because class '%s' doesn't exist!", className.c_str()));
@@ -368,7 +368,7 @@ bool TryRemoveComponent(Component& component, DeactivateOperation operation, std
     if (gameObject == nullptr)
         return true;
     std::string dependants;
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {
         Component* entry = gameObject->GetComponentPtrAtIndex(i);
@@ -378,7 +378,7 @@ bool TryRemoveComponent(Component& component, DeactivateOperation operation, std
         if (EngineEntryDependsOn(*gameObject, entryClassID, component))
             AppendDependant(dependants, ClassIDToName(entryClassID));
         if (IsScriptComponentEntry(entryClassID) && ScriptEntryDependsOn(*gameObject, *entry, component))
-            AppendDependant(dependants, hooks->GetClassName(hooks->GetComponentScriptClass(*entry)) + " (Script)");
+            AppendDependant(dependants, hooks->getClassName(hooks->getComponentScriptClass(*entry)) + " (Script)");
     }
     if (!dependants.empty())
     {
@@ -412,8 +412,8 @@ bool CanAddRequiredComponent(GameObject& gameObject, int32_t classID, std::strin
 
 bool ComponentIsOfManagedClass(Component& component, MonoClass* klass)
 {
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
-    return hooks != nullptr && klass != nullptr && hooks->ComponentIsOfManagedClass(component, klass);
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
+    return hooks != nullptr && klass != nullptr && hooks->componentIsOfManagedClass(component, klass);
 }
 
 bool AllowsMultipleComponents(int32_t classID)

@@ -197,7 +197,7 @@ void PlayerLoadLevelObjects(PlayerLevelState& state, int32_t index, const std::s
                             const std::vector<int32_t>& preloadedObjects)
 {
     // The keyboard sits in the player's library above the core; the front installs the hook.
-    CallPlayerHook(GetPlayerHooks().hideKeyboardIfOpen);
+    GetPlayerHooks().hideKeyboardIfOpen();
     const KeptObjects kept = MarkKeptObjects(state);
     CloseScene();
     UnmarkKeptObjects(kept);
@@ -208,7 +208,7 @@ void PlayerLoadLevelObjects(PlayerLevelState& state, int32_t index, const std::s
     MessageData data = MessageData::FromInt(index);
     SendMessageToAllActiveGameObjects(GetEngineMessages().levelWasLoaded, &data);
     // Every level starts with the same random sequences of the particle systems.
-    CallPlayerHook(GetLevelLoadHooks().reseedRandomGenerators);
+    GetLevelLoadHooks().reseedRandomGenerators();
     GetTimeManager().NotifyLevelLoaded();
 }
 
@@ -246,7 +246,7 @@ void SetPlayerPause(int32_t state)
     if (GetBuildSettingsIfExists() == nullptr)
         return;
     const bool paused = state == kPlayerPaused;
-    CallPlayerHook(GetPlayerHooks().setAudioPause, paused);
+    GetPlayerHooks().setAudioPause(paused);
     // The paused interval must not count as one frame's delta time.
     if (GameManager* time = LookupGameManager(ManagerContext::kTimeManager))
         static_cast<TimeManager*>(time)->UseDefaultDeltaNextFrame();
@@ -269,10 +269,10 @@ bool PlayerNotifyQuit(bool forced)
     if (!IsPlayerStarted())
         return true;
     const PlayerHooks& hooks = GetPlayerHooks();
-    CallPlayerHook(hooks.setQuitAllowed, true);
+    hooks.setQuitAllowed(true);
     MessageData none;
     SendMessageToAllActiveGameObjects(GetEngineMessages().applicationQuit, &none);
-    if (!forced && hooks.isQuitAllowed != nullptr && !hooks.isQuitAllowed())
+    if (!forced && hooks.isQuitAllowed && !hooks.isQuitAllowed())
         return false;
     if (GameManager* network = LookupGameManager(ManagerContext::kNetworkManager))
         network->ClearRuntimeState();

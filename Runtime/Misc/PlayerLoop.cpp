@@ -97,8 +97,7 @@ bool IsRenderingUsable(bool performRendering)
 
 bool HasTextFieldInput()
 {
-    const PlayerHooks& hooks = GetPlayerHooks();
-    return hooks.getTextFieldInput != nullptr && hooks.getTextFieldInput();
+    return GetPlayerHooks().getTextFieldInput();
 }
 
 // Shows what the previous frame drew and starts the new frame's statistics.
@@ -135,11 +134,11 @@ void UpdateTimeAndLoading()
     const PlayerHooks& hooks = GetPlayerHooks();
     if (time != nullptr)
     {
-        CallPlayerHook(hooks.updateSceneNodes, static_cast<int16_t>(time->GetSceneFrameCounter() & 0xFFFF));
+        hooks.updateSceneNodes(static_cast<int16_t>(time->GetSceneFrameCounter() & 0xFFFF));
         time->IncrementSceneFrameCounter();
     }
-    CallPlayerHook(hooks.garbageCollectRenderBuffers);
-    CallPlayerHook(hooks.purgeOldTextMeshCaches);
+    hooks.garbageCollectRenderBuffers();
+    hooks.purgeOldTextMeshCaches();
 }
 
 void RunFixedSteps(bool playing)
@@ -155,14 +154,14 @@ void RunFixedSteps(bool playing)
             GameManager* physics = Physics();
             if (step == 0 && physics != nullptr)
                 physics->PreFixedUpdateStep();
-            CallPlayerHook(hooks.audioFixedUpdate);
+            hooks.audioFixedUpdate();
             {
                 TimedStep timed(state.stats.fixedBehaviourTime);
                 RunBehaviourPass<FixedBehaviourManager>(ManagerContext::kFixedBehaviourManager);
             }
             {
                 TimedStep timed(state.stats.animationTime);
-                CallPlayerHook(hooks.animationUpdate);
+                hooks.animationUpdate();
             }
             {
                 TimedStep timed(state.stats.physicsStepTime);
@@ -189,7 +188,7 @@ void RunFrameUpdates(bool playing)
     {
         {
             TimedStep timed(state.stats.animationTime);
-            CallPlayerHook(hooks.animationUpdate);
+            hooks.animationUpdate();
         }
         if (GameManager* physics = Physics())
             physics->PostUpdateStep();
@@ -208,18 +207,18 @@ void RunFrameUpdates(bool playing)
 void UpdateRenderers(bool playing, bool rendering)
 {
     const PlayerHooks& hooks = GetPlayerHooks();
-    CallPlayerHook(hooks.audioUpdate);
-    CallPlayerHook(hooks.updateAllParticleSystems);
+    hooks.audioUpdate();
+    hooks.updateAllParticleSystems();
     if (playing && rendering)
     {
         if (GameManager* physics = Physics())
             physics->RenderStep();
     }
-    CallPlayerHook(hooks.updateDirtyRenderers);
+    hooks.updateDirtyRenderers();
     if (rendering)
     {
         TimedStep timed(LoopState().stats.skinningTime);
-        CallPlayerHook(hooks.skinAllVisibleMeshes);
+        hooks.skinAllVisibleMeshes();
     }
 }
 
@@ -227,25 +226,25 @@ void RenderFrame()
 {
     const PlayerHooks& hooks = GetPlayerHooks();
     TimedStep timed(LoopState().stats.renderTime);
-    CallPlayerHook(hooks.renderOffscreenCameras);
-    CallPlayerHook(hooks.renderCameras);
-    CallPlayerHook(hooks.repaintGUI);
+    hooks.renderOffscreenCameras();
+    hooks.renderCameras();
+    hooks.repaintGUI();
     RunEndOfFrameDelayedCalls();
-    CallPlayerHook(hooks.clearIntermediateRenderers);
+    hooks.clearIntermediateRenderers();
 }
 
 void EndFrame(bool hadTextFieldInput)
 {
     const PlayerHooks& hooks = GetPlayerHooks();
-    CallPlayerHook(hooks.captureScreenshotIfRequested);
+    hooks.captureScreenshotIfRequested();
     if (IsGfxDevice())
         GetGfxDevice().EndFrame();
     GetScreenManager().Update();
-    CallPlayerHook(hooks.clearInputFrameState);
+    hooks.clearInputFrameState();
     ++GetFontGlyphCacheFrame();
     // Keys typed into a text field that took the keyboard this frame must not drive the game.
     if (!hadTextFieldInput && HasTextFieldInput())
-        CallPlayerHook(hooks.resetInputState);
+        hooks.resetInputState();
     GetTempBlockAllocator().Reset(false);
 }
 } // namespace
@@ -271,7 +270,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
 
     UpdateTimeAndLoading();
     if (playing)
-        CallPlayerHook(hooks.processInput);
+        hooks.processInput();
     TimedDelayedCalls(kStartupFrameCalls);
 
     TimeManager* time = Time();
@@ -283,10 +282,10 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         physics->PostFixedUpdateStep();
 
     const bool hadTextFieldInput = HasTextFieldInput();
-    CallPlayerHook(hooks.sendQueuedGUIEvents);
+    hooks.sendQueuedGUIEvents();
     RunFrameUpdates(playing);
     UpdateRenderers(playing, rendering);
-    CallPlayerHook(hooks.deliverScriptMessages);
+    hooks.deliverScriptMessages();
     RunBehaviourPass<UpdateManager>(ManagerContext::kUpdateManager);
     if (!batchMode && rendering)
         RenderFrame();

@@ -7,6 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Camera/FlareClassRegistration.h"
 #include "Runtime/Camera/LightCameraClassRegistration.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Camera/ProjectorClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Filters/Deformation/SkinnedRendererClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
@@ -35,8 +35,8 @@
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerClassRegistration.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerHooks.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
@@ -44,11 +44,12 @@
 #include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
 #include "Runtime/Serialize/FileUtilities.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PathNameUtility.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderClassRegistration.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/HookTable.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -124,6 +125,9 @@ std::string PlayerStartEngineSteps(const std::string& bundlePath)
         return "   gfx device intialization failed\n";
     if (!PlayerInitEngineGraphics(false))
         return "   gfx intialization failed\n";
+    // Every library above the core has filled its entries by now; an empty one is named.
+    if (!HookTable::ReportMissingEntriesOfAllTables())
+        return "   hook installation incomplete\n";
     return std::string();
 }
 
@@ -135,7 +139,7 @@ void PlayerStartEngine(const char* bundlePath)
         PrintConsole("%s", failure.c_str());
         std::exit(1);
     }
-    CallPlayerHook(GetPlayerHooks().initTouchInput);
+    GetPlayerHooks().initTouchInput();
     PlayerLoadFirstLevel();
     GetGfxDevice().GetFrameStats().SetTimingActive(true);
     ApplyDefaultScreenOrientation();
@@ -175,8 +179,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& 
 
 bool SetupGlobalGfxDevice()
 {
-    const PlayerHooks& hooks = GetPlayerHooks();
-    GfxDevice* device = hooks.initPlayerWindow != nullptr ? hooks.initPlayerWindow() : nullptr;
+    GfxDevice* device = GetPlayerHooks().initPlayerWindow();
     if (device == nullptr)
         return false;
     SetGfxDevice(std::unique_ptr<GfxDevice>(device));
@@ -232,7 +235,7 @@ bool PlayerShutdown(bool cleanup, bool forced)
         DestroyErrorShader();
         CleanupScriptingRuntime();
     }
-    CallPlayerHook(GetPlayerHooks().shutdownTouchInput);
+    GetPlayerHooks().shutdownTouchInput();
     PlayerPersistentManager().reset();
     return true;
 }

@@ -12,8 +12,9 @@ void PlayerStartEngine(const char* bundlePath);
 // player links; the class-registration function the player and the data builder start with.
 void RegisterPlayerEngineClasses();
 
-// The steps of PlayerStartEngine up to the first level; on failure the console line that the
-// player prints before it exits, empty on success.
+// The steps of PlayerStartEngine up to the first level, the last of them the check that every
+// required hook is installed; on failure the console line that the player prints before it
+// exits, empty on success.
 std::string PlayerStartEngineSteps(const std::string& bundlePath);
 
 bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& appPath);

@@ -13,25 +13,9 @@
 
 namespace
 {
-PreloadLevelOperation::LevelSwitchFunction& InstalledLevelSwitch()
-{
-    static PreloadLevelOperation::LevelSwitchFunction function = &PlayerLoadLevel;
-    return function;
-}
-
 // The shared-assets file's object with this local ID is the level's preload data.
 constexpr int32_t kPreloadDataLocalID = 1;
 } // namespace
-
-void PreloadLevelOperation::SetLevelSwitchFunction(LevelSwitchFunction function)
-{
-    InstalledLevelSwitch() = function != nullptr ? function : &PlayerLoadLevel;
-}
-
-PreloadLevelOperation::LevelSwitchFunction PreloadLevelOperation::GetLevelSwitchFunction()
-{
-    return InstalledLevelSwitch();
-}
 
 PreloadLevelOperation::PreloadLevelOperation(const std::string& levelPath, const std::string& sharedAssetsPath,
                                              int levelIndex, int loadMode, bool mustComplete)
@@ -130,7 +114,10 @@ void PreloadLevelOperation::RunLoadModeStep()
     switch (m_LoadMode)
     {
     case kLoadLevel:
-        InstalledLevelSwitch()(m_LevelIndex, m_LevelPath, m_LevelManagers);
+        if (const LevelLoadHooks& hooks = GetLevelLoadHooks(); hooks.switchLevel != nullptr)
+            hooks.switchLevel(m_LevelIndex, m_LevelPath, m_LevelManagers);
+        else
+            PlayerLoadLevel(m_LevelIndex, m_LevelPath, m_LevelManagers);
         break;
     case kLoadLevelAdditive:
         GetPersistentManager().IntegrateAllThreadLoadedObjects();

@@ -22,14 +22,6 @@ public:
         kLoadAssetBundle = 3,
     };
 
-    // The player's level switch of mode 0: level index, level file path, the level's
-    // managers read by the loading thread.
-    using LevelSwitchFunction = void (*)(int levelIndex, const std::string& levelPath,
-                                         const std::vector<int32_t>& levelManagers);
-    // The player's PlayerLoadLevel unless replaced (tests observe the switch); null restores it.
-    static void SetLevelSwitchFunction(LevelSwitchFunction function);
-    static LevelSwitchFunction GetLevelSwitchFunction();
-
     PreloadLevelOperation(const std::string& levelPath, const std::string& sharedAssetsPath, int levelIndex,
                           int loadMode, bool mustComplete);
 

@@ -3,6 +3,7 @@
 
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/ScriptComponentHooks.h"
 #include "Runtime/Misc/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -15,14 +16,6 @@
 
 namespace
 {
-using QueuedTextureUploadFunction = void (*)();
-
-QueuedTextureUploadFunction& QueuedTextureUpload()
-{
-    static QueuedTextureUploadFunction upload = nullptr;
-    return upload;
-}
-
 constexpr double kIdleSleepSeconds = 0.1;
 constexpr double kWaitForAllSleepSeconds = 0.02;
 constexpr double kStopSleepSeconds = 0.01;
@@ -100,10 +93,10 @@ void* PreloadManager::LoadingThreadMain(void* self)
 void PreloadManager::RunLoadingThread()
 {
     // Script method caches are built on this thread, so it is a thread of the runtime.
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
     const bool attached = hooks != nullptr && m_ThreadDomain != nullptr;
     if (attached)
-        hooks->AttachCurrentThread(m_ThreadDomain);
+        hooks->attachCurrentThread(m_ThreadDomain);
     m_ThreadDomain = nullptr;
 
     while (!m_QuitLoading.load(std::memory_order_acquire) && !IsQuitSignaled())
@@ -118,7 +111,7 @@ void PreloadManager::RunLoadingThread()
     }
 
     if (attached)
-        hooks->DetachCurrentThread();
+        hooks->detachCurrentThread();
 }
 
 PreloadManagerOperation* PreloadManager::TakeNextOperation()
@@ -161,8 +154,8 @@ void PreloadManager::PerformOperation(PreloadManagerOperation& operation)
 
 void PreloadManager::StartLoadingThread()
 {
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
-    m_ThreadDomain = hooks != nullptr ? hooks->GetCurrentDomain() : nullptr;
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
+    m_ThreadDomain = hooks != nullptr ? hooks->getCurrentDomain() : nullptr;
     m_QuitLoading.store(false, std::memory_order_release);
     Thread::SetPriority(kLoadingThreadStartPriority);
     Run(&PreloadManager::LoadingThreadMain, this);
@@ -183,8 +176,7 @@ void PreloadManager::UpdatePreloading()
     }
     // The textures the loading thread queued from their thread-awake step are uploaded before
     // their objects are integrated.
-    if (QueuedTextureUpload() != nullptr)
-        QueuedTextureUpload()();
+    GetLevelLoadHooks().uploadQueuedTextures();
     if (PersistentManager* persistent = GetPersistentManagerIfExists())
         persistent->IntegrateThreadLoadedObjects(GetIntegrationBudgetSeconds());
     // Only operations finished before this step's hand-off are reported now: one whose
@@ -193,11 +185,6 @@ void PreloadManager::UpdatePreloading()
     std::vector<PreloadManagerOperation*> finished = TakeFinishedOperations();
     IntegrateAwaitingOperation();
     ReportOperations(finished);
-}
-
-void PreloadManager::SetQueuedTextureUpload(void (*upload)())
-{
-    QueuedTextureUpload() = upload;
 }
 
 void PreloadManager::IntegrateAwaitingOperation()

@@ -44,10 +44,6 @@ public:
     // Applied at once while the thread runs; a start always uses below-normal priority.
     void SetThreadPriority(int priority);
 
-    // Uploads, on the main thread, the textures the loading thread queued; the texture
-    // library installs it, since the engine core cannot see textures. Null uploads nothing.
-    static void SetQueuedTextureUpload(void (*upload)());
-
 private:
     static void* LoadingThreadMain(void* self);
     void RunLoadingThread();

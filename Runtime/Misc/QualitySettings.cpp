@@ -88,7 +88,10 @@ void QualitySettings::CheckConsistency()
 void QualitySettings::PostLoadAwake(AwakeFromLoadMode mode)
 {
     GlobalGameManager::PostLoadAwake(mode);
-    m_EditorQuality = ClampLevel(GetQualitySettingsBackend().GetPreferenceInt(kPreferenceKey, m_EditorQuality));
+    const QualitySettingsBackend& backend = GetQualitySettingsBackend();
+    if (backend.getPreferenceInt != nullptr)
+        m_EditorQuality = backend.getPreferenceInt(kPreferenceKey, m_EditorQuality);
+    m_EditorQuality = ClampLevel(m_EditorQuality);
     ApplySettings(-1, false);
 }
 
@@ -100,16 +103,16 @@ void QualitySettings::SetCurrentLevel(int32_t level, bool applyExpensive)
     const int32_t previous = m_EditorQuality;
     m_EditorQuality = level;
     SetDirty();
-    GetQualitySettingsBackend().SetPreferenceInt(kPreferenceKey, level);
+    GetQualitySettingsBackend().setPreferenceInt(kPreferenceKey, level);
     ApplySettings(previous, applyExpensive);
 }
 
 void QualitySettings::ApplySettings(int32_t previousLevel, bool applyExpensive)
 {
     const QualitySetting& current = GetCurrent();
-    QualitySettingsBackend& backend = GetQualitySettingsBackend();
-    backend.SetAnisoLimit(current.anisotropicTextures);
-    backend.SetMasterTextureLimit(current.textureQuality);
+    const QualitySettingsBackend& backend = GetQualitySettingsBackend();
+    backend.setAnisoLimit(current.anisotropicTextures);
+    backend.setMasterTextureLimit(current.textureQuality);
     if (!applyExpensive)
         return;
     if (previousLevel >= 0 && previousLevel < kLevelCount)

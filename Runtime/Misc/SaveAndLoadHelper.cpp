@@ -47,8 +47,8 @@ constexpr uint8_t kMarkScriptInstanceLost = 1 << 2;
 // Without a running managed runtime there is no managed heap to collect.
 void CollectManagedHeap()
 {
-    if (ScriptComponentHooks* hooks = GetScriptComponentHooks())
-        hooks->CollectManagedHeap();
+    if (ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks()))
+        hooks->collectManagedHeap();
 }
 
 bool HasDontUnloadFlag(const Object& object)
@@ -314,10 +314,10 @@ UnloadDecisions DecideUnloads()
 
 void ReloadScriptComponent(Object& object)
 {
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
     Component* scriptComponent = dynamic_pptr_cast<Component*>(&object);
     if (hooks != nullptr && scriptComponent != nullptr)
-        hooks->RebuildScriptInstance(*scriptComponent);
+        hooks->rebuildScriptInstance(*scriptComponent);
     GetPersistentManager().ReloadObjectFromDisk(object);
 }
 
@@ -347,18 +347,17 @@ void ShiftLightmapIndices(const std::vector<int32_t>& instanceIDs, int32_t shift
     if (shift == 0)
         return;
     Object* terrainScript = GetBuiltinResourceManager().GetResource(ClassID::MonoScript, "Terrain");
-    ScriptComponentHooks* scriptHooks = GetScriptComponentHooks();
+    ScriptComponentHooks* scriptHooks = IfInstalled(GetScriptComponentHooks());
     for (int32_t instanceID : instanceIDs)
     {
         Object* object = InstanceIDToObject(instanceID);
         if (object == nullptr)
             continue;
-        if (GetLevelLoadHooks().shiftLightmapIndex != nullptr)
-            GetLevelLoadHooks().shiftLightmapIndex(*object, shift);
+        GetLevelLoadHooks().shiftLightmapIndex(*object, shift);
         if (terrainScript == nullptr || scriptHooks == nullptr || !IsScriptComponent(*object))
             continue;
         Component& component = static_cast<Component&>(*object);
-        if (scriptHooks->GetComponentScript(component) != terrainScript)
+        if (scriptHooks->getComponentScript(component) != terrainScript)
             continue;
         MessageData data = MessageData::FromInt(shift);
         SendMessageToComponent(component, GetEngineMessages().shiftLightmapIndex, &data);
@@ -473,7 +472,7 @@ bool InitializeEngine(ClassRegistrationFunction registerClasses)
     TagManager::RegisterDefaultTagsAndLayers();
     // The temporary render-buffer manager and the GUI manager, which holds the GUI state, are
     // created by the player right after this, above this library.
-    CallPlayerHook(GetLevelLoadHooks().createIdentityTransform);
+    GetLevelLoadHooks().createIdentityTransform();
     return true;
 }
 
@@ -631,7 +630,7 @@ void LoadManagersOfFile(const std::vector<int32_t>& managerInstanceIDs)
 void CloseScene()
 {
     // The cameras' culling state refers to the scene's renderers.
-    CallPlayerHook(GetPlayerHooks().flushCullers);
+    GetPlayerHooks().flushCullers();
     const std::vector<int32_t> scene = CollectSceneObjects();
     for (int32_t instanceID : scene)
     {
@@ -683,15 +682,15 @@ void FinishLoadLevelAdditive(const std::string& pathName, const std::vector<int3
 void CleanupAfterLevelLoad()
 {
     const PlayerHooks& hooks = GetPlayerHooks();
-    CallPlayerHook(hooks.flushTextMeshCaches);
+    hooks.flushTextMeshCaches();
     // The screen becomes the render target again and every render texture releases its surfaces.
-    CallPlayerHook(hooks.releaseAllRenderTextures);
+    hooks.releaseAllRenderTextures();
     // Level loading may have changed device state behind the device's cache.
     if (IsGfxDevice())
         GetGfxDevice().InvalidateState();
     CollectManagedHeap();
-    CallPlayerHook(hooks.updateAllParticleSystems);
-    CallPlayerHook(hooks.updateDirtyRenderers);
+    hooks.updateAllParticleSystems();
+    hooks.updateDirtyRenderers();
     if (GameManager* physics = PhysicsManagerIfExists())
         physics->PostLoadAwake(kAwakeDefault);
     GetDelayedCallManager().Update(kLevelLoadDelayedCallMask);
@@ -730,21 +729,21 @@ void DestroyAllObjectsOnQuit()
     FreeGameObjectsOnQuit(true);
     FreeGameObjectsOnQuit(false);
     const PlayerHooks& hooks = GetPlayerHooks();
-    CallPlayerHook(hooks.flushTextMeshCaches);
+    hooks.flushTextMeshCaches();
     // The temporary textures go with the grab pass's texture among them.
-    CallPlayerHook(hooks.destroyTemporaryRenderTextures);
+    hooks.destroyTemporaryRenderTextures();
     FreeObjectsOnQuit(true, true);
     FreeObjectsOnQuit(true, false);
     FreeManagersOfTableOnQuit();
     FreeObjectsOnQuit(false, false);
-    CallPlayerHook(GetLevelLoadHooks().clearMaterialPropertySheets);
+    GetLevelLoadHooks().clearMaterialPropertySheets();
     // Screenshots are written on the main thread (captureScreenshotIfRequested), so there is
     // no screenshot thread to wait for.
 }
 
 void CleanupEngineOnQuit()
 {
-    CallPlayerHook(GetPlayerHooks().flushTextMeshCaches);
+    GetPlayerHooks().flushTextMeshCaches();
     DestroyAllObjectsOnQuit();
     MessageIdentifier::FreeRegisteredMessages();
     RunClassCleanupCallbacks();

@@ -7,22 +7,32 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Utilities/HookTable.h"
+
 class GameManager;
 class Object;
 
 // The level steps' calls into libraries above the engine core. Each library installs its
-// entries in its class registration, which InitializeEngine runs first; an empty entry is
-// skipped.
-struct LevelLoadHooks
+// entries in its class registration, which InitializeEngine runs first.
+struct LevelLoadHooks : HookTable
 {
+    LevelLoadHooks() : HookTable("LevelLoadHooks") {}
+
     // Moves a renderer's lightmap index below 254 by the shift; other objects are left alone.
-    void (*shiftLightmapIndex)(Object& object, int32_t shift) = nullptr;
+    Hook<void(Object& object, int32_t shift)> shiftLightmapIndex{*this, "shiftLightmapIndex"};
     // The particle systems' random generators start their sequences again (seeds 2 to 5).
-    void (*reseedRandomGenerators)() = nullptr;
+    Hook<void()> reseedRandomGenerators{*this, "reseedRandomGenerators"};
     // Makes the hidden identity transform of renderers without a game object, unless it exists.
-    void (*createIdentityTransform)() = nullptr;
+    Hook<void()> createIdentityTransform{*this, "createIdentityTransform"};
+    // Uploads, on the main thread, the textures the loading thread queued.
+    Hook<void()> uploadQueuedTextures{*this, "uploadQueuedTextures"};
     // Clears the run-time property sheet of every loaded material.
-    void (*clearMaterialPropertySheets)() = nullptr;
+    Hook<void()> clearMaterialPropertySheets{*this, "clearMaterialPropertySheets"};
+    // Replaces the player's level switch of a replacing level load (PlayerLoadLevel: level
+    // index, level file path, the level's managers read by the loading thread). Optional: tests
+    // fill it to observe the switch; empty, PlayerLoadLevel switches.
+    Hook<void(int levelIndex, const std::string& levelPath, const std::vector<int32_t>& levelManagers)> switchLevel{
+        *this, "switchLevel", HookNeed::kOptional};
 };
 
 LevelLoadHooks& GetLevelLoadHooks();

@@ -1,21 +1,8 @@
-// The installed script-component hooks.
+// The process-wide table of the script-component hooks.
 #include "Runtime/Misc/ScriptComponentHooks.h"
 
-namespace
+ScriptComponentHooks& GetScriptComponentHooks()
 {
-ScriptComponentHooks*& InstalledHooks()
-{
-    static ScriptComponentHooks* hooks = nullptr;
+    static ScriptComponentHooks hooks;
     return hooks;
-}
-} // namespace
-
-ScriptComponentHooks* GetScriptComponentHooks()
-{
-    return InstalledHooks();
-}
-
-void SetScriptComponentHooks(ScriptComponentHooks* hooks)
-{
-    InstalledHooks() = hooks;
 }

@@ -10,53 +10,94 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Utilities/HookTable.h"
+
 class Component;
 class Object;
 struct _MonoClass;
 using MonoClass = _MonoClass;
 
-class ScriptComponentHooks
+struct ScriptComponentHooks : HookTable
 {
-public:
-    virtual ~ScriptComponentHooks() = default;
+    ScriptComponentHooks() : HookTable("ScriptComponentHooks") {}
 
     // Script assets (objects of class MonoScript).
-    virtual int32_t GetScriptKind(Object& script) = 0;
-    virtual bool IsEditorScript(Object& script) = 0;
+    Hook<int32_t(Object& script)> getScriptKind{*this, "getScriptKind"};
+    Hook<bool(Object& script)> isEditorScript{*this, "isEditorScript"};
     // Null while the script's class is not resolved.
-    virtual MonoClass* GetScriptClass(Object& script) = 0;
-    virtual Object* FindScriptByClassName(const std::string& className) = 0;
-    virtual Object* FindScriptForClass(MonoClass* klass) = 0;
+    Hook<MonoClass*(Object& script)> getScriptClass{*this, "getScriptClass"};
+    Hook<Object*(const std::string& className)> findScriptByClassName{*this, "findScriptByClassName"};
+    Hook<Object*(MonoClass* klass)> findScriptForClass{*this, "findScriptForClass"};
 
     // Script components (objects of class MonoBehaviour).
-    virtual MonoClass* GetComponentScriptClass(Component& scriptComponent) = 0;
-    virtual Object* GetComponentScript(Component& scriptComponent) = 0;
+    Hook<MonoClass*(Component& scriptComponent)> getComponentScriptClass{*this, "getComponentScriptClass"};
+    Hook<Object*(Component& scriptComponent)> getComponentScript{*this, "getComponentScript"};
     // Binds the script component to the script; null unbinds it.
-    virtual void SetComponentScript(Component& scriptComponent, Object* script) = 0;
+    Hook<void(Component& scriptComponent, Object* script)> setComponentScript{*this, "setComponentScript"};
 
     // Managed classes.
-    virtual bool IsInterface(MonoClass* klass) = 0;
-    virtual std::string GetClassName(MonoClass* klass) = 0;
-    virtual std::string GetClassNamespace(MonoClass* klass) = 0;
+    Hook<bool(MonoClass* klass)> isInterface{*this, "isInterface"};
+    Hook<std::string(MonoClass* klass)> getClassName{*this, "getClassName"};
+    Hook<std::string(MonoClass* klass)> getClassNamespace{*this, "getClassNamespace"};
     // The classes a script class lists as required, in order; null entries are left out.
-    virtual void GetRequiredComponents(MonoClass* scriptClass, std::vector<MonoClass*>& out) = 0;
+    Hook<void(MonoClass* scriptClass, std::vector<MonoClass*>& out)> getRequiredComponents{*this,
+                                                                                           "getRequiredComponents"};
     // Whether the component's managed class (a script component's script class) is the class
     // or derives from it, interfaces included.
-    virtual bool ComponentIsOfManagedClass(Component& component, MonoClass* klass) = 0;
+    Hook<bool(Component& component, MonoClass* klass)> componentIsOfManagedClass{*this, "componentIsOfManagedClass"};
 
     // A full collection of the managed heap (every generation).
-    virtual void CollectManagedHeap() = 0;
+    Hook<void()> collectManagedHeap{*this, "collectManagedHeap"};
     // Gives a script component a fresh managed instance of its class.
-    virtual void RebuildScriptInstance(Component& scriptComponent) = 0;
+    Hook<void(Component& scriptComponent)> rebuildScriptInstance{*this, "rebuildScriptInstance"};
 
     // Worker threads that call into the runtime (the loading thread): the calling thread's
     // current domain, and attaching a thread to a domain before its first runtime call and
     // detaching it before it ends.
-    virtual void* GetCurrentDomain() = 0;
-    virtual void AttachCurrentThread(void* domain) = 0;
-    virtual void DetachCurrentThread() = 0;
+    Hook<void*()> getCurrentDomain{*this, "getCurrentDomain"};
+    Hook<void(void* domain)> attachCurrentThread{*this, "attachCurrentThread"};
+    Hook<void()> detachCurrentThread{*this, "detachCurrentThread"};
 };
 
-// Null while the managed runtime is not running.
-ScriptComponentHooks* GetScriptComponentHooks();
-void SetScriptComponentHooks(ScriptComponentHooks* hooks);
+// The process-wide table; empty while the managed runtime is not running.
+ScriptComponentHooks& GetScriptComponentHooks();
+
+// Fills every entry with the same-named member function of the bridge, which the caller
+// keeps alive until it clears the table.
+template <class Implementation> void InstallScriptComponentHooks(Implementation& bridge)
+{
+    static Implementation* installed = nullptr;
+    installed = &bridge;
+    ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    hooks.SetSource(&bridge);
+    hooks.getScriptKind = [](Object& script) { return installed->GetScriptKind(script); };
+    hooks.isEditorScript = [](Object& script) { return installed->IsEditorScript(script); };
+    hooks.getScriptClass = [](Object& script) { return installed->GetScriptClass(script); };
+    hooks.findScriptByClassName = [](const std::string& className) {
+        return installed->FindScriptByClassName(className);
+    };
+    hooks.findScriptForClass = [](MonoClass* klass) { return installed->FindScriptForClass(klass); };
+    hooks.getComponentScriptClass = [](Component& scriptComponent) {
+        return installed->GetComponentScriptClass(scriptComponent);
+    };
+    hooks.getComponentScript = [](Component& scriptComponent) {
+        return installed->GetComponentScript(scriptComponent);
+    };
+    hooks.setComponentScript = [](Component& scriptComponent, Object* script) {
+        installed->SetComponentScript(scriptComponent, script);
+    };
+    hooks.isInterface = [](MonoClass* klass) { return installed->IsInterface(klass); };
+    hooks.getClassName = [](MonoClass* klass) { return installed->GetClassName(klass); };
+    hooks.getClassNamespace = [](MonoClass* klass) { return installed->GetClassNamespace(klass); };
+    hooks.getRequiredComponents = [](MonoClass* scriptClass, std::vector<MonoClass*>& out) {
+        installed->GetRequiredComponents(scriptClass, out);
+    };
+    hooks.componentIsOfManagedClass = [](Component& component, MonoClass* klass) {
+        return installed->ComponentIsOfManagedClass(component, klass);
+    };
+    hooks.collectManagedHeap = [] { installed->CollectManagedHeap(); };
+    hooks.rebuildScriptInstance = [](Component& scriptComponent) { installed->RebuildScriptInstance(scriptComponent); };
+    hooks.getCurrentDomain = [] { return installed->GetCurrentDomain(); };
+    hooks.attachCurrentThread = [](void* domain) { installed->AttachCurrentThread(domain); };
+    hooks.detachCurrentThread = [] { installed->DetachCurrentThread(); };
+}

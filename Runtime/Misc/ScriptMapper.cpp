@@ -150,18 +150,10 @@ ScriptMapper* GetScriptMapperIfExists()
     return static_cast<ScriptMapper*>(LookupManagerFromContext(ManagerContext::kScriptMapper));
 }
 
-namespace
+ScriptMapperHooks& GetScriptMapperHooks()
 {
-ShaderParsedFormFunction& ParsedFormFunction()
-{
-    static ShaderParsedFormFunction function = nullptr;
-    return function;
-}
-} // namespace
-
-void SetShaderParsedFormFunction(ShaderParsedFormFunction function)
-{
-    ParsedFormFunction() = function;
+    static ScriptMapperHooks hooks;
+    return hooks;
 }
 
 IntShader* FindShaderAndParse(const std::string& name, int32_t* outInstanceID)
@@ -169,7 +161,7 @@ IntShader* FindShaderAndParse(const std::string& name, int32_t* outInstanceID)
     Object* shader = GetScriptMapper().FindShader(name);
     if (outInstanceID != nullptr)
         *outInstanceID = shader != nullptr ? shader->GetInstanceID() : 0;
-    if (shader == nullptr || ParsedFormFunction() == nullptr)
+    if (shader == nullptr)
         return nullptr;
-    return ParsedFormFunction()(*shader);
+    return GetScriptMapperHooks().shaderParsedForm(*shader);
 }

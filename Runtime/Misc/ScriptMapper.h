@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/Graphics/UnbuiltClass.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/HookTable.h"
 
 class IntShader;
 
@@ -80,10 +81,17 @@ ScriptMapper* GetScriptMapperIfExists();
 // The parsed form of the shader of the name, parsing its text first when that still waits;
 // the shader's instance ID goes to outInstanceID (0 when no shader has the name).
 IntShader* FindShaderAndParse(const std::string& name, int32_t* outInstanceID = nullptr);
-// The shader class answers for the parsed form of a shader object; until it is registered
-// FindShaderAndParse finds no parsed form.
-using ShaderParsedFormFunction = IntShader* (*)(Object& shader);
-void SetShaderParsedFormFunction(ShaderParsedFormFunction function);
+
+// What the script mapper asks of the shader class, which fills it in its class registration;
+// until then FindShaderAndParse finds no parsed form.
+struct ScriptMapperHooks : HookTable
+{
+    ScriptMapperHooks() : HookTable("ScriptMapperHooks") {}
+
+    // The parsed form of a shader object.
+    Hook<IntShader*(Object& shader)> shaderParsedForm{*this, "shaderParsedForm"};
+};
+ScriptMapperHooks& GetScriptMapperHooks();
 
 template <class TransferFunction> void ScriptMapper::NameToObjectMap::Transfer(TransferFunction& transfer)
 {

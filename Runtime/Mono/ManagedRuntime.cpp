@@ -99,13 +99,13 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     state.rootDomain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (state.rootDomain == nullptr)
         return 0;
-    SetManagedWrapperHooks(&GetMonoWrapperHooks());
-    SetScriptComponentHooks(&GetMonoScriptComponentHooks());
-    SetGUIScriptHooks(&GetMonoGUIScriptHooks());
-    SetNetworkScriptHooks(&GetMonoNetworkScriptHooks());
+    InstallManagedWrapperHooks(GetMonoWrapperHooks());
+    InstallScriptComponentHooks(GetMonoScriptComponentHooks());
+    InstallGUIScriptHooks(GetMonoGUIScriptHooks());
+    InstallNetworkScriptHooks(GetMonoNetworkScriptHooks());
     SetRPCRegistrationHook(&RegisterScriptRPCName);
-    SetAnimationScriptHooks(&GetMonoAnimationScriptHooks());
-    RenderManager::SetOnRenderObjectFunction(&MonoBehaviour::CallOnRenderObject);
+    InstallAnimationScriptHooks(GetMonoAnimationScriptHooks());
+    GetRenderManagerHooks().onRenderObject = &MonoBehaviour::CallOnRenderObject;
     RegisterKeptInternalCalls();
     // Internal calls added by the embedder are looked up before the runtime's own.
     if (state.fixedWallClock)
@@ -168,13 +168,13 @@ void CleanupScriptingRuntime()
     AsyncOperation::ReleaseScriptReferencesAtQuit();
     iPhoneWWW::EndAbortedDownloadsAtQuit();
     GetEngineAssembly().Unbind();
-    SetScriptComponentHooks(nullptr);
-    SetGUIScriptHooks(nullptr);
-    SetNetworkScriptHooks(nullptr);
+    GetScriptComponentHooks().Clear();
+    GetGUIScriptHooks().Clear();
+    GetNetworkScriptHooks().Clear();
     SetRPCRegistrationHook(nullptr);
-    SetAnimationScriptHooks(nullptr);
-    RenderManager::SetOnRenderObjectFunction(nullptr);
-    SetManagedWrapperHooks(nullptr);
+    GetAnimationScriptHooks().Clear();
+    GetRenderManagerHooks().Clear();
+    GetManagedWrapperHooks().Clear();
 }
 
 bool IsManagedRuntimeRunning()

@@ -6,13 +6,13 @@
 #include "Runtime/Animation/AnimationScriptHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
-class MonoAnimationScriptHooks : public AnimationScriptHooks
+class MonoAnimationScriptHooks
 {
 public:
-    void CallAnimationEvent(Component& scriptComponent, AnimationEvent& event) override;
-    void ReleaseStateWrapper(uint32_t handle) override;
-    Component* FindScriptComponent(GameObject& gameObject, Object* script) override;
-    bool GetScriptInstanceMemory(Component& scriptComponent, const void*& begin, size_t& size) override;
+    void CallAnimationEvent(Component& scriptComponent, AnimationEvent& event);
+    void ReleaseStateWrapper(uint32_t handle);
+    Component* FindScriptComponent(GameObject& gameObject, Object* script);
+    bool GetScriptInstanceMemory(Component& scriptComponent, const void*& begin, size_t& size);
 };
 
 MonoAnimationScriptHooks& GetMonoAnimationScriptHooks();

@@ -5,16 +5,16 @@
 #include "Runtime/GUI/GUIScriptHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
-class MonoGUIScriptHooks : public GUIScriptHooks
+class MonoGUIScriptHooks
 {
 public:
-    bool GetUseGUILayout(Behaviour& behaviour) override;
+    bool GetUseGUILayout(Behaviour& behaviour);
     bool DoGUI(Behaviour& behaviour, const InputEvent& event, bool useLayout, bool layoutFlag, bool doWindows,
-               int32_t skinMode) override;
-    bool DoWindows(const InputEvent& event, int32_t skinMode, bool flag) override;
-    void BeginTabControlSearch() override;
-    void EndTabControlSearch(int32_t direction) override;
-    void SetKeyboardControl(int32_t controlID) override;
+               int32_t skinMode);
+    bool DoWindows(const InputEvent& event, int32_t skinMode, bool flag);
+    void BeginTabControlSearch();
+    void EndTabControlSearch(int32_t direction);
+    void SetKeyboardControl(int32_t controlID);
 };
 
 MonoGUIScriptHooks& GetMonoGUIScriptHooks();

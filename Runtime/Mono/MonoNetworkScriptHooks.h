@@ -7,17 +7,17 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Network/NetworkScriptHooks.h"
 
-class MonoNetworkScriptHooks : public NetworkScriptHooks
+class MonoNetworkScriptHooks
 {
 public:
-    int FindRPCMethod(Component& script, const char* name, void*& method) override;
+    int FindRPCMethod(Component& script, const char* name, void*& method);
     bool PackRPCParameters(Component& script, void* method, NetKit::BitStream& stream, void* arguments,
-                           NetworkView& view, bool write) override;
-    bool UnpackAndInvokeRPC(Component& script, void* method, NetKit::BitStream& stream,
-                            const NetworkMessageInfo& info, NetworkView& view) override;
-    bool MatchesRPCArguments(Component& script, void* method, NetKit::BitStream& stream) override;
-    void SerializeScriptState(Component& script, DeltaBitPacker& packer, const NetworkMessageInfo& info) override;
-    void NetworkInstantiate(Component& script, const NetworkMessageInfo& info) override;
+                           NetworkView& view, bool write);
+    bool UnpackAndInvokeRPC(Component& script, void* method, NetKit::BitStream& stream, const NetworkMessageInfo& info,
+                            NetworkView& view);
+    bool MatchesRPCArguments(Component& script, void* method, NetKit::BitStream& stream);
+    void SerializeScriptState(Component& script, DeltaBitPacker& packer, const NetworkMessageInfo& info);
+    void NetworkInstantiate(Component& script, const NetworkMessageInfo& info);
 };
 
 MonoNetworkScriptHooks& GetMonoNetworkScriptHooks();

@@ -4,32 +4,32 @@
 
 #include "Runtime/Misc/ScriptComponentHooks.h"
 
-class MonoScriptComponentHooks : public ScriptComponentHooks
+class MonoScriptComponentHooks
 {
 public:
-    int32_t GetScriptKind(Object& script) override;
-    bool IsEditorScript(Object& script) override;
-    MonoClass* GetScriptClass(Object& script) override;
-    Object* FindScriptByClassName(const std::string& className) override;
-    Object* FindScriptForClass(MonoClass* klass) override;
+    int32_t GetScriptKind(Object& script);
+    bool IsEditorScript(Object& script);
+    MonoClass* GetScriptClass(Object& script);
+    Object* FindScriptByClassName(const std::string& className);
+    Object* FindScriptForClass(MonoClass* klass);
 
-    MonoClass* GetComponentScriptClass(Component& scriptComponent) override;
-    Object* GetComponentScript(Component& scriptComponent) override;
-    void SetComponentScript(Component& scriptComponent, Object* script) override;
+    MonoClass* GetComponentScriptClass(Component& scriptComponent);
+    Object* GetComponentScript(Component& scriptComponent);
+    void SetComponentScript(Component& scriptComponent, Object* script);
 
-    bool IsInterface(MonoClass* klass) override;
-    std::string GetClassName(MonoClass* klass) override;
-    std::string GetClassNamespace(MonoClass* klass) override;
+    bool IsInterface(MonoClass* klass);
+    std::string GetClassName(MonoClass* klass);
+    std::string GetClassNamespace(MonoClass* klass);
     // Asks the managed AttributeHelperEngine.GetRequiredComponents; an exception there is logged.
-    void GetRequiredComponents(MonoClass* scriptClass, std::vector<MonoClass*>& out) override;
-    bool ComponentIsOfManagedClass(Component& component, MonoClass* klass) override;
+    void GetRequiredComponents(MonoClass* scriptClass, std::vector<MonoClass*>& out);
+    bool ComponentIsOfManagedClass(Component& component, MonoClass* klass);
 
-    void CollectManagedHeap() override;
-    void RebuildScriptInstance(Component& scriptComponent) override;
+    void CollectManagedHeap();
+    void RebuildScriptInstance(Component& scriptComponent);
 
-    void* GetCurrentDomain() override;
-    void AttachCurrentThread(void* domain) override;
-    void DetachCurrentThread() override;
+    void* GetCurrentDomain();
+    void AttachCurrentThread(void* domain);
+    void DetachCurrentThread();
 };
 
 // The one instance the runtime start installs.

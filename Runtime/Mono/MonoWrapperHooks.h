@@ -4,15 +4,15 @@
 
 #include "Runtime/BaseClasses/ManagedWrapperHooks.h"
 
-class MonoWrapperHooks : public ManagedWrapperHooks
+class MonoWrapperHooks
 {
 public:
-    uint32_t CreatePinnedHandle(MonoObject* managed) override;
-    uint32_t CreateWeakHandle(MonoObject* managed) override;
-    MonoObject* GetHandleTarget(uint32_t handle) override;
-    void FreeHandle(uint32_t handle) override;
-    void ClearNativePointer(MonoObject* managed) override;
-    void SetNativePointer(MonoObject* managed, void* native) override;
+    uint32_t CreatePinnedHandle(MonoObject* managed);
+    uint32_t CreateWeakHandle(MonoObject* managed);
+    MonoObject* GetHandleTarget(uint32_t handle);
+    void FreeHandle(uint32_t handle);
+    void ClearNativePointer(MonoObject* managed);
+    void SetNativePointer(MonoObject* managed, void* native);
 };
 
 // The one instance the runtime start installs.

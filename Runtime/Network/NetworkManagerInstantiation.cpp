@@ -322,11 +322,11 @@ Object* NetworkManager::InstantiateFromStream(NetKit::BitStream& stream, const N
     NetworkMessageInfo info;
     info.timestamp = static_cast<double>(timestamp) / 1000.0;
     info.sender = FindPlayerID(sender);
-    NetworkScriptHooks* hooks = GetNetworkScriptHooks();
+    NetworkScriptHooks* hooks = IfInstalled(GetNetworkScriptHooks());
     for (const int32_t id : scripts)
     {
         if (auto* script = dynamic_pptr_cast<Component*>(InstanceIDToObject(id)); script != nullptr && hooks != nullptr)
-            hooks->NetworkInstantiate(*script, info);
+            hooks->networkInstantiate(*script, info);
     }
     return InstanceIDToObject(cloneID);
 }

@@ -1,4 +1,4 @@
-// The installed network script hooks and the registered script RPC names.
+// The process-wide table of the network script hooks, and the registered script RPC names.
 #include "Runtime/Network/NetworkScriptHooks.h"
 
 #include "Runtime/Network/NetworkManager.h"
@@ -7,12 +7,6 @@
 
 namespace
 {
-NetworkScriptHooks*& InstalledHooks()
-{
-    static NetworkScriptHooks* hooks = nullptr;
-    return hooks;
-}
-
 std::vector<std::string>& ScriptRPCNames()
 {
     static std::vector<std::string> names;
@@ -20,14 +14,10 @@ std::vector<std::string>& ScriptRPCNames()
 }
 } // namespace
 
-NetworkScriptHooks* GetNetworkScriptHooks()
+NetworkScriptHooks& GetNetworkScriptHooks()
 {
-    return InstalledHooks();
-}
-
-void SetNetworkScriptHooks(NetworkScriptHooks* hooks)
-{
-    InstalledHooks() = hooks;
+    static NetworkScriptHooks hooks;
+    return hooks;
 }
 
 void RegisterScriptRPCName(const char* name)

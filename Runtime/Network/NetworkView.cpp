@@ -365,8 +365,8 @@ bool NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
     }
     if (IsScriptComponent(*observed))
     {
-        if (NetworkScriptHooks* hooks = GetNetworkScriptHooks())
-            hooks->SerializeScriptState(*observed, packer, info);
+        if (NetworkScriptHooks* hooks = IfInstalled(GetNetworkScriptHooks()))
+            hooks->serializeScriptState(*observed, packer, info);
         return true;
     }
     if (reading)
@@ -567,7 +567,7 @@ void NetworkView::RPCToPlayer(const char* name, int targetPlayerID, void* argume
 bool NetworkView::PackRPCForAllScripts(const char* name, NetKit::BitStream& stream, void* arguments)
 {
     GameObject& gameObject = GetGameObject();
-    NetworkScriptHooks* hooks = GetNetworkScriptHooks();
+    NetworkScriptHooks* hooks = IfInstalled(GetNetworkScriptHooks());
     bool found = false;
     for (int i = 0; hooks != nullptr && i < gameObject.GetComponentCount(); ++i)
     {
@@ -575,12 +575,12 @@ bool NetworkView::PackRPCForAllScripts(const char* name, NetKit::BitStream& stre
         if (component == nullptr || !IsScriptComponent(*component))
             continue;
         void* method = nullptr;
-        const int result = hooks->FindRPCMethod(*component, name, method);
+        const int result = hooks->findRPCMethod(*component, name, method);
         if (result == 0)
             continue;
         if (result < 0)
             return false;
-        if (!hooks->PackRPCParameters(*component, method, stream, arguments, *this, !found))
+        if (!hooks->packRPCParameters(*component, method, stream, arguments, *this, !found))
             return false;
         found = true;
     }
@@ -598,7 +598,7 @@ void NetworkView::InvokeRPCOnAllScripts(const char* name, NetKit::BitStream& str
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    NetworkScriptHooks* hooks = GetNetworkScriptHooks();
+    NetworkScriptHooks* hooks = IfInstalled(GetNetworkScriptHooks());
     NetworkMessageInfo info;
     info.timestamp = static_cast<double>(timestampMs) / 1000.0;
     info.sender = GetNetworkManager().FindPlayerID(sender);
@@ -612,14 +612,14 @@ void NetworkView::InvokeRPCOnAllScripts(const char* name, NetKit::BitStream& str
         if (component == nullptr || !IsScriptComponent(*component))
             continue;
         void* method = nullptr;
-        const int result = hooks->FindRPCMethod(*component, name, method);
+        const int result = hooks->findRPCMethod(*component, name, method);
         if (result == 0)
             continue;
         if (result < 0)
             return;
         found = true;
         stream.SetReadOffset(start);
-        if (hooks->UnpackAndInvokeRPC(*component, method, stream, info, *this))
+        if (hooks->unpackAndInvokeRPC(*component, method, stream, info, *this))
             return;
         // A script may have destroyed the game object from its method.
         if (InstanceIDToObject(gameObjectID) == nullptr)
@@ -636,7 +636,7 @@ bool NetworkView::ArgumentsFitDeclaration(const char* name, NetKit::BitStream& s
                                           const NetKit::SystemAddress& sender)
 {
     GameObject* gameObject = GetGameObjectPtr();
-    NetworkScriptHooks* hooks = GetNetworkScriptHooks();
+    NetworkScriptHooks* hooks = IfInstalled(GetNetworkScriptHooks());
     if (gameObject == nullptr || hooks == nullptr)
         return true;
     const uint32_t start = stream.GetReadOffset();
@@ -647,7 +647,7 @@ bool NetworkView::ArgumentsFitDeclaration(const char* name, NetKit::BitStream& s
         if (component == nullptr || !IsScriptComponent(*component))
             continue;
         void* method = nullptr;
-        const int result = hooks->FindRPCMethod(*component, name, method);
+        const int result = hooks->findRPCMethod(*component, name, method);
         // A script that cannot be searched leaves the call unchecked; its error is logged.
         if (result < 0)
             return true;
@@ -655,7 +655,7 @@ bool NetworkView::ArgumentsFitDeclaration(const char* name, NetKit::BitStream& s
             continue;
         held = true;
         stream.SetReadOffset(start);
-        if (hooks->MatchesRPCArguments(*component, method, stream))
+        if (hooks->matchesRPCArguments(*component, method, stream))
             return true;
     }
     if (!held)

@@ -93,15 +93,15 @@ PersistentManager::PersistentManager(int cacheBlockCount)
       m_PendingPool(false, "Remapper pool", sizeof(PendingRecord), kPendingPoolChunkSize)
 {
     Instance() = this;
-    SetPersistentManagerHooks(this);
+    InstallPersistentManagerHooks(*this);
 }
 
 PersistentManager::~PersistentManager()
 {
     {
         Mutex::AutoLock lock(m_ManagerMutex);
-        if (GetPersistentManagerHooks() == this)
-            SetPersistentManagerHooks(nullptr);
+        if (GetPersistentManagerHooks().GetSource() == this)
+            GetPersistentManagerHooks().Clear();
         m_Streams.clear();
         m_Remapper.reset();
         Instance() = nullptr;

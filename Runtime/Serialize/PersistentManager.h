@@ -28,7 +28,7 @@
 // objects read on the loading thread that wait for the main thread; the stream-name lock
 // guards the registered-stream names. Order: manager, integration, object registry; manager,
 // stream names.
-class PersistentManager : public PersistentManagerHooks
+class PersistentManager
 {
 public:
     static constexpr int64_t kCacheBlockSize = 16384;
@@ -46,7 +46,7 @@ public:
 
     // Sets the global instance and installs the object model's hooks.
     explicit PersistentManager(int cacheBlockCount);
-    ~PersistentManager() override;
+    virtual ~PersistentManager();
     PersistentManager(const PersistentManager&) = delete;
     PersistentManager& operator=(const PersistentManager&) = delete;
 
@@ -98,15 +98,15 @@ public:
     size_t GetPendingIntegrationCount();
 
     // The object model's hooks.
-    void LockManager() override { Lock(); }
-    void UnlockManager() override { Unlock(); }
-    void DetachObjectFromFile(int32_t instanceID, int mode) override;
-    Object* LoadObjectAndAwake(int32_t instanceID) override;
-    Object* LoadObjectByInstanceID(int32_t instanceID) override;
-    bool IsObjectAvailable(int32_t instanceID) override;
-    int32_t GetSerializedClassID(int32_t instanceID) override;
-    int32_t FileAndPathIDToInstanceID(int32_t fileID, int32_t pathID) override;
-    void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID) override;
+    void LockManager() { Lock(); }
+    void UnlockManager() { Unlock(); }
+    void DetachObjectFromFile(int32_t instanceID, int mode);
+    Object* LoadObjectAndAwake(int32_t instanceID);
+    Object* LoadObjectByInstanceID(int32_t instanceID);
+    bool IsObjectAvailable(int32_t instanceID);
+    int32_t GetSerializedClassID(int32_t instanceID);
+    int32_t FileAndPathIDToInstanceID(int32_t fileID, int32_t pathID);
+    void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID);
 
     // The caller holds the manager lock.
     Remapper& GetRemapper() { return *m_Remapper; }

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "Runtime/Utilities/HookTable.h"
+
 class PropertySheet;
 class ProgramVariants;
 class ShaderMessages;
@@ -92,9 +94,11 @@ const char* GetLightModeName(int mode);
 // the temporary render textures: canGrab tells whether grabbing can work on this device, grab
 // copies the current camera's screen into _GrabTexture. Grab passes are unsupported (their
 // sub-shader falls back) until the hooks are installed.
-struct GrabPassHooks
+struct GrabPassHooks : HookTable
 {
-    bool (*canGrab)() = nullptr;
-    void (*grab)() = nullptr;
+    GrabPassHooks() : HookTable("GrabPassHooks") {}
+
+    Hook<bool()> canGrab{*this, "canGrab"};
+    Hook<void()> grab{*this, "grab"};
 };
 GrabPassHooks& GetGrabPassHooks();

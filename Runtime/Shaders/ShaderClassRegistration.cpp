@@ -4,7 +4,7 @@
 #include "Runtime/Shaders/ShaderClassRegistration.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/FontHooks.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Shaders/CGProgram.h"
@@ -42,7 +42,7 @@ void RegisterShaderClasses()
     RegisterClassCallbacksOf<Shader>();
     RegisterClassCallbacksOf<Vorix::Material>();
     RegisterClassCallbacksOf<CGProgram>();
-    SetShaderParsedFormFunction(&ParsedFormOfShader);
-    Font::SetMaterialMainTextureFunction(&MaterialMainTexture);
+    GetScriptMapperHooks().shaderParsedForm = &ParsedFormOfShader;
+    GetFontHooks().materialMainTexture = &MaterialMainTexture;
     GetLevelLoadHooks().clearMaterialPropertySheets = &ClearAllMaterialPropertySheets;
 }

@@ -26,10 +26,10 @@ struct LoadingThreadWork
 void* ReadOnLoadingThreadEntry(void* data)
 {
     LoadingThreadWork& work = *static_cast<LoadingThreadWork*>(data);
-    ScriptComponentHooks* hooks = GetScriptComponentHooks();
-    hooks->AttachCurrentThread(work.domain);
+    ScriptComponentHooks* hooks = IfInstalled(GetScriptComponentHooks());
+    hooks->attachCurrentThread(work.domain);
     GetPersistentManager().LoadFileObjectsThreaded(work.pathName, work.localIDs, work.instanceIDs, work.block);
-    hooks->DetachCurrentThread();
+    hooks->detachCurrentThread();
     return nullptr;
 }
 } // namespace
@@ -79,7 +79,7 @@ void DamagedCopyLoad::ReadOnMainThread(const std::vector<int32_t>& localIDs)
 
 void DamagedCopyLoad::ReadOnLoadingThread(const std::vector<int32_t>* localIDs)
 {
-    LoadingThreadWork work{GetScriptComponentHooks()->GetCurrentDomain(), m_PathName, localIDs, {},
+    LoadingThreadWork work{GetScriptComponentHooks().getCurrentDomain(), m_PathName, localIDs, {},
                            localIDs == nullptr};
     Thread loading;
     loading.Run(&ReadOnLoadingThreadEntry, &work);

@@ -44,7 +44,7 @@ TestRenderer::~TestRenderer()
 
 TestRendererHooks::~TestRendererHooks()
 {
-    SetAnimationRendererHooks(nullptr);
+    GetAnimationRendererHooks().Clear();
     for (auto& [key, copy] : copies)
         DestroyObjectNow(copy);
 }

@@ -127,50 +127,50 @@ struct MaterialWrite
 
 // Installs itself for its lifetime. Property IDs are handed out by name; a material (or none) is
 // instantiated once per renderer into a stand-in object that the hooks own.
-class TestRendererHooks : public AnimationRendererHooks
+class TestRendererHooks
 {
 public:
-    TestRendererHooks() { SetAnimationRendererHooks(this); }
-    ~TestRendererHooks() override;
+    TestRendererHooks() { InstallAnimationRendererHooks(*this); }
+    ~TestRendererHooks();
     TestRendererHooks(const TestRendererHooks&) = delete;
     TestRendererHooks& operator=(const TestRendererHooks&) = delete;
 
-    bool IsVisible(Component& renderer) override { return static_cast<TestRenderer&>(renderer).visible; }
-    Animation* GetCullingAnimation(Component& renderer) override
+    bool IsVisible(Component& renderer) { return static_cast<TestRenderer&>(renderer).visible; }
+    Animation* GetCullingAnimation(Component& renderer)
     {
         return static_cast<TestRenderer&>(renderer).cullingAnimation;
     }
-    void SetCullingAnimation(Component& renderer, Animation* animation) override
+    void SetCullingAnimation(Component& renderer, Animation* animation)
     {
         static_cast<TestRenderer&>(renderer).cullingAnimation = animation;
     }
-    int GetMaterialCount(Component& renderer) override
+    int GetMaterialCount(Component& renderer)
     {
         return static_cast<int>(static_cast<TestRenderer&>(renderer).materials.size());
     }
-    Object* GetMaterial(Component& renderer, int index) override
+    Object* GetMaterial(Component& renderer, int index)
     {
         return static_cast<TestRenderer&>(renderer).materials[static_cast<size_t>(index)];
     }
-    void SetMaterial(Component& renderer, int index, Object* material) override
+    void SetMaterial(Component& renderer, int index, Object* material)
     {
         static_cast<TestRenderer&>(renderer).materials[static_cast<size_t>(index)] = material;
     }
-    int GetPropertyID(const std::string& name) override;
-    Object* GetInstantiatedMaterial(Object* material, Component& renderer) override;
-    void SetFloat(Object& material, int propertyID, float value) override
+    int GetPropertyID(const std::string& name);
+    Object* GetInstantiatedMaterial(Object* material, Component& renderer);
+    void SetFloat(Object& material, int propertyID, float value)
     {
         writes.push_back({&material, "float", propertyID, -1, value});
     }
-    void SetColorComponent(Object& material, int propertyID, int component, float value) override
+    void SetColorComponent(Object& material, int propertyID, int component, float value)
     {
         writes.push_back({&material, "color", propertyID, component, value});
     }
-    void SetTextureScaleOffsetComponent(Object& material, int propertyID, int component, float value) override
+    void SetTextureScaleOffsetComponent(Object& material, int propertyID, int component, float value)
     {
         writes.push_back({&material, "scaleOffset", propertyID, component, value});
     }
-    void SetTextureRotation(Object& material, int propertyID, float value) override
+    void SetTextureRotation(Object& material, int propertyID, float value)
     {
         writes.push_back({&material, "rotation", propertyID, -1, value});
     }
@@ -204,18 +204,18 @@ struct ReceivedEvent
 
 // Installs itself for its lifetime and records what the events deliver and which state
 // wrappers are released.
-class RecordingScriptHooks : public AnimationScriptHooks
+class RecordingScriptHooks
 {
 public:
-    RecordingScriptHooks() { SetAnimationScriptHooks(this); }
-    ~RecordingScriptHooks() override { SetAnimationScriptHooks(nullptr); }
+    RecordingScriptHooks() { InstallAnimationScriptHooks(*this); }
+    ~RecordingScriptHooks() { GetAnimationScriptHooks().Clear(); }
     RecordingScriptHooks(const RecordingScriptHooks&) = delete;
     RecordingScriptHooks& operator=(const RecordingScriptHooks&) = delete;
 
-    void CallAnimationEvent(Component& scriptComponent, AnimationEvent& event) override;
-    void ReleaseStateWrapper(uint32_t handle) override { releasedHandles.push_back(handle); }
-    Component* FindScriptComponent(GameObject& gameObject, Object* script) override;
-    bool GetScriptInstanceMemory(Component& scriptComponent, const void*& begin, size_t& size) override;
+    void CallAnimationEvent(Component& scriptComponent, AnimationEvent& event);
+    void ReleaseStateWrapper(uint32_t handle) { releasedHandles.push_back(handle); }
+    Component* FindScriptComponent(GameObject& gameObject, Object* script);
+    bool GetScriptInstanceMemory(Component& scriptComponent, const void*& begin, size_t& size);
 
     std::vector<ReceivedEvent> received;
     std::vector<uint32_t> releasedHandles;

@@ -1,5 +1,6 @@
 // Audio sources: scheduled starts, pause and resume, stop, restarts, the stored position,
 // one-shots, the settings mirrored onto channels, routing, and the rolloff modes.
+#include "Runtime/Audio/AudioHooks.h"
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform.h"
@@ -310,12 +311,12 @@ TEST_F(AudioTest, AFullKitGivesANewSourceTheChannelOfALessImportantOne)
 TEST_F(AudioTest, ARigidBodysVelocityReplacesTheMotionForTheDopplerShift)
 {
     // Stands in for the physics integration: the game object named "body" has a rigid body.
-    AudioSource::SetRigidbodyVelocityFunction([](const GameObject& gameObject, Vector3f& velocity) {
+    GetAudioHooks().rigidbodyVelocity = [](const GameObject& gameObject, Vector3f& velocity) {
         if (std::string(gameObject.GetName()) != "body")
             return false;
         velocity = Vector3f(1.0f, 2.0f, 3.0f);
         return true;
-    });
+    };
     const auto constant = MakeWAV(std::vector<int16_t>(44100, 16384), 1, 44100);
     AudioSource* body = MakeSource(MakeClip(constant, kTypeWAV, true), "body");
     AudioSource* plain = MakeSource(MakeClip(constant, kTypeWAV, true), "plain");
@@ -347,5 +348,5 @@ TEST_F(AudioTest, ARigidBodysVelocityReplacesTheMotionForTheDopplerShift)
     plain->GetChannel().getPosition(&plainFrames, AudioKit::kTimeUnitPCM);
     EXPECT_NEAR(bodyFrames, 10000.0 * 340.0 / 343.0, 2.0);
     EXPECT_LT(plainFrames, bodyFrames);
-    AudioSource::SetRigidbodyVelocityFunction(nullptr);
+    GetAudioHooks().rigidbodyVelocity = nullptr;
 }

@@ -78,29 +78,29 @@ template <class T> T* ProduceTestObject()
 }
 
 // Records what the object model asks of the persistent manager.
-class FakePersistentManager : public PersistentManagerHooks
+class FakePersistentManager
 {
 public:
-    FakePersistentManager() { SetPersistentManagerHooks(this); }
-    ~FakePersistentManager() override { SetPersistentManagerHooks(nullptr); }
+    FakePersistentManager() { InstallPersistentManagerHooks(*this); }
+    ~FakePersistentManager() { GetPersistentManagerHooks().Clear(); }
 
-    void LockManager() override
+    void LockManager()
     {
         ++lockDepth;
         calls.push_back("lock");
     }
-    void UnlockManager() override
+    void UnlockManager()
     {
         --lockDepth;
         calls.push_back("unlock");
     }
-    void DetachObjectFromFile(int32_t instanceID, int mode) override;
-    Object* LoadObjectAndAwake(int32_t instanceID) override;
-    Object* LoadObjectByInstanceID(int32_t instanceID) override;
-    bool IsObjectAvailable(int32_t instanceID) override { return instanceID == availableID; }
-    int32_t GetSerializedClassID(int32_t) override { return 0; }
-    int32_t FileAndPathIDToInstanceID(int32_t, int32_t pathID) override { return pathID * 2; }
-    void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID) override
+    void DetachObjectFromFile(int32_t instanceID, int mode);
+    Object* LoadObjectAndAwake(int32_t instanceID);
+    Object* LoadObjectByInstanceID(int32_t instanceID);
+    bool IsObjectAvailable(int32_t instanceID) { return instanceID == availableID; }
+    int32_t GetSerializedClassID(int32_t) { return 0; }
+    int32_t FileAndPathIDToInstanceID(int32_t, int32_t pathID) { return pathID * 2; }
+    void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID)
     {
         fileID = 1;
         pathID = instanceID / 2;
@@ -116,7 +116,7 @@ public:
 };
 
 // A managed runtime stand-in: managed objects are plain records with a native-pointer field.
-class FakeManagedRuntime : public ManagedWrapperHooks
+class FakeManagedRuntime
 {
 public:
     struct ManagedRecord
@@ -125,20 +125,17 @@ public:
         bool alive = true;
     };
 
-    FakeManagedRuntime() { SetManagedWrapperHooks(this); }
-    ~FakeManagedRuntime() override { SetManagedWrapperHooks(nullptr); }
+    FakeManagedRuntime() { InstallManagedWrapperHooks(*this); }
+    ~FakeManagedRuntime() { GetManagedWrapperHooks().Clear(); }
 
     static MonoObject* AsManaged(ManagedRecord& record) { return reinterpret_cast<MonoObject*>(&record); }
 
-    uint32_t CreatePinnedHandle(MonoObject* managed) override { return NewHandle(managed, false); }
-    uint32_t CreateWeakHandle(MonoObject* managed) override { return NewHandle(managed, true); }
-    MonoObject* GetHandleTarget(uint32_t handle) override;
-    void FreeHandle(uint32_t handle) override { handles.erase(handle); }
-    void ClearNativePointer(MonoObject* managed) override
-    {
-        reinterpret_cast<ManagedRecord*>(managed)->nativePointer = nullptr;
-    }
-    void SetNativePointer(MonoObject* managed, void* native) override
+    uint32_t CreatePinnedHandle(MonoObject* managed) { return NewHandle(managed, false); }
+    uint32_t CreateWeakHandle(MonoObject* managed) { return NewHandle(managed, true); }
+    MonoObject* GetHandleTarget(uint32_t handle);
+    void FreeHandle(uint32_t handle) { handles.erase(handle); }
+    void ClearNativePointer(MonoObject* managed) { reinterpret_cast<ManagedRecord*>(managed)->nativePointer = nullptr; }
+    void SetNativePointer(MonoObject* managed, void* native)
     {
         reinterpret_cast<ManagedRecord*>(managed)->nativePointer = native;
     }

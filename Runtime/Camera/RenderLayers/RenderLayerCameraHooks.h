@@ -8,22 +8,27 @@
 
 #include <cstdint>
 
+#include "Runtime/Utilities/HookTable.h"
+
 class CameraRenderable;
 class Component;
 
 // Cameras are passed as their component (class ID 20).
-struct RenderLayerCameraHooks
+struct RenderLayerCameraHooks : HookTable
 {
-    void (*addRenderLayer)(Component& camera, CameraRenderable& layer) = nullptr;
+    RenderLayerCameraHooks() : HookTable("RenderLayerCameraHooks") {}
+
+    Hook<void(Component& camera, CameraRenderable& layer)> addRenderLayer{*this, "addRenderLayer"};
     // Removes only the first occurrence of the layer.
-    void (*removeRenderLayer)(Component& camera, CameraRenderable& layer) = nullptr;
-    Rectf (*getPixelRect)(Component& camera) = nullptr;
-    uint32_t (*getCullingMask)(Component& camera) = nullptr;
-    Vector3f (*screenToViewportPoint)(Component& camera, const Vector3f& screenPoint) = nullptr;
+    Hook<void(Component& camera, CameraRenderable& layer)> removeRenderLayer{*this, "removeRenderLayer"};
+    Hook<Rectf(Component& camera)> getPixelRect{*this, "getPixelRect"};
+    Hook<uint32_t(Component& camera)> getCullingMask{*this, "getCullingMask"};
+    Hook<Vector3f(Component& camera, const Vector3f& screenPoint)> screenToViewportPoint{*this,
+                                                                                         "screenToViewportPoint"};
     // The camera being rendered, or null.
-    Component* (*getCurrentCamera)() = nullptr;
+    Hook<Component*()> getCurrentCamera{*this, "getCurrentCamera"};
     // The render manager's window rectangle in pixels.
-    Rectf (*getWindowRect)() = nullptr;
+    Hook<Rectf()> getWindowRect{*this, "getWindowRect"};
 };
 
 // The process-wide hooks; the camera library fills them at start-up.

@@ -71,11 +71,11 @@ TEST_F(RendererTest, DisablingAVisibleRendererSendsBecameInvisibleOnce)
     Cull(camera);
     ASSERT_TRUE(RendererOf(object).IsVisible());
     // Animation culling asks through the hooks the renderer classes install.
-    ASSERT_NE(GetAnimationRendererHooks(), nullptr);
-    EXPECT_TRUE(GetAnimationRendererHooks()->IsVisible(RendererOf(object)));
+    ASSERT_TRUE(GetAnimationRendererHooks().isVisible.IsFilled());
+    EXPECT_TRUE(GetAnimationRendererHooks().isVisible(RendererOf(object)));
 
     RendererOf(object).SetEnabled(false);
-    EXPECT_FALSE(GetAnimationRendererHooks()->IsVisible(RendererOf(object)));
+    EXPECT_FALSE(GetAnimationRendererHooks().isVisible(RendererOf(object)));
     EXPECT_EQ(listener.received, (std::vector<std::string>{"OnBecameVisible", "OnBecameInvisible"}));
     EXPECT_FALSE(RendererOf(object).IsVisible());
     BeginFrame();
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 // lightmaps; 254 and no lightmap stay; objects that are not renderers are left alone.
 TEST_F(RendererTest, AdditiveLoadShiftMovesOnlyRealLightmapIndices)
 {
-    const auto shift = GetLevelLoadHooks().shiftLightmapIndex;
+    const auto shift = GetLevelLoadHooks().shiftLightmapIndex.Get();
     ASSERT_NE(shift, nullptr);
     const int cases[][2] = {{0, 2}, {251, 253}, {254, 254}, {-1, -1}};
     for (const auto& c : cases)

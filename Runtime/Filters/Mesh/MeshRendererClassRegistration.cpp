@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/FontHooks.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 
 namespace
@@ -21,5 +21,5 @@ void RegisterMeshRendererClasses()
     PrepareIntermediateRendererPool();
     RegisterClassCallbacksOf<MeshRenderer>(&MeshRenderer::InitializeClass);
     RegisterClassCallbacksOf<TextMesh>(&TextMesh::InitializeClass);
-    Font::SetRebuildTextMeshFunction(&RebuildTextMesh);
+    GetFontHooks().rebuildTextMesh = &RebuildTextMesh;
 }

@@ -8,12 +8,6 @@
 
 namespace
 {
-RendererBoundsAccess& InstalledAccess()
-{
-    static RendererBoundsAccess access;
-    return access;
-}
-
 // A missing filter, a null reference or a mesh that does not load lets the bounds fail.
 Mesh* FilterMesh(GameObject& gameObject)
 {
@@ -30,15 +24,15 @@ bool BoundsOfOwner(const Component& component, AABB& box, bool (*bounds)(GameObj
 }
 } // namespace
 
-void SetRendererBoundsAccess(const RendererBoundsAccess& access)
+ObjectBoundsHooks& GetObjectBoundsHooks()
 {
-    InstalledAccess() = access;
+    static ObjectBoundsHooks hooks;
+    return hooks;
 }
 
 bool GetObjectWorldBounds(GameObject& gameObject, AABB& box)
 {
-    const RendererBoundsAccess& access = InstalledAccess();
-    if (access.getWorldBounds != nullptr && access.getWorldBounds(gameObject, box))
+    if (GetObjectBoundsHooks().getRendererWorldBounds(gameObject, box))
         return true;
     if (Mesh* mesh = FilterMesh(gameObject))
     {
@@ -57,8 +51,7 @@ bool GetObjectWorldBounds(GameObject& gameObject, AABB& box)
 
 bool GetObjectLocalBounds(GameObject& gameObject, AABB& box)
 {
-    const RendererBoundsAccess& access = InstalledAccess();
-    if (access.getLocalBounds != nullptr && access.getLocalBounds(gameObject, box))
+    if (GetObjectBoundsHooks().getRendererLocalBounds(gameObject, box))
         return true;
     if (Mesh* mesh = FilterMesh(gameObject))
     {

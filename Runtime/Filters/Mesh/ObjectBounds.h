@@ -3,20 +3,23 @@
 #pragma once
 
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Utilities/HookTable.h"
 
 class Component;
 class GameObject;
 
-// How the bounds reach the renderer of a game object; the renderer class installs it, so the
-// mesh layer does not depend on rendering. Each returns false when the game object has no
-// renderer that is enabled on an active game object.
-struct RendererBoundsAccess
+// How the bounds reach the renderer of a game object; the renderer class fills the entries in
+// its class set-up, so the mesh layer does not depend on rendering. Each returns false when the
+// game object has no renderer that is enabled on an active game object.
+struct ObjectBoundsHooks : HookTable
 {
-    bool (*getWorldBounds)(GameObject& gameObject, AABB& box) = nullptr;
-    bool (*getLocalBounds)(GameObject& gameObject, AABB& box) = nullptr;
+    ObjectBoundsHooks() : HookTable("ObjectBoundsHooks") {}
+
+    Hook<bool(GameObject& gameObject, AABB& box)> getRendererWorldBounds{*this, "getRendererWorldBounds"};
+    Hook<bool(GameObject& gameObject, AABB& box)> getRendererLocalBounds{*this, "getRendererLocalBounds"};
 };
 
-void SetRendererBoundsAccess(const RendererBoundsAccess& access);
+ObjectBoundsHooks& GetObjectBoundsHooks();
 
 // The world box of the renderer, else the mesh bounds through the transform's world matrix;
 // false with the empty box when there is neither.

@@ -3,6 +3,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Filters/Misc/FontHooks.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -44,29 +45,12 @@ int32_t FontSizeFromFloat(float size)
     return static_cast<int32_t>(size);
 }
 
-Font::MaterialMainTextureFunction& MaterialMainTexture()
-{
-    static Font::MaterialMainTextureFunction function = nullptr;
-    return function;
-}
-
-Font::RebuildTextMeshFunction& RebuildTextMesh()
-{
-    static Font::RebuildTextMeshFunction function = nullptr;
-    return function;
-}
-
-Font::FlushTextLayoutsFunction& FlushTextLayouts()
-{
-    static Font::FlushTextLayoutsFunction function = nullptr;
-    return function;
-}
-
 // A font awoken outside a file load (made or changed at run time) may change the layout of any
 // text mesh; every one is rebuilt, whichever font it uses.
 void RebuildAllTextMeshes()
 {
-    if (RebuildTextMesh() == nullptr)
+    const FontHooks& hooks = GetFontHooks();
+    if (hooks.rebuildTextMesh == nullptr)
         return;
     std::vector<int32_t> textMeshes;
     Object::FindInstanceIDsOfClassID(ClassID::TextMesh, &textMeshes);
@@ -74,25 +58,10 @@ void RebuildAllTextMeshes()
     {
         // A rebuild may destroy objects; each text mesh is looked up again before its turn.
         if (Object* textMesh = InstanceIDToObject(instanceID))
-            RebuildTextMesh()(*textMesh);
+            hooks.rebuildTextMesh(*textMesh);
     }
 }
 } // namespace
-
-void Font::SetMaterialMainTextureFunction(MaterialMainTextureFunction function)
-{
-    MaterialMainTexture() = function;
-}
-
-void Font::SetFlushTextLayoutsFunction(FlushTextLayoutsFunction function)
-{
-    FlushTextLayouts() = function;
-}
-
-void Font::SetRebuildTextMeshFunction(RebuildTextMeshFunction function)
-{
-    RebuildTextMesh() = function;
-}
 
 Font::Font(BaseAllocator* allocator, ObjectCreationMode mode)
     : NamedObject(allocator, mode), m_GlyphTable(kGlyphTableSize)
@@ -219,8 +188,7 @@ bool Font::ResetDynamicFontTexture()
     m_PackingCursor = m_PackingTree.emplace(std::make_pair(0, 0), 0).first;
     m_DynamicGlyphs.clear();
     // Cached layouts hold glyph places in the texture that was just emptied.
-    if (FlushTextLayouts() != nullptr)
-        FlushTextLayouts()();
+    GetFontHooks().flushTextLayouts();
     return true;
 }
 
@@ -361,8 +329,9 @@ float Font::GetPixelScale() const
     if (!m_GridFont)
         return 1.0f;
     const Texture* texture = m_Texture.Dereference();
-    if (texture == nullptr && MaterialMainTexture() != nullptr && m_DefaultMaterial.GetInstanceID() != 0)
-        texture = MaterialMainTexture()(m_DefaultMaterial.GetInstanceID());
+    if (const FontHooks& hooks = GetFontHooks();
+        texture == nullptr && hooks.materialMainTexture != nullptr && m_DefaultMaterial.GetInstanceID() != 0)
+        texture = hooks.materialMainTexture(m_DefaultMaterial.GetInstanceID());
     if (texture == nullptr)
     {
         ErrorString("Unable to find texture for font", GetInstanceID());

@@ -60,17 +60,6 @@ public:
     using PerCharacterKerning = std::vector<std::pair<int32_t, float>>;
     using CharacterInfos = std::vector<CharacterInfo>;
 
-    // The libraries above the fonts answer through these: the "_MainTex" texture of a material
-    // (null when the material cannot be loaded or has none), installed by the materials, and
-    // the rebuild of one text mesh (class TextMesh), installed by the text meshes.
-    using MaterialMainTextureFunction = Texture* (*)(int32_t materialInstanceID);
-    using RebuildTextMeshFunction = void (*)(Object& textMesh);
-    static void SetMaterialMainTextureFunction(MaterialMainTextureFunction function);
-    static void SetRebuildTextMeshFunction(RebuildTextMeshFunction function);
-    // Drops every cached text layout; installed by the GUI's text layout cache once it holds one.
-    using FlushTextLayoutsFunction = void (*)();
-    static void SetFlushTextLayoutsFunction(FlushTextLayoutsFunction function);
-
     Font(BaseAllocator* allocator, ObjectCreationMode mode);
 
     // Builds the kerning lookup and the glyph tables; a font that was not just loaded has every

@@ -5,10 +5,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleSystemHooks.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/VertexStreamLayout.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VertexStreamLayout.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Quaternion.h"
@@ -36,12 +37,6 @@ struct ParticleVertex
     Vector2f uv;
 };
 static_assert(sizeof(ParticleVertex) == 36, "a particle vertex is 36 bytes");
-
-ParticleRenderer::CameraVelocityFunction& CameraVelocity()
-{
-    static ParticleRenderer::CameraVelocityFunction function = nullptr;
-    return function;
-}
 
 // One buffer for the sort keys of every system, grown to the largest count seen.
 std::vector<float>& SortKeys()
@@ -75,7 +70,8 @@ CameraSetup ReadCameraSetup(Transform& transform, bool worldSpace)
         setup.view *= transform.GetLocalToWorldMatrixNoScale();
     // View space looks down -z: the camera's forward axis is the view's third row, negated.
     setup.forward = Vector3f(-view.Get(2, 0), -view.Get(2, 1), -view.Get(2, 2));
-    setup.velocity = CameraVelocity() != nullptr ? CameraVelocity()() : Vector3f::zero;
+    const ParticleSystemHooks& hooks = GetParticleSystemHooks();
+    setup.velocity = hooks.cameraVelocity != nullptr ? hooks.cameraVelocity() : Vector3f::zero;
     if (!worldSpace)
         setup.velocity = transform.InverseTransformDirection(setup.velocity);
     setup.orthographic = projection.Get(3, 3) == 1.0f;
@@ -215,11 +211,6 @@ Vector2f CalculateStretchedOffset(const Vector3f& eye, const Vector3f& direction
         return Vector2f(0.0f, 0.0f);
     const float scale = halfWidth / std::sqrt(sqrLength);
     return Vector2f(n.x * scale, n.y * scale);
-}
-
-void ParticleRenderer::SetCameraVelocityFunction(CameraVelocityFunction function)
-{
-    CameraVelocity() = function;
 }
 
 ParticleRenderer::ParticleRenderer(BaseAllocator* allocator, ObjectCreationMode mode)

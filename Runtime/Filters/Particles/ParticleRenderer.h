@@ -33,11 +33,6 @@ public:
         kVerticalBillboard = 5,
     };
 
-    // Where the current camera is going: its velocity in world space. The camera module
-    // installs it; without one the camera counts as still.
-    using CameraVelocityFunction = Vector3f (*)();
-    static void SetCameraVelocityFunction(CameraVelocityFunction function);
-
     ParticleRenderer(BaseAllocator* allocator, ObjectCreationMode mode);
 
     void PostLoadAwake(AwakeFromLoadMode mode) override;

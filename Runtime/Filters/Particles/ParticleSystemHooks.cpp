@@ -1,4 +1,4 @@
-// The installed particle system hooks.
+// The process-wide table of the particle system hooks.
 #include "Runtime/Filters/Particles/ParticleSystemHooks.h"
 
 ParticleSystemHooks& GetParticleSystemHooks()

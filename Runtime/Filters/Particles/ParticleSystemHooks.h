@@ -1,23 +1,30 @@
-// What a particle system's update asks of the classes that are built outside this library: the
-// world particle collider (class 76) and the particle renderer (class 26). Their modules install
-// the entries; an empty entry is skipped, so systems emit and animate without them.
+// What the particle classes ask of the classes built above them: a particle system's update
+// asks the world particle collider (class 76) and the particle renderer (class 26), the
+// particle renderer asks the cameras. Their modules install the entries in their class
+// registration; without them systems still emit and animate, and the camera counts as still.
 #pragma once
 
 #include "Runtime/Filters/Particles/Particle.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/HookTable.h"
 
 class Component;
 struct ParticleSystemInfo;
 
-struct ParticleSystemHooks
+struct ParticleSystemHooks : HookTable
 {
+    ParticleSystemHooks() : HookTable("ParticleSystemHooks") {}
+
     // Collides the particles with the world after the animator; may remove particles with
     // KillParticle.
-    void (*updateParticleCollider)(Component& collider, ParticleArray& particles, ParticleSystemInfo& info,
-                                   float deltaTime) = nullptr;
+    Hook<void(Component& collider, ParticleArray& particles, ParticleSystemInfo& info, float deltaTime)>
+        updateParticleCollider{*this, "updateParticleCollider"};
     // Links the renderer into the list of renderers refreshed before culling
     // (Renderer::SetPendingSceneUpdate with true), where it takes its visibility and bounds
     // from the emitter.
-    void (*setRendererPendingSceneUpdate)(Component& renderer) = nullptr;
+    Hook<void(Component& renderer)> setRendererPendingSceneUpdate{*this, "setRendererPendingSceneUpdate"};
+    // Where the current camera is going: its velocity in world space.
+    Hook<Vector3f()> cameraVelocity{*this, "cameraVelocity"};
 };
 
 ParticleSystemHooks& GetParticleSystemHooks();

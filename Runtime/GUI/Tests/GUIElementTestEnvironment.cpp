@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
+#include "Runtime/Graphics/RenderTextureHooks.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
@@ -48,11 +49,11 @@ public:
     {
         StartEngineForTests(&RegisterGUIElementTestClasses);
         RenderBufferManager::Create();
-        RenderBufferManager::SetCameraPixelSizeFunction([](float& width, float& height) {
+        GetRenderTextureHooks().cameraPixelSize = [](float& width, float& height) {
             width = 64.0f;
             height = 64.0f;
             return true;
-        });
+        };
     }
 
     void TearDown() override { StopEngineForTests(); }

@@ -83,7 +83,7 @@ protected:
             DestroyGameObjectWithComponents(static_cast<GameObject*>(InstanceIDToObject(id)));
         objects.clear();
         GetGUIElementRegistry().ApplyPendingChanges();
-        GetRenderLayerCameraHooks() = RenderLayerCameraHooks();
+        GetRenderLayerCameraHooks().Clear();
         GUIDrawTest::TearDown();
     }
 

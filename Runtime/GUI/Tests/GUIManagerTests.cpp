@@ -17,11 +17,11 @@ protected:
     void SetUp() override
     {
         GUIManager::Create();
-        SetGUIScriptHooks(&hooks);
+        InstallGUIScriptHooks(hooks);
     }
     void TearDown() override
     {
-        SetGUIScriptHooks(nullptr);
+        GetGUIScriptHooks().Clear();
         for (int32_t id : m_Objects)
             DestroyObjectNow(InstanceIDToObject(id));
         GUIManager::Destroy();

@@ -33,16 +33,16 @@ public:
 // Writes one journal entry per call: "tag:type" with "w" when the pass draws the windows
 // and " raw" for a call outside automatic layout; "windows:type", "tab+", "tab<direction>"
 // and "focus<id>" for the managed window, tab-search and keyboard-control calls.
-class RecordingGUIHooks : public GUIScriptHooks
+class RecordingGUIHooks
 {
 public:
-    bool GetUseGUILayout(Behaviour& behaviour) override;
+    bool GetUseGUILayout(Behaviour& behaviour);
     bool DoGUI(Behaviour& behaviour, const InputEvent& event, bool useLayout, bool layoutFlag, bool doWindows,
-               int32_t skinMode) override;
-    bool DoWindows(const InputEvent& event, int32_t skinMode, bool flag) override;
-    void BeginTabControlSearch() override { Note("tab+"); }
-    void EndTabControlSearch(int32_t direction) override { Note("tab" + std::to_string(direction)); }
-    void SetKeyboardControl(int32_t controlID) override { Note("focus" + std::to_string(controlID)); }
+               int32_t skinMode);
+    bool DoWindows(const InputEvent& event, int32_t skinMode, bool flag);
+    void BeginTabControlSearch() { Note("tab+"); }
+    void EndTabControlSearch(int32_t direction) { Note("tab" + std::to_string(direction)); }
+    void SetKeyboardControl(int32_t controlID) { Note("focus" + std::to_string(controlID)); }
 
     // The entries since the last take, comma separated.
     std::string Take();

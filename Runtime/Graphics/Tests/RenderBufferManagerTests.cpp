@@ -2,6 +2,7 @@
 // after 16 unused frames, refused releases, camera-sized requests, textures destroyed behind
 // the pool's back, and destroying everything at level unload.
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTextureHooks.h"
 #include "Runtime/Graphics/Tests/RenderTextureTestFixture.h"
 
 namespace
@@ -100,11 +101,11 @@ TEST_F(RenderBufferManagerTest, CameraSizedAndCubeRequests)
 {
     EXPECT_EQ(Pool().GetTempBuffer(-1, 64, 0, 0, false, false), nullptr) << "no current camera";
 
-    RenderBufferManager::SetCameraPixelSizeFunction([](float& width, float& height) {
+    GetRenderTextureHooks().cameraPixelSize = [](float& width, float& height) {
         width = 99.6f;
         height = 10.0f;
         return true;
-    });
+    };
     RenderTexture* texture = Pool().GetTempBuffer(-1, 64, 0, 0, false, false);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetWidth(), 100);

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
+#include "Runtime/Graphics/RenderTextureHooks.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Threads/Thread.h"
@@ -76,8 +77,7 @@ void RenderTextureTest::TearDown()
 {
     RenderTexture::SetActive(nullptr);
     RenderTexture::SetEnabled(true);
-    RenderTexture::SetScreenViewportFunction(nullptr);
-    RenderBufferManager::SetCameraPixelSizeFunction(nullptr);
+    GetRenderTextureHooks().Clear();
     GetRenderBufferManager()->DestroyAll();
     RenderBufferManager::Destroy();
     for (int32_t instanceID : created)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 
 #include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
+#include "Runtime/Graphics/RenderTextureHooks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
@@ -272,12 +273,12 @@ TEST_F(RenderTextureTest, ViewportFlagAndScreenViewportFunction)
     gfx->GetViewport(viewport);
     EXPECT_EQ(viewport[0], 5);
 
-    RenderTexture::SetScreenViewportFunction([](int out[4]) {
+    GetRenderTextureHooks().screenViewport = [](int out[4]) {
         out[0] = 10;
         out[1] = 20;
         out[2] = 30;
         out[3] = 40;
-    });
+    };
     ASSERT_TRUE(RenderTexture::SetActive(nullptr));
     gfx->GetViewport(viewport);
     EXPECT_EQ(viewport[0], 10);

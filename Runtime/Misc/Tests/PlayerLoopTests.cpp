@@ -92,9 +92,10 @@ PlayerLoopEnvironment* const kEnvironment =
     static_cast<PlayerLoopEnvironment*>(::testing::AddGlobalTestEnvironment(new PlayerLoopEnvironment));
 
 // Every subsystem entry records its name.
-PlayerHooks RecordingHooks()
+void InstallRecordingHooks()
 {
-    PlayerHooks hooks;
+    PlayerHooks& hooks = GetPlayerHooks();
+    hooks.Clear();
     hooks.processInput = [] { Record("ProcessInput"); };
     hooks.clearInputFrameState = [] { Record("ClearInputFrameState"); };
     hooks.sendQueuedGUIEvents = [] { Record("GUIEvents"); };
@@ -113,7 +114,6 @@ PlayerHooks RecordingHooks()
     hooks.clearIntermediateRenderers = [] { Record("IntermediateRenderers"); };
     hooks.captureScreenshotIfRequested = [] { Record("Screenshot"); };
     hooks.deliverScriptMessages = [] { Record("ScriptMessages"); };
-    return hooks;
 }
 
 constexpr float kFixedStep = 1.0F / 32.0F;
@@ -143,7 +143,7 @@ protected:
         }
         GetTimeManager().SetFixedDeltaTime(kFixedStep);
         GetTimeManager().RestartClocks();
-        GetPlayerHooks() = RecordingHooks();
+        InstallRecordingHooks();
         // The first frame after the reset and the one of the default step; afterwards the
         // fixed clock stands at 0 and the frame clock at 0.02.
         PlayerLoop(false, true);
@@ -153,7 +153,7 @@ protected:
 
     void TearDown() override
     {
-        GetPlayerHooks() = PlayerHooks();
+        GetPlayerHooks().Clear();
         ManagerContext& context = GetManagerContext();
         for (GameManager*& manager : context.m_Managers)
         {

@@ -125,13 +125,13 @@ protected:
     {
         LevelDataFolderTest::SetUp();
         SwitchRecord() = LevelSwitchRecord();
-        PreloadLevelOperation::SetLevelSwitchFunction(&RecordLevelSwitch);
+        GetLevelLoadHooks().switchLevel = &RecordLevelSwitch;
     }
 
     void TearDown() override
     {
         DestroyPreloadManager();
-        PreloadLevelOperation::SetLevelSwitchFunction(nullptr);
+        GetLevelLoadHooks().switchLevel = nullptr;
         LevelDataFolderTest::TearDown();
     }
 
@@ -376,7 +376,7 @@ TEST_F(PreloadManagerTest, AReplacingLoadSwitchesLevelsThroughThePlayersLevelSwi
     WriteDataFolder();
     StartEngine();
     // The engine's own switch, not the recording one.
-    PreloadLevelOperation::SetLevelSwitchFunction(nullptr);
+    GetLevelLoadHooks().switchLevel = nullptr;
     ResetPlayerLevelState();
     PreloadManager& manager = GetPreloadManager();
     AsyncOperation* operation = manager.QueueLevelLoad(kLevel, kShared, 1, PreloadLevelOperation::kLoadLevel, true);

@@ -13,21 +13,21 @@
 
 namespace
 {
-class RecordingBackend final : public QualitySettingsBackend
+class RecordingBackend
 {
 public:
-    int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue) override
+    int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue)
     {
         auto found = preferences.find(key);
         return found != preferences.end() ? found->second : defaultValue;
     }
-    void SetPreferenceInt(const std::string& key, int32_t value) override
+    void SetPreferenceInt(const std::string& key, int32_t value)
     {
         preferences[key] = value;
         ++preferenceWrites;
     }
-    void SetAnisoLimit(int32_t mode) override { anisoLimit = mode; }
-    void SetMasterTextureLimit(int32_t limit) override { masterTextureLimit = limit; }
+    void SetAnisoLimit(int32_t mode) { anisoLimit = mode; }
+    void SetMasterTextureLimit(int32_t limit) { masterTextureLimit = limit; }
 
     std::map<std::string, int32_t> preferences;
     int preferenceWrites = 0;
@@ -64,7 +64,7 @@ class QualitySettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetQualitySettingsBackend(&backend);
+        InstallQualitySettingsBackend(backend);
         SetScreenState(&screen);
         settings =
             static_cast<QualitySettings*>(Object::Produce(ClassID::QualitySettings, 0, nullptr, kCreateObjectDefault));
@@ -73,7 +73,7 @@ protected:
     {
         DestroyObjectNow(settings);
         SetScreenState(nullptr);
-        SetQualitySettingsBackend(nullptr);
+        GetQualitySettingsBackend().Clear();
     }
 
     RecordingBackend backend;

@@ -129,28 +129,28 @@ template <class T> T* ProduceTransferTestObject()
 // Stand-in for the persistent manager: instance ID 2 * n is the object with local ID n of the
 // file being read or written (m_FileID 0); 100000 * f + 2 * n is local ID n of external file f.
 // Loading never finds an object.
-class TransferTestFiles : public PersistentManagerHooks
+class TransferTestFiles
 {
 public:
-    TransferTestFiles() { SetPersistentManagerHooks(this); }
-    ~TransferTestFiles() override { SetPersistentManagerHooks(nullptr); }
+    TransferTestFiles() { InstallPersistentManagerHooks(*this); }
+    ~TransferTestFiles() { GetPersistentManagerHooks().Clear(); }
 
-    void LockManager() override {}
-    void UnlockManager() override {}
-    void DetachObjectFromFile(int32_t, int) override {}
-    Object* LoadObjectAndAwake(int32_t instanceID) override
+    void LockManager() {}
+    void UnlockManager() {}
+    void DetachObjectFromFile(int32_t, int) {}
+    Object* LoadObjectAndAwake(int32_t instanceID)
     {
         loads.push_back(instanceID);
         return nullptr;
     }
-    Object* LoadObjectByInstanceID(int32_t instanceID) override { return LoadObjectAndAwake(instanceID); }
-    bool IsObjectAvailable(int32_t) override { return false; }
-    int32_t GetSerializedClassID(int32_t) override { return 0; }
-    int32_t FileAndPathIDToInstanceID(int32_t fileID, int32_t pathID) override
+    Object* LoadObjectByInstanceID(int32_t instanceID) { return LoadObjectAndAwake(instanceID); }
+    bool IsObjectAvailable(int32_t) { return false; }
+    int32_t GetSerializedClassID(int32_t) { return 0; }
+    int32_t FileAndPathIDToInstanceID(int32_t fileID, int32_t pathID)
     {
         return pathID == 0 ? 0 : fileID * 100000 + pathID * 2;
     }
-    void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID) override
+    void InstanceIDToFileAndPathID(int32_t instanceID, int32_t& fileID, int32_t& pathID)
     {
         fileID = instanceID / 100000;
         pathID = (instanceID % 100000) / 2;

@@ -63,7 +63,7 @@ TEST_F(MaterialPropertyTest, QuittingClearsTheRunTimeSheetOfEveryMaterial)
     other->GetProperties();
     ASSERT_TRUE(material->HasPropertySheet());
     ASSERT_TRUE(other->HasPropertySheet());
-    ASSERT_NE(GetLevelLoadHooks().clearMaterialPropertySheets, nullptr);
+    ASSERT_TRUE(GetLevelLoadHooks().clearMaterialPropertySheets.IsFilled());
     GetLevelLoadHooks().clearMaterialPropertySheets();
     EXPECT_FALSE(material->HasPropertySheet());
     EXPECT_FALSE(other->HasPropertySheet());

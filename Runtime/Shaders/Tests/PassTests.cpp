@@ -243,8 +243,9 @@ TEST_F(PassTest, AGrabPassRunsOnlyWhereTheScreenCanBeGrabbed)
     PassPtr grab(new Pass(Pass::kGrabPass));
     PropertySheet sheet;
     GrabPassHooks& hooks = GetGrabPassHooks();
-    const GrabPassHooks saved = hooks;
-    hooks = GrabPassHooks();
+    const auto savedCanGrab = hooks.canGrab.Get();
+    const auto savedGrab = hooks.grab.Get();
+    hooks.Clear();
     EXPECT_FALSE(grab->IsSupported(&sheet));
 
     static int grabs = 0;
@@ -256,7 +257,8 @@ TEST_F(PassTest, AGrabPassRunsOnlyWhereTheScreenCanBeGrabbed)
     EXPECT_TRUE(grab->IsSupported(&sheet));
     EXPECT_EQ(grab->Apply(&sheet), nullptr);
     EXPECT_EQ(grabs, 1);
-    hooks = saved;
+    hooks.canGrab = savedCanGrab;
+    hooks.grab = savedGrab;
 }
 
 TEST_F(PassTest, LightModeComesFromTheTagOrTheLighting)

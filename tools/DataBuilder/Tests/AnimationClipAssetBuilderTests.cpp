@@ -26,23 +26,27 @@
 namespace
 {
 // Records the events that reach script components, in place of the script runtime.
-class RecordingEvents : public AnimationScriptHooks
+class RecordingEvents
 {
 public:
-    RecordingEvents() : m_Previous(GetAnimationScriptHooks()) { SetAnimationScriptHooks(this); }
-    ~RecordingEvents() override { SetAnimationScriptHooks(m_Previous); }
+    RecordingEvents()
+    {
+        m_Previous = GetAnimationScriptHooks();
+        InstallAnimationScriptHooks(*this);
+    }
+    ~RecordingEvents() { GetAnimationScriptHooks() = m_Previous; }
     RecordingEvents(const RecordingEvents&) = delete;
     RecordingEvents& operator=(const RecordingEvents&) = delete;
 
-    void CallAnimationEvent(Component&, AnimationEvent& event) override { received.push_back(event); }
-    void ReleaseStateWrapper(uint32_t) override {}
-    Component* FindScriptComponent(GameObject&, Object*) override { return nullptr; }
-    bool GetScriptInstanceMemory(Component&, const void*&, size_t&) override { return false; }
+    void CallAnimationEvent(Component&, AnimationEvent& event) { received.push_back(event); }
+    void ReleaseStateWrapper(uint32_t) {}
+    Component* FindScriptComponent(GameObject&, Object*) { return nullptr; }
+    bool GetScriptInstanceMemory(Component&, const void*&, size_t&) { return false; }
 
     std::vector<AnimationEvent> received;
 
 private:
-    AnimationScriptHooks* m_Previous;
+    AnimationScriptHooks m_Previous;
 };
 
 class AnimationClipAssetBuilderTest : public ::testing::Test

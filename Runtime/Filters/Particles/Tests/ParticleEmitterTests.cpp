@@ -259,7 +259,7 @@ TEST_F(ParticleEmitterTests, DisabledOrInactiveSystemsDoNotAdvance)
 // with, whatever it drew before.
 TEST(ParticleRandomGenerators, ALevelLoadReseedsEachGeneratorWithItsStartSeed)
 {
-    ASSERT_NE(GetLevelLoadHooks().reseedRandomGenerators, nullptr);
+    ASSERT_TRUE(GetLevelLoadHooks().reseedRandomGenerators.IsFilled());
     struct Generator
     {
         XorshiftRandom& random;
