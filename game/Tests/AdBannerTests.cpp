@@ -89,8 +89,8 @@ TEST_F(AdBannerTest, HolderKeptAcrossScenesLogsTheBannerReports)
     Probe("BannerProbes", "Hold", std::string("1 0 1"));
     Frame();
     ASSERT_EQ(QueuedMessages().size(), 1u);
-    ScopedLogCapture logged;
+    TestLogRecorder logged(TestLogRecorder::kMainThreadOnly);
     Probe("BannerProbes", "Deliver", QueuedMessages()[0]);
-    EXPECT_TRUE(logged.Contains("Ad banner shown: True"));
+    EXPECT_TRUE(logged.HasMessage("Ad banner shown: True"));
     EXPECT_EQ(Probe("BannerProbes", "HolderAlive"), "1");
 }

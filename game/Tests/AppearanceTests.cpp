@@ -25,7 +25,7 @@ TEST_F(AppearanceTest, SkinTextureFollowsTheThemeTheFoodKindAndTheAwayState)
         {"0,0,0", "a0"},    {"0,0,1", "b0"},  {"0,2881,1", "b1"},     {"0,7201,2", "c2"},  {"0,2880,2", "c0"},
         {"0,7201,3", "a0"}, {"0,0,-1", "a0"}, {"5,7201,2", "theme5"}, {"8,0,1", "theme8"}, {"3,7201,2", "c0"},
     };
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("AppearanceProbes", "Skin", 0);
     for (const Case& c : cases)
         EXPECT_EQ(Probe("AppearanceProbes", "Choose", std::string(c.setting)), c.texture) << c.setting;
@@ -33,7 +33,7 @@ TEST_F(AppearanceTest, SkinTextureFollowsTheThemeTheFoodKindAndTheAwayState)
 
 TEST_F(AppearanceTest, MealCrossFadesToTheNewSkinOverFiveHundredFramesAndIgnoresASecondMeal)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("AppearanceProbes", "Skin", 0);
     Frame();
     EXPECT_EQ(Probe("AppearanceProbes", "SkinState"), "0 Fish/Base0 Fish/Base1 a0 a0 none 1 1 -1 -1");
@@ -51,7 +51,7 @@ TEST_F(AppearanceTest, MealCrossFadesToTheNewSkinOverFiveHundredFramesAndIgnores
 
 TEST_F(AppearanceTest, SkinSlotsStoreAndShowTheirOwnKind)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     PlayerPrefs::SetInt("FishSkin1", 2);
     Probe("AppearanceProbes", "Skin", 1);
     Frame();
@@ -69,7 +69,7 @@ TEST_F(AppearanceTest, SkinSlotsStoreAndShowTheirOwnKind)
 
 TEST_F(AppearanceTest, ThemeObjectsTakeTheSharedTintOnlyUnderATheme)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("AppearanceProbes", "Tint", 0);
     Frames(2);
     EXPECT_EQ(Probe("AppearanceProbes", "TintState"), "0 1,1,1 1,1,1");

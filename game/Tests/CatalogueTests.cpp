@@ -19,7 +19,7 @@ constexpr const char* kCatalogue = "1 1 0 Shell;2 4 0 Plant;3 10 50 Castle;4 7 0
 
 TEST_F(CatalogueTest, TabCodesListTheUnlockedItemsOfTheirCategory)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     PlayerPrefs::SetInt("Points", 100);
     Probe("CatalogueProbes", "Catalogue", std::string(kCatalogue));
     Probe("CatalogueProbes", "Panel");
@@ -47,7 +47,7 @@ TEST_F(CatalogueTest, TabCodesListTheUnlockedItemsOfTheirCategory)
 
 TEST_F(CatalogueTest, ItemsPageNamesTheTankThePointsAndTheNextUnlock)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     PlayerPrefs::SetInt("Points", 100);
     PlayerPrefs::SetInt("SelectedCategory", 2);
     Probe("CatalogueProbes", "Catalogue", std::string(kCatalogue));
@@ -64,7 +64,7 @@ TEST_F(CatalogueTest, ItemsPageNamesTheTankThePointsAndTheNextUnlock)
 
 TEST_F(CatalogueTest, HomeArrivalAnnouncesNewUnlocksAndShowsTheProgressCard)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("CatalogueProbes", "Catalogue",
           std::string("1 1 10 Shell;2 4 50 Plant;3 7 20 Rock;4 6 150 Snail;5 1 0 Free"));
     Probe("CatalogueProbes", "Bar");
@@ -79,7 +79,7 @@ TEST_F(CatalogueTest, HomeArrivalAnnouncesNewUnlocksAndShowsTheProgressCard)
 
 TEST_F(CatalogueTest, SecondNameReturnsAfterAnAnnouncementOfOneItem)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("CatalogueProbes", "Catalogue", std::string("1 1 10 Shell;2 4 50 Plant;3 7 200 Rock"));
     Probe("CatalogueProbes", "Bar");
     Frame();
@@ -113,7 +113,7 @@ TEST_F(CatalogueTest, BarButtonsFollowTheModesAndFlags)
         {"feeding with flags", 2, "feed", 1, 1, 0, "0 | 1111101"},
         {"theme", 1, "", 0, 1, 3, "0 | 0110100"},
     };
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     for (const Case& c : cases)
     {
         Probe("CatalogueProbes", "Catalogue", std::string("1 1 0 Shell"));

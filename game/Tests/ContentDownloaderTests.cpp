@@ -152,7 +152,7 @@ TEST_F(ContentDownloaderTest, AServedBundlesMainAssetIsPlacedInTheScene)
     MakeBundle();
     SetReachable(true);
     Probe("DownloadProbes", "Place", Address("/bundle"));
-    LogRecorder log;
+    TestLogRecorder log;
     DownloadFrames(7 * 30);
     EXPECT_EQ(server.GetRequestCount(), 1);
     EXPECT_EQ(Probe("DownloadProbes", "Named", "Downloaded Shell(Clone)"), "1");
@@ -165,11 +165,11 @@ TEST_F(ContentDownloaderTest, WithoutAnAddressNothingIsFetchedOrLogged)
 {
     SetReachable(true);
     Probe("DownloadProbes", "PlaceWithoutAddress");
-    LogRecorder log;
+    TestLogRecorder log;
     DownloadFrames(7 * 30);
     EXPECT_EQ(Probe("DownloadProbes", "State"), "1 1 0");
     EXPECT_EQ(server.GetRequestCount(), 0);
-    EXPECT_TRUE(log.Get().empty()) << testing::PrintToString(log.Get());
+    EXPECT_TRUE(log.GetMessages().empty()) << testing::PrintToString(log.GetMessages());
 }
 
 // A missing address, a bundle cut short and data that is no bundle each place nothing and
@@ -190,11 +190,11 @@ TEST_F(ContentDownloaderTest, AFailedDownloadEndsWithoutPlacingAnything)
     for (const auto& failing : cases)
     {
         Probe("DownloadProbes", "Place", Address(failing.path));
-        LogRecorder log;
+        TestLogRecorder log;
         DownloadFrames(7 * 30);
         EXPECT_EQ(Probe("DownloadProbes", "State"), "1 1 0") << failing.path;
         EXPECT_EQ(Probe("DownloadProbes", "Named", "Downloaded Shell(Clone)"), "0") << failing.path;
-        EXPECT_EQ(log.Get().size(), 1u) << failing.path << ": " << testing::PrintToString(log.Get());
+        EXPECT_EQ(log.GetMessages().size(), 1u) << failing.path << ": " << testing::PrintToString(log.GetMessages());
         EXPECT_EQ(log.CountContaining(failing.logged), 1u) << failing.path;
         Probe("DownloadProbes", "Remove");
     }
@@ -205,11 +205,11 @@ TEST_F(ContentDownloaderTest, ADamagedBundleIsRefusedWithOneLineAndTheTankPlaysO
     MakeBundle(true);
     SetReachable(true);
     Probe("DownloadProbes", "Place", Address("/bundle"));
-    LogRecorder log;
+    TestLogRecorder log;
     DownloadFrames(7 * 30);
     EXPECT_EQ(server.GetRequestCount(), 1);
-    EXPECT_EQ(log.Get().size(), 1u) << testing::PrintToString(log.Get());
-    EXPECT_EQ(log.CountContaining("refuses its child"), 1u) << testing::PrintToString(log.Get());
+    EXPECT_EQ(log.GetMessages().size(), 1u) << testing::PrintToString(log.GetMessages());
+    EXPECT_EQ(log.CountContaining("refuses its child"), 1u) << testing::PrintToString(log.GetMessages());
     // What agrees is placed: the shell, without the child its damaged list lost.
     EXPECT_EQ(Probe("DownloadProbes", "Named", "Downloaded Shell(Clone)"), "1");
     EXPECT_EQ(Probe("DownloadProbes", "Named", "Pearl"), "0");

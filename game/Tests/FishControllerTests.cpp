@@ -49,7 +49,7 @@ private:
 
 TEST_F(FishControllerTest, ClipsAreSetUpAtStartAndTheCruiseChoosesTheSwimCycle)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("FishProbes", "Tank", 1.0f);
     Probe("FishProbes", "Fish", std::string("0 20 30"));
     FishFrames(1);
@@ -73,7 +73,7 @@ TEST_F(FishControllerTest, ClipsAreSetUpAtStartAndTheCruiseChoosesTheSwimCycle)
 
 TEST_F(FishControllerTest, TankBoxHoldsTheFishAndACloseFishPushesItBeyond)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("FishProbes", "Tank", 1.0f);
     Probe("FishProbes", "Fish", std::string("60 50 0"));
     FishFrames(1);
@@ -89,7 +89,7 @@ TEST_F(FishControllerTest, TankBoxHoldsTheFishAndACloseFishPushesItBeyond)
 
 TEST_F(FishControllerTest, NeglectedTankSlowsTheFishAndKeepsThemLow)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     struct Case
     {
         float awayFactor;
@@ -119,7 +119,7 @@ TEST_F(FishControllerTest, NeglectedTankSlowsTheFishAndKeepsThemLow)
 
 TEST_F(FishControllerTest, FoodInReachIsSoughtInTheSameFrameAndEatenWithinReach)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     struct Case
     {
         const char* food; // position; kind
@@ -144,7 +144,7 @@ TEST_F(FishControllerTest, FoodInReachIsSoughtInTheSameFrameAndEatenWithinReach)
 
 TEST_F(FishControllerTest, HeldDragIsFollowedFromTheFrameItIsSeen)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("FishProbes", "Tank", 1.0f);
     Probe("FishProbes", "Fish", std::string("0 20 30"));
     FishFrames(1);

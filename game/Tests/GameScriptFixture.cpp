@@ -43,7 +43,7 @@ void GameScriptFixture::SetUp()
     ScriptSceneFixture::SetUp();
     {
         // A second load in the same run is reported; the test scene wants it all the same.
-        ScopedLogCapture quiet;
+        TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
         manager->SetAssemblyNames({"VorixEngine.dll", "NeverLoaded.dll", "VorixBridgeProbes.dll", kGameAssembly,
                                    kScriptLanguageAssembly, kProbeAssembly});
         ASSERT_EQ(manager->LoadAssemblies(manager->GetAvailableAssemblyMask()), 0);

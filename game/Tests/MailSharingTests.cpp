@@ -84,7 +84,7 @@ TEST_F(MailSharingTest, MailButtonIsHiddenWithItsChildrenWithoutMail)
 
 TEST_F(MailSharingTest, ComposerOpensAfterTheFailedUploadWithThePicturesName)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     AddTemplate("mail", "<a href=\"http://pictures/{0}.png\">my tank</a>");
     Share("mail", 1);
     // The home page is shown at once while the run goes on.
@@ -102,7 +102,7 @@ TEST_F(MailSharingTest, ComposerOpensAfterTheFailedUploadWithThePicturesName)
 
 TEST_F(MailSharingTest, TwoPressesMakeTwoRunsAndATemplateWithoutPlaceholderStillComposes)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     AddTemplate("plain", "Look at my tank");
     Share("plain", 2);
     ASSERT_TRUE(FramesUntilComposed(2));

@@ -237,7 +237,7 @@ TEST_F(MainMenuTest, ReturnPromptDependsOnTheAbsence)
         {2, 120, "", '1'},
         {1, 2881, "", '0'},
     };
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     for (const Case& c : cases)
     {
         PlayerPrefs::DeleteAll();

@@ -62,7 +62,7 @@ TEST_F(MenuTest, UncleanLaunchesAreCountedAndAlertFromTheThird)
     for (int launch = 1; launch <= 4; ++launch)
     {
         PlayerPrefs::SetInt("CleanExit", 0);
-        ScopedLogCapture quiet;
+        TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
         Probe("MenuProbes", "Launch", std::string("Feed the fish"));
         Frame();
         EXPECT_EQ(Probe("MenuProbes", "Launched"), "Feed the fish " + std::to_string(launch) + " 1") << launch;
@@ -71,7 +71,7 @@ TEST_F(MenuTest, UncleanLaunchesAreCountedAndAlertFromTheThird)
     }
     // A launch after a clean exit changes nothing.
     PlayerPrefs::SetInt("CleanExit", 1);
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("MenuProbes", "Launch", std::string("A tip long enough to be wrapped onto a second line of text"));
     Frame();
     EXPECT_EQ(Probe("MenuProbes", "Launched"), "A tip long enough to be wrapped onto a|second line of text 4 1");
@@ -115,7 +115,7 @@ TEST_F(MenuTest, CarouselSnapsToTheNearestEntryWithinTheList)
 TEST_F(MenuTest, ListFilledBeforeItsStartComesToRestWhereTheSceneLeftIt)
 {
     // Emptied at once, the content starts 20 below its place, held, then eases back to 3.
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("MenuProbes", "FilledBeforeStart");
     EXPECT_EQ(Probe("MenuProbes", "ListContentY"), "-17");
     for (int frame = 0; frame < 60; ++frame)

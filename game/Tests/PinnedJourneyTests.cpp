@@ -8,12 +8,13 @@
 // a run of build/Fennoway with the options below gives them too).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "Runtime/Utilities/SHA256.h"
+#include "Runtime/Utilities/Tests/HexText.h"
 #include "game/Tests/GameJourneySupport.h"
 
 namespace
@@ -29,14 +30,8 @@ constexpr const char* kTimeZone = "UTC";
 
 std::string HexDigest(const std::string& bytes)
 {
-    std::string text;
-    char pair[3];
-    for (const uint8_t byte : ComputeSHA256(bytes))
-    {
-        std::snprintf(pair, sizeof(pair), "%02x", byte);
-        text += pair;
-    }
-    return text;
+    const std::array<uint8_t, 32> digest = ComputeSHA256(bytes);
+    return HexText(digest.data(), digest.size());
 }
 
 // A stir across the water, a pinch, Feed and a tap that drops food, then the theme page: the

@@ -40,9 +40,9 @@ TEST_F(ProgressStoreTest, WakingSetsTheEarlyProgressFlagOnceTwoPointsAreReached)
     // "instance flag activePickables tintIsWhite"
     EXPECT_EQ(Probe("ProgressProbes", "WakeStore"), "1 - 0 1");
     Probe("ProgressProbes", "Properties");
-    ScopedLogCapture logged;
+    TestLogRecorder logged(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(Probe("ProgressProbes", "WakeStore"), "1 1 0 1");
-    EXPECT_TRUE(logged.Contains(kDuplicateLine));
+    EXPECT_TRUE(logged.HasMessage(kDuplicateLine));
 }
 
 TEST_F(ProgressStoreTest, AnArmedReviewIsAskedForTenSecondsAfterStart)
@@ -55,10 +55,10 @@ TEST_F(ProgressStoreTest, AnArmedReviewIsAskedForTenSecondsAfterStart)
     Probe("ProgressProbes", "WakeStore");
     Frame();
     EXPECT_EQ(Probe("ProgressProbes", "ReviewPending"), "1");
-    ScopedLogCapture logged;
+    TestLogRecorder logged(TestLogRecorder::kMainThreadOnly);
     Frames(9 * 30);
-    EXPECT_FALSE(logged.Contains("Asking the player for a review"));
+    EXPECT_FALSE(logged.HasMessage("Asking the player for a review"));
     Frames(2 * 30);
-    EXPECT_TRUE(logged.Contains("Asking the player for a review"));
+    EXPECT_TRUE(logged.HasMessage("Asking the player for a review"));
     EXPECT_EQ(Probe("ProgressProbes", "ReviewPending"), "0");
 }

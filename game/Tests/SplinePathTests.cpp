@@ -14,7 +14,7 @@ using SplinePathTest = GameScriptFixture;
 
 TEST_F(SplinePathTest, TwoPointsOneUnitApartAndPointsAlongTheCurve)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("SplineProbes", "Path", std::string("0 0 0; 0 0 1"));
     EXPECT_EQ(Probe("SplineProbes", "Shape"), "1 (0, 0, 1.5) (0, 0, 0.75)");
     // Between the ends, ahead of the chord's middle: the start tangent is twice the end's.
@@ -31,7 +31,7 @@ TEST_F(SplinePathTest, TwoPointsOneUnitApartAndPointsAlongTheCurve)
 
 TEST_F(SplinePathTest, PointsAlongALongerPathPassThroughItsChildren)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     // Three children on an L: 3 along +z, then 4 along +x.
     Probe("SplineProbes", "Path", std::string("0 0 0; 0 0 3; 4 0 3"));
     // The corner's tangent bisects the turn; the end tangents come from it.
@@ -45,7 +45,7 @@ TEST_F(SplinePathTest, PointsAlongALongerPathPassThroughItsChildren)
 
 TEST_F(SplinePathTest, RibbonHasOneQuadPerStepWithPeriodicUvs)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("SplineProbes", "Path", std::string("0 0 0; 0 0 2; 0 0 4"));
     struct Case
     {
@@ -69,7 +69,7 @@ TEST_F(SplinePathTest, RibbonHasOneQuadPerStepWithPeriodicUvs)
 
 TEST_F(SplinePathTest, RibbonTurnsItsProfileToTheHeading)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     struct Case
     {
         const char* path;

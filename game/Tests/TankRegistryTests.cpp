@@ -93,10 +93,10 @@ TEST_F(TankRegistryTest, OnlyTheNearestItemIsTestedAgainstItsReach)
 
 TEST_F(TankRegistryTest, MembersArePickedRemovedWithoutDestroyingAndStayListedWhenDestroyed)
 {
-    ScopedLogCapture logged;
+    TestLogRecorder logged(TestLogRecorder::kMainThreadOnly);
     // "emptyPick picksListed countAfterRemove removedAlive remaining countAfterDestroy remainingAlive"
     EXPECT_EQ(Probe("RegistryProbes", "Members"), "null 1 1 1 b 1 0");
-    EXPECT_TRUE(logged.Contains("The tank has no members to pick from"));
+    EXPECT_TRUE(logged.HasMessage("The tank has no members to pick from"));
 }
 
 TEST_F(TankRegistryTest, RemovingAnItemDestroysItOnlyWhenListed)

@@ -51,7 +51,7 @@ TEST_F(TapReactionTest, RewardEntriesLeaveTheirValuesForTheMenu)
     for (const Case& c : cases)
     {
         PlayerPrefs::DeleteAll();
-        ScopedLogCapture quiet;
+        TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(Probe("ReactionProbes", "Rewards", std::string(c.entries)), c.values) << c.entries;
     }
 }

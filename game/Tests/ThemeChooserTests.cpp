@@ -31,7 +31,7 @@ TEST_F(ThemeChooserTest, SnappedThemeShowsTheApplyButtonOrThePointsItNeeds)
     {
         PlayerPrefs::DeleteAll();
         PlayerPrefs::SetInt("Points", c.points);
-        ScopedLogCapture quiet;
+        TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
         Probe("ThemeProbes", "Page", 1);
         Frame();
         Probe("ThemeProbes", "Open");
@@ -45,7 +45,7 @@ TEST_F(ThemeChooserTest, DecisionWaitsForASnapAndIsMadeAgainAfterEveryDrag)
 {
     PlayerPrefs::SetInt("Points", 6000);
     PlayerPrefs::SetInt("ThemeIndex", 2);
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("ThemeProbes", "Page", 1);
     Frame();
     Probe("ThemeProbes", "Open");
@@ -83,10 +83,10 @@ TEST_F(ThemeChooserTest, DecisionWaitsForASnapAndIsMadeAgainAfterEveryDrag)
 TEST_F(ThemeChooserTest, MissingLockedTextIsReportedAndTheNoteStillShows)
 {
     PlayerPrefs::SetInt("Points", 0);
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Probe("ThemeProbes", "Page", 0);
     Frame();
-    EXPECT_TRUE(log.Contains("The theme page's locked note has no text"));
+    EXPECT_TRUE(log.HasMessage("The theme page's locked note has no text"));
     Probe("ThemeProbes", "Open");
     Probe("ThemeProbes", "SnapTo", 2);
     Frame();

@@ -16,7 +16,7 @@ constexpr float kCentreY = CameraSceneFixture::kScreenHeight / 2.0f;
 
 TEST_F(TouchPickerTest, DragInArrangeModeFollowsTheFingerAlongXAtTheItemsHeight)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("PickerProbes", "Scene", 1);
     input->SetMousePosition(Vector2f(kCentreX, kCentreY));
     Probe("PickerProbes", "BeginDrag");
@@ -35,7 +35,7 @@ TEST_F(TouchPickerTest, DragInArrangeModeFollowsTheFingerAlongXAtTheItemsHeight)
 
 TEST_F(TouchPickerTest, OutsideArrangeModeNothingMovesButTheReleaseEndsTheDrag)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     Probe("PickerProbes", "Scene", 0);
     input->SetMousePosition(Vector2f(kCentreX, kCentreY));
     Probe("PickerProbes", "BeginDrag");
@@ -47,6 +47,6 @@ TEST_F(TouchPickerTest, OutsideArrangeModeNothingMovesButTheReleaseEndsTheDrag)
 
 TEST_F(TouchPickerTest, EnabledPickablesAreCounted)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(Probe("PickerProbes", "EnableAndDisable", 3), "2");
 }

@@ -15,7 +15,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaults.h"
-#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 
 namespace
 {
@@ -39,12 +39,6 @@ public:
 };
 
 ::testing::Environment* const kFolder = ::testing::AddGlobalTestEnvironment(new PreferencesFolder);
-
-std::vector<std::string>& Warnings()
-{
-    static std::vector<std::string> warnings;
-    return warnings;
-}
 
 class PlayerPrefsTest : public ::testing::Test
 {
@@ -204,32 +198,29 @@ TEST(UserDefaultsTest, AFolderThatTakesNoFileIsReportedOnceWithItsReason)
         std::ofstream(blocked) << "a file where the folder should be";
     };
     block();
-    Warnings().clear();
-    SetLogCallback([](const std::string& message, const std::string&, int32_t) { Warnings().push_back(message); },
-                   true);
+    TestLogRecorder log;
     UserDefaults defaults(path, 60.0);
     for (int i = 0; i < 5; ++i)
     {
         defaults.SetInteger("fish", i);
         EXPECT_FALSE(defaults.Synchronize());
     }
-    const std::vector<std::string> whileBlocked = Warnings();
+    const std::vector<std::string> whileBlocked = log.GetMessages();
     std::filesystem::remove(blocked);
     defaults.SetInteger("fish", 5);
     EXPECT_TRUE(defaults.Synchronize());
     EXPECT_TRUE(defaults.Synchronize());
-    const std::vector<std::string> afterWrite = Warnings();
+    const std::vector<std::string> afterWrite = log.GetMessages();
     block();
     defaults.SetInteger("fish", 6);
     EXPECT_FALSE(defaults.Synchronize());
-    SetLogCallback(nullptr, false);
 
     ASSERT_EQ(whileBlocked.size(), 1u);
     EXPECT_NE(whileBlocked[0].find(blocked), std::string::npos);
     EXPECT_NE(whileBlocked[0].find(std::strerror(ENOTDIR)), std::string::npos) << whileBlocked[0];
     ASSERT_EQ(afterWrite.size(), 2u);
     EXPECT_EQ(afterWrite[1], "The user defaults were written to " + path + " again");
-    EXPECT_EQ(Warnings().size(), 3u);
+    EXPECT_EQ(log.GetMessages().size(), 3u);
     std::filesystem::remove_all(blocked);
 }
 
@@ -253,16 +244,11 @@ TEST(UserDefaultsTest, DamagedLinesAreLeftOutWithAWarningAndTheRestIsKept)
     for (const Case& c : cases)
     {
         std::ofstream(path, std::ios::binary) << c.contents;
-        Warnings().clear();
-        SetLogCallback([](const std::string& message, const std::string&, int32_t type) {
-            if (type == kLogTypeWarning)
-                Warnings().push_back(message);
-        }, true);
+        TestLogRecorder log;
         UserDefaults defaults(path);
-        SetLogCallback(nullptr, false);
         EXPECT_EQ(defaults.AllKeys(), c.kept) << c.contents;
-        ASSERT_EQ(Warnings().size(), 1u) << c.contents;
-        EXPECT_NE(Warnings()[0].find(path), std::string::npos);
+        ASSERT_EQ(log.Warnings().size(), 1u) << c.contents;
+        EXPECT_NE(log.Warnings()[0].find(path), std::string::npos);
 
         // The next synchronisation writes the good entries back, and only them.
         ASSERT_TRUE(defaults.Synchronize());

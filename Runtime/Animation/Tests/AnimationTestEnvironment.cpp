@@ -20,17 +20,5 @@ void RegisterAnimationTestClasses()
     RegisterClassCallbacksOf<TestRenderer>();
 }
 
-class AnimationTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        StartEngineForTests(&RegisterAnimationTestClasses);
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kAnimationTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AnimationTestEnvironment);
+::testing::Environment* const kAnimationTestEnvironment = AddEngineTestEnvironment(&RegisterAnimationTestClasses);
 } // namespace

@@ -11,23 +11,13 @@
 
 namespace
 {
+// The kit's output is chosen before the audio classes exist.
 void RegisterClassesForAudioTests()
 {
+    AudioKit::SetDefaultOutput(AudioKit::kOutputNoSoundManual);
     RegisterAllClasses();
     RegisterAudioClasses();
 }
 
-class AudioTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        AudioKit::SetDefaultOutput(AudioKit::kOutputNoSoundManual);
-        StartEngineForTests(&RegisterClassesForAudioTests);
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kAudioTestEnvironment = ::testing::AddGlobalTestEnvironment(new AudioTestEnvironment);
+::testing::Environment* const kAudioTestEnvironment = AddEngineTestEnvironment(&RegisterClassesForAudioTests);
 } // namespace

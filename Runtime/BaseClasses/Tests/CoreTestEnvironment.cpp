@@ -19,16 +19,5 @@ void RegisterCoreTestClasses()
     RegisterSceneTestClasses();
 }
 
-class CoreTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        StartEngineForTests(&RegisterCoreTestClasses);
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kCoreTestEnvironment = ::testing::AddGlobalTestEnvironment(new CoreTestEnvironment);
+::testing::Environment* const kCoreTestEnvironment = AddEngineTestEnvironment(&RegisterCoreTestClasses);
 } // namespace

@@ -184,9 +184,9 @@ TEST_P(LoadedObjectLinksTest, DamagedLinksAreRefusedWithALineAndTheRestIsConsist
         for (const auto& patch : damage.patches)
             ASSERT_TRUE(PatchInt32Run(bytes, patch.first, patch.second));
         WriteTestFile(DataPath(kSceneFile), bytes);
-        LogRecorder log;
+        TestLogRecorder log;
         const std::vector<Object*> loaded = Load();
-        EXPECT_GE(log.CountContaining(damage.refusal), 1u) << ::testing::PrintToString(log.Get());
+        EXPECT_GE(log.CountContaining(damage.refusal), 1u) << ::testing::PrintToString(log.GetMessages());
         ExpectConsistent(loaded);
         // The awakes and the destruction walk the tree: a loop would not end.
         DestroyLikeTheScene(loaded);
@@ -197,9 +197,9 @@ TEST_P(LoadedObjectLinksTest, DamagedLinksAreRefusedWithALineAndTheRestIsConsist
 TEST_P(LoadedObjectLinksTest, AnUndamagedSceneLoadsWithoutALine)
 {
     WriteTestFile(DataPath(kSceneFile), WriteScene());
-    LogRecorder log;
+    TestLogRecorder log;
     const std::vector<Object*> loaded = Load();
-    EXPECT_TRUE(log.Get().empty()) << ::testing::PrintToString(log.Get());
+    EXPECT_TRUE(log.GetMessages().empty()) << ::testing::PrintToString(log.GetMessages());
     ExpectConsistent(loaded);
     auto* a = dynamic_cast<GameObject*>(loaded[0]);
     ASSERT_NE(a, nullptr);

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeInstanceIDCounter.h"
 #include "Runtime/BaseClasses/Tests/TestObjectClasses.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/BaseAllocator.h"
 
 #include <gtest/gtest.h>
@@ -251,11 +252,13 @@ TEST(Object, ThreadSafeLookupOffTheMainThreadReadsWithoutIntegrating)
     FakePersistentManager files;
     Object* live = ProduceTestObject<TestMiddleObject>();
     files.loadResult = live;
-    // No main thread is recorded in tests, so every thread takes the locked path.
+    // With no main thread recorded, every thread takes the locked path.
+    Thread::ClearMainThreadID();
     EXPECT_EQ(InstanceIDToObjectThreadSafe(live->GetInstanceID()), live);
     EXPECT_TRUE(files.calls.empty());
     EXPECT_EQ(InstanceIDToObjectThreadSafe(60), live);
     EXPECT_EQ(files.calls, std::vector<std::string>{"threaded load 60"});
+    Thread::SetMainThreadID(Thread::GetCurrentThreadID());
     DestroyObjectNow(live);
 }
 

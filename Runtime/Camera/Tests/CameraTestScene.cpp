@@ -2,7 +2,6 @@
 // quad renderer, the camera-message listener and the shared event log.
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -14,8 +13,7 @@
 #include "Runtime/Camera/Tests/TestManagers.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
@@ -23,10 +21,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <memory>
 
@@ -46,35 +42,10 @@ void RegisterCameraTestClasses()
     RegisterClassCallbacksOf<CameraEventListener>(&CameraEventListener::InitializeClass);
 }
 
-std::unique_ptr<HostSurface>& Surface()
-{
-    static std::unique_ptr<HostSurface> surface;
-    return surface;
-}
-
-// One surface and device for the run, as the player has: the shared error and default shaders
-// keep the device's state objects.
-class CameraTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        StartEngineForTests(&RegisterCameraTestClasses);
-    }
-
-    void TearDown() override
-    {
-        StopEngineForTests();
-        if (Surface() == nullptr)
-            return;
-        DestroyErrorShader();
-        SetGfxDevice(nullptr);
-        Surface().reset();
-    }
-};
-
-::testing::Environment* const kCameraEnvironment = ::testing::AddGlobalTestEnvironment(new CameraTestEnvironment);
+// One device for the run, as the player has: the shared error and default shaders keep its state
+// objects.
+::testing::Environment* const kCameraEnvironment =
+    AddEngineTestEnvironment(&RegisterCameraTestClasses, nullptr, &CloseTestDevice);
 
 void RecordCameraMessage(Object* receiver, int32_t messageID, MessageData* /*data*/)
 {
@@ -135,14 +106,7 @@ std::string SolidShaderText(const char* name, const char* color, const char* que
 
 void CameraTestScene::SetUp()
 {
-    if (Surface() == nullptr)
-    {
-        Surface() = HeadlessSurface::Create(kSize, kSize, LogHostMessage);
-        ASSERT_NE(Surface(), nullptr);
-        InitGLESCaps(GetGraphicsCaps());
-        SetGfxDevice(std::make_unique<GfxDevice>(*Surface()));
-        CreateBuiltinTextures();
-    }
+    ASSERT_NE(OpenTestDeviceWithBuiltinTextures(kSize), nullptr);
     CameraTestLog().clear();
     RenderBufferManager::Create();
     manager = ProduceManager<RenderManager>(ClassID::RenderManager, ManagerContext::kRenderManager);

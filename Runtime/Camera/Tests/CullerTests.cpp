@@ -122,10 +122,10 @@ TEST_F(CullerTest, RecursiveCullOfTheSameCameraIsRefused)
         // Another camera may cull from inside.
         Cull(other);
     };
-    RenderLogCapture log;
+    TestLogRecorder log;
     BeginFrame();
     Cull(camera);
-    EXPECT_EQ(log.Count("Recursive culling with the same camera is not possible"), 1);
+    EXPECT_EQ(log.CountContaining("Recursive culling with the same camera is not possible"), 1u);
     EXPECT_EQ(rendersInRecursiveCall, 0);
     EXPECT_EQ(camera.visible.size(), 1u);
     EXPECT_EQ(other.visible.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(CullerTest, FlushMakesEveryRendererInvisibleOnce)
     TestCamera camera;
     BeginFrame();
     Cull(camera);
-    RenderLogCapture log;
+    TestLogRecorder log;
     Culler::Flush();
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_TRUE(camera.visible.empty());
@@ -156,11 +156,11 @@ TEST_F(CullerTest, FlushingWhileRenderingIsReported)
     TestCamera camera;
     BeginFrame();
     Cull(camera);
-    RenderLogCapture log;
+    TestLogRecorder log;
     SetCullerRenderingActive(true);
     camera.culler.FlushCamera();
     SetCullerRenderingActive(false);
-    EXPECT_EQ(log.Count("Flushing Culler but we havent completed rendering"), 1);
+    EXPECT_EQ(log.CountContaining("Flushing Culler but we havent completed rendering"), 1u);
     EXPECT_TRUE(camera.visible.empty());
 }
 

@@ -2,14 +2,13 @@
 // the object helpers.
 #include "Runtime/Camera/Tests/FlareTestScene.h"
 
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Camera/FlareClassRegistration.h"
+#include "Runtime/Camera/HaloLayer.h"
 #include "Runtime/Camera/LightClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
-#include "Runtime/Camera/HaloLayer.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLayers/RenderLayer.h"
 #include "Runtime/Camera/Renderer.h"
@@ -20,8 +19,7 @@
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
@@ -30,9 +28,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <memory>
 
@@ -56,37 +52,8 @@ void RegisterFlareTestClasses()
     RegisterFlareClasses();
 }
 
-std::unique_ptr<HostSurface>& Surface()
-{
-    static std::unique_ptr<HostSurface> surface;
-    return surface;
-}
-
-class FlareTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        StartEngineForTests(&RegisterFlareTestClasses);
-        ManagerContext& context = GetManagerContext();
-        if (context.m_Managers[ManagerContext::kTimeManager] == nullptr)
-            context.m_Managers[ManagerContext::kTimeManager] = static_cast<GameManager*>(
-                Object::Produce(ClassID::TimeManager, 0, nullptr, kCreateObjectDefault));
-    }
-
-    void TearDown() override
-    {
-        StopEngineForTests();
-        if (Surface() == nullptr)
-            return;
-        DestroyErrorShader();
-        SetGfxDevice(nullptr);
-        Surface().reset();
-    }
-};
-
-::testing::Environment* const kFlareEnvironment = ::testing::AddGlobalTestEnvironment(new FlareTestEnvironment);
+::testing::Environment* const kFlareEnvironment =
+    AddEngineTestEnvironment(&RegisterFlareTestClasses, &EnsureTimeManagerForTests, &CloseTestDevice);
 
 } // namespace
 
@@ -102,14 +69,7 @@ const FlareManager::Entry* FindFlareEntry(int32_t handle)
 
 void FlareTestScene::SetUp()
 {
-    if (Surface() == nullptr)
-    {
-        Surface() = HeadlessSurface::Create(kSize, kSize, LogHostMessage);
-        ASSERT_NE(Surface(), nullptr);
-        InitGLESCaps(GetGraphicsCaps());
-        SetGfxDevice(std::make_unique<GfxDevice>(*Surface()));
-        CreateBuiltinTextures();
-    }
+    ASSERT_NE(OpenTestDeviceWithBuiltinTextures(kSize), nullptr);
     RenderBufferManager::Create();
     renderManager = ProduceManager<RenderManager>(ClassID::RenderManager, ManagerContext::kRenderManager);
     renderManager->SetWindowRect(Rectf(0.0f, 0.0f, float(kSize), float(kSize)));

@@ -187,7 +187,7 @@ TEST_F(ImageFiltersTest, MaterialBlitDrawsOnePassAllPassesOrRefusesAnUnknownPass
         ClearScreen();
         BlitWithMaterial(nullptr, nullptr, *material, c.pass);
         EXPECT_TRUE(PixelIs(ReadPixel(32, 32), GUIPixel{c.grey, c.grey, c.grey}));
-        EXPECT_EQ(LoggedErrorContaining("Invalid pass number for Graphics.Blit"), c.refused);
+        EXPECT_EQ(log.HasErrorContaining("Invalid pass number for Graphics.Blit"), c.refused);
     }
 }
 } // namespace

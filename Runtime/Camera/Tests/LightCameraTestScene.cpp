@@ -25,15 +25,7 @@ void RegisterLightCameraTestClasses()
     RegisterLightCameraClasses();
 }
 
-class LightCameraTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { StartEngineForTests(&RegisterLightCameraTestClasses); }
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kLightCameraEnvironment =
-    ::testing::AddGlobalTestEnvironment(new LightCameraTestEnvironment);
+::testing::Environment* const kLightCameraEnvironment = AddEngineTestEnvironment(&RegisterLightCameraTestClasses);
 } // namespace
 
 void LightCameraTestScene::SetUp()

@@ -15,14 +15,7 @@
 
 namespace
 {
-class LightTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { StartEngineForTests(&RegisterLightTestClasses); }
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kLightEnvironment = ::testing::AddGlobalTestEnvironment(new LightTestEnvironment);
+::testing::Environment* const kLightEnvironment = AddEngineTestEnvironment(&RegisterLightTestClasses);
 
 class LightTest : public LightTestScene
 {
@@ -97,7 +90,7 @@ TEST_F(LightTest, CookiesMustSuitTheLightType)
     errors.Clear();
     spot.SetCookie(wide);
     EXPECT_EQ(spot.GetCookie(), nullptr);
-    EXPECT_TRUE(errors.Contains("Spotlight cookies must be square (width and height must be equal)"));
+    EXPECT_TRUE(errors.HasErrorContaining("Spotlight cookies must be square (width and height must be equal)"));
     spot.SetCookie(cube);
     EXPECT_EQ(spot.GetCookie(), nullptr);
 
@@ -318,7 +311,7 @@ TEST_F(LightTest, GLRecordsFollowTheLightType)
     record.position = Vector4f(9, 9, 9, 9);
     light.ComputeGLLight(record);
     EXPECT_EQ(record.position, Vector4f(9, 9, 9, 9));
-    EXPECT_TRUE(errors.Contains("Unsupported light type"));
+    EXPECT_TRUE(errors.HasErrorContaining("Unsupported light type"));
 }
 
 TEST_F(LightTest, AttenuationFadesLinearlyToZeroNearTheRange)

@@ -36,7 +36,7 @@ TEST_F(MatrixStackTest, AcceptsFifteenPushesAndRefusesOverflowAndUnderflow)
     stack.Push(Translation(99.0f));
     EXPECT_EQ(stack.GetDepth(), 16);
     EXPECT_EQ(errors.Errors().size(), 2u);
-    EXPECT_TRUE(errors.Contains("Matrix stack full depth reached"));
+    EXPECT_TRUE(errors.HasErrorContaining("Matrix stack full depth reached"));
 
     // Each pop returns to the matrix pushed last; the refused pushes stored nothing.
     for (int i = 15; i >= 1; --i)
@@ -47,7 +47,7 @@ TEST_F(MatrixStackTest, AcceptsFifteenPushesAndRefusesOverflowAndUnderflow)
     errors.Clear();
     stack.Pop();
     EXPECT_EQ(stack.GetDepth(), 1);
-    EXPECT_TRUE(errors.Contains("Matrix stack empty"));
+    EXPECT_TRUE(errors.HasErrorContaining("Matrix stack empty"));
     EXPECT_EQ(stack.Top().GetPosition().x, 1.0f);
 }
 

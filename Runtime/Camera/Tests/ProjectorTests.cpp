@@ -1,7 +1,6 @@
 // Projectors: the queue they register at, what they draw on (their frustum, the camera's view,
 // ignored layers, materials that opt out) read back from the screen, their texture-space
 // matrices and their serialized fields.
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -19,8 +18,7 @@
 #include "Runtime/Camera/Tests/TestManagers.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -30,12 +28,10 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -94,38 +90,14 @@ void RegisterProjectorTestClasses()
     RegisterClassCallbacksOf<ProjectorTestQuad>();
 }
 
-std::unique_ptr<HostSurface>& Surface()
+// One engine start-up and device for the run.
+void OpenProjectorTestDevice()
 {
-    static std::unique_ptr<HostSurface> surface;
-    return surface;
+    ASSERT_NE(OpenTestDeviceWithBuiltinTextures(kScreenSize), nullptr);
 }
 
-// One engine start-up, surface and device for the run.
-class ProjectorTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        StartEngineForTests(&RegisterProjectorTestClasses);
-        Surface() = HeadlessSurface::Create(kScreenSize, kScreenSize, LogHostMessage);
-        ASSERT_NE(Surface(), nullptr);
-        InitGLESCaps(GetGraphicsCaps());
-        SetGfxDevice(std::make_unique<GfxDevice>(*Surface()));
-        CreateBuiltinTextures();
-    }
-
-    void TearDown() override
-    {
-        StopEngineForTests();
-        DestroyErrorShader();
-        SetGfxDevice(nullptr);
-        Surface().reset();
-    }
-};
-
 ::testing::Environment* const kProjectorEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ProjectorTestEnvironment);
+    AddEngineTestEnvironment(&RegisterProjectorTestClasses, &OpenProjectorTestDevice, &CloseTestDevice);
 
 std::string SolidShader(const char* name, const char* color, const char* tags)
 {

@@ -1,31 +1,16 @@
 // Render settings on a real graphics device: the ambient colour the device is given and the
 // lights its awake switches off.
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
+#include "Runtime/Misc/Tests/EngineTestStartup.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// The engine's class registry, which producing the settings needs.
-class EngineClassesEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RunStaticRegistrations();
-        RegisterAllClasses();
-        InitializeAllClasses();
-        GetManagerContext().InitializeClassIDs();
-        RunClassInitCallbacks();
-    }
-};
-
-::testing::Environment* const kEngineClassesEnvironment =
-    ::testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
+// The engine's classes, which producing the settings needs.
+::testing::Environment* const kEngineClassesEnvironment = AddEngineTestEnvironment(&RegisterAllClasses);
 
 // The fixture's device published as the process-wide device while a test runs.
 class RenderSettingsDeviceTest : public GfxDeviceTest

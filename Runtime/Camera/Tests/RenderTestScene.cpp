@@ -11,7 +11,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 
@@ -26,26 +25,7 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData* /*data*/)
         listener.onMessage(name);
 }
 
-std::vector<std::string>& CapturedErrors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-void CaptureLog(const std::string& message, const std::string& /*stackTrace*/, int32_t logType)
-{
-    if (logType == kLogTypeError)
-        CapturedErrors().push_back(message);
-}
-
-class RenderTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { StartEngineForTests(&RegisterRenderTestClasses); }
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kRenderEnvironment = ::testing::AddGlobalTestEnvironment(new RenderTestEnvironment);
+::testing::Environment* const kRenderEnvironment = AddEngineTestEnvironment(&RegisterRenderTestClasses);
 } // namespace
 
 void VisibilityListener::InitializeClass()
@@ -67,28 +47,6 @@ void RegisterRenderTestClasses()
     RegisterRenderClasses();
     RegisterClassCallbacksOf<TestRenderer>();
     RegisterClassCallbacksOf<VisibilityListener>(&VisibilityListener::InitializeClass);
-}
-
-RenderLogCapture::RenderLogCapture()
-{
-    CapturedErrors().clear();
-    SetLogCallback(&CaptureLog, true);
-}
-
-RenderLogCapture::~RenderLogCapture()
-{
-    SetLogCallback(nullptr, false);
-}
-
-const std::vector<std::string>& RenderLogCapture::Errors() const
-{
-    return CapturedErrors();
-}
-
-int RenderLogCapture::Count(const std::string& text) const
-{
-    return static_cast<int>(std::count_if(CapturedErrors().begin(), CapturedErrors().end(),
-                                          [&text](const std::string& e) { return e.find(text) != std::string::npos; }));
 }
 
 TestCamera::TestCamera()

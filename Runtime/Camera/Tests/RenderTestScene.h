@@ -1,10 +1,11 @@
 // Test support of the renderer base and the scene: a concrete test renderer with settable
-// local bounds, a listener component that records the visibility messages, a log capture,
+// local bounds, a listener component that records the visibility messages, the log recorder,
 // and a fixture with a fresh scene per test, a camera record and a frame clock.
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
@@ -61,18 +62,6 @@ public:
     uint32_t supported = 0;
     std::vector<std::string> received;
     std::function<void(const std::string&)> onMessage;
-};
-
-// Error lines logged while it lives.
-class RenderLogCapture
-{
-public:
-    RenderLogCapture();
-    ~RenderLogCapture();
-    RenderLogCapture(const RenderLogCapture&) = delete;
-    RenderLogCapture& operator=(const RenderLogCapture&) = delete;
-    const std::vector<std::string>& Errors() const;
-    int Count(const std::string& text) const;
 };
 
 // What a camera hands to its culler.

@@ -200,11 +200,11 @@ TEST_P(LightmapIndexTest, StoresOneByteWithNoneAs255)
 {
     TestRenderer& renderer = RendererOf(MakeRendererObject("a", Vector3f(0, 0, 0)));
     EXPECT_EQ(renderer.GetLightmapIndex(), -1);
-    RenderLogCapture log;
+    TestLogRecorder log;
     renderer.SetLightmapIndex(GetParam().set);
     EXPECT_EQ(renderer.GetLightmapIndex(), GetParam().readBack);
     EXPECT_EQ(renderer.IsLightmapped(), GetParam().lightmapped);
-    EXPECT_EQ(log.Count("Lightmap index must be less than 256"), GetParam().logsError ? 1 : 0);
+    EXPECT_EQ(log.CountContaining("Lightmap index must be less than 256"), GetParam().logsError ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

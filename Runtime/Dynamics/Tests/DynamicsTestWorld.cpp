@@ -43,22 +43,8 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData* data)
     listener.destructionRefusedInHandler = IsImmediateDestructionDisabled();
 }
 
-class DynamicsTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        StartEngineForTests(&RegisterDynamicsTestClasses);
-        ManagerContext& context = GetManagerContext();
-        if (context.m_Managers[ManagerContext::kTimeManager] == nullptr)
-            context.m_Managers[ManagerContext::kTimeManager] = static_cast<GameManager*>(
-                Object::Produce(ClassID::TimeManager, 0, nullptr, kCreateObjectDefault));
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kDynamicsEnvironment = ::testing::AddGlobalTestEnvironment(new DynamicsTestEnvironment);
+::testing::Environment* const kDynamicsEnvironment =
+    AddEngineTestEnvironment(&RegisterDynamicsTestClasses, &EnsureTimeManagerForTests);
 } // namespace
 
 void TestContactListener::InitializeClass()

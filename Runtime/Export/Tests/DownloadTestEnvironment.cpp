@@ -2,13 +2,11 @@
 // engine's classes, a persistent manager), with the data folder and the download cache in a
 // temporary folder of the run; this thread is the main thread.
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +16,24 @@
 
 namespace
 {
-class DownloadTestEnvironment : public ::testing::Environment
+class DownloadTestEnvironment : public EngineTestEnvironment
 {
 public:
+    DownloadTestEnvironment() : EngineTestEnvironment(&RegisterAllClasses) {}
+
     void SetUp() override
     {
         char pattern[] = "/tmp/vorix-downloads-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        RunStaticRegistrations();
-        ASSERT_TRUE(InitializeEngine(&RegisterAllClasses));
+        EngineTestEnvironment::SetUp();
         SetDataFolderPath(m_Folder);
         SetCacheRootFolder(m_Folder + "/Cache");
         m_Manager = std::make_unique<PathNamePersistentManager>(2);
     }
     void TearDown() override
     {
-        StopEngineForTests();
+        EngineTestEnvironment::TearDown();
         m_Manager.reset();
         DeleteFileOrDirectory(m_Folder);
     }

@@ -67,28 +67,28 @@ TEST_F(GUIDrawTest, ClipStackReportsUnbalancedUse)
     GUIClip clip;
     InputEvent event = MouseEvent(0, 0);
     clip.Push(event, 0, Rectf(0, 0, 1, 1), Vector2f(0, 0), Vector2f(0, 0), false);
-    EXPECT_TRUE(LoggedErrorContaining("GUIClip pushing empty stack not allowed."));
+    EXPECT_TRUE(log.HasErrorContaining("GUIClip pushing empty stack not allowed."));
 
     clip.Begin(event, 7);
     clip.Pop(event, 7);
-    EXPECT_TRUE(LoggedErrorContaining("Invalid GUIClip stack popping"));
+    EXPECT_TRUE(log.HasErrorContaining("Invalid GUIClip stack popping"));
     EXPECT_EQ(clip.GetDepth(), 1u);
 
     clip.Push(event, 7, Rectf(0, 0, 1, 1), Vector2f(0, 0), Vector2f(0, 0), false);
     clip.End(7);
-    EXPECT_TRUE(LoggedErrorContaining("You are pushing more GUIClips than you are popping. Make sure they are "
-                                      "balanced (type:7)"));
+    EXPECT_TRUE(log.HasErrorContaining("You are pushing more GUIClips than you are popping. Make sure they are "
+                                       "balanced (type:7)"));
     EXPECT_EQ(clip.GetDepth(), 1u);
     clip.End(7);
     clip.End(3);
-    EXPECT_TRUE(LoggedErrorContaining("You are popping more GUIClips than you are pushing. Make sure they are "
-                                      "balanced (type:3)"));
+    EXPECT_TRUE(log.HasErrorContaining("You are popping more GUIClips than you are pushing. Make sure they are "
+                                       "balanced (type:3)"));
 
-    const size_t before = LoggedErrors().size();
+    const size_t before = log.Errors().size();
     clip.Begin(event, 12);
     clip.Push(event, 12, Rectf(0, 0, 1, 1), Vector2f(0, 0), Vector2f(0, 0), false);
     clip.End(12);
-    EXPECT_EQ(LoggedErrors().size(), before);
+    EXPECT_EQ(log.Errors().size(), before);
     EXPECT_EQ(clip.GetDepth(), 1u);
     clip.EndThroughException();
     EXPECT_EQ(clip.GetDepth(), 0u);
@@ -110,7 +110,7 @@ TEST_F(GUIDrawTest, GUIMatrixMapsTheMouseAndRefusesSingularMatrices)
     Matrix4x4f flat;
     flat.SetScaleMatrix(Vector3f(1, 1, 0));
     clip.SetMatrix(event, 2, flat);
-    EXPECT_TRUE(LoggedErrorContaining("Ignoring invalid matrix assinged to GUI.matrix"));
+    EXPECT_TRUE(log.HasErrorContaining("Ignoring invalid matrix assinged to GUI.matrix"));
     EXPECT_TRUE(CompareApproximately(clip.GetMatrix(), scale));
 
     // A scroll wheel's delta is the wheel's, not the mouse's.

@@ -1,16 +1,12 @@
 // Set-up of the GUI drawing tests.
 #include "Runtime/GUI/Tests/GUIDrawTestFixture.h"
 
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/GUI/GUIDrawingState.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/gl.h>
 
@@ -18,12 +14,6 @@
 
 namespace
 {
-std::unique_ptr<HostSurface>& Surface()
-{
-    static std::unique_ptr<HostSurface> surface;
-    return surface;
-}
-
 // The surface and device outlive every test: the GUI's materials keep the device's state.
 class GUIDrawEnvironment : public ::testing::Environment
 {
@@ -31,28 +21,14 @@ public:
     void TearDown() override
     {
         StopEngineForTests();
-        if (Surface() == nullptr)
+        if (!HasTestDevice())
             return;
         TextMeshGenerator2::Flush();
-        DestroyErrorShader();
-        SetGfxDevice(nullptr);
-        Surface().reset();
+        CloseTestDevice();
     }
 };
 
 ::testing::Environment* const kGUIDrawEnvironment = ::testing::AddGlobalTestEnvironment(new GUIDrawEnvironment);
-
-std::vector<std::string>& Errors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-void CaptureLog(const std::string& message, const std::string&, int32_t logType)
-{
-    if (logType == kLogTypeError || logType == kLogTypeAssert)
-        Errors().push_back(message);
-}
 
 void FillBorderTexel(uint8_t* pixel, int x, int y, int width, int height)
 {
@@ -94,16 +70,7 @@ std::ostream& operator<<(std::ostream& out, const GUIPixel& pixel)
 
 void GUIDrawTest::SetUp()
 {
-    Errors().clear();
-    SetLogCallback(CaptureLog, true);
-    if (Surface() == nullptr)
-    {
-        Surface() = HeadlessSurface::Create(kSize, kSize, LogHostMessage);
-        ASSERT_NE(Surface(), nullptr);
-        InitGLESCaps(GetGraphicsCaps());
-        SetGfxDevice(std::make_unique<GfxDevice>(*Surface()));
-        CreateBuiltinTextures();
-    }
+    ASSERT_NE(OpenTestDeviceWithBuiltinTextures(kSize), nullptr);
     SetScreenSize(kSize, kSize);
     gfx = &GetGfxDevice();
     gfx->SetViewport(0, 0, kSize, kSize);
@@ -115,7 +82,6 @@ void GUIDrawTest::SetUp()
 void GUIDrawTest::TearDown()
 {
     SetDefaultGUIFont(nullptr);
-    SetLogCallback(nullptr, false);
     gfx = nullptr;
 }
 
@@ -162,19 +128,4 @@ Font* GUIDrawTest::TestFont()
         return made;
     }();
     return font;
-}
-
-bool GUIDrawTest::LoggedErrorContaining(const std::string& text) const
-{
-    for (const std::string& error : Errors())
-    {
-        if (error.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-const std::vector<std::string>& GUIDrawTest::LoggedErrors() const
-{
-    return Errors();
 }

@@ -3,6 +3,7 @@
 // that size, a small test font and helpers for textures, events and pixels.
 #pragma once
 
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -43,8 +44,6 @@ protected:
     // the space advancing 4, line spacing 12.
     Font* TestFont();
 
-    bool LoggedErrorContaining(const std::string& text) const;
-    const std::vector<std::string>& LoggedErrors() const;
-
     GfxDevice* gfx = nullptr;
+    TestLogRecorder log;
 };

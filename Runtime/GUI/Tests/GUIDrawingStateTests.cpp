@@ -109,6 +109,6 @@ TEST_F(GUIDrawTest, DrawingANullTextureIsReportedAndDrawsNothing)
     GetGUIClip().Begin(event, 7);
     DrawClippedTexture(Rectf(0, 0, 64, 64), nullptr, 0, 0, 0, 0, ColorRGBAf(1, 1, 1, 1));
     GetGUIClip().End(7);
-    EXPECT_TRUE(LoggedErrorContaining("DrawGUITexture: texture is null"));
+    EXPECT_TRUE(log.HasErrorContaining("DrawGUITexture: texture is null"));
     EXPECT_TRUE(PixelIs(ReadPixel(32, 32), {0, 0, 0}));
 }

@@ -42,24 +42,19 @@ void RegisterGUIElementTestClasses()
     RegisterClassCallbacksOf<GUIElementTestCamera>();
 }
 
-class GUIElementTestEnvironment : public ::testing::Environment
+// The GUI elements' temporary buffers measure a 64 x 64 camera.
+void CreateRenderBuffers()
 {
-public:
-    void SetUp() override
-    {
-        StartEngineForTests(&RegisterGUIElementTestClasses);
-        RenderBufferManager::Create();
-        GetRenderTextureHooks().cameraPixelSize = [](float& width, float& height) {
-            width = 64.0f;
-            height = 64.0f;
-            return true;
-        };
-    }
+    RenderBufferManager::Create();
+    GetRenderTextureHooks().cameraPixelSize = [](float& width, float& height) {
+        width = 64.0f;
+        height = 64.0f;
+        return true;
+    };
+}
 
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GUIElementTestEnvironment);
+::testing::Environment* const kEnvironment =
+    AddEngineTestEnvironment(&RegisterGUIElementTestClasses, &CreateRenderBuffers);
 } // namespace
 
 void InstallTestCameraHooks(GUIElementTestCamera* currentCamera)

@@ -57,12 +57,5 @@ void RegisterGUITestClasses()
     RegisterClassCallbacksOf<GUITestBehaviour>();
 }
 
-class GUITestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { StartEngineForTests(&RegisterGUITestClasses); }
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kGUITestEnvironment = ::testing::AddGlobalTestEnvironment(new GUITestEnvironment);
+::testing::Environment* const kGUITestEnvironment = AddEngineTestEnvironment(&RegisterGUITestClasses);
 } // namespace

@@ -191,7 +191,7 @@ TEST_F(GfxDeviceTest, ReadPixelsReportsARefusedRead)
     ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, empty);
     errors.Clear();
     EXPECT_FALSE(device->ReadPixels(0, 0, 1, 1, pixel));
-    EXPECT_TRUE(errors.Contains("ReadPixels failed (OpenGLES error 0x0506)")) << errors.Errors().size();
+    EXPECT_TRUE(errors.HasErrorContaining("ReadPixels failed (OpenGLES error 0x0506)")) << errors.Errors().size();
     ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, surface->GetRenderFramebuffer());
     ext.glDeleteFramebuffersOES(1, &empty);
     EXPECT_TRUE(device->ReadPixels(0, 0, 1, 1, pixel));

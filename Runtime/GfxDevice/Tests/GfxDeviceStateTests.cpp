@@ -398,7 +398,8 @@ TEST_F(StateTest, MaterialCacheForgetsWhatColourMaterialOverwrites)
     {
         errors.Clear();
         device->SetLighting(true, false, c.mode);
-        EXPECT_EQ(errors.Contains("Unsupported color material mode (only AmbientAndDiffuse is supported by OpenGLES)!"),
+        EXPECT_EQ(errors.HasErrorContaining(
+                      "Unsupported color material mode (only AmbientAndDiffuse is supported by OpenGLES)!"),
                   c.mode == kColorMatEmission);
         device->SetMaterial(ambient, diffuse, specular, emissive, 0.5f);
         ScopedGLRecording recording;
@@ -533,7 +534,7 @@ TEST_F(StateTest, TextureParamsFollowFilterWrapAndMipmaps)
         EXPECT_EQ(values[2], c.wrapGL);
         EXPECT_EQ(values[3], c.wrapGL);
     }
-    EXPECT_TRUE(errors.Contains("Wrap mode not supported by OpenGLES!"));
+    EXPECT_TRUE(errors.HasErrorContaining("Wrap mode not supported by OpenGLES!"));
     GLfloat anisotropy = 0.0f;
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
     EXPECT_EQ(anisotropy, 4.0f);

@@ -3,24 +3,8 @@
 
 #include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdlib>
-
-namespace
-{
-std::vector<std::string>& CapturedErrors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-void CaptureLog(const std::string& message, const std::string&, int32_t logType)
-{
-    if (logType == kLogTypeError || logType == kLogTypeAssert)
-        CapturedErrors().push_back(message);
-}
-} // namespace
 
 std::ostream& operator<<(std::ostream& out, const Pixel& pixel)
 {
@@ -41,37 +25,6 @@ Pixel ReadPixelGL(int x, int y)
     unsigned char bytes[4] = {};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
     return Pixel{bytes[0], bytes[1], bytes[2], bytes[3]};
-}
-
-ErrorCapture::ErrorCapture()
-{
-    CapturedErrors().clear();
-    SetLogCallback(CaptureLog, true);
-}
-
-ErrorCapture::~ErrorCapture()
-{
-    SetLogCallback(nullptr, false);
-}
-
-const std::vector<std::string>& ErrorCapture::Errors() const
-{
-    return CapturedErrors();
-}
-
-void ErrorCapture::Clear()
-{
-    CapturedErrors().clear();
-}
-
-bool ErrorCapture::Contains(const std::string& text) const
-{
-    for (const std::string& error : CapturedErrors())
-    {
-        if (error.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
 }
 
 void GfxDeviceTest::SetUp()

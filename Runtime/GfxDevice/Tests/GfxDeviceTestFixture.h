@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Host/HostSurface.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -32,17 +33,6 @@ std::ostream& operator<<(std::ostream& out, const Pixel& pixel);
 // Reads one pixel of the current framebuffer straight from GL.
 Pixel ReadPixelGL(int x, int y);
 
-// Logged errors since the last Clear.
-class ErrorCapture
-{
-public:
-    ErrorCapture();
-    ~ErrorCapture();
-    const std::vector<std::string>& Errors() const;
-    void Clear();
-    bool Contains(const std::string& text) const;
-};
-
 class GfxDeviceTest : public ::testing::Test
 {
 protected:
@@ -60,5 +50,5 @@ protected:
     std::unique_ptr<HostSurface> surface;
     std::unique_ptr<GfxDevice> device;
     GraphicsCaps savedCaps;
-    ErrorCapture errors;
+    TestLogRecorder errors;
 };

@@ -220,7 +220,7 @@ TEST_F(RenderTextureTest, CopiesFromTheScreen)
                                                                     24, 24, false, false, false, 1, bytes);
     surfaces.push_back(depthOnly);
     gfx->CopyScreenToRenderTexture(depthOnly, 0, 0, 24, 24);
-    EXPECT_TRUE(errors.Contains("Unsupported render texture format :1"));
+    EXPECT_TRUE(errors.HasErrorContaining("Unsupported render texture format :1"));
     gfx->CopyScreenToRenderTexture(nullptr, 0, 0, 24, 24);
 }
 
@@ -248,7 +248,8 @@ TEST_F(RenderTextureTest, DestroyingTheActiveTargetGoesBackToTheScreen)
     ASSERT_TRUE(gfx->SetActiveRenderTexture(color, depth, 0));
     errors.Clear();
     gfx->DestroyRenderTexture(surfaces[0], 32 * 32 * 4);
-    EXPECT_TRUE(errors.Contains("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_TRUE(errors.HasErrorContaining(
+        "RenderTexture warning: Destroying active render texture. Switching to main context."));
     EXPECT_EQ(surfaces[0], nullptr);
     EXPECT_EQ(gfx->GetActiveRenderTexture(), nullptr);
     EXPECT_EQ(gfx->GetActiveRenderDepthSurface(), nullptr);

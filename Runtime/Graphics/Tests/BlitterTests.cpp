@@ -1,10 +1,9 @@
 // The blitter: every format pair, scale modes, clears, flips, float refusals and the layout records.
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Graphics/Blitter/Blitter.h"
 #include "Runtime/Graphics/Blitter/LuminanceTable.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageOperations.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +15,10 @@
 
 namespace
 {
-std::vector<std::string>& LoggedMessages()
-{
-    static std::vector<std::string> messages;
-    return messages;
-}
-
-void RecordMessage(const std::string& message, const std::string&, int32_t)
-{
-    LoggedMessages().push_back(message);
-}
-
 class BlitterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        LoggedMessages().clear();
-        SetLogCallback(RecordMessage, true);
-    }
-    void TearDown() override { SetLogCallback(nullptr, false); }
+    TestLogRecorder log;
 };
 
 // Channel widths of the convertible texture formats (0 = no such channel).
@@ -212,7 +195,7 @@ TEST_F(BlitterTest, EveryFormatPairConvertsThereAndBack)
             }
         }
     }
-    EXPECT_TRUE(LoggedMessages().empty());
+    EXPECT_TRUE(log.GetMessages().empty());
 }
 
 TEST_F(BlitterTest, KnownConversions)
@@ -341,7 +324,7 @@ TEST_F(BlitterTest, FloatLayoutsAreOnlyCopied)
     std::vector<uint8_t> copy(source.size(), 0);
     Blitter::Blit(Surface(2, 2, floats, copy), Surface(2, 2, floats, source), 2);
     EXPECT_EQ(copy, source);
-    EXPECT_TRUE(LoggedMessages().empty());
+    EXPECT_TRUE(log.GetMessages().empty());
 
     std::vector<uint8_t> smaller(16, 0);
     Blitter::Blit(Surface(1, 1, floats, smaller), Surface(2, 2, floats, source), 2);
@@ -350,11 +333,12 @@ TEST_F(BlitterTest, FloatLayoutsAreOnlyCopied)
     Blitter::Blit(Surface(2, 2, GetPixelFormatForTextureFormat(kTexFormatRGBA32), rgba), Surface(2, 2, floats, source),
                   0);
     EXPECT_EQ(rgba, std::vector<uint8_t>(16, 0));
-    EXPECT_EQ(LoggedMessages(), (std::vector<std::string>{"Float blitting is not supported in the standalone player",
-                                                          "Float blitting is not supported in the standalone player"}));
+    EXPECT_EQ(log.GetMessages(),
+              (std::vector<std::string>{"Float blitting is not supported in the standalone player",
+                                        "Float blitting is not supported in the standalone player"}));
     Blitter::Clear(Surface(2, 2, floats, copy), 0xFFFFFFFFu, 3);
     EXPECT_EQ(copy, source);
-    EXPECT_EQ(LoggedMessages().back(), "Clearing float images not supported in player");
+    EXPECT_EQ(log.GetMessages().back(), "Clearing float images not supported in player");
 }
 
 TEST_F(BlitterTest, UnknownFormatsCopyNothingAndConvertNothing)
@@ -367,11 +351,11 @@ TEST_F(BlitterTest, UnknownFormatsCopyNothingAndConvertNothing)
     std::vector<uint8_t> destination(4, 0);
     Blitter::Blit(BlitterSurface(2, 1, 4, none, destination.data()), BlitterSurface(2, 1, 4, none, source.data()), 0);
     EXPECT_EQ(destination, std::vector<uint8_t>(4, 0));
-    EXPECT_TRUE(LoggedMessages().empty());
+    EXPECT_TRUE(log.GetMessages().empty());
     Blitter::Blit(Surface(1, 1, GetPixelFormatForTextureFormat(kTexFormatRGBA32), destination),
                   BlitterSurface(2, 1, 4, none, source.data()), 0);
     EXPECT_EQ(destination, std::vector<uint8_t>(4, 0));
-    EXPECT_EQ(LoggedMessages().size(), 1u);
+    EXPECT_EQ(log.GetMessages().size(), 1u);
 }
 
 TEST_F(BlitterTest, EmptySurfacesDoNothing)
@@ -383,7 +367,7 @@ TEST_F(BlitterTest, EmptySurfacesDoNothing)
     Blitter::Clear(Surface(2, 0, format, pixels), 0, 3);
     Blitter::FlipVertical(Surface(0, 2, format, pixels));
     EXPECT_EQ(pixels, std::vector<uint8_t>(16, 7));
-    EXPECT_TRUE(LoggedMessages().empty());
+    EXPECT_TRUE(log.GetMessages().empty());
 }
 
 TEST_F(BlitterTest, ClearWritesTheSelectedChannels)

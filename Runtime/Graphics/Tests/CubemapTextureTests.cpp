@@ -56,7 +56,7 @@ TEST_F(CubemapTextureTest, SizesAreChecked)
         EXPECT_EQ(made, c.error == nullptr);
         if (c.error != nullptr)
         {
-            EXPECT_TRUE(errors.Contains(c.error));
+            EXPECT_TRUE(errors.HasErrorContaining(c.error));
             EXPECT_FALSE(texture->HasPixels()) << "a refused size leaves the texture unchanged";
             continue;
         }
@@ -133,7 +133,7 @@ TEST_F(CubemapTextureTest, StoredFormIsTexture2DsAndRoundTrips)
     EXPECT_FALSE(loadedCube->IsUploaded());
     EXPECT_TRUE(errors.Errors().empty());
     loadedVolume->PostLoadAwake(kAwakeLoadedFromDisk);
-    EXPECT_TRUE(errors.Contains("3D textures are not supported by OpenGLES!"));
+    EXPECT_TRUE(errors.HasErrorContaining("3D textures are not supported by OpenGLES!"));
     EXPECT_TRUE(loadedVolume->IsUploaded());
 }
 

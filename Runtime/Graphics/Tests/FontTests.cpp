@@ -172,7 +172,7 @@ TEST_F(FontTest, PixelScaleIsTheReciprocalOfTheGridCellWidth)
 {
     Font* grid = NewFont();
     EXPECT_FLOAT_EQ(grid->GetPixelScale(), 1.0f);
-    EXPECT_TRUE(errors.Contains("Unable to find texture for font"));
+    EXPECT_TRUE(errors.HasErrorContaining("Unable to find texture for font"));
     Texture2D* texture = NewTexture(256, 128, kTexFormatAlpha8, false);
     grid->SetTexture(PPtr<Texture>(texture));
     EXPECT_FLOAT_EQ(grid->GetPixelScale(), 1.0f / 16.0f);
@@ -255,7 +255,7 @@ TEST_F(FontTest, DynamicFontsLoadWithoutGlyphsAndReportTheyCannotRender)
     errors.Clear();
     loaded->SetFontNames({"Verdana"});
     EXPECT_EQ(loaded->GetFontNames(), (std::vector<std::string>{"Verdana"}));
-    EXPECT_TRUE(errors.Contains("Dynamic Font Rendering is not supported on this platform!"));
+    EXPECT_TRUE(errors.HasErrorContaining("Dynamic Font Rendering is not supported on this platform!"));
     RectFont()->SetFontNames({"Verdana"});
-    EXPECT_TRUE(errors.Contains("Font.names can only be set for dynamic fonts."));
+    EXPECT_TRUE(errors.HasErrorContaining("Font.names can only be set for dynamic fonts."));
 }

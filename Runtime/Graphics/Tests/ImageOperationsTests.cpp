@@ -1,7 +1,7 @@
 // Image references and owning images, clipping, padding, flipping, clearing, mip maps and block copies.
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageOperations.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +11,10 @@
 
 namespace
 {
-int g_LoggedErrors = 0;
-
-void CountMessage(const std::string&, const std::string&, int32_t type)
-{
-    if (type == kLogTypeError)
-        ++g_LoggedErrors;
-}
-
 class ImageOperationsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_LoggedErrors = 0;
-        SetLogCallback(CountMessage, true);
-    }
-    void TearDown() override { SetLogCallback(nullptr, false); }
+    TestLogRecorder log;
 };
 
 std::vector<uint8_t> Bytes(const ImageReference& image)
@@ -71,7 +58,7 @@ TEST_F(ImageOperationsTest, ImageAllocationIsChecked)
     EXPECT_EQ(image.GetRowBytes(), 9);
     EXPECT_EQ(Image(3, 2, kTexFormatDXT1).GetImageData(), nullptr);
     EXPECT_EQ(Image(0, 2, kTexFormatRGB24).GetImageData(), nullptr);
-    EXPECT_EQ(g_LoggedErrors, 0);
+    EXPECT_TRUE(log.Errors().empty());
     // Sizes whose byte count does not fit are refused before allocating.
     for (const auto& [width, height] :
          {std::pair{100000, 100000}, std::pair{0x7FFFFFFF, 0x7FFFFFFF}, std::pair{46341, 46341}})
@@ -79,7 +66,7 @@ TEST_F(ImageOperationsTest, ImageAllocationIsChecked)
         const Image huge(width, height, kTexFormatARGBFloat);
         EXPECT_EQ(huge.GetImageData(), nullptr) << width;
     }
-    EXPECT_EQ(g_LoggedErrors, 3);
+    EXPECT_EQ(log.Errors().size(), 3u);
 
     Image moved = Image(4, 4, kTexFormatAlpha8);
     uint8_t* pixels = moved.GetImageData();

@@ -1,9 +1,9 @@
 // PNG decoding of every colour type, encode-decode round trips, and refusal of broken or huge files.
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Graphics/PNGCodec.h"
 #include "Runtime/Graphics/Tests/ImageDecodeTestTarget.h"
 #include "Runtime/Graphics/Tests/ImageTestFiles.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <png.h>
 
@@ -16,27 +16,10 @@
 
 namespace
 {
-std::vector<std::string>& Errors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-void RecordErrors(const std::string& message, const std::string&, int32_t type)
-{
-    if (type == kLogTypeError)
-        Errors().push_back(message);
-}
-
 class PNGCodecTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Errors().clear();
-        SetLogCallback(RecordErrors, true);
-    }
-    void TearDown() override { SetLogCallback(nullptr, false); }
+    TestLogRecorder log;
 };
 
 // The decoded image as bytes, top row of the picture first (the image stores it last).
@@ -221,7 +204,7 @@ TEST_F(PNGCodecTest, RejectsWhatIsNotACompletePNG)
     std::vector<uint8_t> corrupt = png;
     corrupt[corrupt.size() - 20] ^= 0x55;
     EXPECT_FALSE(DecodePNGIntoTexture(target, corrupt.data(), corrupt.size()));
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(PNGCodecTest, HugeDeclaredSizesAreRefusedBeforeSizingTheTexture)
@@ -233,8 +216,8 @@ TEST_F(PNGCodecTest, HugeDeclaredSizesAreRefusedBeforeSizingTheTexture)
         EXPECT_FALSE(DecodePNGIntoTexture(target, png.data(), png.size())) << width << " x " << height;
         EXPECT_EQ(target.initCount, 0);
     }
-    ASSERT_EQ(Errors().size(), 3u);
-    EXPECT_NE(Errors()[0].find("20000 x 10"), std::string::npos) << Errors()[0];
+    ASSERT_EQ(log.Errors().size(), 3u);
+    EXPECT_NE(log.Errors()[0].find("20000 x 10"), std::string::npos) << log.Errors()[0];
     // At the limit the size is accepted (and this file's data then fails to decode).
     const std::vector<uint8_t> atLimit = MakePNGWithDeclaredSize(8192, 1);
     ImageDecodeTestTarget target;

@@ -85,14 +85,14 @@ TEST_F(RenderBufferManagerTest, ReleasingWhatWasNotHandedOutIsRefused)
 {
     RenderTexture* texture = Get256();
     Pool().ReleaseTempBuffer(texture);
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
     Pool().ReleaseTempBuffer(texture);
-    EXPECT_TRUE(LoggedError("Attempting to release RenderTexture that were not gotten as a temp buffer"));
+    EXPECT_TRUE(log.HasErrorContaining("Attempting to release RenderTexture that were not gotten as a temp buffer"));
     EXPECT_EQ(Pool().GetFreeCount(), 1u);
 
-    ClearErrors();
+    log.Clear();
     Pool().ReleaseTempBuffer(NewRenderTexture(256, 256, kRenderTextureDepth16));
-    EXPECT_TRUE(LoggedError("Attempting to release RenderTexture that were not gotten as a temp buffer"));
+    EXPECT_TRUE(log.HasErrorContaining("Attempting to release RenderTexture that were not gotten as a temp buffer"));
     EXPECT_EQ(Pool().GetFreeCount(), 1u);
     Pool().ReleaseTempBuffer(nullptr);
 }
@@ -115,7 +115,7 @@ TEST_F(RenderBufferManagerTest, CameraSizedAndCubeRequests)
     EXPECT_EQ(Pool().GetTempBuffer(64, 32, 0, 0, true, true), nullptr);
     EXPECT_EQ(Pool().GetTempBuffer(48, 48, 0, 0, true, true), nullptr);
     EXPECT_NE(Pool().GetTempBuffer(64, 64, 0, 0, true, true), nullptr);
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(RenderBufferManagerTest, ATextureDestroyedWhileFreeIsSkippedAndItsEntryCollected)

@@ -3,7 +3,6 @@
 
 #include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -11,8 +10,6 @@
 #include "Runtime/Graphics/RenderTextureHooks.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/gl.h>
 
@@ -27,33 +24,7 @@ void RegisterRenderTextureTestClasses()
     RegisterRenderTextureClasses();
 }
 
-class RenderTextureTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        RunStaticRegistrations();
-        InitializeEngine(&RegisterRenderTextureTestClasses);
-        RunClassInitCallbacks();
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new RenderTextureTestEnvironment);
-
-std::vector<std::string>& CapturedErrors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-void CaptureLog(const std::string& message, const std::string&, int32_t logType)
-{
-    if (logType == kLogTypeError || logType == kLogTypeAssert)
-        CapturedErrors().push_back(message);
-}
+::testing::Environment* const kEnvironment = AddEngineTestEnvironment(&RegisterRenderTextureTestClasses);
 } // namespace
 
 void RenderTextureTest::SetUp()
@@ -69,8 +40,6 @@ void RenderTextureTest::SetUp()
     gfx = device.get();
     SetGfxDevice(std::move(device));
     RenderBufferManager::Create();
-    CapturedErrors().clear();
-    SetLogCallback(CaptureLog, true);
 }
 
 void RenderTextureTest::TearDown()
@@ -83,7 +52,6 @@ void RenderTextureTest::TearDown()
     for (int32_t instanceID : created)
         DestroyObjectNow(InstanceIDToObject(instanceID));
     created.clear();
-    SetLogCallback(nullptr, false);
     SetGfxDevice(nullptr);
     gfx = nullptr;
     surface.reset();
@@ -161,24 +129,4 @@ RGBA RenderTextureTest::ReadPixel(int x, int y)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") is not near ("
                                          << expected.r << ", " << expected.g << ", " << expected.b << ")";
-}
-
-const std::vector<std::string>& RenderTextureTest::Errors() const
-{
-    return CapturedErrors();
-}
-
-bool RenderTextureTest::LoggedError(const std::string& text) const
-{
-    for (const std::string& error : CapturedErrors())
-    {
-        if (error.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-void RenderTextureTest::ClearErrors()
-{
-    CapturedErrors().clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Host/HostSurface.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -42,13 +43,9 @@ protected:
     RGBA ReadPixel(int x, int y);
     ::testing::AssertionResult PixelNear(const RGBA& actual, const RGBA& expected, int tolerance = 8);
 
-    // Errors logged since the test started (or since ClearErrors).
-    const std::vector<std::string>& Errors() const;
-    bool LoggedError(const std::string& text) const;
-    void ClearErrors();
-
     std::unique_ptr<HostSurface> surface;
     GfxDevice* gfx = nullptr;
     std::vector<int32_t> created;
     GraphicsCaps savedCaps;
+    TestLogRecorder log;
 };

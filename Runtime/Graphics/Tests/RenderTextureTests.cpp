@@ -130,7 +130,7 @@ TEST_F(RenderTextureTest, CreateRefusesSizesTheDeviceCannotTake)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.message);
-        ClearErrors();
+        log.Clear();
         RenderTexture* texture = NewRenderTexture(1, 1);
         texture->SetWidth(c.width);
         texture->SetHeight(c.height);
@@ -140,7 +140,7 @@ TEST_F(RenderTextureTest, CreateRefusesSizesTheDeviceCannotTake)
         EXPECT_FALSE(texture->Create());
         GetGraphicsCaps().maxRenderBufferSize = deviceMax;
         EXPECT_FALSE(texture->IsCreated());
-        EXPECT_TRUE(LoggedError(c.message));
+        EXPECT_TRUE(log.HasErrorContaining(c.message));
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(RenderTextureTest, PowerOfTwoTextureAboveTheLimitIsHalvedUntilItFits)
     EXPECT_EQ(texture->GetHeight(), 64);
     EXPECT_FLOAT_EQ(texture->GetTexelSize().y, 1.0f / 64.0f);
     EXPECT_EQ(texture->GetColorSurface()->width, 256);
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(RenderTextureTest, CreateMakesColourAndDepthSurfacesAndCountsTheirBytes)
@@ -177,17 +177,17 @@ TEST_F(RenderTextureTest, SettersAreRefusedWhileCreatedAndAcceptedAfterRelease)
     ASSERT_TRUE(texture->Create());
 
     texture->SetWidth(64);
-    EXPECT_TRUE(LoggedError("Resizing of render texture that is loaded not supported!"));
+    EXPECT_TRUE(log.HasErrorContaining("Resizing of render texture that is loaded not supported!"));
     texture->SetHeight(64);
     texture->SetDepthFormat(kRenderTextureDepthNone);
-    EXPECT_TRUE(LoggedError("Setting depth of render texture that is loaded not supported!"));
+    EXPECT_TRUE(log.HasErrorContaining("Setting depth of render texture that is loaded not supported!"));
     texture->SetColorFormat(1);
-    EXPECT_TRUE(LoggedError("Changing format of render texture that is loaded not supported!"));
+    EXPECT_TRUE(log.HasErrorContaining("Changing format of render texture that is loaded not supported!"));
     texture->SetCubemap(true);
-    EXPECT_TRUE(LoggedError("Setting cubemap mode of render texture that is loaded not supported!"));
+    EXPECT_TRUE(log.HasErrorContaining("Setting cubemap mode of render texture that is loaded not supported!"));
     GetGraphicsCaps().hasMipmappedRenderTextures = true;
     texture->SetMipMap(true);
-    EXPECT_TRUE(LoggedError("Setting mipmap mode of render texture that is loaded not supported!"));
+    EXPECT_TRUE(log.HasErrorContaining("Setting mipmap mode of render texture that is loaded not supported!"));
     EXPECT_EQ(texture->GetWidth(), 32);
     EXPECT_EQ(texture->GetHeight(), 32);
     EXPECT_EQ(texture->GetDepthFormat(), kRenderTextureDepth24);
@@ -196,11 +196,11 @@ TEST_F(RenderTextureTest, SettersAreRefusedWhileCreatedAndAcceptedAfterRelease)
     EXPECT_FALSE(texture->GetMipMap());
 
     texture->Release();
-    ClearErrors();
+    log.Clear();
     texture->SetWidth(64);
     EXPECT_EQ(texture->GetWidth(), 64);
     EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 1.0f / 64.0f);
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(RenderTextureTest, MipMapStaysOffOnADeviceWithoutMipmappedRenderTextures)
@@ -211,7 +211,7 @@ TEST_F(RenderTextureTest, MipMapStaysOffOnADeviceWithoutMipmappedRenderTextures)
     // The request becomes "off", which is no change, so nothing is refused.
     texture->SetMipMap(true);
     EXPECT_FALSE(texture->GetMipMap());
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(RenderTextureTest, PowerOfTwoChangeRecreatesACreatedTexture)
@@ -302,7 +302,7 @@ TEST_F(RenderTextureTest, ReleasingTheActiveTextureLogsAndClearsTheActiveTexture
     RenderTexture* texture = NewRenderTexture(32, 32);
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     texture->Release();
-    EXPECT_TRUE(LoggedError("Releasing render texture that is set to be RenderTexture.active!"));
+    EXPECT_TRUE(log.HasErrorContaining("Releasing render texture that is set to be RenderTexture.active!"));
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_FALSE(texture->IsCreated());
 }
@@ -329,13 +329,13 @@ TEST_F(RenderTextureTest, TurningRenderTexturesOffReleasesEveryTexture)
     EXPECT_EQ(gfx->GetActiveRenderTexture(), nullptr);
     EXPECT_FALSE(first->IsCreated());
     EXPECT_FALSE(second->IsCreated());
-    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 
     EXPECT_FALSE(first->Create());
     RenderTexture::SetActive(first);
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_FALSE(first->IsCreated());
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
 
     RenderTexture::SetEnabled(true);
     EXPECT_TRUE(first->Create());
@@ -349,7 +349,7 @@ TEST_F(RenderTextureTest, GrabPixelsCopiesTheClippedScreenRectangle)
     // Starts left of the screen: 4 columns are cut, the rest is limited to the texture.
     texture->GrabPixels(-4, 0, 100, 100);
     EXPECT_TRUE(texture->IsCreated());
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(log.Errors().empty());
 
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     // Texture column 0 holds screen column 0 (blue to column 7), column 16 the green.

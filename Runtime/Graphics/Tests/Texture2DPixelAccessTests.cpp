@@ -101,12 +101,12 @@ TEST_F(PixelAccessTest, RefusalsReturnWhiteAndLogTheirReason)
         errors.Clear();
         const ColorRGBAf color = texture->GetPixel(c.image, 0, 0);
         EXPECT_EQ(color, ColorRGBAf(1, 1, 1, 1)) << c.message;
-        EXPECT_TRUE(errors.Contains(c.message)) << c.message;
+        EXPECT_TRUE(errors.HasErrorContaining(c.message)) << c.message;
     }
     Texture2D* empty = NewEmptyTexture();
     errors.Clear();
     EXPECT_EQ(empty->GetPixelBilinear(0.5f, 0.5f), ColorRGBAf(1, 1, 1, 1));
-    EXPECT_TRUE(errors.Contains("Unable to retrieve image reference"));
+    EXPECT_TRUE(errors.HasErrorContaining("Unable to retrieve image reference"));
 }
 
 TEST_F(PixelAccessTest, BilinearSamplesBlendTheFourNeighbours)
@@ -154,7 +154,7 @@ TEST_F(PixelAccessTest, GetPixelsReadsALevelAndReportsTheLastFailingBound)
     errors.Clear();
     EXPECT_TRUE(small->GetPixels(0, 0, 0, 5, 0, colors.data()));
     EXPECT_FALSE(small->GetPixels(0, 0, 1, 1, 1, colors.data()));
-    EXPECT_TRUE(errors.Contains("Invalid mip level"));
+    EXPECT_TRUE(errors.HasErrorContaining("Invalid mip level"));
 
     ASSERT_TRUE(small->GetPixels(1, 2, 2, 2, 0, colors.data()));
     EXPECT_EQ(Coordinates(colors[0]), (std::pair<int, int>{1, 2}));
@@ -171,7 +171,7 @@ TEST_F(PixelAccessTest, GetPixelsReadsALevelAndReportsTheLastFailingBound)
     EXPECT_EQ(colors[14].a, 0.0f);
     errors.Clear();
     EXPECT_FALSE(chain->GetPixels(0, 0, 8, 8, 1, colors.data()));
-    EXPECT_TRUE(errors.Contains("Texture rectangle is out of bounds (0 + 8 > 4)"));
+    EXPECT_TRUE(errors.HasErrorContaining("Texture rectangle is out of bounds (0 + 8 > 4)"));
 }
 
 TEST_F(PixelAccessTest, SetPixelsWritesARectangleAndRefusesShortArrays)
@@ -184,11 +184,11 @@ TEST_F(PixelAccessTest, SetPixelsWritesARectangleAndRefusesShortArrays)
     texture->SetPixels(0, 0, 0, -3, 0, nullptr, 0);
     EXPECT_TRUE(errors.Errors().empty());
     texture->SetPixels(0, 0, 2, 3, 4, colors.data(), 0);
-    EXPECT_TRUE(errors.Contains("Array size must be at least width*height"));
+    EXPECT_TRUE(errors.HasErrorContaining("Array size must be at least width*height"));
     texture->SetPixels(3, 0, 2, 2, 4, colors.data(), 0);
-    EXPECT_TRUE(errors.Contains("Texture rectangle is out of bounds"));
+    EXPECT_TRUE(errors.HasErrorContaining("Texture rectangle is out of bounds"));
     texture->SetPixels(0, 0, 2, 2, 4, colors.data(), 3);
-    EXPECT_TRUE(errors.Contains("Invalid mip level"));
+    EXPECT_TRUE(errors.HasErrorContaining("Invalid mip level"));
 
     texture->SetPixels(1, 2, 2, 2, 4, colors.data(), 0);
     const uint8_t* pixels = texture->GetRawImageData();
@@ -206,7 +206,7 @@ TEST_F(PixelAccessTest, ResizeReinitialisesUnlessTheFormatIsCompressed)
     Texture2D* texture = NewTexture(4, 4, kTexFormatRGB24, false);
     errors.Clear();
     EXPECT_FALSE(texture->Resize(8, 8, kTexFormatDXT1, false));
-    EXPECT_TRUE(errors.Contains("Can't resize to a compressed texture format"));
+    EXPECT_TRUE(errors.HasErrorContaining("Can't resize to a compressed texture format"));
     EXPECT_EQ(texture->GetDataWidth(), 4);
     ASSERT_TRUE(texture->Resize(16, 8, kTexFormatARGB32, true));
     EXPECT_EQ(texture->GetDataWidth(), 16);
@@ -244,9 +244,9 @@ TEST_F(PixelAccessTest, ReadPixelsCopiesTheScreenAndClipsTheRectangle)
     errors.Clear();
     Texture2D* alpha = NewTexture(4, 4, kTexFormatAlpha8, false);
     alpha->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
-    EXPECT_TRUE(errors.Contains("Unsupported image format - the texture needs to be ARGB32 or RGB24"));
+    EXPECT_TRUE(errors.HasErrorContaining("Unsupported image format - the texture needs to be ARGB32 or RGB24"));
     texture->ReadPixels(2, 0, 0, 4, 4, 0, 0, false, false);
-    EXPECT_TRUE(errors.Contains("ReadPixels called on undefined image 2 (valid values are 0 - 0"));
+    EXPECT_TRUE(errors.HasErrorContaining("ReadPixels called on undefined image 2 (valid values are 0 - 0"));
 }
 
 TEST_F(PixelAccessTest, ReadPixelsCanFlipAndRebuildTheMipChain)

@@ -112,7 +112,7 @@ TEST_F(Texture2DTest, StoredDataOfTheWrongLengthIsPaddedOrCut)
     Texture2D* loaded = NewEmptyTexture();
     errors.Clear();
     ReadObjectFromBuffer(*loaded, bytes, 0);
-    EXPECT_TRUE(errors.Contains("Texture data holds 8 bytes where its size and format need 16"));
+    EXPECT_TRUE(errors.HasErrorContaining("Texture data holds 8 bytes where its size and format need 16"));
     ASSERT_TRUE(loaded->HasPixels());
     EXPECT_EQ(loaded->GetRawImageData()[7], 0xAB);
     EXPECT_EQ(loaded->GetRawImageData()[8], 0);
@@ -164,10 +164,10 @@ TEST_F(Texture2DTest, InitTextureRefusesBadSizesAndFormats)
     Texture2D* texture = NewTexture(4, 4, kTexFormatRGBA32, false);
     errors.Clear();
     EXPECT_FALSE(texture->InitTexture(10001, 4, kTexFormatRGBA32, 0, 1));
-    EXPECT_TRUE(errors.Contains("Texture has out of range widht / height"));
+    EXPECT_TRUE(errors.HasErrorContaining("Texture has out of range widht / height"));
     EXPECT_FALSE(texture->InitTexture(4, -1, kTexFormatRGBA32, 0, 1));
     EXPECT_FALSE(texture->InitTexture(4, 4, static_cast<TextureFormat>(13), 0, 1));
-    EXPECT_TRUE(errors.Contains("TextureFormat is invalid!"));
+    EXPECT_TRUE(errors.HasErrorContaining("TextureFormat is invalid!"));
     // The refused calls left the texture as it was.
     EXPECT_EQ(texture->GetDataWidth(), 4);
     EXPECT_TRUE(texture->HasPixels());
@@ -222,7 +222,7 @@ TEST_F(Texture2DTest, NonPowerOfTwoTexturesUploadScaledAndPaddedCopies)
     std::vector<ColorRGBAf> colors(1);
     errors.Clear();
     EXPECT_FALSE(texture->GetPixels(0, 0, 1, 1, 7, colors.data()));
-    EXPECT_TRUE(errors.Contains("Unable to retrieve image reference"));
+    EXPECT_TRUE(errors.HasErrorContaining("Unable to retrieve image reference"));
 }
 
 TEST_F(Texture2DTest, ExtractImageScalesFromTheSmallestLevelThatCoversTheDestination)
@@ -294,12 +294,12 @@ TEST_F(Texture2DTest, AnUnreadableTextureDropsItsPixelsAfterUploadAndKeepsDrawin
     std::vector<ColorRGBAf> colors(4);
     errors.Clear();
     EXPECT_FALSE(texture->GetPixels(0, 0, 2, 2, 0, colors.data()));
-    EXPECT_TRUE(errors.Contains("Texture 'locked' is not readable"));
+    EXPECT_TRUE(errors.HasErrorContaining("Texture 'locked' is not readable"));
     EXPECT_FALSE(texture->Resize(4, 4, kTexFormatRGB24, false));
-    EXPECT_TRUE(errors.Contains("Texture is not readable."));
+    EXPECT_TRUE(errors.HasErrorContaining("Texture is not readable."));
     EXPECT_EQ(texture->GetDataWidth(), 8);
     texture->UploadTexture(0, false);
-    EXPECT_TRUE(errors.Contains("No Texture memory available to upload"));
+    EXPECT_TRUE(errors.HasErrorContaining("No Texture memory available to upload"));
 
     // Written without pixels, it stores no bytes.
     std::vector<uint8_t> bytes;

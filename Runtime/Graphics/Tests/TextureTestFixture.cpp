@@ -3,13 +3,10 @@
 
 #include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/GfxDevice/HostMessageLog.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/gl.h>
 #include <dlfcn.h>
@@ -25,25 +22,7 @@ void RegisterTextureTestClasses()
     RegisterGraphicsClasses();
 }
 
-class TextureTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        RunStaticRegistrations();
-        InitializeEngine(&RegisterTextureTestClasses);
-        RunClassInitCallbacks();
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kTextureTestEnvironment = ::testing::AddGlobalTestEnvironment(new TextureTestEnvironment);
+::testing::Environment* const kTextureTestEnvironment = AddEngineTestEnvironment(&RegisterTextureTestClasses);
 
 struct RecorderState
 {
@@ -70,26 +49,6 @@ void Record(bool compressed, GLint level, GLint internalFormat, GLsizei width, G
         call.bytes.assign(bytes, bytes + std::min<size_t>(size, 64));
     }
     state.calls.push_back(call);
-}
-
-struct CapturedLog
-{
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
-};
-
-CapturedLog& Captured()
-{
-    static CapturedLog log;
-    return log;
-}
-
-void CaptureLog(const std::string& message, const std::string&, int32_t logType)
-{
-    if (logType == kLogTypeError || logType == kLogTypeAssert)
-        Captured().errors.push_back(message);
-    else if (logType == kLogTypeWarning)
-        Captured().warnings.push_back(message);
 }
 
 size_t BytesOf(GLsizei width, GLsizei height, GLenum format, GLenum type)
@@ -163,43 +122,6 @@ ScreenPixel ReadScreenPixel(int x, int y)
     if (near)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual << " is not within " << tolerance << " of " << expected;
-}
-
-LogCapture::LogCapture()
-{
-    Clear();
-    SetLogCallback(CaptureLog, true);
-}
-
-LogCapture::~LogCapture()
-{
-    SetLogCallback(nullptr, false);
-}
-
-const std::vector<std::string>& LogCapture::Errors() const
-{
-    return Captured().errors;
-}
-
-const std::vector<std::string>& LogCapture::Warnings() const
-{
-    return Captured().warnings;
-}
-
-bool LogCapture::Contains(const std::string& text) const
-{
-    for (const std::string& error : Captured().errors)
-    {
-        if (error.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-void LogCapture::Clear()
-{
-    Captured().errors.clear();
-    Captured().warnings.clear();
 }
 
 void TextureTest::SetUp()

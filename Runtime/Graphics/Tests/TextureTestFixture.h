@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Host/HostSurface.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Tests/TextureTestCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -29,18 +30,6 @@ std::ostream& operator<<(std::ostream& out, const ScreenPixel& pixel);
 ScreenPixel ReadScreenPixel(int x, int y);
 // Every channel within tolerance (the screen is RGB565).
 ::testing::AssertionResult PixelNear(const ScreenPixel& actual, const ScreenPixel& expected, int tolerance);
-
-// The errors and warnings logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    const std::vector<std::string>& Errors() const;
-    const std::vector<std::string>& Warnings() const;
-    bool Contains(const std::string& text) const;
-    void Clear();
-};
 
 struct TexImageCall
 {
@@ -83,5 +72,5 @@ protected:
     std::unique_ptr<HostSurface> surface;
     GfxDevice* gfx = nullptr;
     std::vector<Object*> created;
-    LogCapture errors;
+    TestLogRecorder errors;
 };

@@ -186,7 +186,7 @@ TEST_F(TextureUploadTest, WrongDimensionIsRefused)
     uint8_t pixels[4] = {};
     ScopedTexImageRecording recording;
     UploadTextureGLES(gfx->CreateTextureID(), kTexDim3D, pixels, 1, 1, kTexFormatRGBA32, 1, true, 0);
-    EXPECT_TRUE(errors.Contains("Incorrect texture dimension! (dimension = 3)"));
+    EXPECT_TRUE(errors.HasErrorContaining("Incorrect texture dimension! (dimension = 3)"));
     EXPECT_TRUE(recording.Calls().empty());
 }
 

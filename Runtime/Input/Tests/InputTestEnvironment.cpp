@@ -15,16 +15,5 @@ void RegisterInputTestClasses()
     RegisterInputClasses();
 }
 
-class InputTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        StartEngineForTests(&RegisterInputTestClasses);
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kInputTestEnvironment = ::testing::AddGlobalTestEnvironment(new InputTestEnvironment);
+::testing::Environment* const kInputTestEnvironment = AddEngineTestEnvironment(&RegisterInputTestClasses);
 } // namespace

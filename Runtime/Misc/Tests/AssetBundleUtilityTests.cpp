@@ -77,7 +77,7 @@ TEST_F(AssetBundleFromStreamTest, TheFirstFilesBundleOpensOnceAndHoldsTheStream)
     RetainedWebStream stream(nullptr, 0);
     Download(*stream, {{"CustomAssetBundle-reef", bundleFile}, {"sharedassets1.assets", sharedFile}});
 
-    LogRecorder log;
+    TestLogRecorder log;
     AssetBundle* bundle = OpenAssetBundleFromWebStream(&*stream, kURL);
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->GetInstanceID(), Manager().GetInstanceIDFromPathAndFileID("CustomAssetBundle-reef", 1));
@@ -91,7 +91,7 @@ TEST_F(AssetBundleFromStreamTest, TheFirstFilesBundleOpensOnceAndHoldsTheStream)
     EXPECT_NE(LoadFileObject("sharedassets1.assets", 1), nullptr);
     // Asking again gives the same bundle and registers nothing twice.
     EXPECT_EQ(OpenAssetBundleFromWebStream(&*stream, kURL), bundle);
-    EXPECT_TRUE(log.Get().empty());
+    EXPECT_TRUE(log.GetMessages().empty());
     DestroyObjectNow(bundle);
 }
 
@@ -141,7 +141,7 @@ TEST_F(AssetBundleFromStreamTest, StreamsThatAreNoBundleOrClashAreRefusedWithThe
     };
     for (const Case& c : cases)
     {
-        LogRecorder log;
+        TestLogRecorder log;
         EXPECT_EQ(OpenAssetBundleFromWebStream(c.stream, kURL), nullptr) << c.message;
         EXPECT_EQ(log.CountContaining(c.message), 1u) << c.message;
     }
@@ -164,7 +164,7 @@ TEST_F(AssetBundleFromStreamTest, UnloadingAStreamBundleClosesTheFilesOfItsStrea
         const int32_t rockID = rock->GetInstanceID();
         const int32_t bundleID = bundle->GetInstanceID();
 
-        LogRecorder log;
+        TestLogRecorder log;
         AssetBundle::Unload(*bundle, unloadAll);
         EXPECT_EQ(log.CountContaining("already been unloaded"), 0u);
         EXPECT_EQ(InstanceIDToObject(bundleID), nullptr);
@@ -205,10 +205,10 @@ TEST_F(AssetBundleFromStreamTest, DestroyingABundleAfterItsDownloadWentClosesIts
     // The same bundle downloads and opens again.
     RetainedWebStream again(nullptr, 0);
     Download(*again, files);
-    LogRecorder log;
+    TestLogRecorder log;
     AssetBundle* reopened = OpenAssetBundleFromWebStream(&*again, kURL);
     ASSERT_NE(reopened, nullptr);
-    EXPECT_TRUE(log.Get().empty());
+    EXPECT_TRUE(log.GetMessages().empty());
     Object* second = LoadFileObject("sharedassets1.assets", 1);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->GetInstanceID(), rockID);

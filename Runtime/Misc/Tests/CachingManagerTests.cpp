@@ -81,7 +81,7 @@ std::string SerializedAssetFile(int32_t value, const std::string& name)
 
 TEST_F(CachingManagerTest, ExpirationDelayIsClampedAndWrittenToTheCacheIndex)
 {
-    LogRecorder log;
+    TestLogRecorder log;
     const int before = static_cast<int>(std::time(nullptr));
     EXPECT_TRUE(GetCachingManager().SetExpirationDelay(CachingManager::kMaxExpirationDelay + 1));
     EXPECT_EQ(GetCachingManager().GetExpirationDelay(), 12960000);
@@ -148,7 +148,7 @@ TEST_F(CachingManagerTest, CleanCacheRefusesFoldersInUseAndNamesOutsideTheRoot)
     File lock;
     ASSERT_TRUE(lock.Open(Root("Busy/entry__lock"), File::kWritePermission));
     ASSERT_TRUE(LockFile(lock, kFileLockExclusive, false));
-    LogRecorder log;
+    TestLogRecorder log;
     EXPECT_FALSE(GetCachingManager().CleanCache("Busy"));
     EXPECT_EQ(log.CountContaining("Cannot delete cache folder, because it is in use."), 1u);
     EXPECT_TRUE(fs::exists(Root("Busy")));

@@ -97,9 +97,9 @@ TEST_F(CaptureScreenshotTest, TheLaterRequestIsWrittenUprightAsRGB)
 
 TEST_F(CaptureScreenshotTest, AFolderThatCannotBeWrittenDropsTheRequest)
 {
-    ErrorCapture errors;
+    TestLogRecorder errors;
     CaptureScreenshot("no such folder/shot.png");
     CaptureScreenshotIfRequested();
-    EXPECT_TRUE(errors.Contains("Failed to store screen shot"));
+    EXPECT_TRUE(errors.HasErrorContaining("Failed to store screen shot"));
     EXPECT_TRUE(GetPendingScreenshotPath().empty());
 }

@@ -8,13 +8,5 @@
 
 namespace
 {
-class EngineClassesTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { StartEngineForTests(&RegisterPlayerEngineClasses); }
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kEngineClassesTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new EngineClassesTestEnvironment);
+::testing::Environment* const kEngineClassesTestEnvironment = AddEngineTestEnvironment(&RegisterPlayerEngineClasses);
 } // namespace

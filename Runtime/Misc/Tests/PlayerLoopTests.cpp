@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/Input/FixedStepClock.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/WorldPlaying.h"
@@ -22,8 +21,6 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/TempBlockAllocator.h"
 
 namespace
@@ -66,30 +63,13 @@ void RegisterLoopTestClasses()
 }
 
 // The engine's and the player's classes and one headless screen with its device for the whole run.
-class PlayerLoopEnvironment : public ::testing::Environment
+void OpenPlayerLoopTestDevice()
 {
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        RunStaticRegistrations();
-        InitializeEngine(&RegisterLoopTestClasses);
-        m_Surface = HeadlessSurface::Create(64, 48, &LogHostMessage);
-        ASSERT_NE(m_Surface, nullptr);
-        SetGfxDevice(CreateGfxDevice(*m_Surface));
-    }
-    void TearDown() override
-    {
-        StopEngineForTests();
-        SetGfxDevice(nullptr);
-        m_Surface.reset();
-    }
+    ASSERT_NE(OpenTestDevice(64, 48), nullptr);
+}
 
-    std::unique_ptr<HeadlessSurface> m_Surface;
-};
-
-PlayerLoopEnvironment* const kEnvironment =
-    static_cast<PlayerLoopEnvironment*>(::testing::AddGlobalTestEnvironment(new PlayerLoopEnvironment));
+::testing::Environment* const kEnvironment =
+    AddEngineTestEnvironment(&RegisterLoopTestClasses, &OpenPlayerLoopTestDevice, &CloseTestDevice);
 
 // Every subsystem entry records its name.
 void InstallRecordingHooks()
@@ -161,7 +141,6 @@ protected:
                 DestroyObjectNow(manager);
         }
         SetRealTimeClock(nullptr);
-        SetLogCallback(nullptr, false);
     }
 
     void RunFrameAfter(double seconds)
@@ -231,25 +210,15 @@ TEST_F(PlayerLoopTest, RunsEveryStepInItsFixedOrder)
     }
 }
 
-std::vector<std::string>& LoggedErrors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-
 TEST_F(PlayerLoopTest, RefusesARecursiveCallWithAnError)
 {
-    LoggedErrors().clear();
-    SetLogCallback([](const std::string& message, const std::string&, int32_t type) {
-        if (type == kLogTypeError)
-            LoggedErrors().push_back(message);
-    }, false);
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     GetPlayerHooks().processInput = [] {
         Record("ProcessInput");
         EXPECT_TRUE(PlayerLoop(false, true));
     };
     RunFrameAfter(0.01);
-    EXPECT_EQ(LoggedErrors(), std::vector<std::string>{"PlayerLoop called recursively!"});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"PlayerLoop called recursively!"});
     // The nested call ran nothing: the frame's steps appear once.
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "ProcessInput"), 1);
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "SceneNodes"), 1);

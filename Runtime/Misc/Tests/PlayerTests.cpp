@@ -71,7 +71,7 @@ TEST_F(PlayerLevelTest, LevelFilesAreFoundByNameByIndexOrAsAStreamedLevel)
     {
         std::string levelFile = "stale", sharedFile = "stale";
         int32_t levelIndex = 99;
-        LogRecorder log;
+        TestLogRecorder log;
         EXPECT_EQ(GetLevelFilesForLoad(c.name, c.index, levelFile, sharedFile, levelIndex), c.found) << c.name << c.index;
         EXPECT_EQ(levelFile, c.levelFile);
         EXPECT_EQ(sharedFile, c.sharedFile);
@@ -117,7 +117,7 @@ TEST_F(PlayerLevelTest, TheSwitchKeepsMarkedObjectsWithWhatTheyReferenceAndTheir
     MarkDontDestroyOnLoad(sleeper);
     MarkDontDestroyOnLoad(nullptr);
 
-    LogRecorder log;
+    TestLogRecorder log;
     LoadLevel(0, kLevel);
     for (int32_t instanceID : ids)
     {

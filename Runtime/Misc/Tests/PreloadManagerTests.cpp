@@ -593,7 +593,7 @@ TEST_F(PreloadManagerTest, UnloadingABundleWithoutFilesIsRefused)
     auto* bundle = dynamic_pptr_cast<AssetBundle*>(LoadFileObject(kBundleFile, 1));
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->GetHideFlags(), 4);
-    LogRecorder log;
+    TestLogRecorder log;
     AssetBundle::Unload(*bundle, true);
     EXPECT_EQ(log.CountContaining("Resource file has already been unloaded."), 1U);
     EXPECT_EQ(InstanceIDToObject(bundle->GetInstanceID()), bundle);

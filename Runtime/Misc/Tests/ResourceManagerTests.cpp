@@ -76,7 +76,7 @@ TEST_F(ResourceManagerTest, BuiltinResourcesAreFoundByNameAndClassInTheBuiltinFi
     // The file's path name in any letter case is the same file.
     EXPECT_EQ(LoadFileObject("LIBRARY/Vorix Default Resources", 10103), texture);
 
-    LogRecorder log;
+    TestLogRecorder log;
     EXPECT_EQ(builtin.GetResource<FileTestAsset>("Missing.png"), nullptr);
     EXPECT_EQ(log.CountContaining("The resource Missing.png could not be loaded from the resource file!"), 1u);
     builtin.RegisterResource(10103, "Again", "FileTestAsset");
@@ -85,7 +85,7 @@ TEST_F(ResourceManagerTest, BuiltinResourcesAreFoundByNameAndClassInTheBuiltinFi
 
 TEST_F(ResourceManagerTest, EngineTableRegistersEveryLocalIDOnce)
 {
-    LogRecorder log;
+    TestLogRecorder log;
     BuiltinResourceManager builtin;
     builtin.RegisterBuiltinResources();
     EXPECT_EQ(builtin.GetResourcePath(), "Library/vorix default resources");

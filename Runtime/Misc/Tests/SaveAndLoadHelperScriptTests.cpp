@@ -116,9 +116,9 @@ TEST_F(SaveAndLoadHelperScriptTest, ALevelWithAScriptComponentLoadsAndRunsIt)
     const std::vector<int32_t> managers = ReadLevel();
     ASSERT_FALSE(managers.empty());
     CloseScene();
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     FinishLoadLevel(kLevel, managers);
-    EXPECT_FALSE(log.Contains("Multiple managers are loaded of type: BehaviourManager"));
+    EXPECT_FALSE(log.HasMessage("Multiple managers are loaded of type: BehaviourManager"));
     Transform* found = FindGameObjectByPath("Scripted");
     ASSERT_NE(found, nullptr);
     MonoBehaviour* behaviour = found->GetGameObject().QueryComponent<MonoBehaviour>();

@@ -170,7 +170,7 @@ TEST_F(SaveAndLoadHelperTest, FirstLevelThenLevelSwitchesReplaceTheLevelManagers
     EXPECT_NE(std::find(first.managers.begin(), first.managers.end(), firstBehaviourManager), first.managers.end());
     EXPECT_FALSE(Manager().IsStreamLoaded(kMainData));
 
-    LogRecorder log;
+    TestLogRecorder log;
     SwitchToLevel(kLevel);
     EXPECT_EQ(InstanceIDToObject(firstBehaviourManager), nullptr);
     for (int slot = ManagerContext::kBehaviourManager; slot < ManagerContext::kManagerCount; ++slot)
@@ -215,7 +215,7 @@ TEST_F(SaveAndLoadHelperTest, ALevelWithTwoRenderSettingsIsReportedAndStillLoads
         ASSERT_TRUE(writer.Write());
     }
     StartEngine();
-    LogRecorder log;
+    TestLogRecorder log;
     SwitchToLevel("level1");
     EXPECT_EQ(log.CountContaining("Multiple managers are loaded of type: RenderSettings"), 1u);
     EXPECT_NE(GetManagerContext().m_Managers[ManagerContext::kRenderSettings], nullptr);
@@ -228,7 +228,7 @@ TEST_F(SaveAndLoadHelperTest, AMissingLevelFileOrALevelOutsideTheBuildLoadsAnEmp
     StartEngine();
     for (const std::string& levelPath : {std::string("level7"), GetBuildSettings().GetLevelFileName(5)})
     {
-        LogRecorder log;
+        TestLogRecorder log;
         SwitchToLevel(levelPath);
         EXPECT_EQ(log.CountContaining("manager == NULL"), 0u) << levelPath;
         for (int slot = ManagerContext::kBehaviourManager; slot < ManagerContext::kManagerCount; ++slot)
@@ -254,7 +254,7 @@ TEST_F(SaveAndLoadHelperTest, ClosingTheSceneKeepsHideFlagFourAndPersistentAsset
     const int32_t rootID = FindGameObject("Root")->GetInstanceID();
     const int32_t usedID = InstanceIDOf(kShared, 1);
 
-    LogRecorder log;
+    TestLogRecorder log;
     CloseScene();
     EXPECT_EQ(InstanceIDToObject(kept->GetInstanceID()), kept);
     EXPECT_EQ(InstanceIDToObject(rootID), nullptr);

@@ -31,11 +31,11 @@ protected:
 TEST_F(AnimationScriptTests, ComponentStatesClipsAndCurvesFromScripts)
 {
     {
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallProbeClassString("AnimationProbes", "ComponentAndStates", nullptr, 0), "");
-        EXPECT_TRUE(capture.Contains("The animation state missing could not be played because it couldn't be found!\n"
-                                     "Please attach an animation clip with the name 'missing' or call this function "
-                                     "only for existing animations."));
+        EXPECT_TRUE(capture.HasMessage("The animation state missing could not be played because it couldn't be found!\n"
+                                       "Please attach an animation clip with the name 'missing' or call this function "
+                                       "only for existing animations."));
     }
     EXPECT_EQ(CallProbeClassString("AnimationProbes", "Curves", nullptr, 0), "");
 }
@@ -68,11 +68,12 @@ TEST_F(AnimationScriptTests, ClipEventsCallScriptMethodsByTheirParameter)
 
     {
         // A signature the event cannot serve is reported; the other script still receives it.
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         FireEvent(*walker, "OnTwo");
-        EXPECT_TRUE(capture.Contains("Failed to call AnimationEvent OnTwo of class AnimationEventReceiver.\nThe function "
-                                     "must have either 0 or 1 parameters and the parameter can only be: string, float, "
-                                     "int, enum, Object and AnimationEvent."));
+        EXPECT_TRUE(
+            capture.HasMessage("Failed to call AnimationEvent OnTwo of class AnimationEventReceiver.\nThe function "
+                               "must have either 0 or 1 parameters and the parameter can only be: string, float, "
+                               "int, enum, Object and AnimationEvent."));
         EXPECT_EQ(TakeJournal(), "second 3");
     }
 

@@ -105,14 +105,14 @@ TEST_F(ApplicationScriptTest, LevelChecksRefuseIndicesOutsideTheBuild)
 
 TEST_F(ApplicationScriptTest, LoadingAnUnknownLevelLogsBothLinesAndReturnsNull)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     MonoString* name = CreateManagedString("No such level");
     EXPECT_EQ(Call("StartLoad", name), "null");
-    EXPECT_TRUE(log.Contains("Level 'No such level' (-1) couldn't be loaded because it has not been added to the "
-                             "build settings.\nTo add a level to the build settings use the menu File->Build "
-                             "Settings..."));
-    EXPECT_TRUE(log.Contains("Level No such level couldn't be loaded because it has not been added to the build "
-                             "settings.\nTo add a level to the build settings use the menu File->Build Settings..."));
+    EXPECT_TRUE(log.HasMessage("Level 'No such level' (-1) couldn't be loaded because it has not been added to the "
+                               "build settings.\nTo add a level to the build settings use the menu File->Build "
+                               "Settings..."));
+    EXPECT_TRUE(log.HasMessage("Level No such level couldn't be loaded because it has not been added to the build "
+                               "settings.\nTo add a level to the build settings use the menu File->Build Settings..."));
     EXPECT_FALSE(GetPreloadManager().IsLoading());
 }
 
@@ -143,13 +143,13 @@ TEST_F(ApplicationScriptTest, ExternalCallsAreLoggedWithTheirScriptText)
     };
     for (const Case& c : cases)
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         Call("ExternalEval", CreateManagedString(c.script));
         EXPECT_EQ(log.GetMessages(), std::vector<std::string>{c.logged}) << c.script;
     }
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Call("ExternalCall");
-    EXPECT_TRUE(log.Contains("External Call: swim(\"say \\\"hi\\\"\",\"q\",\"\\\"\",1.5,0.25,7,null);"))
+    EXPECT_TRUE(log.HasMessage("External Call: swim(\"say \\\"hi\\\"\",\"q\",\"\\\"\",1.5,0.25,7,null);"))
         << (log.GetMessages().empty() ? "" : log.GetMessages().back());
 }
 
@@ -157,18 +157,18 @@ TEST_F(ApplicationScriptTest, TheLogCallbackGetsEachLineWithItsTypeUntilItIsRemo
 {
     // Lines logged by the callback itself are dropped; after removal nothing arrives.
     EXPECT_EQ(Call("LogCallback"), "Log:first|Warning:second|");
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     LogString("plain line");
-    EXPECT_TRUE(log.Contains("plain line"));
+    EXPECT_TRUE(log.HasMessage("plain line"));
 }
 
 TEST_F(ApplicationScriptTest, CommitSuicideLogsAFatalErrorOnlyForModeOne)
 {
     for (int32_t mode : {1, 3, -1})
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         CallApplication("CommitSuicide", &mode);
-        EXPECT_EQ(log.Contains("Intentionally caused fatal error"), mode == 1) << mode;
+        EXPECT_EQ(log.HasMessage("Intentionally caused fatal error"), mode == 1) << mode;
     }
 }
 
@@ -198,17 +198,17 @@ TEST_F(ApplicationScriptTest, QuitScreenshotURLAndTheSystemFactsReachTheirServic
     // A name that leaves the Documents folder is refused and the earlier request stays.
     for (const char* name : {"../escape.png", "/tmp/escape.png", "shots/../../escape.png"})
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         Call("Services", CreateManagedStringFromCString(name));
-        EXPECT_TRUE(log.Contains(std::string("Screenshot file name '") + name +
-                                 "' must be a relative path inside the Documents folder"))
+        EXPECT_TRUE(log.HasMessage(std::string("Screenshot file name '") + name +
+                                   "' must be a relative path inside the Documents folder"))
             << name;
         EXPECT_EQ(GetPendingScreenshotPath(), GetDocumentsDirectory() + "/tank.png") << name;
     }
     // Without a device the request is dropped with the capture error.
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     CaptureScreenshotIfRequested();
-    EXPECT_TRUE(log.Contains("Failed to capture screen shot"));
+    EXPECT_TRUE(log.HasMessage("Failed to capture screen shot"));
     EXPECT_TRUE(GetPendingScreenshotPath().empty());
     unsetenv("XDG_DATA_HOME");
 }

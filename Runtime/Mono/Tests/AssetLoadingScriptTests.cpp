@@ -344,7 +344,7 @@ TEST_F(AssetLoadingScriptTest, AssetUtilityMakesEngineObjectsByNameAndRefusesToS
     EXPECT_EQ(Object::FindObjectsOfClassID(ClassID::MonoBehaviour, nullptr), behavioursBefore);
     EXPECT_EQ(Object::FindObjectsOfClassID(ClassID::GameObject, nullptr), gameObjectsBefore);
 
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(Probe("SaveCalls", {}), "done");
     size_t saveMessages = 0;
     size_t addMessages = 0;

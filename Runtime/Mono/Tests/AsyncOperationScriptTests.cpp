@@ -103,11 +103,11 @@ TEST_F(AsyncOperationScriptTest, ACoroutineYieldingTheUnloadResumesAfterTheStepT
     Call("BeginWait");
     EXPECT_EQ(TakeJournal(), "wait");
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         Call("BeginWait");
         EXPECT_EQ(TakeJournal(), "wait");
-        EXPECT_TRUE(log.Contains("This asynchronous operation is already being yielded from another coroutine. An "
-                                 "asynchronous operation can only be yielded once."));
+        EXPECT_TRUE(log.HasMessage("This asynchronous operation is already being yielded from another coroutine. An "
+                                   "asynchronous operation can only be yielded once."));
     }
 
     int doneStep = -1;
@@ -154,7 +154,7 @@ TEST_F(AsyncOperationScriptTest, AWaiterStoppedOrDestroyedBeforeTheOperationEnds
         else
             CallOnScript(*waiter, "StopAll");
 
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         GetPreloadManager().UpdatePreloading();
         for (int step = 0; step < 2000 && GetPreloadManager().IsLoading(); ++step)
         {
@@ -165,7 +165,7 @@ TEST_F(AsyncOperationScriptTest, AWaiterStoppedOrDestroyedBeforeTheOperationEnds
         GetPreloadManager().UpdatePreloading();
         Frames(2);
         EXPECT_EQ(TakeJournal(), "") << destroy;
-        EXPECT_FALSE(log.Contains("Coroutine continue failure")) << destroy;
+        EXPECT_FALSE(log.HasMessage("Coroutine continue failure")) << destroy;
     }
 }
 

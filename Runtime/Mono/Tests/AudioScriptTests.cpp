@@ -73,16 +73,16 @@ protected:
 TEST_F(AudioScriptTests, SourcesListenerClipsFiltersAndZonesFromScripts)
 {
     {
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallWithClip("Playback"), "");
-        EXPECT_TRUE(
-            capture.Contains("rolloffFactor is not supported anymore. Use min-, maxDistance and rolloffMode instead."));
+        EXPECT_TRUE(capture.HasMessage(
+            "rolloffFactor is not supported anymore. Use min-, maxDistance and rolloffMode instead."));
     }
     for (const char* probe : {"ListenerAndClip", "OneShotAt"})
     {
-        ScopedLogCapture quiet;
+        TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallWithClip(probe), "") << probe;
     }
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallProbeClassString("AudioProbes", "FiltersAndZones", nullptr, 0), "");
 }

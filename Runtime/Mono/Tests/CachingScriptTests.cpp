@@ -74,11 +74,11 @@ TEST_F(CachingScriptTest, ExpirationDelayIsClampedTo150Days)
     };
     for (const Case& c : cases)
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         int seconds = c.seconds;
         void* arguments[] = {&seconds};
         EXPECT_EQ(CallProbeClassString("CachingProbes", "SetExpirationDelay", arguments, 1), c.readBack) << c.seconds;
-        EXPECT_EQ(log.Contains("Cache expiration may not be higher then 12960000"), c.logged) << c.seconds;
+        EXPECT_EQ(log.HasMessage("Cache expiration may not be higher then 12960000"), c.logged) << c.seconds;
     }
     // Setting the delay writes the current cache's expiration time.
     EXPECT_TRUE(std::filesystem::is_regular_file(m_Root / "Default/__info"));
@@ -103,9 +103,9 @@ TEST_F(CachingScriptTest, CleaningRefusesACacheWithALockedFile)
         File held;
         ASSERT_TRUE(held.Open(busy + "/entry/data", File::kReadPermission));
         ASSERT_TRUE(LockFile(held, kFileLockExclusive, false));
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallWithText("CleanNamedCache", "Busy"), "False");
-        EXPECT_TRUE(log.Contains("Cannot delete cache folder, because it is in use."));
+        EXPECT_TRUE(log.HasMessage("Cannot delete cache folder, because it is in use."));
         EXPECT_TRUE(std::filesystem::exists(busy + "/entry/data"));
     }
     EXPECT_EQ(CallWithText("CleanNamedCache", "Busy"), "True");

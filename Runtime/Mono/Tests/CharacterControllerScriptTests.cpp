@@ -70,7 +70,7 @@ protected:
 
 TEST_F(CharacterControllerScriptTests, MoveReturnsTheCollisionFlags)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallProbeClassString("CharacterControllerProbes", "Moves", nullptr, 0), "");
 }
 
@@ -90,11 +90,11 @@ TEST_F(CharacterControllerScriptTests, AHitMessageOfTheWrongParameterClassIsRefu
     AddScript(*player, "MistypedHitReceiver");
     TakeJournal();
     void* arguments[] = {GetOrCreateManagedWrapper(player)};
-    ScopedLogCapture capture;
+    TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallProbeClassString("CharacterControllerProbes", "LandOnFloor", arguments, 1), "");
     EXPECT_EQ(TakeJournal(), "");
-    EXPECT_TRUE(capture.Contains("OnControllerColliderHit couldn't be called because the expected parameter "
-                                 "ControllerColliderHit doesn't match Collision."));
+    EXPECT_TRUE(capture.HasMessage("OnControllerColliderHit couldn't be called because the expected parameter "
+                                   "ControllerColliderHit doesn't match Collision."));
 }
 
 TEST_F(CharacterControllerScriptTests, MeshColliderSharedMeshAndHitTextureCoordinates)
@@ -103,6 +103,6 @@ TEST_F(CharacterControllerScriptTests, MeshColliderSharedMeshAndHitTextureCoordi
     ASSERT_NE(AddComponentFromName(*holder, "MeshCollider", nullptr), nullptr);
     holder->QueryComponent<MeshCollider>()->SetSharedMesh(MakeQuad().GetInstanceID());
     void* arguments[] = {GetOrCreateManagedWrapper(holder)};
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallProbeClassString("CharacterControllerProbes", "MeshColliderSettings", arguments, 1), "");
 }

@@ -74,11 +74,11 @@ TEST_F(CoroutineTest, FinishedInFirstStepGivesNullCoroutine)
 
 TEST_F(CoroutineTest, SecondWaiterOnOneCoroutineIsNeverResumed)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Call("BeginTwoWaiters");
     EXPECT_EQ(TakeJournal(), "inner 0,wait,wait");
-    EXPECT_TRUE(log.Contains("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
-                             "can wait for another coroutine!"));
+    EXPECT_TRUE(log.HasMessage("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine "
+                               "can wait for another coroutine!"));
     Frames(2);
     EXPECT_EQ(TakeJournal(), "Update,inner 1,resumed,Update");
 }
@@ -101,7 +101,7 @@ TEST_F(CoroutineTest, ExceptionEndsOnlyThatCoroutine)
     Begin("Forever");
     Begin("Throws");
     TakeJournal();
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Frames(2);
     EXPECT_EQ(TakeJournal(), "Update,tick,Update,tick");
     size_t logged = 0;
@@ -117,7 +117,7 @@ TEST_F(CoroutineTest, DestroyingTheOwnerDropsWaitingCoroutines)
     Begin("Outer");
     TakeJournal();
     DestroyGameObject(gameObject);
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Frames(8);
     EXPECT_EQ(TakeJournal(), "");
     EXPECT_TRUE(log.GetMessages().empty());
@@ -128,7 +128,7 @@ TEST_F(CoroutineTest, CoroutineThatDestroysItsOwnerEndsCleanly)
     Begin("Forever");
     Begin("SelfDestruct");
     EXPECT_EQ(TakeJournal(), "tick,sd 0");
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Frames(3);
     EXPECT_EQ(TakeJournal(), "Update,tick,sd 1 True");
     EXPECT_TRUE(log.GetMessages().empty());
@@ -147,10 +147,10 @@ TEST_F(CoroutineTest, DeactivatingTheGameObjectStopsCoroutines)
 TEST_F(CoroutineTest, InactiveGameObjectRefusesToStart)
 {
     gameObject->Deactivate(kNormalDeactivate);
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     StartCoroutineByName(*behaviour, "Forever", nullptr);
     EXPECT_TRUE(
-        log.Contains("Coroutine 'Forever' couldn't be started because the the game object 'Runner' is inactive!"));
+        log.HasMessage("Coroutine 'Forever' couldn't be started because the the game object 'Runner' is inactive!"));
     EXPECT_EQ(TakeJournal(), "");
 }
 

@@ -21,7 +21,7 @@ TEST(EngineAssembly, ObjectFieldsComeFromTheRuntime)
 
 TEST(EngineAssembly, ValueTypeLayoutMismatchIsReported)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_TRUE(CheckManagedValueTypeLayouts(GetMonoTestRuntime().engineImage, GetManagedValueTypeLayouts()));
     EXPECT_TRUE(log.GetMessages().empty());
 
@@ -31,10 +31,10 @@ TEST(EngineAssembly, ValueTypeLayoutMismatchIsReported)
         {"VorixEngine", "NoSuchValue", 4, {}},
     };
     EXPECT_FALSE(CheckManagedValueTypeLayouts(GetMonoTestRuntime().engineImage, wrong));
-    EXPECT_TRUE(log.Contains("Managed value type VorixEngine.ReferenceData has 16 bytes, the engine expects 8"));
-    EXPECT_TRUE(log.Contains(
+    EXPECT_TRUE(log.HasMessage("Managed value type VorixEngine.ReferenceData has 16 bytes, the engine expects 8"));
+    EXPECT_TRUE(log.HasMessage(
         "Field nativeObject of managed value type VorixEngine.ReferenceData is at offset 8, the engine expects 4"));
-    EXPECT_TRUE(log.Contains("Managed value type VorixEngine.NoSuchValue is missing"));
+    EXPECT_TRUE(log.HasMessage("Managed value type VorixEngine.NoSuchValue is missing"));
     EXPECT_EQ(log.GetMessages().size(), 3u);
 }
 

@@ -95,7 +95,7 @@ TEST_F(EventScriptTest, AnExceptionInOnGUIIsLoggedAndOthersStillRun)
 {
     AddGUIScript("first", 11, GUIManager::kRepaint);
     AddGUIScript("second");
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     GetGUIManager().Repaint();
     EXPECT_EQ(TakeJournal(), "first Layout,second Layout,second Repaint 0,0 0 0 None,first Repaint 0,0 0 0 None");
     size_t logged = 0;
@@ -160,7 +160,7 @@ TEST_F(EventScriptTest, KeyStringsMakeKeyEvents)
     };
     for (const Case& c : cases)
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(KeyString(c.key), c.event) << (c.key != nullptr ? c.key : "null");
         bool logged = false;
         for (const std::string& message : log.GetMessages())

@@ -21,9 +21,9 @@ TEST_F(FontScriptTests, CoverageNamesAndMaterial)
     font->PostLoadAwake(kAwakeDefault);
     void* arguments[] = {GetOrCreateManagedWrapper(font)};
     {
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallProbeClassString("FontProbes", "Facts", arguments, 1), "True False  none");
-        EXPECT_TRUE(capture.Contains("Font.names can only be set for dynamic fonts."));
+        EXPECT_TRUE(capture.HasMessage("Font.names can only be set for dynamic fonts."));
     }
     // A dynamic font takes names and claims no character in advance.
     font->SetConvertCase(Font::kDynamicFont);

@@ -45,14 +45,6 @@ protected:
         EXPECT_TRUE(GetGfxDevice().ReadPixels(x, y, 1, 1, pixel));
         return pixel[1];
     }
-
-    static int Count(const ScopedLogCapture& capture, const std::string& text)
-    {
-        int count = 0;
-        for (const std::string& message : capture.GetMessages())
-            count += message == text ? 1 : 0;
-        return count;
-    }
 };
 } // namespace
 
@@ -70,28 +62,28 @@ TEST_F(GLScriptTests, MatrixStacksRefuseOverflowAndUnderflowOnAllThree)
 {
     EXPECT_EQ(CallProbeClassString("GLProbes", "PopRestoresTheProjection", nullptr, 0), "True");
     {
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         Repeat("Push", 15);
-        EXPECT_EQ(Count(capture, "Matrix stack full depth reached"), 0);
+        EXPECT_EQ(capture.CountContaining("Matrix stack full depth reached"), 0u);
         Repeat("Push", 1);
-        EXPECT_EQ(Count(capture, "Matrix stack full depth reached"), 3);
+        EXPECT_EQ(capture.CountContaining("Matrix stack full depth reached"), 3u);
     }
     Repeat("Pop", 15);
-    ScopedLogCapture capture;
+    TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
     Repeat("Pop", 1);
-    EXPECT_EQ(Count(capture, "Matrix stack empty"), 3);
+    EXPECT_EQ(capture.CountContaining("Matrix stack empty"), 3u);
     EXPECT_EQ(GetProjectionMatrixStack().GetDepth(), 1);
 }
 
 TEST_F(GLScriptTests, ScriptedDrawsRefuseWhatTheyCannotDrawAndQueueOnTheCamera)
 {
     {
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         CallProbeClassString("GraphicsProbes", "Refusals", nullptr, 0);
-        EXPECT_TRUE(capture.Contains("DrawMesh requires material.SetPass before!"));
-        EXPECT_TRUE(capture.Contains("Graphics.Blit: material is null"));
-        EXPECT_TRUE(capture.Contains("Graphics.BlitMultiTap: material is null"));
-        EXPECT_TRUE(capture.Contains("DrawGUITexture: texture is null"));
+        EXPECT_TRUE(capture.HasMessage("DrawMesh requires material.SetPass before!"));
+        EXPECT_TRUE(capture.HasMessage("Graphics.Blit: material is null"));
+        EXPECT_TRUE(capture.HasMessage("Graphics.BlitMultiTap: material is null"));
+        EXPECT_TRUE(capture.HasMessage("DrawGUITexture: texture is null"));
     }
     GameObject* holder = MakeGameObject("Camera");
     std::string error;

@@ -14,7 +14,7 @@ TEST(InternalCallCheck, EngineTableMatchesTheEngineAssembly)
     EXPECT_EQ(comparison.unregisteredMethods, std::vector<std::string>{});
     EXPECT_EQ(comparison.registrationsWithoutMethod, std::vector<std::string>{});
     EXPECT_EQ(comparison.parameterCountMismatches, std::vector<std::string>{});
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_TRUE(CheckInternalCalls(GetMonoTestRuntime().engineImage, GetKeptInternalCallTable()));
     EXPECT_TRUE(log.GetMessages().empty());
 }
@@ -28,12 +28,12 @@ TEST(InternalCallCheck, CatchesMissingAndStrayRegistrations)
     EXPECT_EQ(comparison.parameterCountMismatches,
               std::vector<std::string>{"VorixTests.Unbound::WrongArity (native 1, managed 2)"});
 
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_FALSE(CheckInternalCalls(GetMonoTestRuntime().probeImage, GetTestInternalCallTable()));
-    EXPECT_TRUE(log.Contains("Internal call VorixTests.Unbound::NotRegistered is declared by the managed assembly "
-                             "but not registered"));
-    EXPECT_TRUE(log.Contains("Internal call VorixTests.Unbound::NoSuchMethod is registered but no managed method "
-                             "declares it"));
+    EXPECT_TRUE(log.HasMessage("Internal call VorixTests.Unbound::NotRegistered is declared by the managed assembly "
+                               "but not registered"));
+    EXPECT_TRUE(log.HasMessage("Internal call VorixTests.Unbound::NoSuchMethod is registered but no managed method "
+                               "declares it"));
     EXPECT_EQ(log.GetMessages().size(), 3u);
 }
 

@@ -16,14 +16,14 @@ TEST_F(JointScriptTests, SettingsReadBackFromScripts)
 {
     for (const char* probe : {"Hinge", "OtherJoints", "WheelSettings"})
     {
-        ScopedLogCapture quiet;
+        TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallProbeClassString("JointProbes", probe, nullptr, 0), "") << probe;
     }
 }
 
 TEST_F(JointScriptTests, WheelGroundHitReachesTheScript)
 {
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     ASSERT_EQ(CallProbeClassString("JointProbes", "WheelOnGroundSetUp", nullptr, 0), "");
     for (int step = 0; step < 100; ++step)
         physics->StepSimulation();

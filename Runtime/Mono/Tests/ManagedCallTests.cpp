@@ -61,29 +61,30 @@ TEST_F(ManagedCallTest, ArgumentsAreMatchedConvertedOrPassedToReflection)
     EXPECT_EQ(Call("TakesString", reinterpret_cast<MonoObject*>(CreateManagedStringFromCString("grüße"))),
               "string grüße");
     // No direct argument for a string parameter: the managed reflection helper converts.
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Call("TakesString", BoxInt(3));
     EXPECT_EQ(log.GetMessages().size(), 1u);
 }
 
 TEST_F(ManagedCallTest, ParameterCountMismatchesAreRefused)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(Call("TakesTwo", BoxInt(1)), "");
     EXPECT_EQ(Call("TakesFloat", nullptr), "");
-    EXPECT_TRUE(log.Contains("Failed to call function TakesTwo of class CallProbe\nCalling function TakesTwo with 1 "
-                             "parameter but the function requires 2."));
-    EXPECT_TRUE(log.Contains("Failed to call function TakesFloat of class CallProbe\nCalling function TakesFloat with "
-                             "no parameters but the function requires 1."));
+    EXPECT_TRUE(log.HasMessage("Failed to call function TakesTwo of class CallProbe\nCalling function TakesTwo with 1 "
+                               "parameter but the function requires 2."));
+    EXPECT_TRUE(
+        log.HasMessage("Failed to call function TakesFloat of class CallProbe\nCalling function TakesFloat with "
+                       "no parameters but the function requires 1."));
     CallManagedMethodChecked(klass, nullptr, mono_class_get_method_from_name(klass, "Throws", 0), nullptr, 0);
-    EXPECT_TRUE(log.Contains("Failed to call function Throws because the instance was null"));
+    EXPECT_TRUE(log.HasMessage("Failed to call function Throws because the instance was null"));
     CallManagedMethodChecked(klass, instance, nullptr, nullptr, 0);
-    EXPECT_TRUE(log.Contains("Failed to call function because it was null"));
+    EXPECT_TRUE(log.HasMessage("Failed to call function because it was null"));
 }
 
 TEST_F(ManagedCallTest, ExceptionIsOneLogEntryWithItsScriptLocation)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     CallMethodByNameOnObject(instance, "Throws", nullptr, 0);
     ASSERT_EQ(log.GetMessages().size(), 1u);
     EXPECT_EQ(log.GetMessages()[0].rfind("InvalidOperationException: thrown here", 0), 0u) << log.GetMessages()[0];

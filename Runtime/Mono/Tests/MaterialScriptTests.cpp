@@ -79,10 +79,11 @@ protected:
 
 TEST_F(MaterialScriptTests, PropertiesQueuesPassesAndGlobals)
 {
-    ScopedLogCapture capture;
+    TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallProbeClassString("MaterialProbes", "Properties", nullptr, 0), "");
-    EXPECT_TRUE(capture.Contains("Trying to access pass 1, but material 'Tinted' subshader (0) has only 1 valid passes."));
-    EXPECT_TRUE(capture.Contains("Trying to copy properties from null material."));
+    EXPECT_TRUE(
+        capture.HasMessage("Trying to access pass 1, but material 'Tinted' subshader (0) has only 1 valid passes."));
+    EXPECT_TRUE(capture.HasMessage("Trying to copy properties from null material."));
     EXPECT_EQ(GetGlobalPropertySheet().GetFloatValue(FastPropertyName("_GlobalGloss").index), 2.0f);
     EXPECT_TRUE(GetGlobalShaderKeywordSet().IsEnabled(ShaderKeywordFromName("PROBE_KEYWORD")));
 }

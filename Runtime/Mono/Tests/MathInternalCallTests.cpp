@@ -77,11 +77,11 @@ TEST(MathInternalCalls, QuaternionCalls)
     EXPECT_GT(Quaternion_INTERNAL_CALL_UnclampedSlerp(&a, &b, 1.5f).y, end.y + 0.1f);
 
     const Vector3f zero(0.0f, 0.0f, 0.0f);
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     const Quaternionf none = Quaternion_INTERNAL_CALL_LookRotation(&zero, &up);
     EXPECT_EQ(none.w, 1.0f);
     EXPECT_EQ(log.GetMessages().size(), 1u);
-    EXPECT_TRUE(log.Contains("Look rotation viewing vector is zero"));
+    EXPECT_TRUE(log.HasMessage("Look rotation viewing vector is zero"));
     // Forward along up still looks along forward.
     const Quaternionf looking = Quaternion_INTERNAL_CALL_LookRotation(&up, &up);
     const Vector3f forward = RotateVectorByQuat(looking, Vector3f(0.0f, 0.0f, 1.0f));

@@ -9,7 +9,7 @@ using MeshScriptTests = ScriptSceneFixture;
 
 TEST_F(MeshScriptTests, ChannelsTrianglesAndTheirRefusals)
 {
-    ScopedLogCapture capture;
+    TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallProbeClassString("MeshProbes", "ChannelsAndTriangles", nullptr, 0), "");
     for (const char* message :
          {"Mesh.uv is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
@@ -18,7 +18,7 @@ TEST_F(MeshScriptTests, ChannelsTrianglesAndTheirRefusals)
           "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",
           "Failed getting triangles. Submesh index is out of bounds.",
           "Mesh.vertices is too large. A mesh may not have more than 65000 vertices."})
-        EXPECT_TRUE(capture.Contains(message)) << message;
+        EXPECT_TRUE(capture.HasMessage(message)) << message;
 }
 
 TEST_F(MeshScriptTests, CombiningAndTheFiltersOwnCopy)

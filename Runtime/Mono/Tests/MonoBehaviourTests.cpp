@@ -67,7 +67,7 @@ TEST_F(MonoBehaviourTest, ThrowingUpdateIsLoggedOnceAndOthersGoOn)
     GameObject* gameObject = MakeGameObject("Thrower");
     AddScript(*gameObject, "ThrowingProbe");
     AddScript(*gameObject, "CountingProbe");
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Frames(2);
     EXPECT_EQ(TakeJournal(), "Throw,Count,Throw,Count");
     EXPECT_EQ(CountContaining(log.GetMessages(), "InvalidOperationException: update failed"), 2u);
@@ -114,7 +114,7 @@ TEST_F(MonoBehaviourTest, ScriptsUseGameObjectsComponentsAndTransforms)
 {
     GameObject* gameObject = MakeGameObject("Model");
     MonoBehaviour* behaviour = AddScript(*gameObject, "ObjectModelProbe");
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallStringOnScript(*behaviour, "UseObjectModel"), "");
     for (const std::string& message : log.GetMessages())
         ADD_FAILURE() << message;
@@ -182,7 +182,7 @@ TEST_F(MonoBehaviourTest, ScriptsUseTransformMathAndObjectQueries)
         SCOPED_TRACE(c.method);
         GameObject* gameObject = MakeGameObject(c.script);
         MonoBehaviour* behaviour = AddScript(*gameObject, c.script);
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallStringOnScript(*behaviour, c.method), "");
         for (const std::string& message : log.GetMessages())
             ADD_FAILURE() << message;
@@ -194,7 +194,7 @@ TEST_F(MonoBehaviourTest, ObjectSearchForNoEngineTypeLogsAndGivesNull)
 {
     GameObject* gameObject = MakeGameObject("Searcher");
     MonoBehaviour* behaviour = AddScript(*gameObject, "ObjectQueryProbe");
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallStringOnScript(*behaviour, "FindBadTypes"), "null null");
     EXPECT_EQ(CountContaining(log.GetMessages(), "FindAllObjectsOfType: Invalid Type"), 1u);
     EXPECT_EQ(CountContaining(log.GetMessages(),

@@ -42,9 +42,9 @@ TEST_F(ManagerFixture, LoadsListedAssembliesAndReportsMissingOnes)
     // Only files that exist are asked for; the never-loaded index is not, though it exists.
     EXPECT_EQ(manager->GetAvailableAssemblyMask(), 0b0101u);
 
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(manager->LoadAssemblies(0b1111u), 1);
-    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/Missing.dll\" failed!"));
+    EXPECT_TRUE(log.HasMessage("Loading script assembly \"Managed/Missing.dll\" failed!"));
     for (const std::string& message : log.GetMessages())
         EXPECT_EQ(message.find("NeverLoaded"), std::string::npos) << message;
 
@@ -56,14 +56,14 @@ TEST_F(ManagerFixture, LoadsListedAssembliesAndReportsMissingOnes)
     EXPECT_NE(common.scriptableObject, nullptr);
     EXPECT_NE(common.iEnumerator, nullptr);
     // The engine assembly has its Camera class.
-    EXPECT_FALSE(log.Contains("Mono Class Camera couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_FALSE(log.HasMessage("Mono Class Camera couldn't be found! This might lead to random crashes later on!"));
     // The engine assembly has the keyboard-control methods of its GUI.
-    EXPECT_FALSE(log.Contains("Mono Class GUIUtility and method Internal_GetKeyboardControl couldn't be found! "
-                              "This might lead to random crashes later on!"));
+    EXPECT_FALSE(log.HasMessage("Mono Class GUIUtility and method Internal_GetKeyboardControl couldn't be found! "
+                                "This might lead to random crashes later on!"));
     // Optional classes and hooks are missing silently.
-    EXPECT_FALSE(log.Contains("Mono Class WWW couldn't be found! This might lead to random crashes later on!"));
-    EXPECT_FALSE(log.Contains("Mono Class GUIUtility and method BeginGUI couldn't be found! This might lead to "
-                              "random crashes later on!"));
+    EXPECT_FALSE(log.HasMessage("Mono Class WWW couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_FALSE(log.HasMessage("Mono Class GUIUtility and method BeginGUI couldn't be found! This might lead to "
+                                "random crashes later on!"));
 
     EXPECT_NE(manager->GetScriptClass("ProbeBehaviour", "VorixTests", "VorixBridgeProbes.dll"), nullptr);
     EXPECT_EQ(manager->GetScriptClass("ProbeBehaviour", "VorixTests", "Missing.dll"), nullptr);
@@ -72,25 +72,25 @@ TEST_F(ManagerFixture, LoadsListedAssembliesAndReportsMissingOnes)
     EXPECT_EQ(log.GetMessages().size(), before);
 
     EXPECT_EQ(manager->LoadAssemblies(0b0101u), 0);
-    EXPECT_TRUE(log.Contains("Reload Assembly may not be called multiple times in the player"));
+    EXPECT_TRUE(log.HasMessage("Reload Assembly may not be called multiple times in the player"));
 }
 
 TEST_F(ManagerFixture, StaticMethodsAreCalledByNameWithTheirErrorsLogged)
 {
     ASSERT_EQ(manager->LoadAssemblies(0b0101u), 0);
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     MonoString* text = reinterpret_cast<MonoString*>(
         manager->CallStaticMethodByName("StackTraceUtility", "PostprocessStacktrace",
                                         std::array<void*, 2>{nullptr, &kTrue}.data()));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(mono_string_length(text), 0);
     EXPECT_EQ(manager->CallStaticMethodByName("NoSuchClass", "Run", nullptr), nullptr);
-    EXPECT_TRUE(log.Contains("Couldn't call method Run because the class NoSuchClass couldn't be found."));
+    EXPECT_TRUE(log.HasMessage("Couldn't call method Run because the class NoSuchClass couldn't be found."));
     // A method that throws gives null and its exception in the log.
     EXPECT_EQ(manager->CallStaticMethodByName("StackTraceUtility", "ExtractStringFromException",
                                               std::array<void*, 1>{nullptr}.data()),
               nullptr);
-    EXPECT_TRUE(log.Contains("ArgumentException: ExtractStringFromExceptionInternal called with null exception"));
+    EXPECT_TRUE(log.HasMessage("ArgumentException: ExtractStringFromExceptionInternal called with null exception"));
 }
 
 TEST_F(ManagerFixture, LoadingBindsEveryScriptAsset)
@@ -102,7 +102,7 @@ TEST_F(ManagerFixture, LoadingBindsEveryScriptAsset)
     lost->Init("NoSuchClass", "VorixTests", "VorixBridgeProbes.dll", false);
     manager->AddScript(lost);
 
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     manager->LoadAssemblies(manager->GetAvailableAssemblyMask());
     EXPECT_EQ(script->GetScriptKind(), kScriptKindMonoBehaviour);
     EXPECT_EQ(lost->GetScriptKind(), kScriptKindClassNotFound);
@@ -129,7 +129,7 @@ TEST_F(ManagerFixture, LoadingBindsScriptComponentsMadeBefore)
     EXPECT_EQ(behaviour->GetInstance(), nullptr);
     EXPECT_EQ(behaviour->GetScriptKind(), kScriptKindNotInitialized);
 
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     manager->LoadAssemblies(manager->GetAvailableAssemblyMask());
     EXPECT_EQ(behaviour->GetScriptKind(), kScriptKindMonoBehaviour);
     ASSERT_NE(behaviour->GetInstance(), nullptr);
@@ -141,9 +141,9 @@ TEST_F(ManagerFixture, LoadingBindsScriptComponentsMadeBefore)
 TEST_F(ManagerFixture, MissingEngineAssemblyLeavesNoClasses)
 {
     manager->SetAssemblyNames({"NoEngine.dll"});
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(manager->LoadAssemblies(1u), MonoManager::kEngineAssemblyMissing);
-    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/NoEngine.dll\" failed!"));
+    EXPECT_TRUE(log.HasMessage("Loading script assembly \"Managed/NoEngine.dll\" failed!"));
     EXPECT_EQ(manager->GetClassForClassID(ClassID::Object), nullptr);
     EXPECT_EQ(manager->GetCommonClasses().monoBehaviour, nullptr);
     EXPECT_EQ(manager->FindEngineClass("Object", true), nullptr);

@@ -73,7 +73,7 @@ TEST_F(ScriptFixture, KindFollowsTheClass)
 
 TEST_F(ScriptFixture, MethodCacheChecksEverySignature)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     script->BuildMethodCache(ProbeClass("ProbeBehaviour"), TestCommonClasses());
     ASSERT_EQ(script->GetMethodCacheSize(), MonoScript::kMessageBase + GetMessageHandler().GetMessageCount());
 
@@ -108,7 +108,7 @@ TEST_F(ScriptFixture, MethodCacheChecksEverySignature)
         "Script error: OnJointBreak\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
     };
     for (const std::string& message : expected)
-        EXPECT_TRUE(log.Contains(message)) << message;
+        EXPECT_TRUE(log.HasMessage(message)) << message;
     EXPECT_EQ(log.GetMessages().size(), expected.size());
 }
 

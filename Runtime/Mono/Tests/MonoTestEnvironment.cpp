@@ -11,14 +11,14 @@
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Camera/FlareClassRegistration.h"
 #include "Runtime/Camera/LightClassRegistration.h"
 #include "Runtime/Camera/ProjectorClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/Filters/Deformation/SkinnedRendererClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
@@ -29,7 +29,6 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderTextureClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
-#include "Runtime/Export/WWW.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
@@ -43,7 +42,6 @@
 #include "Runtime/Mono/Tests/TestInternalCalls.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
-#include "Runtime/Threads/Thread.h"
 
 namespace
 {
@@ -90,17 +88,16 @@ void RegisterBridgeTestClasses()
     RegisterClassCallbacksOf<ScriptTestRenderer>();
 }
 
-class MonoTestEnvironment : public ::testing::Environment
+// The probes' native symbols are registered before the engine starts, the managed runtime after.
+class MonoTestEnvironment : public EngineTestEnvironment
 {
 public:
+    MonoTestEnvironment() : EngineTestEnvironment(&RegisterBridgeTestClasses) {}
+
     void SetUp() override
     {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
         RegisterManagedModules(kProbeSymbols);
-        RunStaticRegistrations();
-        InitializeEngine(&RegisterBridgeTestClasses);
-        RunClassInitCallbacks();
-        GameObject::InitializeMessageHandlers();
+        EngineTestEnvironment::SetUp();
 
         MonoTestRuntime& runtime = MutableRuntime();
         runtime.searchPaths = {VORIX_TEST_MANAGED_DIR, VORIX_TEST_PROBE_DIR};
@@ -121,7 +118,7 @@ public:
     // As at the player's quit: the objects and their scripts go before the runtime does.
     void TearDown() override
     {
-        StopEngineForTests();
+        EngineTestEnvironment::TearDown();
         CleanupScriptingRuntime();
         EXPECT_FALSE(IsManagedRuntimeRunning());
         // What scripts held and no finalizer gave back went with the runtime.
@@ -157,22 +154,6 @@ MonoObject* CallProbe(const char* className, const char* method, void** argument
     }
     return result;
 }
-
-struct LogCaptureState
-{
-    std::vector<std::string> messages;
-};
-
-LogCaptureState& GetLogCaptureState()
-{
-    static LogCaptureState state;
-    return state;
-}
-
-void CaptureLog(const std::string& message, const std::string&, int32_t)
-{
-    GetLogCaptureState().messages.push_back(message);
-}
 } // namespace
 
 const MonoTestRuntime& GetMonoTestRuntime()
@@ -200,26 +181,4 @@ int CallProbeInt(const char* method, void** arguments, int argumentCount)
 {
     MonoObject* result = CallProbe("Probes", method, arguments, argumentCount);
     return result != nullptr ? *static_cast<int*>(mono_object_unbox(result)) : -1;
-}
-
-ScopedLogCapture::ScopedLogCapture()
-{
-    GetLogCaptureState().messages.clear();
-    SetLogCallback(&CaptureLog, false);
-}
-
-ScopedLogCapture::~ScopedLogCapture()
-{
-    SetLogCallback(nullptr, false);
-}
-
-const std::vector<std::string>& ScopedLogCapture::GetMessages() const
-{
-    return GetLogCaptureState().messages;
-}
-
-bool ScopedLogCapture::Contains(const std::string& message) const
-{
-    const auto& messages = GetMessages();
-    return std::find(messages.begin(), messages.end(), message) != messages.end();
 }

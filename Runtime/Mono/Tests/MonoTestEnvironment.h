@@ -1,12 +1,13 @@
 // The managed runtime shared by every bridge test of this executable: started once on
-// the built engine assembly and the probe assembly, shut down after the last test.
+// the built engine assembly and the probe assembly, shut down after the last test. The bridge
+// tests read the log through the tests' one recorder.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 struct MonoTestRuntime
 {
@@ -24,16 +25,3 @@ int CallProbeInt(const char* method, void** arguments, int argumentCount);
 // The same for a static method of another class of the VorixTests namespace; "<null>" for a
 // null result. An exception fails the test.
 std::string CallProbeClassString(const char* className, const char* method, void** arguments, int argumentCount);
-
-// Collects every log message while it lives.
-class ScopedLogCapture
-{
-public:
-    ScopedLogCapture();
-    ~ScopedLogCapture();
-    ScopedLogCapture(const ScopedLogCapture&) = delete;
-    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
-
-    const std::vector<std::string>& GetMessages() const;
-    bool Contains(const std::string& message) const;
-};

@@ -259,7 +259,7 @@ TEST_F(ObjectUtilityTest, DestroyingAComponentWaitsForItsDelayAndTheRules)
     Component* transform = gameObject.FindComponentByClassID(ClassID::Transform);
     float now = 0.0f;
     void* refused[] = {GetOrCreateManagedWrapper(transform), &now};
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     CallOnScript(*destroyer, "DestroyComponent", refused, 2);
     Frame();
     EXPECT_EQ(gameObject.FindComponentByClassID(ClassID::Transform), transform);
@@ -273,7 +273,7 @@ TEST_F(ObjectUtilityTest, DestructionThatIsNotAllowedNowIsRefused)
     RegisterProbeScripts();
     GameObject& gameObject = Bare("Kept");
     const int32_t id = gameObject.GetInstanceID();
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
 
     SetWorldPlaying(false);
     DestroyWithDelay(id, 0.0f);
@@ -303,7 +303,7 @@ TEST_F(ObjectUtilityTest, DestructionThatIsNotAllowedNowIsRefused)
 TEST_F(ObjectUtilityTest, DestroyingItselfFromTheOnDisableOfItsRemovalIsRefused)
 {
     RegisterProbeScripts();
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     GameObject& gameObject = Bare("Self", true);
     MonoBehaviour* probe = AddProbe(gameObject, "SelfDestroyingProbe");
     const int32_t probeID = probe->GetInstanceID();
@@ -339,7 +339,7 @@ TEST_F(ObjectUtilityTest, ScriptsQueryAddFindAndCreate)
     for (const char* method : {"UseComponentQueries", "UseFinds", "UseScriptObjects"})
     {
         SCOPED_TRACE(method);
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallStringOnScript(*probe, method), "");
         const std::string journal = TakeJournal();
         if (std::string(method) == "UseScriptObjects")

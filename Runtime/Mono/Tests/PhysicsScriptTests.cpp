@@ -84,7 +84,7 @@ TEST_F(PhysicsScriptTests, ScriptApiAgainstTheWorld)
 {
     for (const char* probe : {"Queries", "Bodies", "Colliders", "HitRecord"})
     {
-        ScopedLogCapture quiet;
+        TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(CallProbeClassString("PhysicsProbes", probe, nullptr, 0), "") << probe;
     }
 }

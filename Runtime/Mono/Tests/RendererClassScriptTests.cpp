@@ -85,9 +85,9 @@ TEST_F(RendererClassScriptTests, LinePointOutsideTheCountIsRefusedAndFewPointsHi
     Call("SetLineVertexCount", {WrapperOf(*holder), &count});
     for (int index : {2, -1})
     {
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         Call("SetLinePoint", {WrapperOf(*holder), &index});
-        EXPECT_TRUE(capture.Contains("LineRenderer.SetPosition index out of bounds!")) << index;
+        EXPECT_TRUE(capture.HasMessage("LineRenderer.SetPosition index out of bounds!")) << index;
     }
     const std::vector<Vector3f> unchanged = {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
     EXPECT_EQ(line.GetPositions(), unchanged);

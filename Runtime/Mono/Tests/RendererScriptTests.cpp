@@ -41,9 +41,9 @@ TEST_F(RendererScriptTests, MaterialSlotsAndPerRendererCopies)
 TEST_F(RendererScriptTests, FlagsLightmapsPlacementAndBatchRoot)
 {
     GameObject* holder = MakeRendererObject("Holder", Vector3f(1.0f, 2.0f, 3.0f));
-    ScopedLogCapture capture;
+    TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallWithObject("Settings", *holder), "");
-    EXPECT_TRUE(capture.Contains("Lightmap index must be less than 256"));
+    EXPECT_TRUE(capture.HasMessage("Lightmap index must be less than 256"));
     EXPECT_TRUE(RendererOf(*holder).IsDirty());
 }
 
@@ -61,9 +61,9 @@ TEST_F(RendererScriptTests, RenderNeedsAPassAndRestoresTheDeviceMatrices)
     GameObject* holder = MakeRendererObject("Holder", Vector3f(1.0f, 2.0f, 3.0f));
     ScriptTestRenderer& renderer = RendererOf(*holder);
     {
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         Render(*holder, false, 0);
-        EXPECT_TRUE(capture.Contains("Render requires material.SetPass before!"));
+        EXPECT_TRUE(capture.HasMessage("Render requires material.SetPass before!"));
         EXPECT_TRUE(renderer.drawnSubsets.empty());
     }
     Matrix4x4f view;

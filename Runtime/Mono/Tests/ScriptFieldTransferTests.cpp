@@ -237,7 +237,7 @@ protected:
 TEST_F(ScriptFieldTransferTest, EveryKindComesBackFromADataFileWithItsReferences)
 {
     const std::string expected = WriteAndUnloadFieldFile();
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     MonoBehaviour* loaded = LoadFileObject<MonoBehaviour>("fields.assets", 1);
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetInstance(), nullptr);
@@ -270,7 +270,7 @@ TEST_F(ScriptFieldTransferTest, FileReadOnTheLoadingThreadKeepsEveryKind)
         mono_thread_detach(attached);
         return nullptr;
     };
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Thread loadingThread;
     loadingThread.Run(load, &work);
     loadingThread.WaitForExit();
@@ -440,7 +440,7 @@ TEST_F(ScriptFieldTransferTest, OnlySelectedFieldsAreStored)
 {
     MonoBehaviour* selection = MakeProbe("SelectionProbe");
     MonoBehaviour* privateFields = MakeProbe("PrivateFieldsProbe");
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     auto scriptFieldNames = [](MonoBehaviour& behaviour) {
         TypeTree tree;
         GenerateTypeTreeOfObject(behaviour, tree);
@@ -475,7 +475,7 @@ TEST_F(ScriptFieldTransferTest, OnlySelectedFieldsAreStored)
 TEST_F(ScriptFieldTransferTest, NestingThatRefersBackStopsAtDepthEight)
 {
     MonoBehaviour* probe = MakeProbe("ChainProbe");
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     const std::vector<uint8_t> bytes = Write(*probe);
     // Writing fills the null nested fields down to the deepest walked object.
     EXPECT_EQ(CallIntOnScript(*probe, "Depth"), 8);
@@ -554,7 +554,7 @@ TEST_F(ScriptFieldTransferTest, ReferenceOfAnotherClassIsStoredAsNullWithAWarnin
 
     MonoBehaviour* copy = MakeProbe("ReuseProbe");
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         ASSERT_TRUE(Read(*copy, bytes));
         EXPECT_EQ(Describe(*copy), "[] anything=holder asset=<null> targets=[]");
         ASSERT_EQ(log.GetMessages().size(), 1u);
@@ -568,7 +568,7 @@ TEST_F(ScriptFieldTransferTest, ReferenceOfAnotherClassIsStoredAsNullWithAWarnin
     MappingFunctor functor;
     functor.map[text->GetInstanceID()] = holder->GetInstanceID();
     functor.map[holder->GetInstanceID()] = text->GetInstanceID();
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     Remap(*copy, functor, true);
     EXPECT_EQ(Describe(*copy), "[] anything=holder asset=<null> targets=[<null>]");
     EXPECT_EQ(log.GetMessages().size(), 2u);
@@ -606,7 +606,7 @@ TEST_F(ScriptFieldTransferTest, CountsThatCannotFitTheDataAreRefused)
         PutInt32(bytes, kNativeFieldBytes + test.offset, test.count);
         MonoBehaviour* copy = MakeProbe(test.className);
         // Later reads inside the current block go on with the bytes after the refused count.
-        LogRecorder log;
+        TestLogRecorder log;
         Read(*copy, bytes);
         EXPECT_GE(log.CountContaining("is corrupted"), 1u) << test.name;
         EXPECT_EQ(Describe(*copy).rfind(test.describedStart, 0), 0u) << test.name << ": " << Describe(*copy);
@@ -620,7 +620,7 @@ TEST_F(ScriptFieldTransferTest, TruncatedOrScrambledDataReadsWithoutHarm)
     GameObject* target = MakeTarget("alpha");
     MonoBehaviour* other = MakeProbe("FieldProbe", "other");
     const std::vector<uint8_t> bytes = Write(*MakeFilledFieldProbe(*target, *other));
-    LogRecorder log;
+    TestLogRecorder log;
     auto readInto = [this](const std::vector<uint8_t>& data) {
         MonoBehaviour* copy = MakeProbe("FieldProbe");
         Read(*copy, data);

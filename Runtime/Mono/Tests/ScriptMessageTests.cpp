@@ -70,7 +70,7 @@ TEST_F(ScriptMessageTest, InactiveObjectsAreSkippedAndDisabledScriptsReceive)
 
 TEST_F(ScriptMessageTest, NoReceiverIsSilentAndAnswersFalse)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_FALSE(SendMessageToScripts(*a, "NoSuchMethod", nullptr));
     EXPECT_FALSE(SendMessageUpwardsToScripts(*d, "NoSuchMethod", nullptr));
     EXPECT_FALSE(BroadcastMessageToScripts(*a, "NoSuchMethod", BoxInt(1)));
@@ -80,7 +80,7 @@ TEST_F(ScriptMessageTest, NoReceiverIsSilentAndAnswersFalse)
 
 TEST_F(ScriptMessageTest, ArgumentsAreMatchedToTheParameter)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_TRUE(SendMessageToScripts(*a, "TakesFloat", BoxInt(3)));
     EXPECT_TRUE(SendMessageToScripts(*a, "TakesString", (MonoObject*)CreateManagedStringFromCString("text")));
     // An argument given to a parameterless method is ignored.
@@ -93,7 +93,7 @@ TEST_F(ScriptMessageTest, ArgumentsAreMatchedToTheParameter)
 
 TEST_F(ScriptMessageTest, ArgumentThatReflectionCannotMatchIsLoggedAsItsException)
 {
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_TRUE(SendMessageToScripts(*a, "TakesString", BoxInt(3)));
     EXPECT_EQ(TakeJournal(), "");
     bool found = false;
@@ -117,7 +117,7 @@ TEST_F(ScriptMessageTest, UnsuitableSignatureCountsAsReceiverButIsNotCalled)
     };
     for (const Case& c : cases)
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         EXPECT_TRUE(SendMessageToScripts(*a, c.method, c.argument)) << c.method;
         bool found = false;
         for (const std::string& message : log.GetMessages())
@@ -155,7 +155,7 @@ TEST_F(ScriptMessageTest, ManagedCallsAnswerWhetherAnyScriptReceived)
 {
     MonoBehaviour* sender = AddScript(*b, "SenderProbe");
     TakeJournal();
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     void* ping[] = {CreateManagedStringFromCString("Ping"), nullptr};
     EXPECT_EQ(CallStringOnScript(*sender, "SendAll", ping, 2), "111111");
     EXPECT_EQ(TakeJournal(), "ping B,ping B,ping A,ping B,ping D,ping B,ping B,ping A,ping B,ping D");

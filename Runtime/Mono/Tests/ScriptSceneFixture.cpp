@@ -42,7 +42,7 @@ void ScriptSceneFixture::SetUp()
     manager = static_cast<MonoManager*>(Object::Produce(ClassID::MonoManager, 0, nullptr, kCreateObjectDefault));
     GetManagerContext().m_Managers[ManagerContext::kMonoManager] = manager;
     manager->SetAssemblyNames({"VorixEngine.dll", "NeverLoaded.dll", "VorixBridgeProbes.dll"});
-    ScopedLogCapture quiet;
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
     ASSERT_EQ(manager->LoadAssemblies(manager->GetAvailableAssemblyMask()), 0);
     TakeJournal();
 }

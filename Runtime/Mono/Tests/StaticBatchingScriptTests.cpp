@@ -15,7 +15,7 @@ TEST_F(StaticBatchingScriptTests, BatchesEndAtTheVertexLimitAndAreNumberedOn)
 
 TEST_F(StaticBatchingScriptTests, MergedByMaterialThenLightmapLeavingOutWhatCannotJoin)
 {
-    ScopedLogCapture capture;
+    TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(CallProbeClassString("StaticBatchingProbes", "OrderAndLeftOut", nullptr, 0), "");
-    EXPECT_TRUE(capture.Contains("Renderer material count (3) exceeds mesh (2)"));
+    EXPECT_TRUE(capture.HasMessage("Renderer material count (3) exceeds mesh (2)"));
 }

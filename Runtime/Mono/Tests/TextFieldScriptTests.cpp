@@ -101,12 +101,11 @@ TEST(TextFieldEditorTest, UnimplementedOperationsAreLoggedAndChangeNothing)
 {
     for (int32_t operation : {8, 9, 24, 25, 45, -1})
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         int32_t cursor = 1;
         int32_t selection = 3;
         EXPECT_EQ(Probe("Apply", {Managed("abcd"), &cursor, &selection, &operation}), "False|abcd|1 3");
-        EXPECT_TRUE(log.Contains("Unimplemented text editing operation " + std::to_string(operation)))
-            << operation;
+        EXPECT_TRUE(log.HasMessage("Unimplemented text editing operation " + std::to_string(operation))) << operation;
     }
 }
 

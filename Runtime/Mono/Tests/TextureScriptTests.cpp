@@ -102,11 +102,11 @@ TEST_F(TextureScriptTest, UnreadableAndForbiddenTexturesRefuseScripts)
     Texture2D* unreadable = NativeTexture("Fish", 4, 4);
     unreadable->SetIsReadable(false);
     {
-        ScopedLogCapture capture;
+        TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(Probe("Unreadable", unreadable),
                   "Texture 'Fish' is not readable, the texture memory can not be accessed from scripts. You can make "
                   "the texture readable in the Texture Import Settings.|False");
-        EXPECT_TRUE(capture.Contains("Texture is not readable."));
+        EXPECT_TRUE(capture.HasMessage("Texture is not readable."));
     }
 
     Texture2D* forbidden = NativeTexture("Reef", 4, 4);
@@ -125,9 +125,9 @@ TEST_F(TextureScriptTest, SamplerSettingsAndGlobalLimits)
 
 TEST_F(TextureScriptTest, RenderTexturesAndTemporaryTexturesFromScripts)
 {
-    ScopedLogCapture capture;
+    TestLogRecorder capture(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(Probe("RenderTextures"), "");
-    EXPECT_TRUE(capture.Contains("Resizing of render texture that is loaded not supported!"));
+    EXPECT_TRUE(capture.HasMessage("Resizing of render texture that is loaded not supported!"));
     EXPECT_TRUE(RenderTexture::IsEnabled());
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 2u);
 }

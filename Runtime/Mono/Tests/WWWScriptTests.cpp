@@ -132,12 +132,12 @@ TEST_F(WWWScriptTest, AStoppedCoroutineWaitingOnADownloadIsNeverResumed)
         DownloadFrame();
         stop();
 
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         released = true;
         for (int i = 0; i < 50; ++i)
             DownloadFrame();
         EXPECT_EQ(TakeJournal().find("done"), std::string::npos);
-        EXPECT_FALSE(log.Contains("Coroutine continue failure"));
+        EXPECT_FALSE(log.HasMessage("Coroutine continue failure"));
         EXPECT_EQ(GetDelayedCallManager().GetCallCount(), 0u);
     }
 }
@@ -178,7 +178,7 @@ TEST_F(WWWScriptTest, DownloadedOggVorbisBecomesAClipAndOtherDataNone)
     EXPECT_NE(streaming, nullptr);
 
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(WWW_get_oggVorbis(FinishedDownload(server.Url("/noise.ogg"))), nullptr);
     }
     DestroyObjectNow(streaming);
@@ -236,15 +236,15 @@ TEST_F(WWWScriptTest, TheBundleOfADownloadThatIsNoWebStreamIsNullWithTheError)
     WWW_InitWWW(managed, CreateManagedStringFromCString(server.Url("/held").c_str()), nullptr, nullptr);
     {
         // A download still running has no data yet: nothing is opened and nothing logged.
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         EXPECT_EQ(WWW_get_assetBundle(managed), nullptr);
-        EXPECT_FALSE(log.Contains("asset bundle"));
+        EXPECT_FALSE(log.HasMessage("asset bundle"));
     }
     for (int i = 0; i < 1000 && !WWW_get_isDone(managed); ++i)
         DownloadFrame();
-    ScopedLogCapture log;
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
     EXPECT_EQ(WWW_get_assetBundle(managed), nullptr);
-    EXPECT_TRUE(log.Contains("Failed to load asset bundle"));
+    EXPECT_TRUE(log.HasMessage("Failed to load asset bundle"));
     WWW_DestroyWWW(managed, false);
 }
 

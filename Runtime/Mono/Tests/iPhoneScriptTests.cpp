@@ -193,10 +193,10 @@ TEST_F(iPhoneScriptTest, TheOlderPlayerWaitsAfterAMovieAndEndsAtOnceOnAMissingFi
     PlayMovie("missing.mp4", 0);
     EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
     {
-        ScopedLogCapture log;
+        TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
         RunLoopFor(0.0);
-        EXPECT_TRUE(log.Contains("The movie could not be found: file://" + GetApplicationBundlePath() +
-                                 "/Data/Raw/missing.mp4"));
+        EXPECT_TRUE(log.HasMessage("The movie could not be found: file://" + GetApplicationBundlePath() +
+                                   "/Data/Raw/missing.mp4"));
     }
     EXPECT_FALSE(MoviePlayerContext::IsPlaying());
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);

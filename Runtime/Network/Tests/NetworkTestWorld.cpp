@@ -31,22 +31,8 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData* data)
     listener.received.push_back(entry);
 }
 
-class NetworkTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        StartEngineForTests(&RegisterNetworkTestClasses);
-        ManagerContext& context = GetManagerContext();
-        if (context.m_Managers[ManagerContext::kTimeManager] == nullptr)
-            context.m_Managers[ManagerContext::kTimeManager] = static_cast<GameManager*>(
-                Object::Produce(ClassID::TimeManager, 0, nullptr, kCreateObjectDefault));
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kNetworkEnvironment = ::testing::AddGlobalTestEnvironment(new NetworkTestEnvironment);
+::testing::Environment* const kNetworkEnvironment =
+    AddEngineTestEnvironment(&RegisterNetworkTestClasses, &EnsureTimeManagerForTests);
 } // namespace
 
 void TestNetworkListener::InitializeClass()

@@ -4,11 +4,11 @@
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
 #include "Runtime/Utilities/BaseAllocator.h"
+#include "Runtime/Utilities/Tests/HexText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -91,15 +91,7 @@ ByteDump SampleDump()
 
 std::string Hex(const std::vector<uint8_t>& bytes)
 {
-    std::string text;
-    char piece[4];
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        std::snprintf(piece, sizeof(piece), "%02x", bytes[i]);
-        text += piece;
-        text += (i % 16 == 15) ? '\n' : ' ';
-    }
-    return text;
+    return HexText(bytes.data(), bytes.size(), 16);
 }
 
 // Objects made for one test and destroyed with it.
@@ -124,10 +116,10 @@ private:
 
 // The corruption report of a reader comes from its first failed check, which names each bound
 // the access passed (the end of the data, the end of the range); later reads report nothing.
-void ExpectReportedOnce(const LogRecorder& log, const char* reason = "[Position")
+void ExpectReportedOnce(const TestLogRecorder& log, const char* reason = "[Position")
 {
     const size_t reports = log.CountContaining("' is corrupted! Remove it and launch vorix again!");
-    EXPECT_EQ(reports, log.Get().size());
+    EXPECT_EQ(reports, log.GetMessages().size());
     EXPECT_GE(reports, 1u);
     EXPECT_LE(reports, 2u);
     EXPECT_GE(log.CountContaining(reason), 1u);
@@ -210,11 +202,11 @@ TEST_F(TransferTest, EveryFieldKindReadsBackByteExact)
     object->m_Map = {{"stale", 9}};
     object->m_Strings = {"1", "2", "3", "4"};
 
-    LogRecorder log;
+    TestLogRecorder log;
     const ReadOutcome outcome = ReadObjectBytes(*object, stored, 0);
     EXPECT_EQ(outcome.endPosition, static_cast<int64_t>(stored.size()));
     EXPECT_FALSE(outcome.corrupt);
-    EXPECT_TRUE(log.Get().empty());
+    EXPECT_TRUE(log.GetMessages().empty());
 
     TransferTestObject* expected = Make<TransferTestObject>();
     expected->FillWithSampleValues();
@@ -344,7 +336,7 @@ TEST_F(TransferTest, EveryTruncationReadsToTheEndAndReportsOnce)
         SCOPED_TRACE(testing::Message() << "truncated to " << length << " bytes");
         const std::vector<uint8_t> truncated(stored.begin(), stored.begin() + static_cast<ptrdiff_t>(length));
         TransferTestObject* object = Make<TransferTestObject>();
-        LogRecorder log;
+        TestLogRecorder log;
         const ReadOutcome outcome = ReadObjectBytes(*object, truncated, 0);
         EXPECT_TRUE(outcome.corrupt);
         ExpectReportedOnce(log);
@@ -388,7 +380,7 @@ TEST_F(TransferTest, ImpossibleCountsEmptyTheirContainerAndMakeTheReaderCorrupt)
 
         TransferTestObject* object = Make<TransferTestObject>();
         object->FillWithSampleValues();
-        LogRecorder log;
+        TestLogRecorder log;
         const ReadOutcome outcome = ReadObjectBytes(*object, corrupted, 0);
         EXPECT_TRUE(outcome.corrupt);
         ExpectReportedOnce(log, c.reason);

@@ -223,7 +223,7 @@ TEST(BlockCache, AValueCrossingABlockEdgeIsCheckedAgainstTheRangeInEveryCache)
         SCOPED_TRACE(KindName(kind));
         const auto test = MakeCache(kind, folder);
         const int64_t block = test->cache->GetBlockSize();
-        LogRecorder log;
+        TestLogRecorder log;
         CachedBlockReader reader;
         reader.InitRead(*test->cache, 0, block + 2);
         reader.SetPosition(block - 2);
@@ -239,7 +239,7 @@ TEST(BlockCache, AValueCrossingABlockEdgeIsCheckedAgainstTheRangeInEveryCache)
         EXPECT_EQ(past, (std::array<uint8_t, 8>{}));
         EXPECT_TRUE(reader.IsCorrupt());
         EXPECT_EQ(reader.GetPosition(), block - 2);
-        EXPECT_EQ(log.Get().size(), 1u);
+        EXPECT_EQ(log.GetMessages().size(), 1u);
         reader.End();
     }
 }
@@ -249,7 +249,7 @@ TEST(BlockCache, ReadOutsideTheObjectRangeIsReportedOnceThenYieldsZeros)
     std::vector<uint8_t> bytes = Pattern(400);
     const std::vector<uint8_t> data = bytes;
     MemoryCacher cache(bytes);
-    LogRecorder log;
+    TestLogRecorder log;
 
     CachedBlockReader reader;
     reader.InitRead(cache, 100, 50);
@@ -261,9 +261,9 @@ TEST(BlockCache, ReadOutsideTheObjectRangeIsReportedOnceThenYieldsZeros)
     reader.ReadSlow(&value, 4);
     EXPECT_EQ(value, 0u);
     EXPECT_TRUE(reader.IsCorrupt());
-    ASSERT_EQ(log.Get().size(), 1u);
-    EXPECT_EQ(log.Get()[0], "The file 'MemoryStream' is corrupted! Remove it and launch vorix again!\n"
-                            "[Position out of bounds!]");
+    ASSERT_EQ(log.GetMessages().size(), 1u);
+    EXPECT_EQ(log.GetMessages()[0], "The file 'MemoryStream' is corrupted! Remove it and launch vorix again!\n"
+                                    "[Position out of bounds!]");
 
     // Later slow and bulk reads give zeros without a further report and do not move the cursor.
     value = 0xFFFFFFFF;
@@ -272,7 +272,7 @@ TEST(BlockCache, ReadOutsideTheObjectRangeIsReportedOnceThenYieldsZeros)
     std::vector<uint8_t> bulk(300, 0xFF);
     reader.Read(bulk.data(), 300);
     EXPECT_EQ(bulk, std::vector<uint8_t>(300, 0));
-    EXPECT_EQ(log.Get().size(), 1u);
+    EXPECT_EQ(log.GetMessages().size(), 1u);
     EXPECT_EQ(reader.GetPosition(), 148);
 
     // What is still in the window is read from it.
@@ -280,7 +280,7 @@ TEST(BlockCache, ReadOutsideTheObjectRangeIsReportedOnceThenYieldsZeros)
     reader.Read(&last, 1);
     EXPECT_EQ(last, data[148]);
     EXPECT_EQ(reader.End(), 149);
-    EXPECT_EQ(log.Get().size(), 1u);
+    EXPECT_EQ(log.GetMessages().size(), 1u);
 }
 
 TEST(BlockCache, NegativeSizesAndPositionsAreCorrupt)
@@ -288,7 +288,7 @@ TEST(BlockCache, NegativeSizesAndPositionsAreCorrupt)
     std::vector<uint8_t> bytes = Pattern(64);
     MemoryCacher cache(bytes);
     {
-        LogRecorder log;
+        TestLogRecorder log;
         CachedBlockReader reader;
         reader.InitRead(cache, 0, 64);
         uint8_t untouched = 5;
@@ -299,7 +299,7 @@ TEST(BlockCache, NegativeSizesAndPositionsAreCorrupt)
         reader.End();
     }
     {
-        LogRecorder log;
+        TestLogRecorder log;
         CachedBlockReader reader;
         reader.InitRead(cache, -8, 16);
         uint32_t value = 0xFFFFFFFF;
@@ -315,7 +315,7 @@ TEST(BlockCache, TheFirstFailingCheckReportsEachFault)
 {
     std::vector<uint8_t> bytes = Pattern(64);
     MemoryCacher cache(bytes);
-    LogRecorder log;
+    TestLogRecorder log;
     CachedBlockReader reader;
     reader.InitRead(cache, 60, 4);
     uint8_t value[8] = {};
@@ -324,7 +324,7 @@ TEST(BlockCache, TheFirstFailingCheckReportsEachFault)
     EXPECT_EQ(log.CountContaining("[Position out of bounds!]"), 2u);
     reader.Read(value, -1);
     reader.Read(value, 8);
-    EXPECT_EQ(log.Get().size(), 2u);
+    EXPECT_EQ(log.GetMessages().size(), 2u);
     reader.End();
 }
 
@@ -351,7 +351,7 @@ TEST(BlockCache, TruncatedFileReportsOnceAndReadsZerosPastItsEnd)
     const std::vector<uint8_t> data = Pattern(600);
     WriteTestFile(folder / "level0", AsString(data));
     FileCacherRead cache(folder / "level0", 256, 2);
-    LogRecorder log;
+    TestLogRecorder log;
 
     // The object claims 1000 bytes; the file holds 600.
     CachedBlockReader reader;
@@ -364,7 +364,7 @@ TEST(BlockCache, TruncatedFileReportsOnceAndReadsZerosPastItsEnd)
         ASSERT_EQ(std::vector<uint8_t>(value, value + 4), expected) << at;
     }
     EXPECT_EQ(reader.End(), 600);
-    EXPECT_EQ(log.Get().size(), 1u);
+    EXPECT_EQ(log.GetMessages().size(), 1u);
     EXPECT_EQ(log.CountContaining("[Position out of bounds!]"), 1u);
     EXPECT_EQ(log.CountContaining(folder / "level0"), 1u);
 }
@@ -379,7 +379,7 @@ TEST(BlockCache, DirectReadPastTheRealEndZeroFillsAndMarksTheReaderCorrupt)
     FileCacherRead cache(folder / "sharedassets0.assets", 256, 2);
     ASSERT_EQ(cache.GetSize(), 2000);
     WriteTestFile(folder / "sharedassets0.assets", AsString(Slice(data, 0, 700)));
-    LogRecorder log;
+    TestLogRecorder log;
 
     CachedBlockReader reader;
     reader.InitRead(cache, 0, 2000);
@@ -499,7 +499,7 @@ TEST(FileCacherRead, KeepsAtMostTheMaximumOfUnlockedBlocksAndEvictsTheLeastRecen
     EXPECT_EQ(writeEnd - start, 64);
     cache.UnlockBlock(2);
 
-    LogRecorder log;
+    TestLogRecorder log;
     cache.SetSize(10);
     EXPECT_EQ(log.CountContaining("Never to be called"), 1u);
 }

@@ -102,7 +102,7 @@ TEST(CachedBlockHold, AReaderStartedWhileTheBlockIsLentLocksItsOwnAndRangesStill
     const std::vector<uint8_t> data = bytes;
     CountingCache cache(bytes);
     CachedBlockHold hold;
-    LogRecorder log;
+    TestLogRecorder log;
 
     CachedBlockReader outer;
     outer.InitRead(cache, 10, 20, hold);

@@ -6,7 +6,7 @@
 TEST(File, OpenFailureIsReported)
 {
     TemporaryFolder folder;
-    LogRecorder log;
+    TestLogRecorder log;
     File file;
     EXPECT_FALSE(file.Open(folder / "missing", File::kReadPermission));
     EXPECT_FALSE(file.IsOpen());

@@ -62,7 +62,7 @@ TEST(FileUtilities, WholeFilesAreReplacedThroughATemporaryFile)
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 
-    LogRecorder log;
+    TestLogRecorder log;
     EXPECT_FALSE(WriteBytesToFile("x", 1, folder / "no/such/folder/file"));
     text = "stale";
     EXPECT_FALSE(ReadStringFromFile(text, folder / "missing"));
@@ -141,7 +141,7 @@ TEST(FileUtilities, AFileThatCannotBeOpenedCountsAsLocked)
     const std::string file = folder / "private";
     WriteTestFile(file, "x");
     chmod(file.c_str(), 0);
-    LogRecorder log;
+    TestLogRecorder log;
     EXPECT_TRUE(IsFileOrFolderLocked(file));
 }
 

@@ -151,7 +151,7 @@ TEST(PPtrRemapTransfer, TheMetaflagStackGrowsAndKeepsItsBottom)
         EXPECT_EQ(transfer.GetMetaFlags(), (1u << bit) - 1);
     }
 
-    LogRecorder log;
+    TestLogRecorder log;
     transfer.PopMetaFlag();
     EXPECT_EQ(log.CountContaining("PopMetaFlag without a matching PushMetaFlag"), 1u);
     transfer.PushMetaFlag(0x40);
@@ -160,7 +160,7 @@ TEST(PPtrRemapTransfer, TheMetaflagStackGrowsAndKeepsItsBottom)
 
 TEST(PPtrRemapTransfer, OffTheMainThreadItAssertsAndStillRemaps)
 {
-    LogRecorder log;
+    TestLogRecorder log;
     ReferenceContainers containers;
     containers.m_Pair = {1, PPtr<Object>::FromInstanceID(12)};
     RecordingRemap remap;

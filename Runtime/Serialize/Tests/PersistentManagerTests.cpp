@@ -101,7 +101,7 @@ TEST_F(FileRoundTripTest, WritingRefusesTakenPlacesAndOpenFiles)
     FileTestAsset* asset = NewFileTestObject<FileTestAsset>();
     FileTestAsset* other = NewFileTestObject<FileTestAsset>();
     ASSERT_TRUE(Manager().WriteFile("taken.assets", {{asset, 1}}));
-    LogRecorder log;
+    TestLogRecorder log;
     EXPECT_FALSE(Manager().MakeObjectPersistent(other->GetInstanceID(), "taken.assets", 1));
     EXPECT_FALSE(Manager().MakeObjectPersistent(asset->GetInstanceID(), "taken.assets", 2));
     EXPECT_FALSE(Manager().MakeObjectPersistent(other->GetInstanceID(), "taken.assets", 0));
@@ -130,7 +130,7 @@ TEST_F(FileRoundTripTest, ExternalFilesMustBeKnownOrInsideTheDataFolder)
         raw.externals.push_back(RawExternalEntry{"", {}, 0, name});
     WriteRawFile(DataPath("refs.assets"), raw);
 
-    LogRecorder log;
+    TestLogRecorder log;
     FileTestAsset* asset = dynamic_cast<FileTestAsset*>(LoadFileObject("refs.assets", 1));
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(log.CountContaining("which is not inside the data folder; its references are ignored"), 3u);
@@ -180,7 +180,7 @@ TEST_F(StreamTest, UnusedDiskFilesCloseAndReopenWhileKeptAndMemoryFilesStay)
     ASSERT_NE(fromMemory, nullptr);
     EXPECT_EQ(fromMemory->m_Name, "memory.assets");
 
-    LogRecorder log;
+    TestLogRecorder log;
     EXPECT_TRUE(Manager().LoadStream("kept.assets", DataPath("kept.assets")));
     EXPECT_EQ(log.CountContaining("Tryng to load a stream which is already loaded."), 1u);
     EXPECT_FALSE(Manager().LoadMemoryBlockStream("memory.assets", blocks, static_cast<int64_t>(bytes.size()), 0));
@@ -216,7 +216,7 @@ TEST_F(StreamTest, AMemoryFileReadsAtAnyByteOffsetOfItsBlocks)
             blocks[at / kBlockSize][at % kBlockSize] = static_cast<uint8_t>(bytes[i]);
         }
         const std::string name = "memory" + std::to_string(index++) + ".assets";
-        LogRecorder log;
+        TestLogRecorder log;
         ASSERT_TRUE(Manager().LoadMemoryBlockStream(name, blocks, offset + static_cast<int64_t>(bytes.size()), offset));
         auto* loaded = dynamic_cast<FileTestAsset*>(LoadFileObject(name, 1));
         ASSERT_NE(loaded, nullptr) << offset;
@@ -259,7 +259,7 @@ TEST_F(FileRoundTripTest, ReloadingReadsTheStoredValuesIntoTheSameObject)
     EXPECT_EQ(loaded->m_Value, 42);
     EXPECT_EQ(GetAwakeLog().back().mode, kAwakeLoadedFromDisk);
 
-    LogRecorder log;
+    TestLogRecorder log;
     FileTestAsset* inMemory = NewFileTestObject<FileTestAsset>();
     Manager().ReloadObjectFromDisk(*inMemory);
     EXPECT_EQ(log.CountContaining("Trying to reload asset from disk that is not stored on disk"), 1u);

@@ -2,11 +2,9 @@
 // registrations, then the engine initialisation), with the transfer test classes registered
 // among the engine's; this thread is the main thread.
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +16,5 @@ void RegisterSerializeTestClasses()
     RegisterTransferTestClasses();
 }
 
-class SerializeTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        RunStaticRegistrations();
-        InitializeEngine(&RegisterSerializeTestClasses);
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kSerializeTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new SerializeTestEnvironment);
+::testing::Environment* const kSerializeTestEnvironment = AddEngineTestEnvironment(&RegisterSerializeTestClasses);
 } // namespace

@@ -1,8 +1,8 @@
-// Test helpers: a scratch folder removed with everything in it, a recorder of the messages
-// that reach the log sink while it lives, and the damage of a written file in place.
+// Test helpers: a scratch folder removed with everything in it, the tests' recorder of the log,
+// and the damage of a written file in place.
 #pragma once
 
-#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,33 +75,3 @@ inline ::testing::AssertionResult PatchInt32Run(std::string& bytes, const std::v
     std::memcpy(&bytes[at], to.data(), pattern.size());
     return ::testing::AssertionSuccess();
 }
-
-class LogRecorder
-{
-public:
-    LogRecorder()
-    {
-        Messages().clear();
-        SetLogCallback(&Record, true);
-    }
-    ~LogRecorder() { SetLogCallback(nullptr, false); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    const std::vector<std::string>& Get() const { return Messages(); }
-    size_t CountContaining(const std::string& text) const
-    {
-        size_t count = 0;
-        for (const std::string& message : Messages())
-            count += message.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
-private:
-    static std::vector<std::string>& Messages()
-    {
-        static std::vector<std::string> messages;
-        return messages;
-    }
-    static void Record(const std::string& message, const std::string&, int32_t) { Messages().push_back(message); }
-};

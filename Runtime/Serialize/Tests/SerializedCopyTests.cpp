@@ -76,9 +76,9 @@ TEST_F(SerializedCopyTest, BufferHalvesRoundTripAndALengthMismatchIsReported)
 
     TransferTestObject* copy = Make<TransferTestObject>();
     {
-        LogRecorder log;
+        TestLogRecorder log;
         ReadObjectFromBuffer(*copy, bytes, 0);
-        EXPECT_TRUE(log.Get().empty());
+        EXPECT_TRUE(log.GetMessages().empty());
     }
     EXPECT_EQ(WriteObjectBytes(*copy, 0), bytes);
 
@@ -89,7 +89,7 @@ TEST_F(SerializedCopyTest, BufferHalvesRoundTripAndALengthMismatchIsReported)
     WriteObjectToBuffer(*asset, padded, 0);
     padded.insert(padded.end(), 4, 0);
     FileTestAsset* assetCopy = Make<FileTestAsset>();
-    LogRecorder log;
+    TestLogRecorder log;
     ReadObjectFromBuffer(*assetCopy, padded, 0);
     EXPECT_EQ(log.CountContaining("Error while reading serialized data."), 1u);
     EXPECT_EQ(assetCopy->m_Value, 9);

@@ -134,7 +134,7 @@ TEST_F(SerializedFileTest, BadHeadersAreRefusedWithTheFileNamed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        LogRecorder log;
+        TestLogRecorder log;
         SerializedFile file;
         EXPECT_FALSE(Open(file, c.make(), 0, "bad header.assets"));
         EXPECT_EQ(log.CountContaining("bad header.assets"), 1u);
@@ -194,7 +194,7 @@ TEST_F(SerializedFileTest, BadMetadataIsRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        LogRecorder log;
+        TestLogRecorder log;
         SerializedFile file;
         EXPECT_FALSE(Open(file, c.make()));
         EXPECT_EQ(log.CountContaining(c.message), 1u);
@@ -216,11 +216,11 @@ TEST_F(SerializedFileTest, EdgesOfValidFilesAreAccepted)
         RawFileBuilder raw = ValidFile();
         raw.typeTrees = 1;
         raw.versionText = "9.9.9";
-        LogRecorder log;
+        TestLogRecorder log;
         SerializedFile file;
         EXPECT_TRUE(Open(file, raw.Build()));
         EXPECT_EQ(log.CountContaining("Serialized file contains typetree's but the target can't use them"), 1u);
-        EXPECT_EQ(log.Get().size(), 1u);
+        EXPECT_EQ(log.GetMessages().size(), 1u);
     }
     {
         SCOPED_TRACE("8-byte local IDs keep their low 32 bits");
@@ -260,7 +260,7 @@ TEST_F(SerializedFileTest, ByteSwappedMetadataOpensButItsObjectsKeepTheirConstru
     ASSERT_EQ(file.GetExternals().size(), 1u);
     EXPECT_EQ(file.GetExternals()[0].pathName, "other.assets");
 
-    LogRecorder log;
+    TestLogRecorder log;
     Object* object = nullptr;
     file.ReadObject(300, 2000006, kCreateObjectDefault, object);
     FileTestAsset* asset = dynamic_cast<FileTestAsset*>(object);
@@ -291,7 +291,7 @@ TEST_F(SerializedFileTest, OlderFormatVersionsReadTheirExternalTables)
         EXPECT_EQ(external.auxiliaryText, version >= 6 ? "aux" : "");
         EXPECT_EQ(file.GetTrailingText(), version >= 5 ? "end" : "");
 
-        LogRecorder log;
+        TestLogRecorder log;
         SerializedFile plain;
         EXPECT_EQ(Open(plain, raw.Build(), 0, "plain.assets"), version >= 7);
     }
@@ -325,7 +325,7 @@ TEST_F(SerializedFileTest, ObjectTableQueriesAndMarkingDestroyed)
         order.push_back(info.localID);
     EXPECT_EQ(order, (std::vector<int32_t>{2, 4, 5, 6, 8}));
 
-    LogRecorder log;
+    TestLogRecorder log;
     Object* object = nullptr;
     file.ReadObject(2, 2000008, kCreateObjectDefault, object);
     file.ReadObject(7, 2000008, kCreateObjectDefault, object);

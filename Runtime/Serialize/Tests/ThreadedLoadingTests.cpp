@@ -106,7 +106,7 @@ TEST_F(ThreadedLoadingTest, WholeFileBlockGivesArithmeticIDsAndLaterReferencesFi
     EXPECT_EQ(shared->m_Link.GetInstanceID(), 10008);
     EXPECT_EQ(shared->m_Link.Dereference(), third);
 
-    LogRecorder log;
+    TestLogRecorder log;
     Manager().ReloadObjectFromDisk(*third);
     EXPECT_EQ(log.CountContaining("Trying to reload asset from disk that is not stored on disk"), 1u);
 }
@@ -307,7 +307,7 @@ TEST_F(ThreadedLoadingTest, ZeroBudgetIntegratesOneObjectAndAStalledRecordStopsI
     ASSERT_NE(Loaded(first), nullptr);
     EXPECT_EQ(GetAwakeLog().size(), 1u);
     {
-        LogRecorder log;
+        TestLogRecorder log;
         Manager().IntegrateThreadLoadedObjects(1.0f);
         EXPECT_EQ(log.CountContaining("Stalling Integration because ThreadAwake for object is not completed"), 1u);
     }

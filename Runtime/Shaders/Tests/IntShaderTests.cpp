@@ -1,12 +1,12 @@
 // Runtime shaders: render queues, the sub-shader chosen per lighting path and LOD, fallbacks,
 // UsePass expansion and the removal of sub-shaders the device cannot run.
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderMessages.h"
 #include "Runtime/Shaders/UsePass.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,6 @@ using Tessarine::Pass;
 
 namespace
 {
-std::vector<std::string>& LoggedErrors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-void CaptureErrors(const std::string& message, const std::string&, int32_t type)
-{
-    if (type == kLogTypeError)
-        LoggedErrors().push_back(message);
-}
-
 // Shaders the finder knows, by name; instance IDs are 100 + their order.
 std::map<std::string, IntShader*>& KnownShaders()
 {
@@ -50,8 +38,6 @@ protected:
     void SetUp() override
     {
         savedCaps = GetGraphicsCaps();
-        LoggedErrors().clear();
-        SetLogCallback(CaptureErrors, true);
         SetShaderFinder(FindKnownShader);
     }
 
@@ -59,7 +45,6 @@ protected:
     {
         SetShaderFinder(nullptr);
         KnownShaders().clear();
-        SetLogCallback(nullptr, false);
         GetGraphicsCaps() = savedCaps;
     }
 
@@ -96,6 +81,7 @@ protected:
 
     ShaderMessages messages;
     GraphicsCaps savedCaps;
+    TestLogRecorder log;
 };
 } // namespace
 
@@ -128,8 +114,8 @@ TEST_F(IntShaderTest, RenderQueueNames)
     shader.PostLoad();
     EXPECT_EQ(shader.GetRenderQueue(), 2000);
     EXPECT_TRUE(shader.GetIgnoreProjector());
-    ASSERT_EQ(LoggedErrors().size(), 1u);
-    EXPECT_EQ(LoggedErrors()[0], "Undefined Queue: 'Overlay+'");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0], "Undefined Queue: 'Overlay+'");
 }
 
 TEST_F(IntShaderTest, EarliestSuitableSubShaderDecidesEachLightingPath)

@@ -1,23 +1,18 @@
 // Set-up of the shader asset and material tests.
 #include "Runtime/Shaders/Tests/MaterialTestFixture.h"
 
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
-#include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <GLES/gl.h>
 
@@ -33,51 +28,9 @@ void RegisterMaterialTestClasses()
     RegisterShaderClasses();
 }
 
-class MaterialTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        RunStaticRegistrations();
-        InitializeEngine(&RegisterMaterialTestClasses);
-        RunClassInitCallbacks();
-    }
-
-    // The error shader lives for the whole run and holds state objects of the one device.
-    void TearDown() override
-    {
-        StopEngineForTests();
-        DestroyErrorShader();
-        SetGfxDevice(nullptr);
-        Surface().reset();
-    }
-
-    static std::unique_ptr<HostSurface>& Surface()
-    {
-        static std::unique_ptr<HostSurface> surface;
-        return surface;
-    }
-};
-
+// The error shader lives for the whole run and holds state objects of the one device.
 ::testing::Environment* const kMaterialTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new MaterialTestEnvironment);
-
-std::vector<std::string>& Errors()
-{
-    static std::vector<std::string> errors;
-    return errors;
-}
-
-void CaptureLog(const std::string& message, const std::string&, int32_t logType)
-{
-    if (logType == kLogTypeError || logType == kLogTypeAssert)
-        Errors().push_back(message);
-}
+    AddEngineTestEnvironment(&RegisterMaterialTestClasses, nullptr, &CloseTestDevice);
 
 void AppendInt32(std::vector<uint8_t>& bytes, int32_t value)
 {
@@ -94,21 +47,10 @@ GraphicsCaps& SavedCaps()
 
 void MaterialTest::SetUp()
 {
-    Errors().clear();
-    SetLogCallback(CaptureLog, true);
     SavedCaps() = GetGraphicsCaps();
     // One surface and device for the whole run, as the player has: the shared error shader
     // keeps the device's state objects.
-    std::unique_ptr<HostSurface>& surface = MaterialTestEnvironment::Surface();
-    if (surface == nullptr)
-    {
-        surface = HeadlessSurface::Create(kSize, kSize, LogHostMessage);
-        ASSERT_NE(surface, nullptr);
-        InitGLESCaps(GetGraphicsCaps());
-        SetGfxDevice(std::make_unique<GfxDevice>(*surface));
-        // Texture stages without a texture of their own sample the default textures.
-        CreateBuiltinTextures();
-    }
+    ASSERT_NE(OpenTestDeviceWithBuiltinTextures(kSize), nullptr);
     gfx = &GetGfxDevice();
     gfx->SetViewport(0, 0, kSize, kSize);
     Matrix4x4f projection;
@@ -132,7 +74,6 @@ void MaterialTest::TearDown()
     SetShaderFinder(nullptr);
     gfx = nullptr;
     GetGraphicsCaps() = SavedCaps();
-    SetLogCallback(nullptr, false);
 }
 
 Shader* MaterialTest::NewShader(const std::string& text)
@@ -200,21 +141,6 @@ ScreenColor MaterialTest::ReadPixel(int x, int y)
     unsigned char bytes[4] = {};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
     return ScreenColor{bytes[0], bytes[1], bytes[2]};
-}
-
-bool MaterialTest::LoggedErrorContaining(const std::string& text) const
-{
-    for (const std::string& error : Errors())
-    {
-        if (error.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-const std::vector<std::string>& MaterialTest::LoggedErrors() const
-{
-    return Errors();
 }
 
 ::testing::AssertionResult ColorNear(const ScreenColor& actual, const ScreenColor& expected, int tolerance)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Host/HostSurface.h"
+#include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
@@ -51,10 +52,8 @@ protected:
     void DrawQuad();
     ScreenColor ReadPixel(int x, int y);
 
-    bool LoggedErrorContaining(const std::string& text) const;
-    const std::vector<std::string>& LoggedErrors() const;
-
     GfxDevice* gfx = nullptr;
+    TestLogRecorder log;
     std::vector<Object*> created;
 };
 

@@ -131,7 +131,7 @@ TEST_F(MaterialPropertyTest, AWrongTextureKindIsClearedWithAnError)
     material->SetTexture(mainTex, texture);
     material->SetShader(cube);
     EXPECT_TRUE(
-        LoggedErrorContaining("The material had textures of the wrong type assigned. Texture bindings cleared"));
+        log.HasErrorContaining("The material had textures of the wrong type assigned. Texture bindings cleared"));
     EXPECT_EQ(material->GetTexture(mainTex), nullptr);
 }
 
@@ -172,7 +172,7 @@ TEST_F(MaterialPropertyTest, InstancesAreMadeOncePerOwner)
     Material* loud = Track(Material::GetInstantiatedMaterial(material, otherOwner, false));
     SetWorldPlaying(true);
     EXPECT_NE(loud, copy);
-    EXPECT_TRUE(LoggedErrorContaining("Instantiating material due to calling renderer.material during edit mode"));
+    EXPECT_TRUE(log.HasErrorContaining("Instantiating material due to calling renderer.material during edit mode"));
 }
 
 TEST_F(MaterialPropertyTest, CopyingPropertiesKeepsTheShader)

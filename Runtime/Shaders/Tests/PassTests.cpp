@@ -292,7 +292,7 @@ TEST_F(PassTest, LightModeComesFromTheTagOrTheLighting)
             pass->tags[requireOptions] = ShaderTagToID(c.options);
         pass->ParseTags();
         EXPECT_EQ(pass->GetLightModeAndOptions(), c.expectedModeAndOptions) << c.what;
-        EXPECT_EQ(errors.Contains("Invalid lightMode: Sideways"), c.logs) << c.what;
+        EXPECT_EQ(errors.HasErrorContaining("Invalid lightMode: Sideways"), c.logs) << c.what;
     }
 }
 

@@ -63,7 +63,8 @@ TEST_F(TexturePropertyTest, DimensionMismatchIsReportedAndTheTextureStillBound)
     sheet.SetTexture(Id("_Any"), texture);
     EXPECT_TRUE(errors.Errors().empty());
     TexEnv& env = sheet.SetTexture(Id("_Cube"), texture);
-    EXPECT_TRUE(errors.Contains("Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match"));
+    EXPECT_TRUE(errors.HasErrorContaining(
+        "Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match"));
     EXPECT_EQ(env.GetAssignedTextureID(), texture->GetTextureID());
 }
 

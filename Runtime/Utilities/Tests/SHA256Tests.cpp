@@ -1,6 +1,7 @@
 // SHA-256 against the standard's test vectors, including messages whose padding spills into a
 // second block and one of many blocks.
 #include "Runtime/Utilities/SHA256.h"
+#include "Runtime/Utilities/Tests/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,7 @@ namespace
 {
 std::string Hex(const std::array<uint8_t, 32>& digest)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : digest)
-    {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0xF]);
-    }
-    return text;
+    return HexText(digest.data(), digest.size());
 }
 } // namespace
 

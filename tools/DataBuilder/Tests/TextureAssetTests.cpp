@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -27,8 +26,7 @@
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageOperations.h"
 #include "Runtime/Graphics/PNGCodec.h"
@@ -43,10 +41,8 @@
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
-#include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Threads/Thread.h"
 #include "tools/DataBuilder/AssetSources.h"
 #include "tools/DataBuilder/DataBuilder.h"
 
@@ -58,33 +54,13 @@ constexpr int kScreen = 64;
 constexpr const char* kShared = "sharedassets0.assets";
 
 // The engine and one headless 64 x 64 device for the whole run.
-class DeviceEnvironment : public ::testing::Environment
+void OpenTextureAssetTestDevice()
 {
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        StartEngineForTests(&RegisterPlayerEngineClasses);
-        m_Surface = HeadlessSurface::Create(kScreen, kScreen, LogHostMessage);
-        ASSERT_NE(m_Surface, nullptr);
-        InitGLESCaps(GetGraphicsCaps());
-        SetGfxDevice(std::make_unique<GfxDevice>(*m_Surface));
-        CreateBuiltinTextures();
-    }
+    ASSERT_NE(OpenTestDeviceWithBuiltinTextures(kScreen), nullptr);
+}
 
-    void TearDown() override
-    {
-        StopEngineForTests();
-        DestroyErrorShader();
-        SetGfxDevice(nullptr);
-        m_Surface.reset();
-    }
-
-private:
-    std::unique_ptr<HostSurface> m_Surface;
-};
-
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+::testing::Environment* const kEnvironment =
+    AddEngineTestEnvironment(&RegisterPlayerEngineClasses, &OpenTextureAssetTestDevice, &CloseTestDevice);
 
 // A 2 x 2 PNG: red and green along the top, blue and half-transparent white along the bottom.
 std::vector<uint8_t> CornerPNG()

@@ -1,23 +1,19 @@
 // Set-up of the mesh renderer tests.
 #include "Runtime/Filters/Mesh/Tests/MeshRendererTestFixture.h"
 
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClassRegistration.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <GLES/gl.h>
 
@@ -25,37 +21,15 @@
 
 namespace
 {
-class MeshRendererTestEnvironment : public ::testing::Environment
+// One engine start-up, playing world and device for the run.
+void StartMeshRendererTestWorld()
 {
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        StartEngineForTests(&RegisterMeshRendererTestClasses);
-        SetWorldPlaying(true);
-        Surface() = HeadlessSurface::Create(MeshRendererTest::kSize, MeshRendererTest::kSize, LogHostMessage);
-        ASSERT_NE(Surface(), nullptr);
-        InitGLESCaps(GetGraphicsCaps());
-        SetGfxDevice(std::make_unique<GfxDevice>(*Surface()));
-        CreateBuiltinTextures();
-    }
+    SetWorldPlaying(true);
+    ASSERT_NE(OpenTestDeviceWithBuiltinTextures(MeshRendererTest::kSize), nullptr);
+}
 
-    void TearDown() override
-    {
-        StopEngineForTests();
-        DestroyErrorShader();
-        SetGfxDevice(nullptr);
-        Surface().reset();
-    }
-
-    static std::unique_ptr<HostSurface>& Surface()
-    {
-        static std::unique_ptr<HostSurface> surface;
-        return surface;
-    }
-};
-
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MeshRendererTestEnvironment);
+::testing::Environment* const kEnvironment =
+    AddEngineTestEnvironment(&RegisterMeshRendererTestClasses, &StartMeshRendererTestWorld, &CloseTestDevice);
 
 constexpr const char* kSolidShader = "Shader \"Test/Solid\" {\n"
                                      "Properties { _Color (\"Color\", Color) = (1, 1, 1, 1) }\n"

@@ -8,7 +8,6 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/Tests/MeshTestClasses.h"
 #include "Runtime/Input/WorldPlaying.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
 
 #include <gtest/gtest.h>
@@ -49,20 +48,8 @@ void RegisterTestAndEngineClasses()
     RegisterMeshTestClasses();
 }
 
-class MeshTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        StartEngineForTests(&RegisterTestAndEngineClasses);
-        SetWorldPlaying(true);
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
-::testing::Environment* const kMeshTestEnvironment = ::testing::AddGlobalTestEnvironment(new MeshTestEnvironment);
+::testing::Environment* const kMeshTestEnvironment =
+    AddEngineTestEnvironment(&RegisterTestAndEngineClasses, [] { SetWorldPlaying(true); });
 } // namespace
 
 void TestMeshUser::InitializeClass()

@@ -5,7 +5,6 @@
 #include "Runtime/Filters/Particles/ParticleClassRegistration.h"
 #include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +17,6 @@ void RegisterParticleTestClasses()
     RegisterParticleClasses();
 }
 
-class ParticleTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        StartEngineForTests(&RegisterParticleTestClasses);
-        SetWorldPlaying(true);
-    }
-
-    void TearDown() override { StopEngineForTests(); }
-};
-
 ::testing::Environment* const kParticleTestEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ParticleTestEnvironment);
+    AddEngineTestEnvironment(&RegisterParticleTestClasses, [] { SetWorldPlaying(true); });
 } // namespace

@@ -2,7 +2,6 @@
 // process, and per-test managers and objects.
 #include "Runtime/Filters/Particles/Tests/RenderersTestFixture.h"
 
-#include "Platform/Host/HeadlessSurface.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -17,8 +16,7 @@
 #include "Runtime/Filters/Misc/LineRendererClassRegistration.h"
 #include "Runtime/Filters/Particles/ParticleClassRegistration.h"
 #include "Runtime/Filters/Particles/ParticleRendererClassRegistration.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/HostMessageLog.h"
+#include "Runtime/GfxDevice/Tests/TestDevice.h"
 #include "Runtime/GfxDevice/opengles/DynamicGLESVBO.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputClassRegistration.h"
@@ -26,7 +24,6 @@
 #include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/EngineTestStartup.h"
-#include "Runtime/Threads/Thread.h"
 
 #include <GLES/gl.h>
 
@@ -57,35 +54,14 @@ void RecordCollision(Object* receiver, int32_t, MessageData* data)
         {listener->GetGameObject().GetInstanceID(), other != nullptr ? other->GetInstanceID() : 0});
 }
 
-std::unique_ptr<HeadlessSurface>& Surface()
+// One device for the run when the headless context can be made; the drawing tests skip without.
+void OpenRenderersTestDevice()
 {
-    static std::unique_ptr<HeadlessSurface> surface;
-    return surface;
+    OpenTestDevice(RenderersTest::kScreenSize, RenderersTest::kScreenSize);
 }
 
-class RenderersTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        Thread::SetMainThreadID(Thread::GetCurrentThreadID());
-        StartEngineForTests(&RegisterRenderersTestClasses);
-        Surface() = HeadlessSurface::Create(RenderersTest::kScreenSize, RenderersTest::kScreenSize, LogHostMessage);
-        if (Surface() == nullptr)
-            return;
-        InitGLESCaps(GetGraphicsCaps());
-        SetGfxDevice(std::make_unique<GfxDevice>(*Surface()));
-    }
-    void TearDown() override
-    {
-        StopEngineForTests();
-        if (IsGfxDevice())
-            SetGfxDevice(nullptr);
-        Surface().reset();
-    }
-};
-
-::testing::Environment* const kRenderersEnvironment = ::testing::AddGlobalTestEnvironment(new RenderersTestEnvironment);
+::testing::Environment* const kRenderersEnvironment =
+    AddEngineTestEnvironment(&RegisterRenderersTestClasses, &OpenRenderersTestDevice, &CloseTestDevice);
 
 } // namespace
 
