@@ -232,71 +232,6 @@ TEST(GameJourneyTest, AfterThreeHundredFramesEveryFishHasMovedAndTurnedInsideThe
     }
 }
 
-// Feed mode comes from the menu's feed button (code 12); a tap on the water then drops one
-// morsel, a fish eats it, and its skin slot records the food's kind in the preferences. The button is
-// found through the dump: the menu camera is orthographic with a half-height of 10 units.
-TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
-{
-    constexpr int kMenuFrame = 200;
-    constexpr int kFeedCode = 12;
-    JourneyLaunch launch;
-    launch.dumpFields = {"MenuButtonCode.buttonCode", "MainMenu.feedMode"};
-    launch.events = std::to_string(kMenuFrame + 1) + " terminate\n";
-    Preferences welcomed;
-    welcomed.SetInt("WelcomeDone", 1);
-
-    JourneyRun look;
-    welcomed.Write(look.GetPreferencesPath());
-    const JourneyResult menu = look.Launch(launch);
-    ASSERT_EQ(menu.status, 0) << menu.log;
-    const std::vector<Json> menus = menu.GameObjectsNamed("Menus");
-    if (menus.empty() || !menus[0]["fields"].contains("MainMenu.feedMode"))
-        GTEST_SKIP() << "the tank scene has no menu yet, so feed mode cannot be entered";
-    Json button;
-    for (const Json& gameObject : menu.state["gameObjects"])
-    {
-        const Json& fields = gameObject["fields"];
-        if (fields.contains("MenuButtonCode.buttonCode") && fields["MenuButtonCode.buttonCode"] == kFeedCode &&
-            gameObject["active"] == true)
-            button = gameObject;
-    }
-    ASSERT_TRUE(button.is_object()) << "no feed button";
-    const Json camera = OnlyObject(menu, "Menu Camera");
-    ASSERT_TRUE(camera.is_object());
-    const double halfHeight = 10.0, halfWidth = halfHeight * 320.0 / 480.0;
-    const int x = static_cast<int>(160.0 + (button["position"][0].get<double>() - camera["position"][0].get<double>()) /
-                                               halfWidth * 160.0);
-    const int y = static_cast<int>(240.0 - (button["position"][1].get<double>() - camera["position"][1].get<double>()) /
-                                               halfHeight * 240.0);
-
-    JourneyRun feed;
-    welcomed.Write(feed.GetPreferencesPath());
-    // The water is tapped where no fish swims at that moment: a fish already at the morsel eats it
-    // in the frame it is dropped, before the dump could count it.
-    std::ostringstream events;
-    events << kMenuFrame << " touch began 0 " << x << ' ' << y << '\n'
-           << kMenuFrame + 1 << " touch ended 0 " << x << ' ' << y << '\n'
-           << kMenuFrame + 30 << " touch began 0 160 160\n"
-           << kMenuFrame + 31 << " touch ended 0 160 160\n";
-    // The food falls for 40 s before it expires; a fish is at it well before.
-    const int eatenBy = kMenuFrame + 31 + 20 * 30;
-    launch.events = events.str() + std::to_string(kMenuFrame + 40) + " terminate\n";
-    const JourneyResult dropped = feed.Launch(launch);
-    ASSERT_EQ(dropped.status, 0) << dropped.log;
-    // One tap, one morsel: the drop ends feed mode.
-    EXPECT_EQ(DroppedFood(dropped), 1) << "the feed button at " << x << ", " << y;
-    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], false);
-
-    JourneyRun eat;
-    welcomed.Write(eat.GetPreferencesPath());
-    launch.events = events.str() + std::to_string(eatenBy) + " terminate\n";
-    const JourneyResult eaten = eat.Launch(launch);
-    ASSERT_EQ(eaten.status, 0) << eaten.log;
-    EXPECT_EQ(DroppedFood(eaten), 0);
-    const Preferences saved = Preferences::Read(eat.GetPreferencesPath());
-    EXPECT_TRUE(saved.Has("FishSkin0") || saved.Has("FishSkin1"));
-}
-
 // The screen point (portrait 320x480, in view points) of a menu object while its page is the
 // current one: the menu camera then stands at the page's x and y, orthographic with a
 // half-height of 10 units.
@@ -312,8 +247,60 @@ std::string MenuTap(int frame, const JourneyResult& look, const std::string& nam
     const int y = static_cast<int>(240.0 - (object["position"][1].get<double>() - origin["position"][1].get<double>()) /
                                                halfHeight * 240.0);
     std::ostringstream events;
-    events << frame << " touch began 0 " << x << ' ' << y << '\n' << frame + 1 << " touch ended 0 " << x << ' ' << y << '\n';
+    events << frame << " touch began 0 " << x << ' ' << y << '\n'
+           << frame + 1 << " touch ended 0 " << x << ' ' << y << '\n';
     return events.str();
+}
+
+// Feed mode comes from the menu's feed button on the home page; a tap on the water then drops
+// one morsel, a fish eats it, and its skin slot records the food's kind in the preferences.
+TEST(GameJourneyTest, InFeedModeATapDropsFoodThatAFishEats)
+{
+    constexpr int kMenuFrame = 200;
+    JourneyLaunch launch;
+    launch.dumpFields = {"MainMenu.feedMode"};
+    launch.events = std::to_string(kMenuFrame + 1) + " terminate\n";
+    Preferences welcomed;
+    welcomed.SetInt("WelcomeDone", 1);
+
+    JourneyRun look;
+    welcomed.Write(look.GetPreferencesPath());
+    const JourneyResult menu = look.Launch(launch);
+    ASSERT_EQ(menu.status, 0) << menu.log;
+    ASSERT_EQ(OnlyObject(menu, "Menus")["fields"]["MainMenu.feedMode"], false) << menu.state.dump(1);
+    const std::string feedTap = MenuTap(kMenuFrame, menu, "Home Feed", "Home Page");
+    ASSERT_FALSE(feedTap.empty()) << menu.state.dump(1);
+
+    JourneyRun enter;
+    welcomed.Write(enter.GetPreferencesPath());
+    launch.events = feedTap + std::to_string(kMenuFrame + 10) + " terminate\n";
+    const JourneyResult entered = enter.Launch(launch);
+    ASSERT_EQ(entered.status, 0) << entered.log;
+    ASSERT_EQ(OnlyObject(entered, "Menus")["fields"]["MainMenu.feedMode"], true) << feedTap;
+
+    JourneyRun feed;
+    welcomed.Write(feed.GetPreferencesPath());
+    // The water is tapped where no fish swims at that moment: a fish already at the morsel eats it
+    // in the frame it is dropped, before the dump could count it.
+    std::ostringstream events;
+    events << feedTap << kMenuFrame + 30 << " touch began 0 160 160\n" << kMenuFrame + 31 << " touch ended 0 160 160\n";
+    // The food falls for 40 s before it expires; a fish is at it well before.
+    const int eatenBy = kMenuFrame + 31 + 20 * 30;
+    launch.events = events.str() + std::to_string(kMenuFrame + 40) + " terminate\n";
+    const JourneyResult dropped = feed.Launch(launch);
+    ASSERT_EQ(dropped.status, 0) << dropped.log;
+    // One tap, one morsel: the drop ends feed mode.
+    EXPECT_EQ(DroppedFood(dropped), 1);
+    EXPECT_EQ(OnlyObject(dropped, "Menus")["fields"]["MainMenu.feedMode"], false);
+
+    JourneyRun eat;
+    welcomed.Write(eat.GetPreferencesPath());
+    launch.events = events.str() + std::to_string(eatenBy) + " terminate\n";
+    const JourneyResult eaten = eat.Launch(launch);
+    ASSERT_EQ(eaten.status, 0) << eaten.log;
+    EXPECT_EQ(DroppedFood(eaten), 0);
+    const Preferences saved = Preferences::Read(eat.GetPreferencesPath());
+    EXPECT_TRUE(saved.Has("FishSkin0") || saved.Has("FishSkin1"));
 }
 
 // The food is chosen in the catalogue: each of the three feeders (flakes, a pellet, a worm) put
