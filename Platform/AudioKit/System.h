@@ -119,6 +119,11 @@ private:
     friend Result System_Create(System** system);
     System();
 
+    // The most frames one block mixes.
+    static constexpr unsigned int kMixCapacityFrames = 4096;
+    // The longest wave-data request.
+    static constexpr size_t kHistoryFrames = 16384;
+
     Result CreateDecoderSound(const char* nameOrData, uint32_t mode, const CreateSoundExInfo* exinfo, Sound& sound);
     int FindFreeSlot(int reuseSlot);
     void MixVoice(ChannelVoice& voice, float* out, unsigned int frames, uint64_t blockStart);
