@@ -50,6 +50,36 @@ template <size_t Size> uint64_t LoadUInt(const uint8_t* bytes, bool bigEndian)
     return value;
 }
 
+// Little-endian metadata of written files.
+class MetadataWriter
+{
+public:
+    explicit MetadataWriter(std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
+
+    void WriteUInt(uint64_t value, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            m_Bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    void WriteInt32(int32_t value) { WriteUInt(static_cast<uint32_t>(value), 4); }
+    void WriteText(const std::string& text)
+    {
+        m_Bytes.insert(m_Bytes.end(), text.begin(), text.end());
+        m_Bytes.push_back(0);
+    }
+
+private:
+    std::vector<uint8_t>& m_Bytes;
+};
+
+bool IsGameObjectOrComponentClass(int32_t classID)
+{
+    return classID == ClassID::GameObject || Object::IsDerivedFromClassID(classID, ClassID::Component);
+}
+
+constexpr const char* kTruncatedMetadata = "its metadata ends before its tables do";
+} // namespace
+
 // Reads the metadata buffer in the byte order its first byte names. Every read stops at the
 // end of the buffer: a read that does not fit fails and leaves its value zero.
 class MetadataCursor
@@ -108,34 +138,6 @@ private:
     size_t m_Position = 0;
     bool m_BigEndian;
 };
-
-// Little-endian metadata of written files.
-class MetadataWriter
-{
-public:
-    explicit MetadataWriter(std::vector<uint8_t>& bytes) : m_Bytes(bytes) {}
-
-    void WriteUInt(uint64_t value, size_t size)
-    {
-        for (size_t i = 0; i < size; ++i)
-            m_Bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-    void WriteInt32(int32_t value) { WriteUInt(static_cast<uint32_t>(value), 4); }
-    void WriteText(const std::string& text)
-    {
-        m_Bytes.insert(m_Bytes.end(), text.begin(), text.end());
-        m_Bytes.push_back(0);
-    }
-
-private:
-    std::vector<uint8_t>& m_Bytes;
-};
-
-bool IsGameObjectOrComponentClass(int32_t classID)
-{
-    return classID == ClassID::GameObject || Object::IsDerivedFromClassID(classID, ClassID::Component);
-}
-} // namespace
 
 SerializedFile::SerializedFile() = default;
 
@@ -227,16 +229,24 @@ bool SerializedFile::ReadMetadata(std::span<const uint8_t> metadata)
     MetadataCursor cursor(metadata, m_ByteSwapped == 1);
     uint8_t byteOrder;
     cursor.ReadUInt8(byteOrder);
+    if (!ReadMetadataHeader(cursor) || !ReadObjectTable(cursor) || !ReadExternalTable(cursor))
+        return false;
+    m_TrailingText.clear();
+    if (m_FormatVersion >= 5 && !cursor.ReadText(m_TrailingText))
+        return Refuse(kTruncatedMetadata);
+    return true;
+}
 
-    const char* const truncated = "its metadata ends before its tables do";
+bool SerializedFile::ReadMetadataHeader(MetadataCursor& cursor)
+{
     m_VersionText.clear();
     if (m_FormatVersion >= 7 && !cursor.ReadText(m_VersionText))
-        return Refuse(truncated);
+        return Refuse(kTruncatedMetadata);
 
     if (m_FormatVersion >= 8)
     {
         if (!cursor.ReadInt32(m_TargetPlatform))
-            return Refuse(truncated);
+            return Refuse(kTruncatedMetadata);
         if (m_TargetPlatform != kTargetPlatform)
         {
             ErrorString("The file can not be loaded because it was created for another build target that is not "
@@ -248,7 +258,7 @@ bool SerializedFile::ReadMetadata(std::span<const uint8_t> metadata)
 
     int32_t hasTypeTrees = 0;
     if (!cursor.ReadInt32(hasTypeTrees))
-        return Refuse(truncated);
+        return Refuse(kTruncatedMetadata);
     if (hasTypeTrees != 0)
     {
         ErrorString("Serialized file contains typetree's but the target can't use them. Will ignore typetrees.");
@@ -260,14 +270,18 @@ bool SerializedFile::ReadMetadata(std::span<const uint8_t> metadata)
                                    m_Cache->GetSourceName().c_str(), m_VersionText.c_str()));
         return false;
     }
+    return true;
+}
 
+bool SerializedFile::ReadObjectTable(MetadataCursor& cursor)
+{
     int32_t longIDs = 0;
     if (m_FormatVersion >= 7 && !cursor.ReadInt32(longIDs))
-        return Refuse(truncated);
+        return Refuse(kTruncatedMetadata);
 
     int32_t objectCount = 0;
     if (!cursor.ReadInt32(objectCount))
-        return Refuse(truncated);
+        return Refuse(kTruncatedMetadata);
     const size_t idSize = longIDs != 0 ? 8 : 4;
     const size_t entrySize = kObjectEntryFixedSize + idSize;
     if (objectCount < 0 || size_t(objectCount) > cursor.Remaining() / entrySize)
@@ -298,10 +312,14 @@ bool SerializedFile::ReadMetadata(std::span<const uint8_t> metadata)
         }
         m_Objects.push_back(info);
     }
+    return true;
+}
 
+bool SerializedFile::ReadExternalTable(MetadataCursor& cursor)
+{
     int32_t externalCount = 0;
     if (!cursor.ReadInt32(externalCount))
-        return Refuse(truncated);
+        return Refuse(kTruncatedMetadata);
     if (externalCount < 0 || size_t(externalCount) > cursor.Remaining() / ExternalEntryMinimumSize(m_FormatVersion))
         return Refuse(FormatToString("its external file table of %d entries runs past its metadata", externalCount));
     m_Externals.assign(static_cast<size_t>(externalCount), FileIdentifier());
@@ -322,12 +340,8 @@ bool SerializedFile::ReadMetadata(std::span<const uint8_t> metadata)
         }
         read = cursor.ReadText(external.pathName) && read;
         if (!read)
-            return Refuse(truncated);
+            return Refuse(kTruncatedMetadata);
     }
-
-    m_TrailingText.clear();
-    if (m_FormatVersion >= 5 && !cursor.ReadText(m_TrailingText))
-        return Refuse(truncated);
     return true;
 }
 

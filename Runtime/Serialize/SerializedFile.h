@@ -15,6 +15,7 @@
 
 class BaseAllocator;
 class CacheBase;
+class MetadataCursor;
 class Object;
 
 // An entry of a file's external file table: a file that references of the file point into.
@@ -109,6 +110,11 @@ public:
 private:
     bool ReadHeader();
     bool ReadMetadata(std::span<const uint8_t> metadata);
+    // The metadata's parts in their stored order: the version and target, the object table,
+    // the external file table; each refuses a table that runs past the metadata.
+    bool ReadMetadataHeader(MetadataCursor& cursor);
+    bool ReadObjectTable(MetadataCursor& cursor);
+    bool ReadExternalTable(MetadataCursor& cursor);
     // Logs that the file is corrupt and why; false.
     bool Refuse(const std::string& reason) const;
     const ObjectInfo* FindObject(int32_t localID) const;
