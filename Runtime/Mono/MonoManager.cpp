@@ -17,6 +17,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char* kEngineNamespace = "VorixEngine";
@@ -31,6 +33,56 @@ std::string ManagedFolderPath(const std::string& assemblyName)
 MonoMethod* MethodOfClass(MonoClass* klass, const char* name)
 {
     return klass != nullptr ? mono_class_get_method_from_name(klass, name, -1) : nullptr;
+}
+
+// The loading thread builds method caches and reads script fields: it finishes its work and
+// stops before the assemblies change under it.
+void StopPreloading()
+{
+    if (PreloadManager* preload = GetPreloadManagerIfExists())
+    {
+        preload->WaitForAllOperations();
+        preload->Stop();
+    }
+}
+
+// Script components let go of their instances before the assemblies change; they are bound
+// again afterwards. Gives the components' instance IDs.
+std::vector<int32_t> ReleaseScriptInstances()
+{
+    std::vector<int32_t> behaviourIDs;
+    Object::FindInstanceIDsOfClassID(ClassID::MonoBehaviour, &behaviourIDs);
+    for (int32_t id : behaviourIDs)
+    {
+        if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour*>(InstanceIDToObject(id)))
+            behaviour->ReleaseScriptInstance();
+    }
+    return behaviourIDs;
+}
+
+// Wrappers of the old assemblies must not outlive them.
+void ForgetManagedWrappers()
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfClassID(ClassID::Object, &objects);
+    for (Object* object : objects)
+    {
+        if (object->GetManagedObject() != nullptr)
+            object->SetManagedWrapper(nullptr);
+    }
+}
+
+void RebuildScriptInstances(const std::vector<int32_t>& behaviourIDs)
+{
+    for (int32_t id : behaviourIDs)
+    {
+        MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour*>(InstanceIDToObject(id));
+        if (behaviour == nullptr)
+            continue;
+        behaviour->RebuildInstance(nullptr);
+        if (GameObject* gameObject = behaviour->GetGameObjectPtr())
+            gameObject->RefreshSupportedMessages();
+    }
 }
 } // namespace
 
@@ -86,42 +138,28 @@ uint32_t MonoManager::GetAvailableAssemblyMask() const
 
 int MonoManager::LoadAssemblies(uint32_t mask)
 {
-    // The loading thread builds method caches and reads script fields: it finishes its work
-    // and stops before the assemblies change under it.
-    if (PreloadManager* preload = GetPreloadManagerIfExists())
-    {
-        preload->WaitForAllOperations();
-        preload->Stop();
-    }
-    bool anyLoaded = false;
-    for (MonoImage* image : m_AssemblyImages)
-        anyLoaded = anyLoaded || image != nullptr;
-    if (anyLoaded)
+    StopPreloading();
+    if (std::any_of(m_AssemblyImages.begin(), m_AssemblyImages.end(),
+                    [](MonoImage* image) { return image != nullptr; }))
         ErrorString("Reload Assembly may not be called multiple times in the player");
-
-    // Script components let go of their instances first; they are bound again below.
-    std::vector<int32_t> behaviourIDs;
-    Object::FindInstanceIDsOfClassID(ClassID::MonoBehaviour, &behaviourIDs);
-    for (int32_t id : behaviourIDs)
-    {
-        if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour*>(InstanceIDToObject(id)))
-            behaviour->ReleaseScriptInstance();
-    }
-
-    // Wrappers of the old assemblies must not outlive them.
-    std::vector<Object*> objects;
-    Object::FindObjectsOfClassID(ClassID::Object, &objects);
-    for (Object* object : objects)
-    {
-        if (object->GetManagedObject() != nullptr)
-            object->SetManagedWrapper(nullptr);
-    }
-
+    const std::vector<int32_t> behaviourIDs = ReleaseScriptInstances();
+    ForgetManagedWrappers();
     // Field layouts name classes of the old assemblies.
     GetScriptFieldLayoutCache().Clear();
 
     SetupAssemblyLoadCallbacks();
-    bool failed = false;
+    const bool failed = !OpenAssemblies(mask);
+    mono_gc_collect(mono_gc_max_generation());
+    if (!BindEngineAssembly())
+        return kEngineAssemblyMissing;
+    BuildScriptMethodCaches();
+    RebuildScriptInstances(behaviourIDs);
+    return failed ? 1 : 0;
+}
+
+bool MonoManager::OpenAssemblies(uint32_t mask)
+{
+    bool opened = true;
     for (size_t i = 0; i < m_AssemblyNames.size() && i < 32; ++i)
     {
         const bool wanted = (mask & (1u << i)) != 0 && i != kNeverLoadedAssemblyIndex;
@@ -140,11 +178,14 @@ int MonoManager::LoadAssemblies(uint32_t mask)
         {
             const std::string message = "Loading script assembly \"Managed/" + m_AssemblyNames[i] + "\" failed!";
             LogMessageString(message, 0, __FILE__, __LINE__, kLogAssemblyLoadFailed, GetInstanceID(), 0);
-            failed = true;
+            opened = false;
         }
     }
-    mono_gc_collect(mono_gc_max_generation());
+    return opened;
+}
 
+bool MonoManager::BindEngineAssembly()
+{
     MonoImage* engine = GetEngineImage();
     // An engine assembly that does not match this engine counts as missing.
     if (engine == nullptr || !GetEngineAssembly().Bind(engine))
@@ -153,12 +194,16 @@ int MonoManager::LoadAssemblies(uint32_t mask)
             image = nullptr;
         GetEngineAssembly().BuildClassTable(nullptr);
         m_CommonClasses = CommonScriptingClasses();
-        return kEngineAssemblyMissing;
+        return false;
     }
     CheckInternalCalls(engine, GetKeptInternalCallTable());
     GetEngineAssembly().BuildClassTable(engine);
     SetupCommonClasses();
+    return true;
+}
 
+void MonoManager::BuildScriptMethodCaches()
+{
     std::vector<Object*> scripts;
     Object::FindObjectsOfClassID(ClassID::MonoScript, &scripts);
     for (Object* object : scripts)
@@ -168,16 +213,6 @@ int MonoManager::LoadAssemblies(uint32_t mask)
             GetScriptClass(script->GetClassName(), script->GetNamespace(), script->GetAssemblyName()),
             m_CommonClasses);
     }
-    for (int32_t id : behaviourIDs)
-    {
-        MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour*>(InstanceIDToObject(id));
-        if (behaviour == nullptr)
-            continue;
-        behaviour->RebuildInstance(nullptr);
-        if (GameObject* gameObject = behaviour->GetGameObjectPtr())
-            gameObject->RefreshSupportedMessages();
-    }
-    return failed ? 1 : 0;
 }
 
 MonoImage* MonoManager::GetEngineImage() const

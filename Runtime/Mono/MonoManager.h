@@ -70,6 +70,12 @@ public:
     ThreadSpecificValue& GetConstructorDepth() { return m_ConstructorDepth; }
 
 private:
+    // The steps of LoadAssemblies: opens the assemblies of the mask (false when one fails),
+    // binds the engine assembly (false when it is missing or does not match this engine) and
+    // builds the script assets' method caches from the new classes.
+    bool OpenAssemblies(uint32_t mask);
+    bool BindEngineAssembly();
+    void BuildScriptMethodCaches();
     void SetupCommonClasses();
     void CallSetProjectFolder();
     template <class Match> MonoScript* FindScript(Match match);
