@@ -39,6 +39,54 @@ float InverseEffectiveMass(const btRigidBody& body, const btVector3& r, const bt
     return body.getInvMass() + rn.dot(body.getInvInertiaTensorWorld() * rn);
 }
 
+// The groups the wheel's ray may hit: those the wheel's own group collides with; never
+// triggers, never its own body.
+QueryFilter GroundFilter(Actor& actor, uint16_t group)
+{
+    QueryFilter filter;
+    filter.excludeActor = &actor;
+    filter.includeTriggers = false;
+    filter.groups = 0;
+    for (uint16_t g = 0; g < kCollisionGroupCount; ++g)
+        if (actor.getScene().getGroupCollisionFlag(group, g))
+            filter.groups |= 1u << g;
+    return filter;
+}
+
+// The tyre's frame where the ray meets the ground: the rolling direction (the steered forward
+// in the ground's plane) and the one across it, the contact's offset from the body's centre,
+// the body the ground belongs to, and the contact's speed along both directions against it.
+struct GroundFrame
+{
+    btVector3 point;
+    btVector3 longitudal;
+    btVector3 lateral;
+    btVector3 r;
+    const btRigidBody* other;
+    float forwardSpeed;
+    float sideSpeed;
+};
+
+GroundFrame MeasureGround(const btRigidBody& body, const RaycastHit& hit, const btVector3& forward)
+{
+    GroundFrame frame;
+    frame.point = ToBullet(hit.worldImpact);
+    const btVector3 normal = ToBullet(hit.worldNormal);
+    frame.longitudal = forward - normal * forward.dot(normal);
+    if (frame.longitudal.length2() < 1e-12f)
+        frame.longitudal = forward;
+    frame.longitudal.normalize();
+    frame.lateral = normal.cross(frame.longitudal).normalized();
+
+    frame.r = frame.point - body.getCenterOfMassPosition();
+    btVector3 velocity = body.getVelocityInLocalPoint(frame.r);
+    frame.other = btRigidBody::upcast(hit.shape->GetCollisionObject());
+    if (frame.other != nullptr)
+        velocity -= frame.other->getVelocityInLocalPoint(frame.point - frame.other->getCenterOfMassPosition());
+    frame.forwardSpeed = velocity.dot(frame.longitudal);
+    frame.sideSpeed = velocity.dot(frame.lateral);
+    return frame;
+}
 } // namespace
 
 WheelShape::WheelShape(Actor& actor, uint32_t id, const WheelShapeDesc& desc)
@@ -84,96 +132,87 @@ void WheelShape::Simulate(float dt)
     const btVector3 up = frame.getBasis().getColumn(1);
     const btQuaternion steer(up, m_SteerAngle);
     const btVector3 forward = quatRotate(steer, frame.getBasis().getColumn(2));
-
-    QueryFilter filter;
-    filter.excludeActor = &actor;
-    filter.includeTriggers = false;
-    filter.groups = 0;
-    for (uint16_t g = 0; g < kCollisionGroupCount; ++g)
-        if (actor.getScene().getGroupCollisionFlag(getGroup(), g))
-            filter.groups |= 1u << g;
     ClosestGround ground;
     actor.getScene().GetQuery().Raycast({FromBullet(frame.getOrigin()), FromBullet(-up)}, m_SuspensionTravel + m_Radius,
-                                        filter, ground);
-
+                                        GroundFilter(actor, getGroup()), ground);
     if (ground.best.shape == nullptr)
     {
         // In the air the axle only follows motor and brake.
-        m_AxleSpeed += m_MotorTorque * dt / inertia;
-        const float brake = m_BrakeTorque * dt / inertia;
-        m_AxleSpeed = std::fabs(m_AxleSpeed) <= brake ? 0.0f : m_AxleSpeed - std::copysign(brake, m_AxleSpeed);
+        DriveAxle(dt, inertia);
         m_LastCompression = -1.0f;
         return;
     }
 
-    const btVector3 point = ToBullet(ground.best.worldImpact);
-    const btVector3 normal = ToBullet(ground.best.worldNormal);
     const float position = std::clamp(ground.best.distance - m_Radius, 0.0f, m_SuspensionTravel);
-    const float compression = m_SuspensionTravel - position;
-    const float compressionSpeed = m_LastCompression >= 0.0f ? (compression - m_LastCompression) / dt : 0.0f;
-    m_LastCompression = compression;
-    const float load = std::max(0.0f, m_Suspension.spring * (compression - m_Suspension.targetValue * m_SuspensionTravel) +
-                                          m_Suspension.damper * compressionSpeed);
-
-    btVector3 longitudal = forward - normal * forward.dot(normal);
-    if (longitudal.length2() < 1e-12f)
-        longitudal = forward;
-    longitudal.normalize();
-    const btVector3 lateral = normal.cross(longitudal).normalized();
-
-    const btVector3 r = point - body.getCenterOfMassPosition();
-    btVector3 velocity = body.getVelocityInLocalPoint(r);
-    const btRigidBody* other = btRigidBody::upcast(ground.best.shape->GetCollisionObject());
-    if (other != nullptr)
-        velocity -= other->getVelocityInLocalPoint(point - other->getCenterOfMassPosition());
-    const float forwardSpeed = velocity.dot(longitudal);
-    const float sideSpeed = velocity.dot(lateral);
-
+    const float load = SuspensionLoad(position, dt);
+    const GroundFrame contact = MeasureGround(body, ground.best, forward);
     // Motor and brake act on the axle first, so that the tyre sees this substep's spin.
-    m_AxleSpeed += m_MotorTorque * dt / inertia;
-    const float brake = m_BrakeTorque * dt / inertia;
-    m_AxleSpeed = std::fabs(m_AxleSpeed) <= brake ? 0.0f : m_AxleSpeed - std::copysign(brake, m_AxleSpeed);
-    const float slipVelocity = m_AxleSpeed * m_Radius - forwardSpeed;
-    const float longitudalSlip = (m_WheelFlags & kWheelLongitudalSlipVelocity)
-                                     ? slipVelocity
-                                     : slipVelocity / std::max(std::fabs(forwardSpeed), kMinSlipSpeed);
-    const float lateralSlip = (m_WheelFlags & kWheelLateralSlipVelocity)
-                                  ? -sideSpeed
-                                  : std::atan2(-sideSpeed, std::max(std::fabs(forwardSpeed), kMinSlipSpeed));
+    DriveAxle(dt, inertia);
+    const TyreForces tyre = ComputeTyreForces(contact.forwardSpeed, contact.sideSpeed, load,
+                                              InverseEffectiveMass(body, contact.r, contact.longitudal),
+                                              InverseEffectiveMass(body, contact.r, contact.lateral), dt, inertia);
 
-    float longitudalForce = 0.0f;
-    float lateralForce = 0.0f;
-    if (load > 0.0f)
-    {
-        // Friction never takes more than it needs to stop the slip within the substep.
-        // A locked axle does not turn with the tyre force, so only the body's mass takes it.
-        const bool locked = m_AxleSpeed == 0.0f && m_BrakeTorque > 0.0f;
-        const float axleShare = locked ? 0.0f : m_Radius * m_Radius / inertia;
-        const float longitudalLimit =
-            std::fabs(slipVelocity) / (InverseEffectiveMass(body, r, longitudal) + axleShare) / dt;
-        const float lateralLimit = std::fabs(sideSpeed) / InverseEffectiveMass(body, r, lateral) / dt;
-        longitudalForce = std::clamp(m_Longitudal.evaluate(longitudalSlip), -longitudalLimit, longitudalLimit);
-        lateralForce = std::clamp(m_Lateral.evaluate(lateralSlip), -lateralLimit, lateralLimit);
-    }
-
-    const btVector3 impulse = (up * load + longitudal * longitudalForce + lateral * lateralForce) * dt;
-    body.applyImpulse(impulse, r);
-    if (other != nullptr && !other->isStaticOrKinematicObject())
-        const_cast<btRigidBody*>(other)->applyImpulse(-impulse, point - other->getCenterOfMassPosition());
+    const btVector3 impulse =
+        (up * load + contact.longitudal * tyre.longitudalForce + contact.lateral * tyre.lateralForce) * dt;
+    body.applyImpulse(impulse, contact.r);
+    if (contact.other != nullptr && !contact.other->isStaticOrKinematicObject())
+        const_cast<btRigidBody*>(contact.other)
+            ->applyImpulse(-impulse, contact.point - contact.other->getCenterOfMassPosition());
 
     // A braked (locked) axle stays locked; otherwise the tyre force turns it back.
     if (m_AxleSpeed != 0.0f || m_BrakeTorque == 0.0f)
-        m_AxleSpeed -= longitudalForce * m_Radius * dt / inertia;
+        m_AxleSpeed -= tyre.longitudalForce * m_Radius * dt / inertia;
 
     m_ContactShape = ground.best.shape;
     m_Contact.contactPoint = ground.best.worldImpact;
     m_Contact.contactNormal = ground.best.worldNormal;
-    m_Contact.longitudalDirection = FromBullet(longitudal);
-    m_Contact.lateralDirection = FromBullet(lateral);
+    m_Contact.longitudalDirection = FromBullet(contact.longitudal);
+    m_Contact.lateralDirection = FromBullet(contact.lateral);
     m_Contact.contactForce = load;
-    m_Contact.longitudalSlip = longitudalSlip;
-    m_Contact.lateralSlip = lateralSlip;
+    m_Contact.longitudalSlip = tyre.longitudalSlip;
+    m_Contact.lateralSlip = tyre.lateralSlip;
     m_Contact.contactPosition = position;
+}
+
+void WheelShape::DriveAxle(float dt, float inertia)
+{
+    m_AxleSpeed += m_MotorTorque * dt / inertia;
+    const float brake = m_BrakeTorque * dt / inertia;
+    m_AxleSpeed = std::fabs(m_AxleSpeed) <= brake ? 0.0f : m_AxleSpeed - std::copysign(brake, m_AxleSpeed);
+}
+
+float WheelShape::SuspensionLoad(float position, float dt)
+{
+    const float compression = m_SuspensionTravel - position;
+    const float compressionSpeed = m_LastCompression >= 0.0f ? (compression - m_LastCompression) / dt : 0.0f;
+    m_LastCompression = compression;
+    return std::max(0.0f, m_Suspension.spring * (compression - m_Suspension.targetValue * m_SuspensionTravel) +
+                              m_Suspension.damper * compressionSpeed);
+}
+
+WheelShape::TyreForces WheelShape::ComputeTyreForces(float forwardSpeed, float sideSpeed, float load,
+                                                     float longitudalInverseMass, float lateralInverseMass, float dt,
+                                                     float inertia) const
+{
+    TyreForces tyre;
+    const float slipVelocity = m_AxleSpeed * m_Radius - forwardSpeed;
+    tyre.longitudalSlip = (m_WheelFlags & kWheelLongitudalSlipVelocity)
+                              ? slipVelocity
+                              : slipVelocity / std::max(std::fabs(forwardSpeed), kMinSlipSpeed);
+    tyre.lateralSlip = (m_WheelFlags & kWheelLateralSlipVelocity)
+                           ? -sideSpeed
+                           : std::atan2(-sideSpeed, std::max(std::fabs(forwardSpeed), kMinSlipSpeed));
+    if (load <= 0.0f)
+        return tyre;
+    // Friction never takes more than it needs to stop the slip within the substep.
+    // A locked axle does not turn with the tyre force, so only the body's mass takes it.
+    const bool locked = m_AxleSpeed == 0.0f && m_BrakeTorque > 0.0f;
+    const float axleShare = locked ? 0.0f : m_Radius * m_Radius / inertia;
+    const float longitudalLimit = std::fabs(slipVelocity) / (longitudalInverseMass + axleShare) / dt;
+    const float lateralLimit = std::fabs(sideSpeed) / lateralInverseMass / dt;
+    tyre.longitudalForce = std::clamp(m_Longitudal.evaluate(tyre.longitudalSlip), -longitudalLimit, longitudalLimit);
+    tyre.lateralForce = std::clamp(m_Lateral.evaluate(tyre.lateralSlip), -lateralLimit, lateralLimit);
+    return tyre;
 }
 
 } // namespace PhysicsKit

@@ -63,6 +63,24 @@ protected:
     std::unique_ptr<btCollisionShape> CreateCollisionShape() const override;
 
 private:
+    // The tyre's slips along and across its rolling direction and the friction forces they give.
+    struct TyreForces
+    {
+        float longitudalSlip = 0.0f;
+        float lateralSlip = 0.0f;
+        float longitudalForce = 0.0f;
+        float lateralForce = 0.0f;
+    };
+
+    // Motor and brake turn the axle over one substep; the brake stops it, never turns it back.
+    void DriveAxle(float dt, float inertia);
+    // The suspension's push at the wheel centre's position along its travel, spring and damper.
+    float SuspensionLoad(float position, float dt);
+    // The tyre forces at the contact speeds, held to what stops the slip within the substep
+    // (the inverse masses the body shows along the two directions); none without load.
+    TyreForces ComputeTyreForces(float forwardSpeed, float sideSpeed, float load, float longitudalInverseMass,
+                                 float lateralInverseMass, float dt, float inertia) const;
+
     float m_Radius;
     float m_SuspensionTravel;
     SpringDesc m_Suspension;
