@@ -72,6 +72,105 @@ bool AllFinite(std::initializer_list<FloatSpan> spans)
     return true;
 }
 
+// The synchronised state of each kind of observed object: taken from the object, packed in one
+// order for both directions, checked, and applied.
+struct BodyState
+{
+    float position[3] = {}, rotation[4] = {}, velocity[3] = {}, angular[3] = {};
+
+    static BodyState Capture(const Rigidbody& body)
+    {
+        BodyState state;
+        ToFloats(body.GetPosition(), state.position);
+        ToFloats(body.GetRotation(), state.rotation);
+        ToFloats(body.GetVelocity(), state.velocity);
+        ToFloats(body.GetAngularVelocity(), state.angular);
+        return state;
+    }
+    void Serialize(DeltaBitPacker& packer)
+    {
+        packer.SerializeVector3(position, kPositionThreshold);
+        packer.SerializeQuaternion(rotation, kRotationThreshold);
+        packer.SerializeVector3(velocity, kPositionThreshold);
+        packer.SerializeVector3(angular, kPositionThreshold);
+    }
+    bool IsFinite() const { return AllFinite({{position, 3}, {rotation, 4}, {velocity, 3}, {angular, 3}}); }
+    void ApplyTo(Rigidbody& body) const
+    {
+        body.SetPosition(ToVector(position));
+        body.SetRotation(ToQuaternion(rotation));
+        body.SetVelocity(ToVector(velocity));
+        body.SetAngularVelocity(ToVector(angular));
+    }
+};
+
+struct TransformState
+{
+    float position[3] = {}, rotation[4] = {}, scale[3] = {};
+
+    static TransformState Capture(const Transform& transform)
+    {
+        TransformState state;
+        ToFloats(transform.GetLocalPosition(), state.position);
+        ToFloats(transform.GetLocalRotation(), state.rotation);
+        ToFloats(transform.GetLocalScale(), state.scale);
+        return state;
+    }
+    void Serialize(DeltaBitPacker& packer)
+    {
+        packer.SerializeVector3(position, kPositionThreshold);
+        packer.SerializeQuaternion(rotation, kRotationThreshold);
+        packer.SerializeVector3(scale, kPositionThreshold);
+    }
+    bool IsFinite() const { return AllFinite({{position, 3}, {rotation, 4}, {scale, 3}}); }
+    void ApplyTo(Transform& transform) const
+    {
+        transform.SetLocalValues(ToQuaternion(rotation), ToVector(position), ToVector(scale));
+    }
+};
+
+struct AnimationStateRecord
+{
+    bool enabled = false;
+    float weight = 0.0f, time = 0.0f;
+
+    static AnimationStateRecord Capture(const AnimationState& state)
+    {
+        return {state.IsEnabled(), state.GetWeight(), static_cast<float>(state.GetTime())};
+    }
+    void Serialize(DeltaBitPacker& packer)
+    {
+        packer.SerializeBool(enabled);
+        packer.SerializeFloat(weight, kAnimationThreshold);
+        packer.SerializeFloat(time, kAnimationThreshold);
+    }
+    bool IsFinite() const { return std::isfinite(weight) && std::isfinite(time); }
+    void ApplyTo(AnimationState& state) const
+    {
+        state.SetEnabled(enabled);
+        state.SetWeight(weight);
+        state.SetTime(time);
+    }
+};
+
+// Writing packs the object's state; reading unpacks a state and applies it when every value is
+// finite. False when a read state is refused.
+template <class State, class Observed> bool SynchronizeState(Observed& observed, DeltaBitPacker& packer)
+{
+    if (!packer.IsReading())
+    {
+        State state = State::Capture(observed);
+        state.Serialize(packer);
+        return true;
+    }
+    State state;
+    state.Serialize(packer);
+    if (!state.IsFinite())
+        return false;
+    state.ApplyTo(observed);
+    return true;
+}
+
 bool IsScriptComponent(const Component& component)
 {
     return component.IsDerivedFrom(ClassID::MonoBehaviour);
@@ -282,84 +381,26 @@ std::string NetworkView::ObservedName() const
 bool NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInfo& info)
 {
     Component* observed = m_Observed;
-    const bool reading = packer.IsReading();
     if (observed == nullptr)
     {
-        if (reading)
+        if (packer.IsReading())
             LogString("Receiving state for an object whose network view exists but the observed object no longer "
                       "exists",
                       GetInstanceID());
         return true;
     }
     if (auto* body = dynamic_pptr_cast<Rigidbody*>(observed))
-    {
-        float position[3] = {}, rotation[4] = {}, velocity[3] = {}, angular[3] = {};
-        if (!reading)
-        {
-            ToFloats(body->GetPosition(), position);
-            ToFloats(body->GetRotation(), rotation);
-            ToFloats(body->GetVelocity(), velocity);
-            ToFloats(body->GetAngularVelocity(), angular);
-        }
-        packer.SerializeVector3(position, kPositionThreshold);
-        packer.SerializeQuaternion(rotation, kRotationThreshold);
-        packer.SerializeVector3(velocity, kPositionThreshold);
-        packer.SerializeVector3(angular, kPositionThreshold);
-        if (reading && !AllFinite({{position, 3}, {rotation, 4}, {velocity, 3}, {angular, 3}}))
-            return RefuseNonFiniteState(info);
-        if (reading)
-        {
-            body->SetPosition(ToVector(position));
-            body->SetRotation(ToQuaternion(rotation));
-            body->SetVelocity(ToVector(velocity));
-            body->SetAngularVelocity(ToVector(angular));
-        }
-        return true;
-    }
+        return SynchronizeState<BodyState>(*body, packer) || RefuseNonFiniteState(info);
     if (auto* transform = dynamic_pptr_cast<Transform*>(observed))
-    {
-        float position[3] = {}, rotation[4] = {}, scale[3] = {};
-        if (!reading)
-        {
-            ToFloats(transform->GetLocalPosition(), position);
-            ToFloats(transform->GetLocalRotation(), rotation);
-            ToFloats(transform->GetLocalScale(), scale);
-        }
-        packer.SerializeVector3(position, kPositionThreshold);
-        packer.SerializeQuaternion(rotation, kRotationThreshold);
-        packer.SerializeVector3(scale, kPositionThreshold);
-        if (reading && !AllFinite({{position, 3}, {rotation, 4}, {scale, 3}}))
-            return RefuseNonFiniteState(info);
-        if (reading)
-            transform->SetLocalValues(ToQuaternion(rotation), ToVector(position), ToVector(scale));
-        return true;
-    }
+        return SynchronizeState<TransformState>(*transform, packer) || RefuseNonFiniteState(info);
     if (auto* animation = dynamic_pptr_cast<Animation*>(observed))
     {
         animation->EnsureStatesCreated();
-        bool enabled = false;
-        float weight = 0.0f, time = 0.0f;
+        // The states read before a refused one are applied; the rest of the packet is not.
         for (int i = 0; i < animation->GetStateCount(); ++i)
         {
-            AnimationState& state = animation->GetStateAtIndex(i);
-            if (!reading)
-            {
-                enabled = state.IsEnabled();
-                weight = state.GetWeight();
-                time = static_cast<float>(state.GetTime());
-            }
-            packer.SerializeBool(enabled);
-            packer.SerializeFloat(weight, kAnimationThreshold);
-            packer.SerializeFloat(time, kAnimationThreshold);
-            // The states read before a refused one are applied; the rest of the packet is not.
-            if (reading && !(std::isfinite(weight) && std::isfinite(time)))
+            if (!SynchronizeState<AnimationStateRecord>(animation->GetStateAtIndex(i), packer))
                 return RefuseNonFiniteState(info);
-            if (reading)
-            {
-                state.SetEnabled(enabled);
-                state.SetWeight(weight);
-                state.SetTime(time);
-            }
         }
         return true;
     }
@@ -369,6 +410,12 @@ bool NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
             hooks->serializeScriptState(*observed, packer, info);
         return true;
     }
+    ReportUnsupportedObserved(packer.IsReading());
+    return true;
+}
+
+void NetworkView::ReportUnsupportedObserved(bool reading) const
+{
     if (reading)
         ErrorString("Network View synchronization error. Received packet but the observed class is not supported as a "
                     "synchronization type",
@@ -378,7 +425,6 @@ bool NetworkView::SerializeState(DeltaBitPacker& packer, const NetworkMessageInf
                                    "from a script.",
                                    ObservedName().c_str()),
                     GetInstanceID());
-    return true;
 }
 
 bool NetworkView::PackState(NetKit::BitStream& stream, std::vector<uint8_t>* newDelta,

@@ -99,6 +99,8 @@ private:
     // a received state holds a value that is not finite (logged; not applied).
     bool SerializeState(DeltaBitPacker& packer, const NetworkMessageInfo& info);
     bool RefuseNonFiniteState(const NetworkMessageInfo& info);
+    // Logs that the observed component's kind has no state to synchronise.
+    void ReportUnsupportedObserved(bool reading) const;
     // On the server: whether a received call's arguments, from the stream's read position,
     // fit the declaration of a script that holds the method (logged when not); true when no
     // script holds it, so that nothing can be checked.
