@@ -203,6 +203,10 @@ private:
     bool AddAssets(std::string& error);
     bool AddPrefabs(std::string& error);
     Object* AddAsset(const Json& description, std::string& error);
+    bool BuildAssetContent(Object& asset, const Json& description, std::string& error);
+    bool BuildMesh(Mesh& mesh, const Json& description, std::string& error);
+    bool BuildShader(Shader& shader, const Json& description, std::string& error);
+    bool BuildFont(Font& font, const Json& description, std::string& error);
     bool AddMesh(const Json& description, std::string& error);
     bool SetMaterialProperties(Vorix::Material& material, const Json& description, std::string& error);
     bool SetMaterialTexture(Vorix::Material& material, const std::string& property, const Json& value,
@@ -487,81 +491,79 @@ Object* DataBuilder::AddAsset(const Json& description, std::string& error)
     const std::string className = description.value("class", std::string());
     const int32_t classID = StringToClassID(className);
     Object* asset = classID > 0 ? m_Writer.Create(classID, DataFolderWriter::kFirstSharedAssets) : nullptr;
-    if (asset == nullptr)
+    if (asset == nullptr || !BuildAssetContent(*asset, description, error))
         return nullptr;
-    if (auto* mesh = dynamic_pptr_cast<Mesh*>(asset))
-    {
-        Vector3f size = Vector3f::one;
-        if (description.contains("size") && !ReadVector(description["size"], size))
-        {
-            error = "the size of a mesh is three numbers";
-            return nullptr;
-        }
-        ProceduralMesh shape;
-        if (!ProceduralMesh::Make(description.value("shape", std::string()), size, shape) || !shape.FillMesh(*mesh))
-        {
-            error = "the mesh shape " + description.value("shape", std::string()) + " is not known";
-            return nullptr;
-        }
-    }
-    else if (auto* shader = dynamic_pptr_cast<Shader*>(asset))
-    {
-        std::string text;
-        const std::string source = m_Sources.Find(description.value("source", std::string()));
-        if (source.empty() || !ReadStringFromFile(text, source) || !shader->SetScript(text))
-        {
-            error = "the shader " + source + " could not be read and built";
-            return nullptr;
-        }
-    }
-    else if (auto* material = dynamic_pptr_cast<Vorix::Material*>(asset))
-    {
-        if (!SetMaterialProperties(*material, description, error))
-            return nullptr;
-    }
-    else if (auto* clip = dynamic_pptr_cast<AnimationClip*>(asset))
-    {
-        if (!AnimationClipAssetBuilder::Build(*clip, description, m_Sources,
-                                              [this](const std::string& name) { return Resolve(name); }, error))
-            return nullptr;
-    }
-    else if (auto* sound = dynamic_pptr_cast<AudioClip*>(asset))
-    {
-        if (!AudioClipAssetBuilder::Build(*sound, description, m_Sources, error))
-            return nullptr;
-    }
-    else if (auto* texture = dynamic_pptr_cast<Texture2D*>(asset))
-    {
-        if (!TextureAssetBuilder::Build(*texture, description, m_Sources, error))
-            return nullptr;
-    }
-    else if (auto* font = dynamic_pptr_cast<Font*>(asset))
-    {
-        // The glyph texture and the material are assets of their own, named after the font.
-        const auto addAsset = [this](int32_t assetClassID, const std::string& assetName) {
-            Object* made = m_Writer.Create(assetClassID, DataFolderWriter::kFirstSharedAssets);
-            if (made != nullptr)
-            {
-                made->SetName(assetName.c_str());
-                m_NamedAssets.emplace(assetName, made->GetInstanceID());
-            }
-            return made;
-        };
-        const auto resolve = [this](const std::string& other) { return Resolve(other); };
-        if (!FontAssetBuilder::Build(*font, description, resolve, addAsset, error))
-            return nullptr;
-    }
-    else if (auto* renderTexture = dynamic_pptr_cast<RenderTexture*>(asset))
-    {
-        if (!RenderTextureAssetBuilder::Build(*renderTexture, description, m_Sources, error))
-            return nullptr;
-    }
-    else if (auto* text = asset->GetClassID() == ClassID::TextAsset ? static_cast<TextAsset*>(asset) : nullptr)
-    {
-        if (!TextAssetBuilder::Build(*text, description, m_Sources, error))
-            return nullptr;
-    }
     return asset;
+}
+
+// The content of each asset kind that has more than its fields; other assets have only those.
+bool DataBuilder::BuildAssetContent(Object& asset, const Json& description, std::string& error)
+{
+    if (auto* mesh = dynamic_pptr_cast<Mesh*>(&asset))
+        return BuildMesh(*mesh, description, error);
+    if (auto* shader = dynamic_pptr_cast<Shader*>(&asset))
+        return BuildShader(*shader, description, error);
+    if (auto* material = dynamic_pptr_cast<Vorix::Material*>(&asset))
+        return SetMaterialProperties(*material, description, error);
+    if (auto* clip = dynamic_pptr_cast<AnimationClip*>(&asset))
+        return AnimationClipAssetBuilder::Build(
+            *clip, description, m_Sources, [this](const std::string& name) { return Resolve(name); }, error);
+    if (auto* sound = dynamic_pptr_cast<AudioClip*>(&asset))
+        return AudioClipAssetBuilder::Build(*sound, description, m_Sources, error);
+    if (auto* texture = dynamic_pptr_cast<Texture2D*>(&asset))
+        return TextureAssetBuilder::Build(*texture, description, m_Sources, error);
+    if (auto* font = dynamic_pptr_cast<Font*>(&asset))
+        return BuildFont(*font, description, error);
+    if (auto* renderTexture = dynamic_pptr_cast<RenderTexture*>(&asset))
+        return RenderTextureAssetBuilder::Build(*renderTexture, description, m_Sources, error);
+    if (asset.GetClassID() == ClassID::TextAsset)
+        return TextAssetBuilder::Build(static_cast<TextAsset&>(asset), description, m_Sources, error);
+    return true;
+}
+
+bool DataBuilder::BuildMesh(Mesh& mesh, const Json& description, std::string& error)
+{
+    Vector3f size = Vector3f::one;
+    if (description.contains("size") && !ReadVector(description["size"], size))
+    {
+        error = "the size of a mesh is three numbers";
+        return false;
+    }
+    ProceduralMesh shape;
+    if (!ProceduralMesh::Make(description.value("shape", std::string()), size, shape) || !shape.FillMesh(mesh))
+    {
+        error = "the mesh shape " + description.value("shape", std::string()) + " is not known";
+        return false;
+    }
+    return true;
+}
+
+bool DataBuilder::BuildShader(Shader& shader, const Json& description, std::string& error)
+{
+    std::string text;
+    const std::string source = m_Sources.Find(description.value("source", std::string()));
+    if (source.empty() || !ReadStringFromFile(text, source) || !shader.SetScript(text))
+    {
+        error = "the shader " + source + " could not be read and built";
+        return false;
+    }
+    return true;
+}
+
+// The glyph texture and the material are assets of their own, named after the font.
+bool DataBuilder::BuildFont(Font& font, const Json& description, std::string& error)
+{
+    const auto addAsset = [this](int32_t assetClassID, const std::string& assetName) {
+        Object* made = m_Writer.Create(assetClassID, DataFolderWriter::kFirstSharedAssets);
+        if (made != nullptr)
+        {
+            made->SetName(assetName.c_str());
+            m_NamedAssets.emplace(assetName, made->GetInstanceID());
+        }
+        return made;
+    };
+    const auto resolve = [this](const std::string& other) { return Resolve(other); };
+    return FontAssetBuilder::Build(font, description, resolve, addAsset, error);
 }
 
 bool DataBuilder::SetMaterialProperties(Vorix::Material& material, const Json& description, std::string& error)
