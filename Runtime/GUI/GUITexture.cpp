@@ -8,37 +8,15 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/VertexStreamLayout.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 
-#include <cmath>
-
 namespace
 {
-struct GUIVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    Vector2f uv;
-};
-static_assert(sizeof(GUIVertex) == 24, "GUI vertices are position, colour and uv without padding");
-
-constexpr uint32_t kGUIVertexChannels = kShaderChannelsVertex | kShaderChannelsColor | kShaderChannelsTexCoord0;
-constexpr int kNineSliceVertices = 16;
-constexpr int kNineSliceIndices = 54;
-
-float Snap(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
 int MipSkipOf(const Texture* texture)
 {
     return texture == nullptr || texture->HasMipMap() ? Texture::GetMasterTextureLimit() : 0;
@@ -87,31 +65,15 @@ void LoadPixelMatrix(GfxDevice& device, float width, float height)
 void FillNineSlice(GUIVertex* vertices, uint16_t* indices, const Rectf& rect, float textureWidth, float textureHeight,
                    int left, int right, int top, int bottom, ColorRGBA32 color)
 {
-    const float x0 = Snap(rect.x);
-    const float x1 = Snap(rect.x + rect.width);
-    const float y0 = Snap(rect.y);
-    const float y1 = Snap(rect.y + rect.height);
+    const float x0 = SnapToPixel(rect.x);
+    const float x1 = SnapToPixel(rect.x + rect.width);
+    const float y0 = SnapToPixel(rect.y);
+    const float y1 = SnapToPixel(rect.y + rect.height);
     const float xs[4] = {x0, x0 + left, x1 - right, x1};
     const float us[4] = {0.0f, left / textureWidth, 1.0f - right / textureWidth, 1.0f};
     const float ys[4] = {y0, y0 + bottom, y1 - top, y1};
     const float vs[4] = {0.0f, bottom / textureHeight, 1.0f - top / textureHeight, 1.0f};
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
-            vertices[row * 4 + column] = {Vector3f(xs[column], ys[row], 0.0f), color, Vector2f(us[column], vs[row])};
-    }
-    int count = 0;
-    for (int row = 0; row < 3; ++row)
-    {
-        for (int column = 0; column < 3; ++column)
-        {
-            const uint16_t i = static_cast<uint16_t>(row * 4 + column);
-            const uint16_t cell[6] = {i, uint16_t(i + 4), uint16_t(i + 1), uint16_t(i + 1), uint16_t(i + 4),
-                                      uint16_t(i + 5)};
-            for (uint16_t index : cell)
-                indices[count++] = index;
-        }
-    }
+    FillNineSliceGrid(vertices, indices, xs, ys, us, vs, color);
 }
 } // namespace
 

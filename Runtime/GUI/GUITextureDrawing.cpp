@@ -4,10 +4,7 @@
 #include "Runtime/GUI/GUIDrawingState.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/VertexStreamLayout.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Math/Vector2.h"
-#include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -19,24 +16,6 @@
 
 namespace
 {
-// The interleaved layout of the channels position, colour and first texture coordinate.
-struct GUIVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    Vector2f uv;
-};
-static_assert(sizeof(GUIVertex) == 24, "GUI vertices are position, colour and uv without padding");
-
-constexpr uint32_t kGUIVertexChannels = kShaderChannelsVertex | kShaderChannelsColor | kShaderChannelsTexCoord0;
-constexpr int kNineSliceVertices = 16;
-constexpr int kNineSliceIndices = 54;
-
-float Snap(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
 int MainTexID()
 {
     static const int id = [] {
@@ -76,6 +55,19 @@ int FillNineSlice(GUIVertex* vertices, uint16_t* indices, float x0, float y0, fl
     const float ys[4] = {y1, y1 - bottom, y0 + top, y0};
     const float vs[4] = {source.y, source.y + bottom / th, source.y + source.height - top / th,
                          source.y + source.height};
+    FillNineSliceGrid(vertices, indices, xs, ys, us, vs, color);
+    return kNineSliceIndices;
+}
+} // namespace
+
+float SnapToPixel(float value)
+{
+    return std::floor(value + 0.5f);
+}
+
+void FillNineSliceGrid(GUIVertex* vertices, uint16_t* indices, const float (&xs)[4], const float (&ys)[4],
+                       const float (&us)[4], const float (&vs)[4], ColorRGBA32 color)
+{
     for (int row = 0; row < 4; ++row)
     {
         for (int column = 0; column < 4; ++column)
@@ -93,9 +85,7 @@ int FillNineSlice(GUIVertex* vertices, uint16_t* indices, float x0, float y0, fl
                 indices[count++] = index;
         }
     }
-    return count;
 }
-} // namespace
 
 void BindGUITexture(PropertySheet& sheet, Texture& texture)
 {
@@ -129,10 +119,10 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     if (material == nullptr)
         return;
 
-    const float x0 = Snap(screenRect.x);
-    const float x1 = Snap(screenRect.x + screenRect.width);
-    const float y0 = Snap(screenRect.y);
-    const float y1 = Snap(screenRect.y + screenRect.height);
+    const float x0 = SnapToPixel(screenRect.x);
+    const float x1 = SnapToPixel(screenRect.x + screenRect.width);
+    const float y0 = SnapToPixel(screenRect.y);
+    const float y1 = SnapToPixel(screenRect.y + screenRect.height);
     const bool singleQuad = leftBorder == 0 && rightBorder == 0 && topBorder == 0 && bottomBorder == 0;
 
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
