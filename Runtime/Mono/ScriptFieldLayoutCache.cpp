@@ -30,38 +30,55 @@ bool HasAttribute(CustomAttributes attributes, MonoClass* attribute)
     return attributes != nullptr && attribute != nullptr && mono_custom_attrs_has_attr(attributes.get(), attribute);
 }
 
-// Bytes of the engine value each in-place kind stands for: the managed struct must match.
+// Bytes of the engine value each in-place kind stands for: the managed value must match.
+struct EngineValue
+{
+    ScriptValueKind kind;
+    int32_t size;
+};
+constexpr EngineValue kEngineValues[] = {
+    {ScriptValueKind::kBool, 1},
+    {ScriptValueKind::kUInt8, 1},
+    {ScriptValueKind::kInt, 4},
+    {ScriptValueKind::kFloat, 4},
+    {ScriptValueKind::kLayerMask, 4},
+    {ScriptValueKind::kDouble, 8},
+    {ScriptValueKind::kVector2, sizeof(Vector2f)},
+    {ScriptValueKind::kVector3, sizeof(Vector3f)},
+    {ScriptValueKind::kVector4, sizeof(Vector4f)},
+    {ScriptValueKind::kRect, sizeof(Rectf)},
+    {ScriptValueKind::kQuaternion, sizeof(Quaternionf)},
+    {ScriptValueKind::kColor, sizeof(ColorRGBAf)},
+    {ScriptValueKind::kMatrix4x4, sizeof(Matrix4x4f)},
+};
+
 int32_t EngineValueSize(ScriptValueKind kind)
 {
-    switch (kind)
+    for (const EngineValue& value : kEngineValues)
     {
-    case ScriptValueKind::kBool:
-    case ScriptValueKind::kUInt8:
-        return 1;
-    case ScriptValueKind::kInt:
-    case ScriptValueKind::kFloat:
-    case ScriptValueKind::kLayerMask:
-        return 4;
-    case ScriptValueKind::kDouble:
-        return 8;
-    case ScriptValueKind::kVector2:
-        return sizeof(Vector2f);
-    case ScriptValueKind::kVector3:
-        return sizeof(Vector3f);
-    case ScriptValueKind::kVector4:
-        return sizeof(Vector4f);
-    case ScriptValueKind::kRect:
-        return sizeof(Rectf);
-    case ScriptValueKind::kQuaternion:
-        return sizeof(Quaternionf);
-    case ScriptValueKind::kColor:
-        return sizeof(ColorRGBAf);
-    case ScriptValueKind::kMatrix4x4:
-        return sizeof(Matrix4x4f);
-    default:
-        return 0;
+        if (value.kind == kind)
+            return value.size;
     }
+    return 0;
 }
+
+// The engine structs a managed value type may stand for, in the order it is tried against
+// them, with the engine assembly's class it must be.
+struct EngineStruct
+{
+    ScriptValueKind kind;
+    MonoClass* CommonScriptingClasses::*managedClass;
+};
+constexpr EngineStruct kEngineStructs[] = {
+    {ScriptValueKind::kVector3, &CommonScriptingClasses::vector3},
+    {ScriptValueKind::kVector2, &CommonScriptingClasses::vector2},
+    {ScriptValueKind::kVector4, &CommonScriptingClasses::vector4},
+    {ScriptValueKind::kRect, &CommonScriptingClasses::rect},
+    {ScriptValueKind::kQuaternion, &CommonScriptingClasses::quaternion},
+    {ScriptValueKind::kMatrix4x4, &CommonScriptingClasses::matrix4x4},
+    {ScriptValueKind::kColor, &CommonScriptingClasses::color},
+    {ScriptValueKind::kLayerMask, &CommonScriptingClasses::layerMask},
+};
 
 // The fewest stored bytes of one value of the kind; nested classes count nothing here.
 int32_t MinimumStoredBytes(ScriptValueKind kind)
@@ -223,34 +240,10 @@ void ScriptFieldLayoutCache::AddField(ScriptFieldLayout& layout, MonoClassField*
 bool ScriptFieldLayoutCache::IsEngineStruct(MonoClass* klass, ScriptValueKind kind) const
 {
     MonoClass* engineClass = nullptr;
-    switch (kind)
+    for (const EngineStruct& engineStruct : kEngineStructs)
     {
-    case ScriptValueKind::kVector3:
-        engineClass = m_Common->vector3;
-        break;
-    case ScriptValueKind::kVector2:
-        engineClass = m_Common->vector2;
-        break;
-    case ScriptValueKind::kVector4:
-        engineClass = m_Common->vector4;
-        break;
-    case ScriptValueKind::kRect:
-        engineClass = m_Common->rect;
-        break;
-    case ScriptValueKind::kQuaternion:
-        engineClass = m_Common->quaternion;
-        break;
-    case ScriptValueKind::kMatrix4x4:
-        engineClass = m_Common->matrix4x4;
-        break;
-    case ScriptValueKind::kColor:
-        engineClass = m_Common->color;
-        break;
-    case ScriptValueKind::kLayerMask:
-        engineClass = m_Common->layerMask;
-        break;
-    default:
-        break;
+        if (engineStruct.kind == kind)
+            engineClass = m_Common->*engineStruct.managedClass;
     }
     if (engineClass == nullptr || klass != engineClass)
         return false;
@@ -270,13 +263,11 @@ bool ScriptFieldLayoutCache::ClassifyValueType(MonoClass* klass, ScriptFieldEntr
 {
     if (klass == nullptr)
         return false;
-    for (ScriptValueKind kind : {ScriptValueKind::kVector3, ScriptValueKind::kVector2, ScriptValueKind::kVector4,
-                                 ScriptValueKind::kRect, ScriptValueKind::kQuaternion, ScriptValueKind::kMatrix4x4,
-                                 ScriptValueKind::kColor, ScriptValueKind::kLayerMask})
+    for (const EngineStruct& engineStruct : kEngineStructs)
     {
-        if (IsEngineStruct(klass, kind))
+        if (IsEngineStruct(klass, engineStruct.kind))
         {
-            entry.kind = kind;
+            entry.kind = engineStruct.kind;
             return true;
         }
     }
