@@ -133,6 +133,49 @@ namespace VorixEngine
             return (GUIAutoLayoutEntry)entries[index];
         }
 
+        // One axis of an entry or of edge offsets: the width (left, right) or the height (top,
+        // bottom).
+        static float MinOf(GUIAutoLayoutEntry e, bool vertical)
+        {
+            return vertical ? e.minHeight : e.minWidth;
+        }
+
+        static float MaxOf(GUIAutoLayoutEntry e, bool vertical)
+        {
+            return vertical ? e.maxHeight : e.maxWidth;
+        }
+
+        static int StretchOf(GUIAutoLayoutEntry e, bool vertical)
+        {
+            return vertical ? e.heightStretch : e.widthStretch;
+        }
+
+        static int Leading(GUIEdgeOffsets offsets, bool vertical)
+        {
+            return vertical ? offsets.top : offsets.left;
+        }
+
+        static int Trailing(GUIEdgeOffsets offsets, bool vertical)
+        {
+            return vertical ? offsets.bottom : offsets.right;
+        }
+
+        static void Measure(GUIAutoLayoutEntry e, bool vertical)
+        {
+            if (vertical)
+                e.MeasureHeight();
+            else
+                e.MeasureWidth();
+        }
+
+        static void Place(GUIAutoLayoutEntry e, float position, float size, bool vertical)
+        {
+            if (vertical)
+                e.PlaceVertically(position, size);
+            else
+                e.PlaceHorizontally(position, size);
+        }
+
         // Measuring
 
         internal override void MeasureWidth()
@@ -143,13 +186,11 @@ namespace VorixEngine
                 minWidth = maxWidth = padding.left + padding.right;
                 return;
             }
-            contentMinWidth = contentMaxWidth = 0;
             float left = 0, right = 0;
-            stretchSumX = 0;
             if (stacksVertically)
                 MeasureWidthsAcross(ref left, ref right);
             else
-                MeasureWidthsAlong(ref left, ref right);
+                MeasureAlong(false, out left, out right, out contentMinWidth, out contentMaxWidth, out stretchSumX);
             float padLeft = 0, padRight = 0;
             if (HasOwnStyle || heightOptionSet)
             {
@@ -183,6 +224,8 @@ namespace VorixEngine
         // the children are left for the padding or the parent.
         void MeasureWidthsAcross(ref float left, ref float right)
         {
+            contentMinWidth = contentMaxWidth = 0;
+            stretchSumX = 0;
             bool first = true;
             foreach (GUIAutoLayoutEntry e in entries)
             {
@@ -210,35 +253,38 @@ namespace VorixEngine
             contentMaxWidth -= left + right;
         }
 
-        // A row's width: the children one after the other, neighbouring margins collapsed to the
-        // larger one; gaps add only their own width.
-        void MeasureWidthsAlong(ref float left, ref float right)
+        // The sequential axis (a row's width, a column's height): the children one after the
+        // other, neighbouring margins collapsed to the larger one; gaps add only their own size.
+        void MeasureAlong(bool vertical, out float lead, out float trail, out float contentMin, out float contentMax,
+                          out int stretchSum)
         {
-            float lastRight = 0;
+            contentMin = contentMax = 0;
+            stretchSum = 0;
+            float lastTrail = 0;
             bool first = true;
             foreach (GUIAutoLayoutEntry e in entries)
             {
-                e.MeasureWidth();
+                Measure(e, vertical);
                 GUIEdgeOffsets m = e.outerMargin;
                 if (!IsGap(e))
                 {
-                    float between = first ? 0 : Mathf.Max(lastRight, m.left);
+                    float between = first ? 0 : Mathf.Max(lastTrail, Leading(m, vertical));
                     first = false;
-                    contentMinWidth += e.minWidth + spacing + between;
-                    contentMaxWidth += e.maxWidth + spacing + between;
-                    lastRight = m.right;
+                    contentMin += MinOf(e, vertical) + spacing + between;
+                    contentMax += MaxOf(e, vertical) + spacing + between;
+                    lastTrail = Trailing(m, vertical);
                 }
                 else
                 {
-                    contentMinWidth += e.minWidth;
-                    contentMaxWidth += e.maxWidth;
+                    contentMin += MinOf(e, vertical);
+                    contentMax += MaxOf(e, vertical);
                 }
-                stretchSumX += e.widthStretch;
+                stretchSum += StretchOf(e, vertical);
             }
-            contentMinWidth -= spacing;
-            contentMaxWidth -= spacing;
-            left = EntryAt(0).outerMargin.left;
-            right = lastRight;
+            contentMin -= spacing;
+            contentMax -= spacing;
+            lead = Leading(EntryAt(0).outerMargin, vertical);
+            trail = lastTrail;
         }
 
         internal override void MeasureHeight()
@@ -249,11 +295,9 @@ namespace VorixEngine
                 minHeight = maxHeight = padding.top + padding.bottom;
                 return;
             }
-            contentMinHeight = contentMaxHeight = 0;
             float top = 0, bottom = 0;
-            stretchSumY = 0;
             if (stacksVertically)
-                MeasureHeightsAlong(ref top, ref bottom);
+                MeasureAlong(true, out top, out bottom, out contentMinHeight, out contentMaxHeight, out stretchSumY);
             else
                 MeasureHeightsAcross(ref top, ref bottom);
             float padTop = 0, padBottom = 0;
@@ -285,38 +329,11 @@ namespace VorixEngine
             }
         }
 
-        void MeasureHeightsAlong(ref float top, ref float bottom)
-        {
-            float lastBottom = 0;
-            bool first = true;
-            foreach (GUIAutoLayoutEntry e in entries)
-            {
-                e.MeasureHeight();
-                GUIEdgeOffsets m = e.outerMargin;
-                if (!IsGap(e))
-                {
-                    float between = first ? 0 : Mathf.Max(lastBottom, m.top);
-                    first = false;
-                    contentMinHeight += e.minHeight + spacing + between;
-                    contentMaxHeight += e.maxHeight + spacing + between;
-                    lastBottom = m.bottom;
-                }
-                else
-                {
-                    contentMinHeight += e.minHeight;
-                    contentMaxHeight += e.maxHeight;
-                }
-                stretchSumY += e.heightStretch;
-            }
-            contentMinHeight -= spacing;
-            contentMaxHeight -= spacing;
-            top = EntryAt(0).outerMargin.top;
-            bottom = lastBottom;
-        }
-
         // A row's height: the tallest child; its margins stay outside the content sizes.
         void MeasureHeightsAcross(ref float top, ref float bottom)
         {
+            contentMinHeight = contentMaxHeight = 0;
+            stretchSumY = 0;
             bool first = true;
             foreach (GUIAutoLayoutEntry e in entries)
             {
@@ -349,28 +366,12 @@ namespace VorixEngine
             base.PlaceHorizontally(x, width);
             if (originAtZero)
                 x = 0;
-            GUIEdgeOffsets padding = style.padding;
             if (stacksVertically)
             {
-                foreach (GUIAutoLayoutEntry e in entries)
-                {
-                    GUIEdgeOffsets m = e.outerMargin;
-                    float ex, ew;
-                    if (HasOwnStyle)
-                    {
-                        float l = Mathf.Max(m.left, padding.left);
-                        ex = x + l;
-                        ew = width - Mathf.Max(m.right, padding.right) - l;
-                    }
-                    else
-                    {
-                        ex = x - ownMargin.left + m.left;
-                        ew = width + ownMargin.left + ownMargin.right - m.left - m.right;
-                    }
-                    e.PlaceHorizontally(ex, e.widthStretch != 0 ? ew : Mathf.Clamp(ew, e.minWidth, e.maxWidth));
-                }
+                PlaceAcross(x, width, false);
                 return;
             }
+            GUIEdgeOffsets padding = style.padding;
             if (HasOwnStyle)
             {
                 float pl = padding.left, pr = padding.right;
@@ -392,28 +393,12 @@ namespace VorixEngine
                 return;
             if (originAtZero)
                 y = 0;
-            GUIEdgeOffsets padding = style.padding;
             if (!stacksVertically)
             {
-                foreach (GUIAutoLayoutEntry e in entries)
-                {
-                    GUIEdgeOffsets m = e.outerMargin;
-                    float ey, eh;
-                    if (HasOwnStyle)
-                    {
-                        float t = Mathf.Max(m.top, padding.top);
-                        ey = y + t;
-                        eh = height - Mathf.Max(m.bottom, padding.bottom) - t;
-                    }
-                    else
-                    {
-                        ey = y - ownMargin.top + m.top;
-                        eh = height + ownMargin.top + ownMargin.bottom - m.top - m.bottom;
-                    }
-                    e.PlaceVertically(ey, e.heightStretch != 0 ? eh : Mathf.Clamp(eh, e.minHeight, e.maxHeight));
-                }
+                PlaceAcross(y, height, true);
                 return;
             }
+            GUIEdgeOffsets padding = style.padding;
             if (HasOwnStyle)
             {
                 float pt = padding.top, pb = padding.bottom;
@@ -423,6 +408,34 @@ namespace VorixEngine
                 height -= pb + pt;
             }
             PlaceAlong(y, height, contentMinHeight, contentMaxHeight, stretchSumY, true);
+        }
+
+        // The cross axis: each child spans the size inside the padding (a group with its own style)
+        // or out to the group's margins, its own margins kept; one that does not stretch stays
+        // within its size range.
+        void PlaceAcross(float position, float size, bool vertical)
+        {
+            GUIEdgeOffsets padding = style.padding;
+            foreach (GUIAutoLayoutEntry e in entries)
+            {
+                GUIEdgeOffsets m = e.outerMargin;
+                float start, extent;
+                if (HasOwnStyle)
+                {
+                    float lead = Mathf.Max(Leading(m, vertical), Leading(padding, vertical));
+                    start = position + lead;
+                    extent = size - Mathf.Max(Trailing(m, vertical), Trailing(padding, vertical)) - lead;
+                }
+                else
+                {
+                    start = position - Leading(ownMargin, vertical) + Leading(m, vertical);
+                    extent = size + Leading(ownMargin, vertical) + Trailing(ownMargin, vertical) -
+                             Leading(m, vertical) - Trailing(m, vertical);
+                }
+                if (StretchOf(e, vertical) == 0)
+                    extent = Mathf.Clamp(extent, MinOf(e, vertical), MaxOf(e, vertical));
+                Place(e, start, extent, vertical);
+            }
         }
 
         // The sequential axis: every child gets its minimum, the same fraction of the way to its
@@ -441,21 +454,18 @@ namespace VorixEngine
             bool first = true;
             foreach (GUIAutoLayoutEntry e in entries)
             {
-                float lo = vertical ? e.minHeight : e.minWidth;
-                float hi = vertical ? e.maxHeight : e.maxWidth;
-                float extent = lo + (hi - lo) * blend + perShare * (vertical ? e.heightStretch : e.widthStretch);
+                float lo = MinOf(e, vertical);
+                float hi = MaxOf(e, vertical);
+                float extent = lo + (hi - lo) * blend + perShare * StretchOf(e, vertical);
                 if (!IsGap(e))
                 {
                     GUIEdgeOffsets m = e.outerMargin;
-                    float leading = first ? 0 : (vertical ? m.top : m.left);
+                    float leading = first ? 0 : Leading(m, vertical);
                     first = false;
                     position += Mathf.Max(lastMargin, leading);
-                    lastMargin = vertical ? m.bottom : m.right;
+                    lastMargin = Trailing(m, vertical);
                 }
-                if (vertical)
-                    e.PlaceVertically(Mathf.Round(position), Mathf.Round(extent));
-                else
-                    e.PlaceHorizontally(Mathf.Round(position), Mathf.Round(extent));
+                Place(e, Mathf.Round(position), Mathf.Round(extent), vertical);
                 position += extent + spacing;
             }
         }
