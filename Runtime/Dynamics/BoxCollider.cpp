@@ -5,19 +5,16 @@
 #include "Platform/PhysicsKit/BoxShape.h"
 #include "Platform/PhysicsKit/PhysicsSDK.h"
 #include "Platform/PhysicsKit/ShapeDesc.h"
-#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 
 #include <cmath>
 
 void BoxCollider::InitializeClass()
 {
-    GameObject::RegisterMessageHandler(ClassID::BoxCollider, GetEngineMessages().transformChanged,
-                                       &ColliderTransformChangedHandler, IntParameter);
+    RegisterTransformChangedHandler(ClassID::BoxCollider);
 }
 
 void BoxCollider::Reset()
@@ -31,9 +28,7 @@ void BoxCollider::Reset()
 void BoxCollider::ResetFromContext()
 {
     Collider::ResetFromContext();
-    AABB bounds;
-    if (!GetObjectLocalBounds(*this, bounds))
-        bounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+    const AABB bounds = LocalBoundsOrUnitBox();
     SetSize(bounds.m_Extent * 2.0f);
     SetCenter(bounds.m_Center);
 }
@@ -79,15 +74,7 @@ void BoxCollider::SetStaticPoseFromTransform()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
-    if (size != m_Size)
-    {
-        m_Size = size;
-        SetDirty();
-    }
-    if (GetShape() == nullptr)
-        return;
-    UpdateShapeSize();
-    UpdateBodyMass();
+    ApplySize(m_Size, size);
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)

@@ -5,26 +5,18 @@
 #include "Platform/PhysicsKit/CapsuleShape.h"
 #include "Platform/PhysicsKit/PhysicsSDK.h"
 #include "Platform/PhysicsKit/ShapeDesc.h"
-#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MathUtility.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr float kMinimumSize = 0.00001f;
-}
-
 void CapsuleCollider::InitializeClass()
 {
-    GameObject::RegisterMessageHandler(ClassID::CapsuleCollider, GetEngineMessages().transformChanged,
-                                       &ColliderTransformChangedHandler, IntParameter);
+    RegisterTransformChangedHandler(ClassID::CapsuleCollider);
 }
 
 void CapsuleCollider::Reset()
@@ -41,9 +33,7 @@ void CapsuleCollider::Reset()
 void CapsuleCollider::ResetFromContext()
 {
     Collider::ResetFromContext();
-    AABB bounds;
-    if (!GetObjectLocalBounds(*this, bounds))
-        bounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+    const AABB bounds = LocalBoundsOrUnitBox();
     const Vector3f& e = bounds.m_Extent;
     SetRadius(std::max(e.x, e.z));
     SetHeight(2.0f * e.y);
@@ -68,8 +58,8 @@ void CapsuleCollider::GetGlobalExtents(float& radius, float& height) const
 {
     const Vector3f scale = GetTransform().GetWorldScaleLossy();
     const float q = std::max(std::fabs(scale.x), std::fabs(scale.z)) * m_Radius;
-    height = std::max(std::max(std::fabs(m_Height * scale.y), kMinimumSize) - 2.0f * q, kMinimumSize);
-    radius = std::max(q, kMinimumSize);
+    height = std::max(std::max(std::fabs(m_Height * scale.y), kMinimumShapeSize) - 2.0f * q, kMinimumShapeSize);
+    radius = std::max(q, kMinimumShapeSize);
 }
 
 Quaternionf CapsuleCollider::GetDirectionRotation() const
@@ -128,15 +118,7 @@ void CapsuleCollider::SetStaticPoseFromTransform()
 
 void CapsuleCollider::SetRadius(float radius)
 {
-    if (radius != m_Radius)
-    {
-        m_Radius = radius;
-        SetDirty();
-    }
-    if (GetShape() == nullptr)
-        return;
-    UpdateShapeSize();
-    UpdateBodyMass();
+    ApplySize(m_Radius, radius);
 }
 
 void CapsuleCollider::SetHeight(float height)

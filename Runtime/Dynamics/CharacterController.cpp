@@ -25,8 +25,6 @@
 
 namespace
 {
-constexpr float kMinimumSize = 0.00001f;
-
 struct ManagerRelease
 {
     void operator()(PhysicsKit::ControllerManager* manager) const { PhysicsKit::ReleaseControllerManager(*manager); }
@@ -155,8 +153,8 @@ void CharacterController::GetGlobalExtents(float& radius, float& height) const
 {
     const Vector3f scale = GetTransform().GetWorldScaleLossy();
     const float q = std::max(std::fabs(scale.x), std::fabs(scale.z)) * m_Radius;
-    height = std::max(std::max(std::fabs(m_Height * scale.y), kMinimumSize) - 2.0f * q, kMinimumSize);
-    radius = std::max(q, kMinimumSize);
+    height = std::max(std::max(std::fabs(m_Height * scale.y), kMinimumShapeSize) - 2.0f * q, kMinimumShapeSize);
+    radius = std::max(q, kMinimumShapeSize);
 }
 
 Vector3f CharacterController::GetWorldCenter() const

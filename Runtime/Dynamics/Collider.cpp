@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/PhysicsConversions.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -404,6 +405,43 @@ Rigidbody* Collider::MoveShapeWithTransform(int32_t mask)
 }
 
 VORIX_IMPLEMENT_OBJECT_SERIALIZE(Collider)
+
+void Collider::RegisterTransformChangedHandler(int32_t classID)
+{
+    GameObject::RegisterMessageHandler(classID, GetEngineMessages().transformChanged, &ColliderTransformChangedHandler,
+                                       IntParameter);
+}
+
+AABB Collider::LocalBoundsOrUnitBox() const
+{
+    AABB bounds;
+    if (!GetObjectLocalBounds(*this, bounds))
+        bounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+    return bounds;
+}
+
+template <class Size> void Collider::StoreSizeAndResize(Size& field, const Size& size)
+{
+    if (size != field)
+    {
+        field = size;
+        SetDirty();
+    }
+    if (GetShape() == nullptr)
+        return;
+    UpdateShapeSize();
+    UpdateBodyMass();
+}
+
+void Collider::ApplySize(float& field, float size)
+{
+    StoreSizeAndResize(field, size);
+}
+
+void Collider::ApplySize(Vector3f& field, const Vector3f& size)
+{
+    StoreSizeAndResize(field, size);
+}
 
 void Collider::ApplyCenter(Vector3f& field, const Vector3f& center)
 {

@@ -81,6 +81,18 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 protected:
+    // No dimension of a shape is smaller than this.
+    static constexpr float kMinimumShapeSize = 0.00001f;
+
+    // The transform-changed handler of a primitive collider class.
+    static void RegisterTransformChangedHandler(int32_t classID);
+    // What a new primitive collider fits itself to: the object's local bounds, or the unit box
+    // at the origin when it has none.
+    AABB LocalBoundsOrUnitBox() const;
+    // Stores a new size of a primitive collider (dirty when it changed) and, with a shape,
+    // resizes the shape and recomputes the body's mass.
+    void ApplySize(float& field, float size);
+    void ApplySize(Vector3f& field, const Vector3f& size);
     // Stores a new shape centre of a primitive collider (dirty when it changed) and moves the
     // shape to it.
     void ApplyCenter(Vector3f& field, const Vector3f& center);
@@ -103,6 +115,7 @@ protected:
     bool FinishShapeToBodyMatrix(const Matrix4x4f& worldPose, Transform& bodyTransform, Matrix4x4f& out);
 
 private:
+    template <class Size> void StoreSizeAndResize(Size& field, const Size& size);
     void AttachToBody(PhysicsKit::ShapeDesc& desc, Rigidbody& body);
     void CreateStaticActor(PhysicsKit::ShapeDesc& desc);
 

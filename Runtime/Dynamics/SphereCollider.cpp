@@ -5,24 +5,16 @@
 #include "Platform/PhysicsKit/PhysicsSDK.h"
 #include "Platform/PhysicsKit/ShapeDesc.h"
 #include "Platform/PhysicsKit/SphereShape.h"
-#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Filters/Mesh/ObjectBounds.h"
 #include "Runtime/Graphics/Transform.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr float kMinimumSize = 0.00001f;
-}
-
 void SphereCollider::InitializeClass()
 {
-    GameObject::RegisterMessageHandler(ClassID::SphereCollider, GetEngineMessages().transformChanged,
-                                       &ColliderTransformChangedHandler, IntParameter);
+    RegisterTransformChangedHandler(ClassID::SphereCollider);
 }
 
 void SphereCollider::Reset()
@@ -37,9 +29,7 @@ void SphereCollider::Reset()
 void SphereCollider::ResetFromContext()
 {
     Collider::ResetFromContext();
-    AABB bounds;
-    if (!GetObjectLocalBounds(*this, bounds))
-        bounds = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
+    const AABB bounds = LocalBoundsOrUnitBox();
     const Vector3f& e = bounds.m_Extent;
     SetRadius(std::max(std::max(e.x, e.y), e.z));
     SetCenter(bounds.m_Center);
@@ -59,7 +49,7 @@ float SphereCollider::GetGlobalRadius() const
 {
     const Vector3f scale = Abs(GetTransform().GetWorldScaleLossy());
     const float radius = std::fabs(std::max({scale.x, scale.y, scale.z}) * m_Radius);
-    return radius < kMinimumSize ? kMinimumSize : radius;
+    return radius < kMinimumShapeSize ? kMinimumShapeSize : radius;
 }
 
 void SphereCollider::CreateShape()
@@ -89,15 +79,7 @@ void SphereCollider::SetStaticPoseFromTransform()
 
 void SphereCollider::SetRadius(float radius)
 {
-    if (radius != m_Radius)
-    {
-        m_Radius = radius;
-        SetDirty();
-    }
-    if (GetShape() == nullptr)
-        return;
-    UpdateShapeSize();
-    UpdateBodyMass();
+    ApplySize(m_Radius, radius);
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
