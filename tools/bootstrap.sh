@@ -35,8 +35,8 @@ packages=(
     libfreetype-dev fonts-dejavu-core nlohmann-json3-dev
     # zip archives
     libminizip-dev
-    # C++ tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # C++ tests and benchmarks, and the check of the C++ formatting
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format
     # the tests' loopback-only network namespace
     iproute2 util-linux
     # the time zones a reproducible run may name
