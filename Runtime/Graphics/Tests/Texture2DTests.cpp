@@ -155,7 +155,7 @@ TEST_F(Texture2DTest, StoredSizesAndImageCountsAreBoundedByTheStoredData)
         ReadObjectFromBuffer(*loaded, bytes, 0);
         loaded->PostLoadAwake(kAwakeLoadedFromDisk);
         EXPECT_EQ(loaded->GetImageCount(), c.expectedImageCount);
-        EXPECT_TRUE(errors.Contains(c.line));
+        EXPECT_TRUE(errors.HasErrorContaining(c.line));
     }
 }
 
