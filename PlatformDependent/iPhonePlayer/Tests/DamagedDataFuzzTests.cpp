@@ -179,9 +179,6 @@ TEST_F(DamagedDataFuzzTest, DamagedGameDataIsRefusedOrLoadedAndDestroyedWithoutA
     // The player still draws its scene.
     for (int frame = 0; frame < 3; ++frame)
         m_Player.Controller().Repaint();
-    m_Player.RemovePreferences();
-    std::fflush(stdout);
-    // The engine stays up: the process ends as a terminated application does.
-    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+    m_Player.EndProcess(::testing::Test::HasFailure());
 }
 } // namespace

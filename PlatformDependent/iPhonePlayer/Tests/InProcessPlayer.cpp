@@ -1,6 +1,7 @@
 // The player in the test's own process: the registrations and start-up the executable does.
 #include "PlatformDependent/iPhonePlayer/Tests/InProcessPlayer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -29,6 +30,13 @@ void InProcessPlayer::RemovePreferences()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_Config, ignored);
+}
+
+void InProcessPlayer::EndProcess(bool failed)
+{
+    RemovePreferences();
+    std::fflush(stdout);
+    std::_Exit(failed ? 1 : 0);
 }
 
 void InProcessPlayer::Start(const std::string& bundle, int width, int height)

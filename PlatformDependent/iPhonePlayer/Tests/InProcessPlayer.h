@@ -11,8 +11,8 @@ class InProcessPlayer
 {
 public:
     InProcessPlayer();
-    // Removes the preferences folder. The engine stays up: a test ends its process as a
-    // terminated application does, after RemovePreferences.
+    // Removes the preferences folder. The engine stays up: a test ends its process with
+    // EndProcess, as a terminated application does.
     ~InProcessPlayer();
     InProcessPlayer(const InProcessPlayer&) = delete;
     InProcessPlayer& operator=(const InProcessPlayer&) = delete;
@@ -23,6 +23,9 @@ public:
 
     AppController& Controller() { return m_Controller; }
     void RemovePreferences();
+    // Removes the preferences and ends the process without tearing the engine down, with
+    // status 1 when the test has failed.
+    [[noreturn]] void EndProcess(bool failed);
 
 private:
     std::string m_Config;

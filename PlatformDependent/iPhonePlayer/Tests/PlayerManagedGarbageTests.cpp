@@ -63,8 +63,5 @@ TEST(PlayerManagedGarbageTests, SteadyFrameWithoutScriptsMakesNoManagedGarbage)
     ASSERT_GE(before, 0);
     // What the first reading's boxed result takes; a frame's garbage would be 1000 times more.
     EXPECT_LE(after - before, 64);
-    player.RemovePreferences();
-    // The engine stays up: the process ends as a terminated application does.
-    std::fflush(stdout);
-    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+    player.EndProcess(::testing::Test::HasFailure());
 }
