@@ -32,7 +32,6 @@
 
 namespace
 {
-constexpr int32_t kGUILayerClassID = 92;
 constexpr float kPi = 3.14159265358979323846f;
 
 Transform* TransformOf(const Component& component)
@@ -771,7 +770,7 @@ void Camera::GrabScreenForImageFilters(bool deferred)
 void Camera::RenderGUILayer()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    Component* component = gameObject != nullptr ? gameObject->FindComponentByClassID(kGUILayerClassID) : nullptr;
+    Component* component = gameObject != nullptr ? gameObject->FindComponentByClassID(ClassID::GUILayer) : nullptr;
     const auto* behaviour = dynamic_cast<Behaviour*>(component);
     auto* layer = dynamic_cast<CameraRenderable*>(component);
     if (behaviour != nullptr && layer != nullptr && behaviour->GetEnabled())

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/FlareManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -19,7 +20,7 @@
 
 namespace
 {
-constexpr int kInternalHideFlags = 13;
+constexpr int kInternalHideFlags = kHideAndDontSave;
 constexpr const char* kFlareShaderFile = "Internal-Flare.shader";
 
 

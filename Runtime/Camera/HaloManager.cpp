@@ -2,6 +2,7 @@
 // camera-facing squares from the dynamic vertex buffer.
 #include "Runtime/Camera/HaloManager.h"
 
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GUI/GUIBuiltinResources.h"
@@ -16,7 +17,7 @@
 
 namespace
 {
-constexpr int kInternalHideFlags = 13;
+constexpr int kInternalHideFlags = kHideAndDontSave;
 // Position, colour and first texture coordinate.
 constexpr uint32_t kHaloChannelMask = (1u << 0) | (1u << 2) | (1u << 3);
 

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationRendererHooks.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Camera/RendererAnimationHooks.h"
 #include "Runtime/Camera/Scene.h"
@@ -15,7 +16,7 @@
 namespace
 {
 // Hide flags of the engine's internal run-time objects.
-constexpr int kInternalHideFlags = 13;
+constexpr int kInternalHideFlags = kHideAndDontSave;
 
 ListHead<Renderer>& GetPendingRenderers()
 {

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "Runtime/BaseClasses/HideFlags.h"
+
 class Font;
 class Shader;
 
@@ -15,7 +17,7 @@ class Material;
 }
 
 // Hide flags of the GUI's own materials and shaders: not saved, not shown, not editable.
-constexpr int kGUIHideFlags = 13;
+constexpr int kGUIHideFlags = kHideAndDontSave;
 
 // The built-in shader resource of the file name, or null.
 Shader* GetBuiltinShader(const std::string& fileName);

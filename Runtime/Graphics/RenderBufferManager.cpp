@@ -2,6 +2,7 @@
 // textures handed out, and per-frame collection of what nobody asked for.
 #include "Runtime/Graphics/RenderBufferManager.h"
 
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -15,7 +16,7 @@ namespace
 // A free texture is destroyed once it has been unused for more frames than this.
 constexpr int64_t kMaxUnusedFrames = 15;
 // Hide flags of a temporary texture: never saved.
-constexpr int kTempBufferHideFlags = 4;
+constexpr int kTempBufferHideFlags = kDontSave;
 
 struct RenderBufferGlobals
 {

@@ -1,6 +1,7 @@
 // The asset bundle's field list and path lookup, and the unloading of a bundle's files.
 #include "Runtime/Misc/AssetBundle.h"
 
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/VorixWebStream.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -12,7 +13,7 @@
 namespace
 {
 // Hide flag 4 alone: the bundle outlives scene closing and the unused-asset unload.
-constexpr int kAssetBundleHideFlags = 4;
+constexpr int kAssetBundleHideFlags = kDontSave;
 } // namespace
 
 template <class TransferFunction> void AssetBundle::AssetInfo::Transfer(TransferFunction& transfer)

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -25,7 +26,7 @@
 namespace
 {
 // Hide flag 4 (flags bit 6): scene closing leaves the object alone.
-constexpr int kKeptAcrossLoadHideFlag = 4;
+constexpr int kKeptAcrossLoadHideFlag = kDontSave;
 
 int32_t& PlayerStateWord()
 {

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -37,7 +38,7 @@ constexpr int kLastGlobalManager = ManagerContext::kFirstLevelManager - 1;
 constexpr int32_t kLevelLoadDelayedCallMask = 16;
 
 // Hide flag 4: the object survives scene closing and is never unloaded.
-constexpr int kDontUnloadHideFlag = 4;
+constexpr int kDontUnloadHideFlag = kDontSave;
 
 // The unload's mark byte.
 constexpr uint8_t kMarkReached = 1 << 0;

@@ -2,12 +2,13 @@
 // stored shader list.
 #include "Runtime/Misc/ScriptMapper.h"
 
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 
 namespace
 {
 // Hide flags whose bits all set mark an internal shader, found only when no other has the name.
-constexpr int kInternalHideFlags = 13;
+constexpr int kInternalHideFlags = kHideAndDontSave;
 
 struct ShaderRename
 {

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/WorldPlaying.h"
@@ -52,7 +53,7 @@ bool HoldsComponentBeingRemoved(GameObject& gameObject)
 }
 
 // Hide-flags value of objects kept across a level switch: only the full search returns them.
-constexpr int kHideFlagsKeptAcrossLevels = 4;
+constexpr int kHideFlagsKeptAcrossLevels = kDontSave;
 
 // Destruction -----------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -19,7 +20,7 @@ enum
 {
     kDefaultTextureTableSize = 6,
     kBlackTextureEntry = 6,
-    kBuiltinHideFlags = 13
+    kBuiltinHideFlags = kHideAndDontSave
 };
 
 struct BuiltinTextureSet

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Filters/Deformation/TransformVerticesStrided.h"
 #include "Runtime/Filters/Mesh/DynamicBatch.h"
@@ -27,7 +28,7 @@
 namespace
 {
 // Hide flags of the engine's internal run-time objects.
-constexpr int kInternalHideFlags = 13;
+constexpr int kInternalHideFlags = kHideAndDontSave;
 // The hide-flag bit a statically batched mesh carries while its renderers are unloaded.
 constexpr int kBatchedMeshUnloadedFlag = 4;
 constexpr float kScaleMatrixEpsilon = 1e-5f;

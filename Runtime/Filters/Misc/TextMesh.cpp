@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/TextMeshRequest.h"
@@ -12,7 +13,7 @@
 namespace
 {
 // Hide flags of the engine's internal run-time objects.
-constexpr int kInternalHideFlags = 13;
+constexpr int kInternalHideFlags = kHideAndDontSave;
 constexpr uint16_t kTabCharacter = 9;
 constexpr uint16_t kSpaceCharacter = 32;
 
