@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
+#include "Runtime/Export/ScriptBindingRegistration.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Mono/ManagedRuntime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -55,6 +56,7 @@ bool StartScripts()
     GetManagerContext().InitializeClassIDs();
     RunClassInitCallbacks();
     GameObject::InitializeMessageHandlers();
+    InstallScriptBindingHooks();
     if (StartManagedRuntime({VORIX_BENCH_MANAGED_DIR, VORIX_BENCH_PROBE_DIR}) != 1)
         return false;
 

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Export/ScriptBindingRegistration.h"
 #include "Runtime/Filters/Deformation/SkinnedRendererClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
@@ -117,6 +118,7 @@ std::string PlayerStartEngineSteps(const std::string& bundlePath)
     const std::string& appPath = bundlePath;
     const std::string dataPath = AppendPathName(appPath, "Data");
     const std::string managedPath = AppendPathName(dataPath, "Managed");
+    InstallScriptBindingHooks();
     if (StartManagedRuntime({managedPath}) != 1)
         return "   mono intialization failed\n";
     if (!PlayerInitEngineNoGraphics(dataPath, appPath))

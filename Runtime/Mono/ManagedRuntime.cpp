@@ -6,7 +6,6 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagedWrapperHooks.h"
-#include "Runtime/Export/InternalCallTable.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Export/iPhoneWWW.h"
 #include "Runtime/Misc/AsyncOperation.h"
@@ -21,6 +20,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptComponentHooks.h"
 #include "Runtime/Mono/MonoWrapperHooks.h"
+#include "Runtime/Mono/ScriptBindingHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -106,7 +106,7 @@ int StartManagedRuntime(const std::vector<std::string>& searchPaths)
     SetRPCRegistrationHook(&RegisterScriptRPCName);
     InstallAnimationScriptHooks(GetMonoAnimationScriptHooks());
     GetRenderManagerHooks().onRenderObject = &MonoBehaviour::CallOnRenderObject;
-    RegisterKeptInternalCalls();
+    GetScriptBindingHooks().registerInternalCalls();
     // Internal calls added by the embedder are looked up before the runtime's own.
     if (state.fixedWallClock)
         mono_add_internal_call(kSystemTimeInternalCall, reinterpret_cast<const void*>(&FixedSystemTimeAsFileTime));

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Utilities/UTF8.h"
 
 // Empty for null. Up to 256 UTF-16 units all below 128 are narrowed without a runtime
 // allocation; anything else goes through the runtime's UTF-8 conversion.
 std::string ManagedStringToString(MonoString* managed);
-// Strict UTF-8: no overlong forms, surrogates, code points above U+10FFFF or cut sequences.
-bool IsValidUTF8(std::string_view text);
 
 // The empty managed string for text that is not valid UTF-8. The installed runtime's own
 // decoder lets some invalid sequences through as wrong letters, so the text is checked here.

@@ -12,9 +12,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/ControllerHitReport.h"
 #include "Runtime/Dynamics/PhysicsReportRecords.h"
-#include "Runtime/Export/CharacterControllerBindings.h"
-#include "Runtime/Export/PhysicsBindings.h"
-#include "Runtime/Export/EventBindings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -25,6 +22,7 @@
 #include "Runtime/Mono/MonoGUIScriptHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptBindingHooks.h"
 #include "Runtime/Mono/ScriptFieldLayoutCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -77,9 +75,9 @@ MonoType* FirstParameter(MonoMethod* method)
 MonoObject* ManagedMessageObject(MessageData& data)
 {
     if (data.parameterType == CollisionParameter)
-        return CreateManagedCollision(*static_cast<const ContactRecord*>(data.GetPointer()));
+        return GetScriptBindingHooks().createManagedCollision(*static_cast<const ContactRecord*>(data.GetPointer()));
     if (data.parameterType == ControllerHitParameter)
-        return CreateManagedControllerColliderHit(*static_cast<const ControllerColliderHitRecord*>(data.GetPointer()));
+        return GetScriptBindingHooks().createManagedControllerColliderHit(*static_cast<const ControllerColliderHitRecord*>(data.GetPointer()));
     return GetOrCreateManagedWrapper(data.GetObject());
 }
 
@@ -713,8 +711,8 @@ void MonoBehaviour::HandleScriptMessage(Object* receiver, int32_t messageID, Mes
         result = mono_runtime_invoke(method, instance, arguments, &exception);
         // The script may ask for the hit body to be pushed.
         if (data->parameterType == ControllerHitParameter && !IsPrimitiveType(parameter) && arguments[0] != nullptr)
-            ReadManagedControllerColliderHitPush(static_cast<MonoObject*>(arguments[0]),
-                                                 *static_cast<ControllerColliderHitRecord*>(data->GetPointer()));
+            GetScriptBindingHooks().readManagedControllerColliderHitPush(
+                static_cast<MonoObject*>(arguments[0]), *static_cast<ControllerColliderHitRecord*>(data->GetPointer()));
     }
     if (exception != nullptr)
         LogManagedException(exception, behaviour.GetInstanceID());
@@ -772,7 +770,7 @@ bool MonoBehaviour::DoGUI(const InputEvent& event, bool useLayout, bool layoutFl
     }
     const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
     MonoObject* idList = GetGUIIDList();
-    MonoObject* managedEvent = CreateManagedEvent(event);
+    MonoObject* managedEvent = GetScriptBindingHooks().createManagedEvent(event);
     if (managedEvent == nullptr)
         return false;
     // The event and the list stay reachable through these handles while scripts allocate.
@@ -790,7 +788,7 @@ bool MonoBehaviour::DoGUI(const InputEvent& event, bool useLayout, bool layoutFl
     if (exception != nullptr)
     {
         if (EndGUIFromException(exception))
-            used = GetManagedEventType(managedEvent) == kManagedEventUsed;
+            used = GetScriptBindingHooks().isManagedEventUsed(managedEvent);
         else
             LogManagedException(exception, GetInstanceID());
     }
@@ -803,7 +801,7 @@ bool MonoBehaviour::DoGUI(const InputEvent& event, bool useLayout, bool layoutFl
             void* arguments[] = {&doLayout, &windows, idList};
             CallStaticMethod(common.endGUI, arguments);
         }
-        used = GetManagedEventType(managedEvent) == kManagedEventUsed;
+        used = GetScriptBindingHooks().isManagedEventUsed(managedEvent);
     }
     mono_gchandle_free(eventHandle);
     return used;

@@ -1,11 +1,10 @@
 // GUI passes of script behaviours and the managed GUI methods the GUI manager calls by name.
 #include "Runtime/Mono/MonoGUIScriptHooks.h"
 
-#include "Runtime/Export/EventBindings.h"
-#include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptBindingHooks.h"
 
 namespace
 {
@@ -54,11 +53,11 @@ bool MonoGUIScriptHooks::DoWindows(const InputEvent& event, int32_t skinMode, bo
     const CommonScriptingClasses* common = Common();
     if (common == nullptr || common->beginGUI == nullptr || common->beginWindows == nullptr)
         return false;
-    MonoObject* managedEvent = CreateManagedEvent(event);
+    MonoObject* managedEvent = GetScriptBindingHooks().createManagedEvent(event);
     if (managedEvent == nullptr)
         return false;
     const uint32_t eventHandle = mono_gchandle_new(managedEvent, 0);
-    MonoObject* windowIDList = GUIUtility_GetInGameWindowsIDList();
+    MonoObject* windowIDList = GetScriptBindingHooks().inGameWindowIDList();
     int32_t skin = skinMode;
     int32_t instanceID = 0;
     MonoBoolean useLayout = 1;
@@ -68,7 +67,7 @@ bool MonoGUIScriptHooks::DoWindows(const InputEvent& event, int32_t skinMode, bo
     int32_t windowKey = flag ? 1 : 0;
     void* windowArguments[] = {managedEvent, &skin, windowIDList, &windowKey};
     CallStaticMethod(common->beginWindows, windowArguments);
-    const bool used = GetManagedEventType(managedEvent) == kManagedEventUsed;
+    const bool used = GetScriptBindingHooks().isManagedEventUsed(managedEvent);
     mono_gchandle_free(eventHandle);
     return used;
 }

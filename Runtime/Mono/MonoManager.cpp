@@ -4,7 +4,6 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Export/InternalCallCheck.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptBindingHooks.h"
 #include "Runtime/Mono/ScriptFieldLayoutCache.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -196,7 +196,7 @@ bool MonoManager::BindEngineAssembly()
         m_CommonClasses = CommonScriptingClasses();
         return false;
     }
-    CheckInternalCalls(engine, GetKeptInternalCallTable());
+    GetScriptBindingHooks().checkInternalCalls(engine);
     GetEngineAssembly().BuildClassTable(engine);
     SetupCommonClasses();
     return true;

@@ -8,7 +8,6 @@
 
 #include "PlatformDependent/iPhonePlayer/OnScreenKeyboard.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Export/AsyncOperationBindings.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Threads/MainThreadReleaseQueue.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptBindingHooks.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -197,7 +197,7 @@ void ProcessYield(NativeCoroutine* coroutine, MonoObject* yielded)
     else if (IsOfClass(klass, common.coroutine))
         WaitForCoroutine(coroutine, ReadFirstField<NativeCoroutine*>(yielded));
     else if (IsOfClass(klass, common.asyncOperation))
-        WaitForAsyncOperation(coroutine, ScriptObjectToAsyncOperation(yielded));
+        WaitForAsyncOperation(coroutine, GetScriptBindingHooks().asyncOperationOfScriptObject(yielded));
     else if (IsOfClass(klass, common.www))
         WaitForDownload(coroutine, ReadFirstField<WWW*>(yielded));
     else if (IsOfClass(klass, common.iPhoneKeyboard))

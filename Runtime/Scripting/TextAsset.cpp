@@ -1,7 +1,7 @@
 // The text asset's field list and its text operations.
 #include "Runtime/Scripting/TextAsset.h"
 
-#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Utilities/UTF8.h"
 
 template <class TransferFunction> void TextAsset::Transfer(TransferFunction& transfer)
 {

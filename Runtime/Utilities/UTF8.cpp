@@ -1,4 +1,4 @@
-// UTF-8 to UTF-16 conversion.
+// UTF-8 checks and the UTF-8 to UTF-16 conversion.
 #include "Runtime/Utilities/UTF8.h"
 
 namespace
@@ -85,5 +85,51 @@ bool ConvertUTF8ToUTF16(std::string_view utf8, std::vector<uint16_t>& out)
         }
     }
     out.resize(produced);
+    return true;
+}
+
+bool IsValidUTF8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        uint32_t codePoint = 0;
+        uint32_t minimum = 0;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0)
+        {
+            length = 2, codePoint = lead & 0x1F, minimum = 0x80;
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
+            length = 3, codePoint = lead & 0x0F, minimum = 0x800;
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
+            length = 4, codePoint = lead & 0x07, minimum = 0x10000;
+        }
+        else
+        {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k)
+        {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += length;
+    }
     return true;
 }

@@ -1,4 +1,4 @@
-// UTF-8 to UTF-16 conversion for text layout.
+// UTF-8 checks and the UTF-8 to UTF-16 conversion for text layout.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +9,5 @@
 // output; a sequence cut off by the end of the input ends the conversion there
 // with what was converted so far and true.
 bool ConvertUTF8ToUTF16(std::string_view utf8, std::vector<uint16_t>& out);
+// Strict UTF-8: no overlong forms, surrogates, code points above U+10FFFF or cut sequences.
+bool IsValidUTF8(std::string_view text);

@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Export/ScriptBindingRegistration.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -674,6 +675,7 @@ bool DataBuilder::StartScripts(std::string& error)
 {
     if (m_ScriptsRunning)
         return true;
+    InstallScriptBindingHooks();
     if (!IsManagedRuntimeRunning() && StartManagedRuntime({m_ManagedFolder}) != 1)
     {
         error = "the script runtime could not be started";

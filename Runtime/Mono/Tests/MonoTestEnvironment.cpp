@@ -18,6 +18,7 @@
 #include "Runtime/Camera/ProjectorClassRegistration.h"
 #include "Runtime/Camera/RenderClassRegistration.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Export/ScriptBindingRegistration.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/Filters/Deformation/SkinnedRendererClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
@@ -102,6 +103,7 @@ public:
         MonoTestRuntime& runtime = MutableRuntime();
         runtime.searchPaths = {VORIX_TEST_MANAGED_DIR, VORIX_TEST_PROBE_DIR};
         ::testing::internal::CaptureStdout();
+        InstallScriptBindingHooks();
         const int started = StartManagedRuntime(runtime.searchPaths);
         runtime.startOutput = ::testing::internal::GetCapturedStdout();
         ASSERT_EQ(started, 1);
