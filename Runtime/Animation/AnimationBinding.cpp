@@ -20,6 +20,7 @@
 #include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
 const char* const kLocalRotationAttribute = "m_LocalRotation";
 const char* const kLocalPositionAttribute = "m_LocalPosition";

@@ -1,5 +1,6 @@
 // The registration of every engine class, in the engine's fixed order of class IDs.
-// Only the callback table matters afterwards: it is walked in class-ID order.
+// Only the callback table matters afterwards: it is walked in class-ID order. Compiled into the
+// render library, the lowest that links every class named here.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/ScriptMapper.h"
 
 namespace
@@ -69,4 +71,5 @@ void RegisterAllClasses()
     RegisterClassCallbacksOf<RenderSettings>(&RenderSettings::InitializeClass);
     RegisterClassCallbacksOf<PreloadData>();
     RegisterClassCallbacksOf<LightmapSettings>();
+    GetLevelLoadHooks().mergeAdditiveLightmaps = &MergeAdditiveLightmaps;
 }

@@ -1,9 +1,11 @@
-// Lightmap settings: the level's lightmap list, its texture-ID cache and additive appending.
+// Lightmap settings: the level's lightmap list, its texture-ID cache and additive appending, and
+// the merge of an additive level's settings.
 #include "Runtime/Graphics/LightmapSettings.h"
 
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -84,4 +86,24 @@ LightmapSettings& GetLightmapSettings()
 LightmapSettings* GetLightmapSettingsIfExists()
 {
     return static_cast<LightmapSettings*>(LookupManagerFromContext(ManagerContext::kLightmapSettings));
+}
+
+void MergeAdditiveLightmaps(const std::vector<int32_t>& instanceIDs)
+{
+    LightmapSettings* loaded = nullptr;
+    for (int32_t instanceID : instanceIDs)
+    {
+        loaded = dynamic_pptr_cast<LightmapSettings*>(InstanceIDToObject(instanceID));
+        if (loaded != nullptr)
+            break;
+    }
+    LightmapSettings* current = GetLightmapSettingsIfExists();
+    if (loaded == nullptr || loaded == current)
+        return;
+    if (!loaded->GetLightmaps().empty() && current != nullptr)
+    {
+        ShiftLightmapIndices(instanceIDs, static_cast<int32_t>(current->GetLightmaps().size()));
+        current->ExtendLightmaps(loaded->GetLightmaps());
+    }
+    DestroyObjectNow(loaded);
 }

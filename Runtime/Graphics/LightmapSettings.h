@@ -56,3 +56,6 @@ private:
 LightmapSettings& GetLightmapSettings();
 // Null while no level with lightmap settings is loaded.
 LightmapSettings* GetLightmapSettingsIfExists();
+
+// The level steps' merge of an additive level's lightmap settings (LevelLoadHooks).
+void MergeAdditiveLightmaps(const std::vector<int32_t>& instanceIDs);

@@ -17,8 +17,6 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/PlayerHooks.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -26,7 +24,6 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
-#include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -341,52 +338,6 @@ void ApplyUnloadDecisions(const UnloadDecisions& decisions)
     }
 }
 
-// The loaded renderers and "Terrain" scripts of an additive level move their lightmap
-// indices past the lightmaps the current level has already.
-void ShiftLightmapIndices(const std::vector<int32_t>& instanceIDs, int32_t shift)
-{
-    if (shift == 0)
-        return;
-    Object* terrainScript = GetBuiltinResourceManager().GetResource(ClassID::MonoScript, "Terrain");
-    ScriptComponentHooks* scriptHooks = IfInstalled(GetScriptComponentHooks());
-    for (int32_t instanceID : instanceIDs)
-    {
-        Object* object = InstanceIDToObject(instanceID);
-        if (object == nullptr)
-            continue;
-        GetLevelLoadHooks().shiftLightmapIndex(*object, shift);
-        if (terrainScript == nullptr || scriptHooks == nullptr || !IsScriptComponent(*object))
-            continue;
-        Component& component = static_cast<Component&>(*object);
-        if (scriptHooks->getComponentScript(component) != terrainScript)
-            continue;
-        MessageData data = MessageData::FromInt(shift);
-        SendMessageToComponent(component, GetEngineMessages().shiftLightmapIndex, &data);
-    }
-}
-
-// An additive level brings lightmap settings of its own: their lightmaps join the current
-// level's, and the loaded settings object goes away.
-void MergeAdditiveLightmaps(const std::vector<int32_t>& instanceIDs)
-{
-    LightmapSettings* loaded = nullptr;
-    for (int32_t instanceID : instanceIDs)
-    {
-        loaded = dynamic_pptr_cast<LightmapSettings*>(InstanceIDToObject(instanceID));
-        if (loaded != nullptr)
-            break;
-    }
-    LightmapSettings* current = GetLightmapSettingsIfExists();
-    if (loaded == nullptr || loaded == current)
-        return;
-    if (!loaded->GetLightmaps().empty() && current != nullptr)
-    {
-        ShiftLightmapIndices(instanceIDs, static_cast<int32_t>(current->GetLightmaps().size()));
-        current->ExtendLightmaps(loaded->GetLightmaps());
-    }
-    DestroyObjectNow(loaded);
-}
-
 // CloseScene's set: the scene's game objects and components and the assets made at run time.
 std::vector<int32_t> CollectSceneObjects()
 {
@@ -453,6 +404,29 @@ void ApplyQualitySettingsAfterLoad()
 }
 } // namespace
 
+// The loaded renderers and "Terrain" scripts of an additive level move their lightmap
+// indices past the lightmaps the current level has already.
+void ShiftLightmapIndices(const std::vector<int32_t>& instanceIDs, int32_t shift)
+{
+    if (shift == 0)
+        return;
+    Object* terrainScript = GetBuiltinResourceManager().GetResource(ClassID::MonoScript, "Terrain");
+    ScriptComponentHooks* scriptHooks = IfInstalled(GetScriptComponentHooks());
+    for (int32_t instanceID : instanceIDs)
+    {
+        Object* object = InstanceIDToObject(instanceID);
+        if (object == nullptr)
+            continue;
+        GetLevelLoadHooks().shiftLightmapIndex(*object, shift);
+        if (terrainScript == nullptr || scriptHooks == nullptr || !IsScriptComponent(*object))
+            continue;
+        Component& component = static_cast<Component&>(*object);
+        if (scriptHooks->getComponentScript(component) != terrainScript)
+            continue;
+        MessageData data = MessageData::FromInt(shift);
+        SendMessageToComponent(component, GetEngineMessages().shiftLightmapIndex, &data);
+    }
+}
 
 LevelLoadHooks& GetLevelLoadHooks()
 {
@@ -483,7 +457,7 @@ bool InitializeEngineGraphics(bool /*shaderSystem*/)
     if (initialized)
         return true;
     initialized = true;
-    InitShaderSystem();
+    GetLevelLoadHooks().initShaderSystem();
     RunClassInitCallbacks();
     GameObject::InitializeMessageHandlers();
     GetBuiltinResourceManager().RegisterBuiltinResources();
@@ -676,7 +650,7 @@ void FinishLoadMainData(const std::vector<int32_t>& managerInstanceIDs)
 void FinishLoadLevelAdditive(const std::string& pathName, const std::vector<int32_t>* instanceIDs)
 {
     if (instanceIDs != nullptr)
-        MergeAdditiveLightmaps(*instanceIDs);
+        GetLevelLoadHooks().mergeAdditiveLightmaps(*instanceIDs);
     UnloadStreamUnlessRegistered(pathName);
 }
 
@@ -687,8 +661,7 @@ void CleanupAfterLevelLoad()
     // The screen becomes the render target again and every render texture releases its surfaces.
     hooks.releaseAllRenderTextures();
     // Level loading may have changed device state behind the device's cache.
-    if (IsGfxDevice())
-        GetGfxDevice().InvalidateState();
+    GetLevelLoadHooks().invalidateDeviceState();
     CollectManagedHeap();
     hooks.updateAllParticleSystems();
     hooks.updateDirtyRenderers();

@@ -28,6 +28,16 @@ struct LevelLoadHooks : HookTable
     Hook<void()> uploadQueuedTextures{*this, "uploadQueuedTextures"};
     // Clears the run-time property sheet of every loaded material.
     Hook<void()> clearMaterialPropertySheets{*this, "clearMaterialPropertySheets"};
+    // Starts the shader system once: the global property sheet and the default texture
+    // environments (InitializeEngineGraphics).
+    Hook<void()> initShaderSystem{*this, "initShaderSystem"};
+    // Drops the graphics device's cache of its state, when there is a device; filled when the
+    // device is set.
+    Hook<void()> invalidateDeviceState{*this, "invalidateDeviceState"};
+    // An additive level's lightmap settings (among the loaded objects): their lightmaps join the
+    // current level's, the loaded objects' lightmap indices follow (ShiftLightmapIndices) and the
+    // loaded settings object goes away.
+    Hook<void(const std::vector<int32_t>& instanceIDs)> mergeAdditiveLightmaps{*this, "mergeAdditiveLightmaps"};
     // Replaces the player's level switch of a replacing level load (PlayerLoadLevel: level
     // index, level file path, the level's managers read by the loading thread). Optional: tests
     // fill it to observe the switch; empty, PlayerLoadLevel switches.
@@ -80,6 +90,10 @@ void UnloadUnusedAssetsNow();
 
 void DestroyAllObjectsOnQuit();
 void CleanupEngineOnQuit();
+
+// The loaded renderers and "Terrain" scripts of an additive level move their lightmap indices
+// past the lightmaps the current level has already.
+void ShiftLightmapIndices(const std::vector<int32_t>& instanceIDs, int32_t shift);
 
 // Nothing to reset on this platform; the level-loading steps call it.
 void ResetInput();

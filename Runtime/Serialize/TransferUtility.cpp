@@ -1,6 +1,8 @@
-// Object copies through memory buffers, reference collection and reference remapping.
+// Object copies through memory buffers, reference collection and reference remapping, and the
+// type tree of a whole object.
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Serialize/MemoryCacher.h"
@@ -61,4 +63,12 @@ void RemapObjectReferences(Object& object, std::span<const InstanceIDRemapPair> 
     RemapFunctorVectorMap functor(table, options);
     PPtrRemapTransfer transfer(functor, true);
     object.VirtualTransferRemap(transfer);
+}
+
+void GenerateTypeTreeOfObject(Object& object, TypeTree& tree, int options)
+{
+    tree = TypeTree();
+    const ClassInfo* info = FindClassInfo(object.GetClassID());
+    TypeTreeTransfer transfer(tree, options, &object, info != nullptr ? info->size : 0);
+    object.VirtualTransferTypeTree(transfer);
 }

@@ -1,5 +1,6 @@
 // Copying objects through their field lists, and walking and re-pointing their references:
-// write into memory and read back, collect what an object owns, remap the references of copies.
+// write into memory and read back, collect what an object owns, remap the references of copies;
+// the type tree of an object's fields.
 #pragma once
 
 #include "Runtime/Serialize/RemapFunctorVectorMap.h"
@@ -10,6 +11,11 @@
 #include <vector>
 
 class Object;
+class TypeTree;
+
+// Resets tree and fills it with the object's fields under the root "Base", typed with the
+// class name. Options are kept in the transfer; no field list tests them.
+void GenerateTypeTreeOfObject(Object& object, TypeTree& tree, int options = 0);
 
 // The object's fields as the binary write backend stores them; the vector holds exactly the
 // written bytes afterwards. flags are the write backend's (0: references as instance IDs).

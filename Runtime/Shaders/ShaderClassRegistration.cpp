@@ -9,6 +9,7 @@
 #include "Runtime/Misc/ScriptMapper.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -45,4 +46,5 @@ void RegisterShaderClasses()
     GetScriptMapperHooks().shaderParsedForm = &ParsedFormOfShader;
     GetFontHooks().materialMainTexture = &MaterialMainTexture;
     GetLevelLoadHooks().clearMaterialPropertySheets = &ClearAllMaterialPropertySheets;
+    GetLevelLoadHooks().initShaderSystem = &InitShaderSystem;
 }

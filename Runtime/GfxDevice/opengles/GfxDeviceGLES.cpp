@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GLESVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceState.h"
 #include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -1224,9 +1225,20 @@ bool IsGfxDevice()
     return GlobalDevice() != nullptr;
 }
 
+namespace
+{
+// Level loading, in the engine core below this library, drops the device's state cache.
+void InvalidateStateOfDevice()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().InvalidateState();
+}
+} // namespace
+
 void SetGfxDevice(std::unique_ptr<GfxDevice> device)
 {
     GlobalDevice() = std::move(device);
+    GetLevelLoadHooks().invalidateDeviceState = &InvalidateStateOfDevice;
 }
 
 void GfxDevice::SetTexEnvVectorProperty(TexEnvVectorTable& table, int propertyID, const float (&value)[4])

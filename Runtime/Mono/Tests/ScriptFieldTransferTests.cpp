@@ -22,6 +22,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace

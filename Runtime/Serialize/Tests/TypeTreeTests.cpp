@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,5 @@
-// The type-tree backend's node building and the type tree of a whole object.
+// The type-tree backend's node building.
 #include "Runtime/Serialize/TransferFunctions/TypeTreeTransfer.h"
-
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/Object.h"
 
 TypeTreeTransfer::TypeTreeTransfer(TypeTree& root, int options, const void* objectBase, size_t objectSize)
     : m_Root(root), m_Options(options), m_ObjectBase(objectBase), m_ObjectSize(objectSize)
@@ -113,12 +110,4 @@ void TypeTreeTransfer::TransferReferenceNode(const std::string& typeName, const 
     TransferLeaf("m_FileID", "SInt32", 4, nullptr, 1);
     TransferLeaf("m_PathID", "SInt32", 4, nullptr, 1);
     EndTransfer();
-}
-
-void GenerateTypeTreeOfObject(Object& object, TypeTree& tree, int options)
-{
-    tree = TypeTree();
-    const ClassInfo* info = FindClassInfo(object.GetClassID());
-    TypeTreeTransfer transfer(tree, options, &object, info != nullptr ? info->size : 0);
-    object.VirtualTransferTypeTree(transfer);
 }

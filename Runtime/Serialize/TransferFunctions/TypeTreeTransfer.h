@@ -129,7 +129,3 @@ private:
     size_t m_ObjectSize;
     int32_t m_Index = 0;
 };
-
-// Resets tree and fills it with the object's fields under the root "Base", typed with the
-// class name. Options are kept in the transfer; no field list tests them.
-void GenerateTypeTreeOfObject(Object& object, TypeTree& tree, int options = 0);

@@ -7,6 +7,7 @@
 #include "Runtime/Filters/Mesh/Tests/MeshTestClasses.h"
 #include "Runtime/Filters/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Screenshots on a real device: the window drawn in two colours is read back at the end of the
 // frame and written as an upright RGB PNG into the Documents folder; the later of two requests
 // wins, and a folder that cannot be written drops the request with its error.
+#include "Runtime/GfxDevice/CaptureScreenshot.h"
 #include "Runtime/GfxDevice/Tests/GfxDeviceTestFixture.h"
-#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Serialize/FileUtilities.h"
 

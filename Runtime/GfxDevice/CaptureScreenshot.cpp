@@ -2,7 +2,7 @@
 // back as RGBA, reduced in place to RGB and encoded as PNG; the encoder writes the rows from the
 // last to the first, so the bottom row the device reads first ends the file and the picture
 // stands upright.
-#include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/GfxDevice/CaptureScreenshot.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImageReference.h"
