@@ -17,7 +17,7 @@
 #include "Runtime/Filters/Mesh/MeshDrawing.h"
 #include "Runtime/GUI/GUITextureDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/MatrixStack.h"
+#include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Vector2.h"

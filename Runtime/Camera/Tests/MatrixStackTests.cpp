@@ -1,6 +1,6 @@
 // The matrix stacks: depth limits with their errors, and the push and pop of the device matrices.
 #include "Runtime/Camera/Tests/LightTestScene.h"
-#include "Runtime/Graphics/MatrixStack.h"
+#include "Runtime/GfxDevice/MatrixStack.h"
 
 namespace
 {

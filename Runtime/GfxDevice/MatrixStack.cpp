@@ -1,5 +1,5 @@
 // The matrix stacks and the push and pop of the device's matrices.
-#include "Runtime/Graphics/MatrixStack.h"
+#include "Runtime/GfxDevice/MatrixStack.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
