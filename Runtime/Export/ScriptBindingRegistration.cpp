@@ -7,6 +7,7 @@
 #include "Runtime/Export/Generated/KeptInternalCallDeclarations.h"
 #include "Runtime/Export/InternalCallCheck.h"
 #include "Runtime/Export/InternalCallTable.h"
+#include "Runtime/Export/ManagedValueTypeLayoutTable.h"
 #include "Runtime/Export/PhysicsBindings.h"
 #include "Runtime/Mono/ScriptBindingHooks.h"
 
@@ -15,6 +16,11 @@ namespace
 bool CheckKeptInternalCalls(MonoImage* engine)
 {
     return CheckInternalCalls(engine, GetKeptInternalCallTable());
+}
+
+const std::vector<ManagedValueTypeLayout>* ValueTypeLayoutsOfBindings()
+{
+    return &GetManagedValueTypeLayouts();
 }
 
 bool IsManagedEventUsed(MonoObject* event)
@@ -28,6 +34,7 @@ void InstallScriptBindingHooks()
     ScriptBindingHooks& hooks = GetScriptBindingHooks();
     hooks.registerInternalCalls = &RegisterKeptInternalCalls;
     hooks.checkInternalCalls = &CheckKeptInternalCalls;
+    hooks.valueTypeLayouts = &ValueTypeLayoutsOfBindings;
     hooks.createManagedEvent = &CreateManagedEvent;
     hooks.isManagedEventUsed = &IsManagedEventUsed;
     hooks.createManagedCollision = &CreateManagedCollision;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ManagedValueTypeLayouts.h"
+#include "Runtime/Mono/ScriptBindingHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -40,7 +41,9 @@ bool EngineAssembly::Bind(MonoImage* image)
         ErrorString("VorixEngine.Object lacks its instanceID and nativeObject fields");
         return false;
     }
-    if (!CheckManagedValueTypeLayouts(image, GetManagedValueTypeLayouts()))
+    // The bridge alone, without the bindings above it, has no mirrored value types to check.
+    const std::vector<ManagedValueTypeLayout>* layouts = GetScriptBindingHooks().valueTypeLayouts();
+    if (layouts != nullptr && !CheckManagedValueTypeLayouts(image, *layouts))
         return false;
     m_ComponentTypes.clear();
     m_Image = image;

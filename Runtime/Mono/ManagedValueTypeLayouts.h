@@ -1,6 +1,7 @@
 // The managed value types that cross to native code as payload bytes, with the host
 // size and field offsets of their native mirrors. The engine assembly must match them
-// exactly: a mismatch fails the start instead of corrupting memory later.
+// exactly: a mismatch fails the start instead of corrupting memory later. The table of them is
+// the script bindings' (Runtime/Export/ManagedValueTypeLayoutTable.h).
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,6 @@ struct ManagedValueTypeLayout
     std::vector<ManagedFieldLayout> fields;
 };
 
-// Every mirrored value type of the engine assembly, with this host's sizes (payloads
-// that hold a native pointer are larger on a 64-bit host than on the device).
-const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts();
 
 // Checks each layout against the image; logs every difference and answers whether there was none.
 bool CheckManagedValueTypeLayouts(MonoImage* image, const std::vector<ManagedValueTypeLayout>& layouts);

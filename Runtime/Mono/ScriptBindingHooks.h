@@ -1,8 +1,11 @@
 // The script bridge's calls into the script bindings above it (Runtime/Export): the internal-call
-// table and the managed records that script messages carry. The bindings fill the table in
+// table, the mirrored value types and the managed records that script messages carry. The bindings fill the table in
 // InstallScriptBindingHooks (Runtime/Export/ScriptBindingRegistration.h), before the runtime starts.
 #pragma once
 
+#include <vector>
+
+#include "Runtime/Mono/ManagedValueTypeLayouts.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Utilities/HookTable.h"
 
@@ -20,6 +23,8 @@ struct ScriptBindingHooks : HookTable
     // Compares the engine's table with the internal calls of the engine image, both ways, and
     // logs each difference; true when there is none.
     Hook<bool(MonoImage* engine)> checkInternalCalls{*this, "checkInternalCalls"};
+    // The mirrored managed value types, which binding the engine assembly checks.
+    Hook<const std::vector<ManagedValueTypeLayout>*()> valueTypeLayouts{*this, "valueTypeLayouts"};
     // The managed Event of an input event.
     Hook<MonoObject*(const InputEvent& event)> createManagedEvent{*this, "createManagedEvent"};
     // Whether the script used the managed Event (its type became Used).

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/Export/ManagedValueTypeLayoutTable.h"
 #include "Runtime/Mono/EngineAssembly.h"
 #include "Runtime/Mono/ManagedValueTypeLayouts.h"
 #include "Runtime/Mono/ManagedWrappers.h"
