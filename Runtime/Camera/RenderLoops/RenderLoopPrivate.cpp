@@ -438,8 +438,13 @@ void RenderLoop::DrawEntries(RenderListState& state)
     {
         if (n + kDrawPrefetchDistance < entries.size())
             PrefetchForDraw(objects[static_cast<size_t>(entries[n + kDrawPrefetchDistance].objectIndex)]);
+        // The next entry's renderer was fetched one entry ago: fetch its mesh now, and the
+        // records of this entry's mesh, fetched one entry ago, before its batch is drawn.
+        if (n + 1 < entries.size())
+            DynamicBatch::PrefetchMesh(*objects[static_cast<size_t>(entries[n + 1].objectIndex)].renderer);
         const RenderPassEntry& entry = entries[n];
         const RenderObjectData& object = objects[static_cast<size_t>(entry.objectIndex)];
+        DynamicBatch::PrefetchMeshBuffers(*object.renderer);
         const ObjectLightingData& lighting = state.objectLighting[static_cast<size_t>(entry.objectIndex)];
         SceneSlot& slot = *object.slot;
         BaseRenderer& renderer = *object.renderer;
