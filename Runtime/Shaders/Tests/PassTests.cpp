@@ -52,6 +52,17 @@ protected:
         return pass;
     }
 
+    // A lit pass that shows only its emission, taken from the named colour property.
+    PassPtr MakeGlowPass(int glowNameId)
+    {
+        PassPtr pass = MakePass();
+        pass->lighting = true;
+        pass->emission = ShaderColor::Reference(glowNameId);
+        pass->ambient = pass->diffuse = ShaderColor::Literal(0, 0, 0, 1);
+        gfx->SetAmbient(ColorRGBAf(0, 0, 0, 1));
+        return pass;
+    }
+
     const BlendState* Blend(BlendFactor src, BlendFactor dst, CompareFunction alphaTest = kFuncDisabled)
     {
         BlendStateDesc desc;
@@ -344,11 +355,7 @@ TEST_F(PassTest, AReappliedPassReadsChangedValuesAndNewlyAddedNames)
     const int glow = Id("_PassReapplyGlow");
     PropertySheet& global = GetGlobalPropertySheet();
     global.SetVectorComponents(glow, 1, 0, 0, 1);
-    PassPtr pass = MakePass();
-    pass->lighting = true;
-    pass->emission = ShaderColor::Reference(glow);
-    pass->ambient = pass->diffuse = ShaderColor::Literal(0, 0, 0, 1);
-    gfx->SetAmbient(ColorRGBAf(0, 0, 0, 1));
+    PassPtr pass = MakeGlowPass(glow);
     const ColorRGBAf white(1, 1, 1, 1);
 
     EXPECT_TRUE(PixelNear(Draw(*pass, white, &sheet), Pixel{255, 0, 0, 255}, 10)) << "from the global sheet";
@@ -368,11 +375,7 @@ TEST_F(PassTest, APassSharedByManyMaterialsReadsEachMaterialsOwnValues)
     // twice over; then one sheet replaced by another at the same address.
     constexpr int kSheets = 70;
     const int glow = Id("_PassSharedGlow");
-    PassPtr pass = MakePass();
-    pass->lighting = true;
-    pass->emission = ShaderColor::Reference(glow);
-    pass->ambient = pass->diffuse = ShaderColor::Literal(0, 0, 0, 1);
-    gfx->SetAmbient(ColorRGBAf(0, 0, 0, 1));
+    PassPtr pass = MakeGlowPass(glow);
     const ColorRGBAf white(1, 1, 1, 1);
     const Pixel expected[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
     std::vector<std::optional<PropertySheet>> sheets(kSheets);
