@@ -91,9 +91,7 @@ int CompareMaterialAndPass(const RenderObjectData& A, const RenderObjectData& B,
     if (A.staticBatchKey == 0 && B.staticBatchKey == 0)
         if (int c = Compare(A.materialIndex, B.materialIndex))
             return c;
-    const int idA = A.material != nullptr ? A.material->GetInstanceID() : 0;
-    const int idB = B.material != nullptr ? B.material->GetInstanceID() : 0;
-    if (int c = Compare(idA, idB))
+    if (int c = Compare(A.materialID, B.materialID))
         return c;
     if (int c = Compare(a.GetPassIndex(), b.GetPassIndex()))
         return c;
@@ -180,6 +178,7 @@ void AddObject(RenderLoop& loop, const RenderObjectSource& source)
     data.materialIndex = source.materialIndex;
     data.staticBatchKey = source.staticBatchKey;
     data.sortKey = source.sortKey;
+    data.materialID = material->GetInstanceID();
     data.slot = source.slot;
     data.renderer = source.renderer;
     data.shader = material->GetShader();

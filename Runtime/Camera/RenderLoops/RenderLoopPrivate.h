@@ -26,6 +26,8 @@ struct RenderObjectData
     int staticBatchKey = 0;
     // Orthographic: view-space z of the bounds centre; perspective: minus its squared distance.
     float sortKey = 0.0f;
+    // The material's instance ID, kept so that the sorts compare without reading the material.
+    int32_t materialID = 0;
     SceneSlot* slot = nullptr;
     // The slot's renderer when the lists were built.
     BaseRenderer* renderer = nullptr;
