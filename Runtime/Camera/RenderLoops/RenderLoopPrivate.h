@@ -22,6 +22,8 @@ struct RenderObjectData
     Vorix::Material* material = nullptr;
     int16_t queue = 0;
     int16_t subsetIndex = 0;
+    // The renderer's lightmap index when the lists were built.
+    int lightmapIndex = 0;
     int materialIndex = 0;
     int staticBatchKey = 0;
     // Orthographic: view-space z of the bounds centre; perspective: minus its squared distance.
@@ -69,6 +71,7 @@ struct RenderObjectSource
     int materialIndex = 0;
     int staticBatchKey = 0;
     int32_t materialID = 0;
+    int lightmapIndex = 0;
 };
 
 // Scratch state of one list, reused by every list and frame (the vectors keep their storage).
