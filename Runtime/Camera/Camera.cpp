@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -68,6 +69,35 @@ const CameraTimeProperties& TimeProperties()
 {
     static const CameraTimeProperties properties;
     return properties;
+}
+
+// The name ids of the values a camera writes to the global sheet, in WriteCameraShaderProps's order.
+struct CameraShaderPropertyIds
+{
+    CameraShaderPropertyIds()
+    {
+        const CameraTimeProperties& names = TimeProperties();
+        const BuiltinShaderProperties& builtins = GetBuiltinShaderProperties();
+        const int vectorIds[] = {names.worldSpaceCameraPos.index,
+                                 names.time.index,
+                                 names.sinTime.index,
+                                 names.cosTime.index,
+                                 names.piTime.index,
+                                 names.projectionParams.index,
+                                 names.screenParams.index,
+                                 names.zBufferParams.index};
+        const int matrixIds[] = {builtins.worldToCamera.index, builtins.cameraToWorld.index, builtins.reflection.index};
+        std::copy(std::begin(vectorIds), std::end(vectorIds), vectors);
+        std::copy(std::begin(matrixIds), std::end(matrixIds), matrices);
+    }
+    int vectors[8] = {};
+    int matrices[3] = {};
+};
+
+const CameraShaderPropertyIds& ShaderPropertyIds()
+{
+    static const CameraShaderPropertyIds ids;
+    return ids;
 }
 
 // Device clear bits for the camera's clear flags; 0 clears nothing.
@@ -625,41 +655,68 @@ void Camera::SetupCurrent()
 
 void Camera::SetCameraShaderProps()
 {
-    PropertySheet& sheet = GetGlobalPropertySheet();
-    const BuiltinShaderProperties& builtins = GetBuiltinShaderProperties();
-    const CameraTimeProperties& names = TimeProperties();
     Transform* transform = TransformOf(*this);
     const Vector3f position = GetWorldPosition();
     // This device keeps no table of built-in vectors: they live in the global sheet.
-    sheet.SetVector(names.worldSpaceCameraPos.index, Vector4f(position.x, position.y, position.z, 0.0f));
+    Matrix4x4f matrices[ShaderPropertyPlaces::kMatrixCount];
     if (transform != nullptr)
     {
         const Matrix4x4f localToWorld = transform->GetLocalToWorldMatrixNoScale();
-        sheet.SetMatrix(builtins.worldToCamera.index, transform->GetWorldToLocalMatrixNoScale());
-        sheet.SetMatrix(builtins.cameraToWorld.index, localToWorld);
+        matrices[0] = transform->GetWorldToLocalMatrixNoScale();
+        matrices[1] = localToWorld;
         Matrix4x4f reflection = localToWorld;
         reflection.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
-        reflection = reflection * Matrix4x4f().SetScaleMatrix(Vector3f(1.0f, -1.0f, 1.0f));
-        sheet.SetMatrix(builtins.reflection.index, reflection);
+        matrices[2] = reflection * Matrix4x4f().SetScaleMatrix(Vector3f(1.0f, -1.0f, 1.0f));
     }
     const TimeManager* time = static_cast<TimeManager*>(GetManagerFromContext(ManagerContext::kTimeManager));
     const float t = time != nullptr ? static_cast<float>(time->GetCurTime()) : 0.0f;
-    sheet.SetVector(names.time.index, Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t));
-    sheet.SetVector(names.sinTime.index, Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)));
-    sheet.SetVector(names.cosTime.index, Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)));
-    sheet.SetVector(names.piTime.index, Vector4f(std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi),
-                                                 std::fmod(4.0f * t, kPi)));
-
     const float projectionSign = GetGfxDevice().IsRenderingToTexture() ? -1.0f : 1.0f;
-    sheet.SetVector(names.projectionParams.index, Vector4f(projectionSign, m_NearClip, m_FarClip, 1.0f / m_FarClip));
     const Rectf pixels = GetPixelRect();
-    sheet.SetVector(names.screenParams.index,
-                    Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height));
     const double ratio = static_cast<double>(m_FarClip) / static_cast<double>(m_NearClip);
     const double farClip = m_FarClip;
-    sheet.SetVector(names.zBufferParams.index,
-                    Vector4f(static_cast<float>(1.0 - ratio), static_cast<float>(ratio),
-                             static_cast<float>((1.0 - ratio) / farClip), static_cast<float>(ratio / farClip)));
+    const Vector4f vectors[ShaderPropertyPlaces::kVectorCount] = {
+        Vector4f(position.x, position.y, position.z, 0.0f),
+        Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t),
+        Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)),
+        Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)),
+        Vector4f(std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi), std::fmod(4.0f * t, kPi)),
+        Vector4f(projectionSign, m_NearClip, m_FarClip, 1.0f / m_FarClip),
+        Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height),
+        Vector4f(static_cast<float>(1.0 - ratio), static_cast<float>(ratio),
+                 static_cast<float>((1.0 - ratio) / farClip), static_cast<float>(ratio / farClip))};
+    WriteCameraShaderProps(vectors, transform != nullptr ? matrices : nullptr);
+}
+
+void Camera::WriteCameraShaderProps(const Vector4f* vectors, const Matrix4x4f* matrices)
+{
+    constexpr int kVectors = ShaderPropertyPlaces::kVectorCount;
+    constexpr int kMatrices = ShaderPropertyPlaces::kMatrixCount;
+    const CameraShaderPropertyIds& ids = ShaderPropertyIds();
+    static_assert(sizeof(CameraShaderPropertyIds::vectors) == kVectors * sizeof(int) &&
+                  sizeof(CameraShaderPropertyIds::matrices) == kMatrices * sizeof(int));
+    PropertySheet& sheet = GetGlobalPropertySheet();
+    ShaderPropertyPlaces& places = m_ShaderPropertyPlaces;
+    // The matrices are found only once a camera with a transform has written them.
+    if (places.sheet == &sheet && places.layoutVersion == sheet.GetLayoutVersion() &&
+        (matrices == nullptr || places.matrices[0] != nullptr))
+    {
+        for (int i = 0; i < kVectors; ++i)
+            *places.vectors[i] = vectors[i];
+        for (int i = 0; matrices != nullptr && i < kMatrices; ++i)
+            *places.matrices[i] = matrices[i];
+        return;
+    }
+    sheet.SetVector(ids.vectors[0], vectors[0]);
+    for (int i = 0; matrices != nullptr && i < kMatrices; ++i)
+        sheet.SetMatrix(ids.matrices[i], matrices[i]);
+    for (int i = 1; i < kVectors; ++i)
+        sheet.SetVector(ids.vectors[i], vectors[i]);
+    places.sheet = &sheet;
+    places.layoutVersion = sheet.GetLayoutVersion();
+    for (int i = 0; i < kVectors; ++i)
+        places.vectors[i] = sheet.FindVector(ids.vectors[i]);
+    for (int i = 0; i < kMatrices; ++i)
+        places.matrices[i] = sheet.FindMatrix(ids.matrices[i]);
 }
 
 void Camera::UpdateDepthTextures()

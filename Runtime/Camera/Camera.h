@@ -211,6 +211,9 @@ private:
     void UpgradeClearFlags();
     void MarkMatricesDirty();
     void SetCameraShaderProps();
+    // The camera's values written to the global sheet: the camera position first, then the
+    // matrices (null: none), then the other vectors in the order of CameraShaderPropertyIds.
+    void WriteCameraShaderProps(const Vector4f* vectors, const Matrix4x4f* matrices);
     void UpdateDepthTextures();
     void ReleaseDepthTextures();
     void RenderGUILayer();
@@ -249,6 +252,18 @@ private:
     float m_Aspect = 1.0f;
     std::unique_ptr<Culler> m_Culler;
     std::unique_ptr<RenderLoop, void (*)(RenderLoop*)> m_RenderLoop;
+    // Where the global sheet keeps the values SetCameraShaderProps writes each render, found
+    // again whenever the sheet's layout version changes.
+    struct ShaderPropertyPlaces
+    {
+        static constexpr int kVectorCount = 8;
+        static constexpr int kMatrixCount = 3;
+        const PropertySheet* sheet = nullptr;
+        uint64_t layoutVersion = 0;
+        Vector4f* vectors[kVectorCount] = {};
+        Matrix4x4f* matrices[kMatrixCount] = {};
+    };
+    ShaderPropertyPlaces m_ShaderPropertyPlaces;
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;

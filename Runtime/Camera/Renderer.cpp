@@ -131,6 +131,8 @@ void Renderer::Deactivate(DeactivateOperation operation)
     Component::Deactivate(operation);
     RemoveFromScene();
     SetPendingSceneUpdate(false);
+    // A deactivated renderer may be on its way out with its game object: find it again later.
+    m_OwnTransform = nullptr;
 }
 
 void Renderer::SetEnabled(bool enabled)
@@ -275,7 +277,11 @@ int Renderer::GetSubsetIndex(int materialIndex)
 Transform& Renderer::GetStaticBatchTransform()
 {
     if (m_SubsetIndices.empty())
-        return *GetGameObject().QueryComponent<Transform>();
+    {
+        if (m_OwnTransform == nullptr)
+            m_OwnTransform = GetGameObject().QueryComponent<Transform>();
+        return *m_OwnTransform;
+    }
     if (Transform* root = m_StaticBatchRoot.Dereference())
         return *root;
     return GetDefaultStaticBatchRoot();

@@ -114,6 +114,9 @@ private:
     std::vector<PPtr<Vorix::Material>> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
+    // The game object's transform, found on first use while the renderer is active: culling
+    // and the render loop ask for it for every moving renderer in each frame.
+    Transform* m_OwnTransform = nullptr;
     bool m_BoundsPending = false;
     bool m_LayerPending = false;
     bool m_Enabled = true;

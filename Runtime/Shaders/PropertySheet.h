@@ -56,6 +56,10 @@ public:
     float GetFloatValue(int32_t nameId) const;
     const Vector4f& GetVectorOrZero(int32_t nameId) const;
     bool HasProperty(int32_t nameId) const;
+    // Where the name's value is stored, for writing it in place; null when the sheet has none.
+    // The place holds while the layout version does.
+    Vector4f* FindVector(int32_t nameId) { return m_Vectors.Find(nameId); }
+    Matrix4x4f* FindMatrix(int32_t nameId) { return m_Matrices.Find(nameId); }
 
     // Each inserts the value when the name is missing, else overwrites it; true when inserted.
     bool SetFloat(int32_t nameId, float value);

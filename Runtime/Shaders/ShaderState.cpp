@@ -20,12 +20,39 @@ ShaderState::~ShaderState()
     }
 }
 
+ShaderState::LocatedValues& ShaderState::PlaceFor(const PropertySheet* sheet) const
+{
+    // Consecutive draws mostly share their material, so the last place is tried first.
+    if (m_LastLocated < m_LocatedSheets.size() && m_LocatedSheets[m_LastLocated] == sheet)
+        return m_Located[m_LastLocated];
+    for (size_t i = 0; i < m_LocatedSheets.size(); ++i)
+    {
+        if (m_LocatedSheets[i] == sheet)
+        {
+            m_LastLocated = i;
+            return m_Located[i];
+        }
+    }
+    if (m_Located.size() < kMaxLocatedSheets)
+    {
+        m_LastLocated = m_Located.size();
+        m_Located.emplace_back();
+        m_LocatedSheets.push_back(sheet);
+        return m_Located.back();
+    }
+    m_LastLocated = m_NextReplaced;
+    m_NextReplaced = (m_NextReplaced + 1) % kMaxLocatedSheets;
+    m_LocatedSheets[m_LastLocated] = sheet;
+    m_Located[m_LastLocated].valid = false;
+    return m_Located[m_LastLocated];
+}
+
 const ShaderState::LocatedValues& ShaderState::Locate(const PropertySheet* sheet) const
 {
     const PropertySheet* global = GetGlobalPropertySheetIfExists();
     const uint64_t sheetVersion = sheet != nullptr ? sheet->GetLayoutVersion() : 0;
     const uint64_t globalVersion = global != nullptr ? global->GetLayoutVersion() : 0;
-    LocatedValues& located = m_Located;
+    LocatedValues& located = PlaceFor(sheet);
     if (located.valid && located.sheet == sheet && located.global == global && located.sheetVersion == sheetVersion &&
         located.globalVersion == globalVersion)
         return located;

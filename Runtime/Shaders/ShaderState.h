@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class PropertySheet;
 class ProgramVariants;
@@ -94,8 +95,18 @@ private:
         const float* colors[kColorCount][4] = {};
         const float* floats[kFloatCount] = {};
     };
-    const LocatedValues& Locate(const PropertySheet* sheet) const;
+    // Sheets remembered at most; past that, the oldest place is taken by the next new sheet.
+    static constexpr size_t kMaxLocatedSheets = 64;
 
-    mutable LocatedValues m_Located;
+    const LocatedValues& Locate(const PropertySheet* sheet) const;
+    LocatedValues& PlaceFor(const PropertySheet* sheet) const;
+
+    // One place per material sheet the state was applied with: many materials share a pass,
+    // and a frame applies it with each of them in turn. m_LocatedSheets mirrors the places'
+    // sheets so that the search reads one contiguous array.
+    mutable std::vector<LocatedValues> m_Located;
+    mutable std::vector<const PropertySheet*> m_LocatedSheets;
+    mutable size_t m_LastLocated = 0;
+    mutable size_t m_NextReplaced = 0;
 };
 } // namespace Tessarine

@@ -91,9 +91,7 @@ int CompareMaterialAndPass(const RenderObjectData& A, const RenderObjectData& B,
     if (A.staticBatchKey == 0 && B.staticBatchKey == 0)
         if (int c = Compare(A.materialIndex, B.materialIndex))
             return c;
-    const int idA = A.material != nullptr ? A.material->GetInstanceID() : 0;
-    const int idB = B.material != nullptr ? B.material->GetInstanceID() : 0;
-    if (int c = Compare(idA, idB))
+    if (int c = Compare(A.materialID, B.materialID))
         return c;
     if (int c = Compare(a.GetPassIndex(), b.GetPassIndex()))
         return c;
@@ -126,6 +124,21 @@ void CallRenderablesUpTo(RenderManager::Renderables::const_iterator& it,
 
 // How many sources ahead the material objects are fetched while the lists are built.
 constexpr size_t kMaterialPrefetchDistance = 2;
+// How many visible slots ahead the renderers are fetched while their sources are read.
+constexpr size_t kRendererPrefetchDistance = 2;
+
+// Starts loading the lines of a visible renderer that its sources read: its type and lightmap
+// fields and, after them, its materials. The node lives in the renderer and was read by culling
+// this frame, so its pointer is at hand.
+void PrefetchRenderer(const SceneSlot* slot)
+{
+    if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
+        return;
+    const char* renderer = reinterpret_cast<const char*>(slot->node->renderer);
+    __builtin_prefetch(renderer);
+    __builtin_prefetch(renderer + 64);
+    __builtin_prefetch(renderer + 128);
+}
 
 // Reads the materials of the visible renderers, in order, and starts loading the map bucket of
 // each: renderers rarely share a material, so each lookup would otherwise wait for its bucket.
@@ -135,8 +148,11 @@ void CollectObjectSources(RenderLoop& loop, const VisibleSceneSlots& slots)
     const Matrix4x4f& view = loop.viewMatrix;
     const Vector3f& p = loop.cameraPosition;
     loop.objectSources.clear();
-    for (SceneSlot* slot : slots)
+    for (size_t n = 0; n < slots.size(); ++n)
     {
+        if (n + kRendererPrefetchDistance < slots.size())
+            PrefetchRenderer(slots[n + kRendererPrefetchDistance]);
+        SceneSlot* slot = slots[n];
         // A renderer that left the scene during the render leaves a null entry behind.
         if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
             continue;
@@ -150,7 +166,8 @@ void CollectObjectSources(RenderLoop& loop, const VisibleSceneSlots& slots)
         {
             const int32_t materialID = renderer.GetMaterial(i).GetInstanceID();
             idMap.Prefetch(materialID);
-            loop.objectSources.push_back(RenderObjectSource{slot, &renderer, sortKey, i, staticBatchKey, materialID});
+            loop.objectSources.push_back(RenderObjectSource{slot, &renderer, sortKey, i, staticBatchKey, materialID,
+                                                            renderer.GetLightmapIndex()});
         }
     }
 }
@@ -178,8 +195,10 @@ void AddObject(RenderLoop& loop, const RenderObjectSource& source)
     data.queue = static_cast<int16_t>(material->GetRenderQueue());
     data.subsetIndex = static_cast<int16_t>(source.renderer->GetSubsetIndex(source.materialIndex));
     data.materialIndex = source.materialIndex;
+    data.lightmapIndex = source.lightmapIndex;
     data.staticBatchKey = source.staticBatchKey;
     data.sortKey = source.sortKey;
+    data.materialID = material->GetInstanceID();
     data.slot = source.slot;
     data.renderer = source.renderer;
     data.shader = material->GetShader();
@@ -323,10 +342,9 @@ void RenderLoop::RenderList(RenderListState& state, RenderLoop& loop, const Rend
     {
         const RenderObjectData& object = objects[n];
         state.objectLighting.emplace_back();
-        BaseRenderer& renderer = *object.renderer;
         int lightmap = 0;
         int indirect = 0;
-        GetLightmapTextures(lightmaps, renderer.GetLightmapIndex(), lightmap, indirect);
+        GetLightmapTextures(lightmaps, object.lightmapIndex, lightmap, indirect);
         const bool lightmapped = lightmap != 0;
         const IntShader* parsed = object.shader != nullptr ? object.shader->GetParsedForm() : nullptr;
         if (parsed == nullptr)
@@ -438,8 +456,13 @@ void RenderLoop::DrawEntries(RenderListState& state)
     {
         if (n + kDrawPrefetchDistance < entries.size())
             PrefetchForDraw(objects[static_cast<size_t>(entries[n + kDrawPrefetchDistance].objectIndex)]);
+        // The next entry's renderer was fetched one entry ago: fetch its mesh now, and the
+        // records of this entry's mesh, fetched one entry ago, before its batch is drawn.
+        if (n + 1 < entries.size())
+            DynamicBatch::PrefetchMesh(*objects[static_cast<size_t>(entries[n + 1].objectIndex)].renderer);
         const RenderPassEntry& entry = entries[n];
         const RenderObjectData& object = objects[static_cast<size_t>(entry.objectIndex)];
+        DynamicBatch::PrefetchMeshBuffers(*object.renderer);
         const ObjectLightingData& lighting = state.objectLighting[static_cast<size_t>(entry.objectIndex)];
         SceneSlot& slot = *object.slot;
         BaseRenderer& renderer = *object.renderer;

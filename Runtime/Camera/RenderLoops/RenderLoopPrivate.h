@@ -22,10 +22,14 @@ struct RenderObjectData
     Vorix::Material* material = nullptr;
     int16_t queue = 0;
     int16_t subsetIndex = 0;
+    // The renderer's lightmap index when the lists were built.
+    int lightmapIndex = 0;
     int materialIndex = 0;
     int staticBatchKey = 0;
     // Orthographic: view-space z of the bounds centre; perspective: minus its squared distance.
     float sortKey = 0.0f;
+    // The material's instance ID, kept so that the sorts compare without reading the material.
+    int32_t materialID = 0;
     SceneSlot* slot = nullptr;
     // The slot's renderer when the lists were built.
     BaseRenderer* renderer = nullptr;
@@ -67,6 +71,7 @@ struct RenderObjectSource
     int materialIndex = 0;
     int staticBatchKey = 0;
     int32_t materialID = 0;
+    int lightmapIndex = 0;
 };
 
 // Scratch state of one list, reused by every list and frame (the vectors keep their storage).

@@ -7,8 +7,12 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/BuiltinShaderProperties.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -350,4 +354,47 @@ TEST_F(CameraTest, SkyboxComponentDrawsBehindTheScene)
     skybox->SetEnabled(false);
     RenderFrame();
     EXPECT_TRUE(NearColor(ReadPixel(32, 32), 255, 0, 0));
+}
+
+TEST_F(CameraTest, EachRenderLeavesItsCamerasValuesInTheGlobalSheet)
+{
+    // Cameras rendered in turn, one moved, and the sheet given a new name between renders: each
+    // render leaves its own camera's position, clip planes and matrix.
+    Camera& first = MakeCamera("First", Vector3f(1.0f, 2.0f, 3.0f));
+    first.SetFar(200.0f);
+    Camera& second = MakeCamera("Second", Vector3f(-4.0f, 5.0f, 6.0f));
+    second.SetFar(50.0f);
+    PropertySheet& global = GetGlobalPropertySheet();
+    const int position = FastPropertyName("_WorldSpaceCameraPos").index;
+    const int projection = FastPropertyName("_ProjectionParams").index;
+    const int cameraToWorld = GetBuiltinShaderProperties().cameraToWorld.index;
+    const struct
+    {
+        Camera* camera;
+        Vector3f moveTo;
+        bool addName;
+        float far;
+    } renders[] = {{&first, Vector3f(1.0f, 2.0f, 3.0f), false, 200.0f},
+                   {&second, Vector3f(-4.0f, 5.0f, 6.0f), false, 50.0f},
+                   {&first, Vector3f(7.0f, -8.0f, 9.0f), false, 200.0f},
+                   {&second, Vector3f(-4.0f, 5.0f, 6.0f), true, 50.0f},
+                   {&first, Vector3f(7.0f, -8.0f, 9.0f), true, 200.0f}};
+    int render = 0;
+    for (const auto& r : renders)
+    {
+        r.camera->GetGameObject().QueryComponent<Transform>()->SetPosition(r.moveTo);
+        if (r.addName)
+            global.SetFloat(FastPropertyName(("_CameraTestAdded" + std::to_string(render)).c_str()).index, 1.0f);
+        r.camera->StandaloneRender(0, nullptr, std::string());
+        const Vector4f* written = global.GetVector(position);
+        ASSERT_NE(written, nullptr);
+        EXPECT_NEAR(written->x, r.moveTo.x, kTolerance) << "render " << render;
+        EXPECT_NEAR(written->y, r.moveTo.y, kTolerance) << "render " << render;
+        EXPECT_NEAR(written->z, r.moveTo.z, kTolerance) << "render " << render;
+        EXPECT_NEAR(global.GetVector(projection)->z, r.far, kTolerance) << "render " << render;
+        const Vector3f matrixPosition = global.GetMatrix(cameraToWorld)->GetPosition();
+        EXPECT_NEAR(matrixPosition.x, r.moveTo.x, kTolerance) << "render " << render;
+        EXPECT_NEAR(matrixPosition.z, r.moveTo.z, kTolerance) << "render " << render;
+        ++render;
+    }
 }

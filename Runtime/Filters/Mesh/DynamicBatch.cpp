@@ -27,6 +27,29 @@ DynamicBatchEntry& DynamicBatch::AppendEntry()
     return m_Entries[m_Count++];
 }
 
+namespace
+{
+const Mesh* MeshToPrefetch(BaseRenderer& renderer)
+{
+    if (renderer.GetRendererType() != kRendererMesh)
+        return nullptr;
+    const MeshRenderer* meshRenderer = renderer.AsMeshRenderer();
+    return meshRenderer != nullptr ? meshRenderer->GetLastMeshForRendering() : nullptr;
+}
+} // namespace
+
+void DynamicBatch::PrefetchMesh(BaseRenderer& renderer)
+{
+    if (const Mesh* mesh = MeshToPrefetch(renderer))
+        mesh->PrefetchForDrawing();
+}
+
+void DynamicBatch::PrefetchMeshBuffers(BaseRenderer& renderer)
+{
+    if (const Mesh* mesh = MeshToPrefetch(renderer))
+        mesh->PrefetchBuffersForDrawing();
+}
+
 void DynamicBatch::Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels,
                        const SceneSlot& slot, int transformType)
 {

@@ -40,6 +40,12 @@ public:
     // Grows the entry array when full, doubling, and returns the new last entry.
     DynamicBatchEntry& AppendEntry();
 
+    // A draw's mesh is first read when its batch is flushed, and meshes are rarely shared, so
+    // the render loop loads them ahead in two steps: the mesh of a renderer that is itself
+    // loaded already, and later the records that mesh points to.
+    static void PrefetchMesh(BaseRenderer& renderer);
+    static void PrefetchMeshBuffers(BaseRenderer& renderer);
+
     size_t GetCount() const { return m_Count; }
     size_t GetCapacity() const { return m_Capacity; }
     const DynamicBatchEntry* GetEntries() const { return m_Entries.get(); }

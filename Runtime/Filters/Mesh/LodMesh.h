@@ -119,6 +119,19 @@ public:
     // Marks the object dirty, raises the two dirty flags as given and tells the users.
     void SetChannelsDirty(bool vertices, bool indices);
     bool AreVerticesDirty() const { return m_VerticesDirty; }
+    // Start loading what drawing a submesh reads first: the index buffer and submesh records,
+    // and the shared buffer's state.
+    void PrefetchForDrawing() const
+    {
+        __builtin_prefetch(&m_IndexBuffer);
+        __builtin_prefetch(&m_VBO);
+    }
+    // Once PrefetchForDrawing's lines are in: the submesh records and the shared buffer itself.
+    void PrefetchBuffersForDrawing() const
+    {
+        __builtin_prefetch(m_SubMeshes.data());
+        __builtin_prefetch(m_VBO.get());
+    }
     bool AreIndicesDirty() const { return m_IndicesDirty; }
     // Position always; normal, colour, uv and uv1 when present; never the tangent.
     uint32_t GetAvailableChannels() const;

@@ -57,6 +57,12 @@ public:
     MaterialPropertyBlock& GetPropertyBlock();
     bool HasPropertyBlock() const { return m_PropertyBlock != nullptr; }
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
+    // The mesh GetMeshForRendering answered last, without bringing a scaled copy up to date;
+    // for prefetching only.
+    const Mesh* GetLastMeshForRendering() const
+    {
+        return m_ScaledMesh != nullptr && m_ScaledMesh->mesh != nullptr ? m_ScaledMesh->mesh : m_CachedMesh;
+    }
 
     // Draws count queued entries with the pass's channels, merging what can be merged.
     static void RenderMultiple(const DynamicBatchEntry* entries, size_t count, const VertexChannelBindings& channels);

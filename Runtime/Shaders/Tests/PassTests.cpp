@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using Tessarine::Pass;
 
@@ -47,6 +49,17 @@ protected:
         RasterStateDesc noCulling;
         noCulling.cullMode = kCullOff;
         pass->rasterState = gfx->CreateRasterState(noCulling);
+        return pass;
+    }
+
+    // A lit pass that shows only its emission, taken from the named colour property.
+    PassPtr MakeGlowPass(int glowNameId)
+    {
+        PassPtr pass = MakePass();
+        pass->lighting = true;
+        pass->emission = ShaderColor::Reference(glowNameId);
+        pass->ambient = pass->diffuse = ShaderColor::Literal(0, 0, 0, 1);
+        gfx->SetAmbient(ColorRGBAf(0, 0, 0, 1));
         return pass;
     }
 
@@ -342,11 +355,7 @@ TEST_F(PassTest, AReappliedPassReadsChangedValuesAndNewlyAddedNames)
     const int glow = Id("_PassReapplyGlow");
     PropertySheet& global = GetGlobalPropertySheet();
     global.SetVectorComponents(glow, 1, 0, 0, 1);
-    PassPtr pass = MakePass();
-    pass->lighting = true;
-    pass->emission = ShaderColor::Reference(glow);
-    pass->ambient = pass->diffuse = ShaderColor::Literal(0, 0, 0, 1);
-    gfx->SetAmbient(ColorRGBAf(0, 0, 0, 1));
+    PassPtr pass = MakeGlowPass(glow);
     const ColorRGBAf white(1, 1, 1, 1);
 
     EXPECT_TRUE(PixelNear(Draw(*pass, white, &sheet), Pixel{255, 0, 0, 255}, 10)) << "from the global sheet";
@@ -358,4 +367,31 @@ TEST_F(PassTest, AReappliedPassReadsChangedValuesAndNewlyAddedNames)
     other.SetVectorComponents(glow, 1, 1, 0, 1);
     EXPECT_TRUE(PixelNear(Draw(*pass, white, &other), Pixel{255, 255, 0, 255}, 10)) << "another sheet";
     EXPECT_TRUE(PixelNear(Draw(*pass, white, &sheet), Pixel{0, 255, 0, 255}, 10)) << "the first sheet again";
+}
+
+TEST_F(PassTest, APassSharedByManyMaterialsReadsEachMaterialsOwnValues)
+{
+    // More sheets than a pass remembers places for, applied in turn as a frame's materials are,
+    // twice over; then one sheet replaced by another at the same address.
+    constexpr int kSheets = 70;
+    const int glow = Id("_PassSharedGlow");
+    PassPtr pass = MakeGlowPass(glow);
+    const ColorRGBAf white(1, 1, 1, 1);
+    const Pixel expected[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    std::vector<std::optional<PropertySheet>> sheets(kSheets);
+    for (int i = 0; i < kSheets; ++i)
+    {
+        sheets[i].emplace();
+        sheets[i]->SetVectorComponents(glow, i % 3 == 0 ? 1.0f : 0.0f, i % 3 == 1 ? 1.0f : 0.0f,
+                                       i % 3 == 2 ? 1.0f : 0.0f, 1);
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < kSheets; ++i)
+            EXPECT_TRUE(PixelNear(Draw(*pass, white, &*sheets[i]), expected[i % 3], 10)) << "sheet " << i;
+    }
+    sheets[kSheets - 1].emplace();
+    sheets[kSheets - 1]->SetVectorComponents(glow, 1, 1, 0, 1);
+    EXPECT_TRUE(PixelNear(Draw(*pass, white, &*sheets[kSheets - 1]), Pixel{255, 255, 0, 255}, 10))
+        << "a new sheet where an applied one was";
 }
