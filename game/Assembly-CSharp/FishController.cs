@@ -71,6 +71,8 @@ public class FishController : MonoBehaviour
     Animation clips;
     AnimationState bendPositive;
     AnimationState bendNegative;
+    // Where the fish stands from the start of its Update until it moves there.
+    Vector3 here;
 
     void Awake()
     {
@@ -134,6 +136,7 @@ public class FishController : MonoBehaviour
 
     void Update()
     {
+        here = body.position;
         FollowFocus();
         brain.Update();
         Probe();
@@ -142,7 +145,7 @@ public class FishController : MonoBehaviour
         climbChannel.Update();
         driftPush.Update();
         boostPush.Update();
-        toTarget = target - body.position;
+        toTarget = target - here;
         if (avoidTimer > 0.0f)
             avoidTimer -= Time.deltaTime;
         else
@@ -174,7 +177,7 @@ public class FishController : MonoBehaviour
         target = Vector3.Lerp(target, focus, 0.02f + turnRate / 80.0f);
         if (State == FishBrain.SeekFood || State == FishBrain.ChaseMember)
             return;
-        if (Vector3.Distance(body.position, target) < 4.0f)
+        if (Vector3.Distance(here, target) < 4.0f)
         {
             PickRandomFocus();
             target = focus;
@@ -191,7 +194,7 @@ public class FishController : MonoBehaviour
         Vector3 right = body.right;
         probeRight = right * kSideProbe;
         probeLeft = -right * kSideProbe;
-        Vector3 origin = body.position;
+        Vector3 origin = here;
         wallAhead = Physics.Raycast(origin, probeAhead, kAheadProbe, kWallLayerMask);
         wallClose = Physics.Raycast(origin, probeAhead, kCloseProbe, kWallLayerMask);
         blockedFrontLeft = Physics.Raycast(origin, probeFrontLeft, kFrontProbe, kWallLayerMask);
@@ -285,7 +288,7 @@ public class FishController : MonoBehaviour
 
     void DriftToFocus()
     {
-        driftDir = (focus - body.position).normalized;
+        driftDir = (focus - here).normalized;
         driftDir.y = 0.0f;
         driftPush.Impulse = speedChannel.Current;
     }
@@ -323,7 +326,7 @@ public class FishController : MonoBehaviour
     void RaiseWhenFoodInReach()
     {
         TankRegistry registry = TankRegistry.instance;
-        if (registry && registry.FindNearestItem(body.position) != null)
+        if (registry && registry.FindNearestItem(here) != null)
             brain.Raise(FishEvent.FoodInReach);
     }
 
@@ -370,7 +373,7 @@ public class FishController : MonoBehaviour
     // The distance to the drag point in the tank's plane.
     float PlanarDistanceToFocus()
     {
-        Vector3 offset = body.position - focus;
+        Vector3 offset = here - focus;
         offset.z = 0.0f;
         return offset.magnitude;
     }
@@ -405,7 +408,7 @@ public class FishController : MonoBehaviour
     GameObject NearestItem()
     {
         TankRegistry registry = TankRegistry.instance;
-        return registry ? registry.FindNearestItem(body.position) : null;
+        return registry ? registry.FindNearestItem(here) : null;
     }
 
     void LoseFood()
@@ -428,7 +431,7 @@ public class FishController : MonoBehaviour
             return;
         }
         focus = item.transform.position;
-        float distance = Vector3.Distance(item.transform.position, body.position);
+        float distance = Vector3.Distance(item.transform.position, here);
         if (distance < 6.0f)
         {
             targetSpeed *= 0.8f;
@@ -440,7 +443,7 @@ public class FishController : MonoBehaviour
 
     float AngleToItem(GameObject item)
     {
-        return Vector3.Angle(body.forward, (item.transform.position - body.position).normalized);
+        return Vector3.Angle(body.forward, (item.transform.position - here).normalized);
     }
 
     void AimAtFoodBlock()
@@ -454,7 +457,7 @@ public class FishController : MonoBehaviour
             LoseFood();
             return;
         }
-        if (AngleToItem(item) < 60.0f && Vector3.Distance(item.transform.position, body.position) < 35.0f)
+        if (AngleToItem(item) < 60.0f && Vector3.Distance(item.transform.position, here) < 35.0f)
             targetSpeed = 0.5f;
         focus = item.transform.position;
         SteerGently();
@@ -468,7 +471,7 @@ public class FishController : MonoBehaviour
         Steer();
         brain.Raise(FishEvent.BiteDone);
         GameObject item = NearestItem();
-        if (item != null && Vector3.Distance(item.transform.position, body.position) < 2.0f)
+        if (item != null && Vector3.Distance(item.transform.position, here) < 2.0f)
             Eat(item);
     }
 
