@@ -102,25 +102,32 @@ void UserDefaults::NoteChange()
         m_Writer->NoteChange();
 }
 
-void UserDefaults::SetInteger(const std::string& key, int32_t value)
+void UserDefaults::Store(const std::string& key, Kind kind, std::string text)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Values[key] = Value{Kind::Integer, std::to_string(value)};
+    const auto place = m_Values.lower_bound(key);
+    if (place == m_Values.end() || place->first != key)
+        m_Values.emplace_hint(place, key, Value{kind, std::move(text)});
+    else if (place->second.kind != kind || place->second.text != text)
+        place->second = Value{kind, std::move(text)};
+    else
+        return;
     NoteChange();
+}
+
+void UserDefaults::SetInteger(const std::string& key, int32_t value)
+{
+    Store(key, Kind::Integer, std::to_string(value));
 }
 
 void UserDefaults::SetFloat(const std::string& key, float value)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Values[key] = Value{Kind::Float, FloatText(value)};
-    NoteChange();
+    Store(key, Kind::Float, FloatText(value));
 }
 
 void UserDefaults::SetString(const std::string& key, const std::string& value)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Values[key] = Value{Kind::String, value};
-    NoteChange();
+    Store(key, Kind::String, value);
 }
 
 std::optional<std::string> UserDefaults::StringForKey(const std::string& key) const

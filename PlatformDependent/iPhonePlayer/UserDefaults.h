@@ -66,6 +66,9 @@ private:
     bool ParseLine(const std::string& line);
     std::string Serialize() const;
     UserDefaultsSnapshot TakeSnapshot() const;
+    // Sets the key's value; a key that already holds it is left as it is, unchanged for the
+    // writer (scripts set the same values every frame).
+    void Store(const std::string& key, Kind kind, std::string text);
     // Under the lock: one more change for the writer.
     void NoteChange();
 

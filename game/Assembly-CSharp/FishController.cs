@@ -65,9 +65,18 @@ public class FishController : MonoBehaviour
     public bool sawDragHeld;
     // This fish's place in the school, to which it reports its moves.
     int schoolIndex;
+    // The fish's own transform, animation and bend states, looked up once: every frame reads
+    // and moves the transform many times and sets both bends.
+    Transform body;
+    Animation clips;
+    AnimationState bendPositive;
+    AnimationState bendNegative;
+    // Where the fish stands from the start of its Update until it moves there.
+    Vector3 here;
 
     void Awake()
     {
+        body = transform;
         driftPush = new ImpulseSmoother();
         turnPush = new ImpulseSmoother();
         boostPush = new ImpulseSmoother();
@@ -89,8 +98,8 @@ public class FishController : MonoBehaviour
     public void ResetHeading()
     {
         Debug.Log("Fish heading reset");
-        moveDir = transform.forward;
-        facing = transform.forward;
+        moveDir = body.forward;
+        facing = body.forward;
     }
 
     int State
@@ -105,7 +114,7 @@ public class FishController : MonoBehaviour
 
     void SetUpAnimation()
     {
-        Animation clips = animation;
+        clips = animation;
         foreach (string swim in new string[] {kSwimIdleClip, kSwimSlowClip, kSwimMediumClip, kSwimFastClip})
         {
             clips[swim].layer = 1;
@@ -121,10 +130,13 @@ public class FishController : MonoBehaviour
             clips[bend].enabled = true;
         }
         clips.CrossFade(kSwimFastClip);
+        bendPositive = clips[kBendPositiveClip];
+        bendNegative = clips[kBendNegativeClip];
     }
 
     void Update()
     {
+        here = body.position;
         FollowFocus();
         brain.Update();
         Probe();
@@ -133,7 +145,7 @@ public class FishController : MonoBehaviour
         climbChannel.Update();
         driftPush.Update();
         boostPush.Update();
-        toTarget = target - transform.position;
+        toTarget = target - here;
         if (avoidTimer > 0.0f)
             avoidTimer -= Time.deltaTime;
         else
@@ -165,7 +177,7 @@ public class FishController : MonoBehaviour
         target = Vector3.Lerp(target, focus, 0.02f + turnRate / 80.0f);
         if (State == FishBrain.SeekFood || State == FishBrain.ChaseMember)
             return;
-        if (Vector3.Distance(transform.position, target) < 4.0f)
+        if (Vector3.Distance(here, target) < 4.0f)
         {
             PickRandomFocus();
             target = focus;
@@ -174,14 +186,15 @@ public class FishController : MonoBehaviour
 
     void Probe()
     {
-        Vector3 forward = transform.forward;
-        Vector3 up = transform.up;
+        Vector3 forward = body.forward;
+        Vector3 up = body.up;
         probeAhead = forward;
         probeFrontLeft = Quaternion.AngleAxis(-kFrontProbeAngle, up) * forward * kFrontProbe;
         probeFrontRight = Quaternion.AngleAxis(kFrontProbeAngle, up) * forward * kFrontProbe;
-        probeRight = transform.right * kSideProbe;
-        probeLeft = -transform.right * kSideProbe;
-        Vector3 origin = transform.position;
+        Vector3 right = body.right;
+        probeRight = right * kSideProbe;
+        probeLeft = -right * kSideProbe;
+        Vector3 origin = here;
         wallAhead = Physics.Raycast(origin, probeAhead, kAheadProbe, kWallLayerMask);
         wallClose = Physics.Raycast(origin, probeAhead, kCloseProbe, kWallLayerMask);
         blockedFrontLeft = Physics.Raycast(origin, probeFrontLeft, kFrontProbe, kWallLayerMask);
@@ -275,7 +288,7 @@ public class FishController : MonoBehaviour
 
     void DriftToFocus()
     {
-        driftDir = (focus - transform.position).normalized;
+        driftDir = (focus - here).normalized;
         driftDir.y = 0.0f;
         driftPush.Impulse = speedChannel.Current;
     }
@@ -313,7 +326,7 @@ public class FishController : MonoBehaviour
     void RaiseWhenFoodInReach()
     {
         TankRegistry registry = TankRegistry.instance;
-        if (registry && registry.FindNearestItem(transform.position) != null)
+        if (registry && registry.FindNearestItem(here) != null)
             brain.Raise(FishEvent.FoodInReach);
     }
 
@@ -360,7 +373,7 @@ public class FishController : MonoBehaviour
     // The distance to the drag point in the tank's plane.
     float PlanarDistanceToFocus()
     {
-        Vector3 offset = transform.position - focus;
+        Vector3 offset = here - focus;
         offset.z = 0.0f;
         return offset.magnitude;
     }
@@ -395,7 +408,7 @@ public class FishController : MonoBehaviour
     GameObject NearestItem()
     {
         TankRegistry registry = TankRegistry.instance;
-        return registry ? registry.FindNearestItem(transform.position) : null;
+        return registry ? registry.FindNearestItem(here) : null;
     }
 
     void LoseFood()
@@ -418,7 +431,7 @@ public class FishController : MonoBehaviour
             return;
         }
         focus = item.transform.position;
-        float distance = Vector3.Distance(item.transform.position, transform.position);
+        float distance = Vector3.Distance(item.transform.position, here);
         if (distance < 6.0f)
         {
             targetSpeed *= 0.8f;
@@ -430,7 +443,7 @@ public class FishController : MonoBehaviour
 
     float AngleToItem(GameObject item)
     {
-        return Vector3.Angle(transform.forward, (item.transform.position - transform.position).normalized);
+        return Vector3.Angle(body.forward, (item.transform.position - here).normalized);
     }
 
     void AimAtFoodBlock()
@@ -444,7 +457,7 @@ public class FishController : MonoBehaviour
             LoseFood();
             return;
         }
-        if (AngleToItem(item) < 60.0f && Vector3.Distance(item.transform.position, transform.position) < 35.0f)
+        if (AngleToItem(item) < 60.0f && Vector3.Distance(item.transform.position, here) < 35.0f)
             targetSpeed = 0.5f;
         focus = item.transform.position;
         SteerGently();
@@ -458,7 +471,7 @@ public class FishController : MonoBehaviour
         Steer();
         brain.Raise(FishEvent.BiteDone);
         GameObject item = NearestItem();
-        if (item != null && Vector3.Distance(item.transform.position, transform.position) < 2.0f)
+        if (item != null && Vector3.Distance(item.transform.position, here) < 2.0f)
             Eat(item);
     }
 
@@ -492,7 +505,7 @@ public class FishController : MonoBehaviour
         if (!chaseTarget)
             return;
         focus = chaseTarget.transform.position;
-        Vector3 position = transform.position;
+        Vector3 position = body.position;
         if (focus.z < position.z && Vector3.Distance(position, focus) < 10.0f)
         {
             boostPush.Impulse = 0.0f;
@@ -531,14 +544,14 @@ public class FishController : MonoBehaviour
         moveDir = Vector3.Lerp(moveDir, Vector3.zero, 0.05f);
         facing = yaw * facing;
         facing.y = climb * (turnRate + boost * 0.3f);
-        transform.rotation = Quaternion.LookRotation(facing);
+        body.rotation = Quaternion.LookRotation(facing);
 
-        Vector3 position = transform.position;
+        Vector3 position = body.position;
         position += moveDir * cruise * (speed + boost);
         position += driftDir * driftPush.Value;
         position = ClampToTank(position);
-        transform.position = position;
-        FishSchool.instance.Moved(schoolIndex, transform.position);
+        body.position = position;
+        FishSchool.instance.Moved(schoolIndex, body.position);
         CameraTouchControl.instance.RecordFishPosition(position);
         Bend();
         PickSwimCycle();
@@ -554,10 +567,8 @@ public class FishController : MonoBehaviour
 
     void Bend()
     {
-        AnimationState positive = animation[kBendPositiveClip];
-        AnimationState negative = animation[kBendNegativeClip];
-        positive.normalizedTime = Mathf.Lerp(positive.normalizedTime, turn / 6.0f, 0.08f);
-        negative.normalizedTime = Mathf.Lerp(negative.normalizedTime, -turn / 6.0f, 0.08f);
+        bendPositive.normalizedTime = Mathf.Lerp(bendPositive.normalizedTime, turn / 6.0f, 0.08f);
+        bendNegative.normalizedTime = Mathf.Lerp(bendNegative.normalizedTime, -turn / 6.0f, 0.08f);
     }
 
     // Exactly 0.2 or 0.4 keeps the cycle that plays.
@@ -573,8 +584,8 @@ public class FishController : MonoBehaviour
 
     void CrossFadeUnlessPlaying(string clip)
     {
-        if (!animation.IsPlaying(clip))
-            animation.CrossFade(clip);
+        if (!clips.IsPlaying(clip))
+            clips.CrossFade(clip);
     }
 
     // The push away from the nearest fish is written without the tank's clamp.
@@ -585,8 +596,8 @@ public class FishController : MonoBehaviour
         if (!FishSchool.instance.FindCrowding(position, kSpacing, out nearest))
             return;
         float distance = Vector3.Distance(nearest, position);
-        transform.position = position - (nearest - position) * ((1.0f - distance / kSpacing) * 0.3f);
-        FishSchool.instance.Moved(schoolIndex, transform.position);
+        body.position = position - (nearest - position) * ((1.0f - distance / kSpacing) * 0.3f);
+        FishSchool.instance.Moved(schoolIndex, body.position);
     }
 
     public void Eat(GameObject item)

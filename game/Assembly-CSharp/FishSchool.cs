@@ -24,9 +24,10 @@ public class FishSchool : MonoBehaviour
 
     public List<FishController> fish = new List<FishController>();
 
-    // By member index: the position last read or reported, the key of its cube, and its
-    // neighbours in the chain of its cube's members (-1 ends a chain). Plain arrays rather than
-    // generic collections: the spacing step reads them for every fish every frame.
+    // By member index: its transform, the position last read or reported, the key of its cube,
+    // and its neighbours in the chain of its cube's members (-1 ends a chain). Plain arrays
+    // rather than generic collections: the spacing step reads them for every fish every frame.
+    Transform[] transforms = new Transform[kInitialMembers];
     Vector3[] positions = new Vector3[kInitialMembers];
     long[] cellKeys = new long[kInitialMembers];
     int[] nextInCell = new int[kInitialMembers];
@@ -51,7 +52,8 @@ public class FishSchool : MonoBehaviour
         int index = fish.Count;
         fish.Add(member);
         GrowMembers(index + 1);
-        Vector3 position = member.transform.position;
+        transforms[index] = member.transform;
+        Vector3 position = transforms[index].position;
         positions[index] = position;
         Enter(index, CellKey(position));
         return index;
@@ -137,7 +139,7 @@ public class FishSchool : MonoBehaviour
             return;
         readFrame = frame;
         for (int index = 0; index < fish.Count; ++index)
-            Moved(index, fish[index].transform.position);
+            Moved(index, transforms[index].position);
     }
 
     void GrowMembers(int count)
@@ -145,6 +147,7 @@ public class FishSchool : MonoBehaviour
         if (count <= positions.Length)
             return;
         int size = positions.Length * 2;
+        System.Array.Resize(ref transforms, size);
         System.Array.Resize(ref positions, size);
         System.Array.Resize(ref cellKeys, size);
         System.Array.Resize(ref nextInCell, size);

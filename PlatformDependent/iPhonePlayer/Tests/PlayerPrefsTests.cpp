@@ -175,10 +175,15 @@ TEST(UserDefaultsTest, ChangesReachTheFileByThemselvesOneWriteForTheChangesOfADe
         EXPECT_EQ(waitForWrites(defaults, 2), 2);
         EXPECT_FALSE(UserDefaults(path).StringForKey("fish0").has_value());
 
-        // Removing what is not there changes nothing.
+        // Removing what is not there changes nothing, nor does setting the value a key holds.
         defaults.RemoveObjectForKey("fish0");
+        defaults.SetInteger("fish1", 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         EXPECT_EQ(defaults.GetWriteCount(), 2);
+
+        // The same text as another kind is a change.
+        defaults.SetString("fish1", "1");
+        EXPECT_EQ(waitForWrites(defaults, 3), 3);
     }
     {
         UserDefaults defaults(path, 60.0);
