@@ -86,8 +86,8 @@ public:
         for (const Entry& entry : m_Entries)
         {
             const RatioSummary& s = entry.summary;
-            std::printf("%s: median ratio %.3f (quartiles %.3f-%.3f, range %.3f-%.3f, %zu rounds)\n", entry.label.c_str(),
-                        s.median, s.lowQuartile, s.highQuartile, s.lowest, s.highest, s.rounds);
+            std::printf("%s: median ratio %.3f (quartiles %.3f-%.3f, range %.3f-%.3f, %zu rounds)\n",
+                        entry.label.c_str(), s.median, s.lowQuartile, s.highQuartile, s.lowest, s.highest, s.rounds);
         }
         std::fflush(stdout);
     }

@@ -151,7 +151,8 @@ double RunBullet(PileSummary& pile)
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     for (int i = 0; i < kBoxes; ++i)
     {
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia));
+        auto body =
+            std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia));
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), BoxPosition(i)));
         body->setFriction(bodyFriction);
         body->setRestitution(0.0f);
@@ -192,8 +193,8 @@ void BM_FallingBoxPile(benchmark::State& state)
     PileSummary kit;
     PileSummary bullet;
     MeasureAgainstBaseline(
-        state, "1000 boxes x 600 steps through the kit / Bullet with the kit's settings",
-        [&] { return RunKit(kit); }, [&] { return RunBullet(bullet); }, 1);
+        state, "1000 boxes x 600 steps through the kit / Bullet with the kit's settings", [&] { return RunKit(kit); },
+        [&] { return RunBullet(bullet); }, 1);
     state.counters["kit_above_ground"] = kit.aboveGround;
     state.counters["bullet_above_ground"] = bullet.aboveGround;
     state.counters["kit_sleeping"] = kit.sleeping;

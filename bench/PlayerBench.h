@@ -5,8 +5,8 @@
 // process's (each frame is finished before its process time is read).
 #pragma once
 
-#include "Runtime/Input/FixedStepClock.h"
 #include "PlatformDependent/iPhonePlayer/AppController.h"
+#include "Runtime/Input/FixedStepClock.h"
 #include "bench/RawGLFrame.h"
 
 #include <string>

@@ -41,8 +41,7 @@ void BM_PlayerFrameAgainstRawGL(benchmark::State& state)
     state.counters["draws_not_replayed"] = static_cast<double>(player.GetRawFrame().GetSkippedDrawCount());
     RatioLog::Get().Add("player frame at 480x320, main thread CPU / raw GL program",
                         SummarizeRatios(result.threadRatios));
-    RatioLog::Get().Add("player frame at 480x320, process CPU / raw GL program",
-                        SummarizeRatios(result.processRatios));
+    RatioLog::Get().Add("player frame at 480x320, process CPU / raw GL program", SummarizeRatios(result.processRatios));
 }
 BENCHMARK(BM_PlayerFrameAgainstRawGL)->UseManualTime()->Iterations(41)->Unit(benchmark::kMicrosecond);
 } // namespace

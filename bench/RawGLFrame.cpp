@@ -89,12 +89,11 @@ struct RawGLState
 
 namespace
 {
-constexpr GLenum kEnableCaps[10] = {GL_LIGHTING,       GL_BLEND,     GL_DEPTH_TEST, GL_CULL_FACE,
-                                    GL_ALPHA_TEST,     GL_FOG,       GL_COLOR_MATERIAL, GL_NORMALIZE,
-                                    GL_RESCALE_NORMAL, GL_SCISSOR_TEST};
-constexpr GLenum kEnvParameters[15] = {GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB, GL_COMBINE_ALPHA, GL_SRC0_RGB,
-                                       GL_SRC1_RGB,         GL_SRC2_RGB,    GL_SRC0_ALPHA,    GL_SRC1_ALPHA,
-                                       GL_SRC2_ALPHA,       GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB,
+constexpr GLenum kEnableCaps[10] = {GL_LIGHTING, GL_BLEND,          GL_DEPTH_TEST, GL_CULL_FACE,      GL_ALPHA_TEST,
+                                    GL_FOG,      GL_COLOR_MATERIAL, GL_NORMALIZE,  GL_RESCALE_NORMAL, GL_SCISSOR_TEST};
+constexpr GLenum kEnvParameters[15] = {GL_TEXTURE_ENV_MODE, GL_COMBINE_RGB,    GL_COMBINE_ALPHA, GL_SRC0_RGB,
+                                       GL_SRC1_RGB,         GL_SRC2_RGB,       GL_SRC0_ALPHA,    GL_SRC1_ALPHA,
+                                       GL_SRC2_ALPHA,       GL_OPERAND0_RGB,   GL_OPERAND1_RGB,  GL_OPERAND2_RGB,
                                        GL_OPERAND0_ALPHA,   GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA};
 constexpr GLenum kMaterialParameters[4] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION};
 
@@ -241,10 +240,18 @@ void ApplyArray(ArrayKind kind, const RawArray& array, const RawArray* previous)
     const GLenum type = static_cast<GLenum>(array.type);
     switch (kind)
     {
-    case ArrayKind::kVertex: glVertexPointer(array.size, type, array.stride, array.pointer); break;
-    case ArrayKind::kNormal: glNormalPointer(type, array.stride, array.pointer); break;
-    case ArrayKind::kColor: glColorPointer(array.size, type, array.stride, array.pointer); break;
-    case ArrayKind::kTexCoord: glTexCoordPointer(array.size, type, array.stride, array.pointer); break;
+    case ArrayKind::kVertex:
+        glVertexPointer(array.size, type, array.stride, array.pointer);
+        break;
+    case ArrayKind::kNormal:
+        glNormalPointer(type, array.stride, array.pointer);
+        break;
+    case ArrayKind::kColor:
+        glColorPointer(array.size, type, array.stride, array.pointer);
+        break;
+    case ArrayKind::kTexCoord:
+        glTexCoordPointer(array.size, type, array.stride, array.pointer);
+        break;
     }
 }
 
@@ -269,7 +276,8 @@ void ApplyLight(int index, const RawLight& light)
 void ApplyUnit(int index, const RawUnit& unit, const RawUnit* previous)
 {
     const bool stateChanged = previous == nullptr || previous->enabled != unit.enabled ||
-                              previous->binding != unit.binding || std::memcmp(previous->env, unit.env, sizeof unit.env) ||
+                              previous->binding != unit.binding ||
+                              std::memcmp(previous->env, unit.env, sizeof unit.env) ||
                               previous->rgbScale != unit.rgbScale || previous->alphaScale != unit.alphaScale ||
                               std::memcmp(previous->envColor, unit.envColor, sizeof unit.envColor) ||
                               std::memcmp(previous->matrix, unit.matrix, sizeof unit.matrix);
@@ -296,8 +304,7 @@ void ApplyUnit(int index, const RawUnit& unit, const RawUnit* previous)
 
 PFNGLBINDFRAMEBUFFEROESPROC BindFramebuffer()
 {
-    static const auto bind =
-        reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
+    static const auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
     return bind;
 }
 } // namespace
@@ -403,7 +410,7 @@ void RawGLFrame::OnDrawElements(GLenum mode, GLsizei count, GLenum type, const v
         for (GLsizei i = 0; i < count; ++i)
         {
             const GLsizei index = type == GL_UNSIGNED_BYTE ? static_cast<const uint8_t*>(indices)[i]
-                                                            : static_cast<const uint16_t*>(indices)[i];
+                                                           : static_cast<const uint16_t*>(indices)[i];
             last = std::max(last, index);
         }
         CopyClientArrays(command.state, last, command.arrayCopies);
@@ -538,9 +545,15 @@ void RawGLFrame::Replay()
         previous = &command.state;
         switch (command.kind)
         {
-        case Command::kClear: glClear(command.mask); break;
-        case Command::kDrawElements: glDrawElements(command.mode, command.count, command.type, command.indices); break;
-        case Command::kDrawArrays: glDrawArrays(command.mode, command.first, command.count); break;
+        case Command::kClear:
+            glClear(command.mask);
+            break;
+        case Command::kDrawElements:
+            glDrawElements(command.mode, command.count, command.type, command.indices);
+            break;
+        case Command::kDrawArrays:
+            glDrawArrays(command.mode, command.first, command.count);
+            break;
         }
     }
     glFlush();
@@ -566,35 +579,35 @@ void SetRawGLFrameRecorder(RawGLFrame* recorder)
 // for every caller linked into it, record while a capture runs, and forward to the library.
 extern "C"
 {
-    GL_API void GL_APIENTRY glClear(GLbitfield mask)
-    {
-        static const auto real = RealEntry<void (*)(GLbitfield)>("glClear");
-        if (Recorder() != nullptr && Recorder()->IsCapturing())
-            Recorder()->OnClear(mask);
-        real(mask);
-    }
+GL_API void GL_APIENTRY glClear(GLbitfield mask)
+{
+    static const auto real = RealEntry<void (*)(GLbitfield)>("glClear");
+    if (Recorder() != nullptr && Recorder()->IsCapturing())
+        Recorder()->OnClear(mask);
+    real(mask);
+}
 
-    GL_API void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
-    {
-        static const auto real = RealEntry<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
-        if (Recorder() != nullptr && Recorder()->IsCapturing())
-            Recorder()->OnDrawElements(mode, count, type, indices);
-        real(mode, count, type, indices);
-    }
+GL_API void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    static const auto real = RealEntry<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+    if (Recorder() != nullptr && Recorder()->IsCapturing())
+        Recorder()->OnDrawElements(mode, count, type, indices);
+    real(mode, count, type, indices);
+}
 
-    GL_API void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
-    {
-        static const auto real = RealEntry<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
-        if (Recorder() != nullptr && Recorder()->IsCapturing())
-            Recorder()->OnDrawArrays(mode, first, count);
-        real(mode, first, count);
-    }
+GL_API void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    static const auto real = RealEntry<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+    if (Recorder() != nullptr && Recorder()->IsCapturing())
+        Recorder()->OnDrawArrays(mode, first, count);
+    real(mode, first, count);
+}
 
-    GL_API void GL_APIENTRY glFlush()
-    {
-        static const auto real = RealEntry<void (*)()>("glFlush");
-        if (Recorder() != nullptr && (Recorder()->IsCapturing() || Recorder()->IsArmed()))
-            Recorder()->OnFlush();
-        real();
-    }
+GL_API void GL_APIENTRY glFlush()
+{
+    static const auto real = RealEntry<void (*)()>("glFlush");
+    if (Recorder() != nullptr && (Recorder()->IsCapturing() || Recorder()->IsArmed()))
+        Recorder()->OnFlush();
+    real();
+}
 }

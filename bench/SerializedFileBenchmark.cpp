@@ -114,7 +114,8 @@ struct PlainFileReader
     {
         const void* nul = std::memchr(bytes.data() + cursor, 0, bytes.size() - cursor);
         ok = ok && nul != nullptr;
-        cursor = nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes.data()) + 1 : bytes.size();
+        cursor =
+            nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes.data()) + 1 : bytes.size();
     }
 };
 

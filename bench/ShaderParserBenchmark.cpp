@@ -11,8 +11,8 @@
 
 #include "bench/BenchmarkRatio.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>

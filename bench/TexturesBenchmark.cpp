@@ -24,7 +24,6 @@ namespace
 constexpr int kSize = 1024;
 constexpr int kPNGSize = 512;
 
-
 // The textbook ETC1 decoder: for each pixel of each block, its sub-block's base colour (from
 // the individual or the differential mode) plus its table's modifier, clamped.
 int PlainClamp(int value)
@@ -34,8 +33,8 @@ int PlainClamp(int value)
 
 void PlainDecodeETC1(const uint8_t* blocks, int width, int height, uint32_t* out)
 {
-    static const int kTable[8][4] = {{2, 8, -2, -8},       {5, 17, -5, -17},     {9, 29, -9, -29},
-                                     {13, 42, -13, -42},   {18, 60, -18, -60},   {24, 80, -24, -80},
+    static const int kTable[8][4] = {{2, 8, -2, -8},       {5, 17, -5, -17},    {9, 29, -9, -29},
+                                     {13, 42, -13, -42},   {18, 60, -18, -60},  {24, 80, -24, -80},
                                      {33, 106, -33, -106}, {47, 183, -47, -183}};
     for (int by = 0; by < height / 4; ++by)
     {

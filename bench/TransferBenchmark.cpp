@@ -18,7 +18,6 @@ namespace
 {
 constexpr size_t kObjectCount = 100000;
 
-
 // The hand-written side: appends and takes bytes at a running offset, padding to 4 where
 // the stored form does.
 class RawBytes
@@ -276,10 +275,22 @@ template <class T> void BM_ReadAgainstMemcpy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 
-BENCHMARK_TEMPLATE(BM_WriteAgainstMemcpy, MidSizedObject)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ReadAgainstMemcpy, MidSizedObject)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_WriteAgainstMemcpy, PlainArraysObject)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ReadAgainstMemcpy, PlainArraysObject)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteAgainstMemcpy, MidSizedObject)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadAgainstMemcpy, MidSizedObject)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteAgainstMemcpy, PlainArraysObject)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadAgainstMemcpy, PlainArraysObject)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

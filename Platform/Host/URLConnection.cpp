@@ -83,8 +83,9 @@ public:
 private:
     bool HasTransfers() const
     {
-        return std::any_of(m_Connections.begin(), m_Connections.end(),
-                           [](const URLConnection* connection) { return connection != nullptr && connection->m_InMulti; });
+        return std::any_of(m_Connections.begin(), m_Connections.end(), [](const URLConnection* connection) {
+            return connection != nullptr && connection->m_InMulti;
+        });
     }
 
     URLLoader()

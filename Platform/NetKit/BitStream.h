@@ -38,7 +38,10 @@ public:
     // The low (or, when not right-aligned, the high) bits of the last partial byte are used.
     void WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAligned = true);
     // Whole bytes at the current bit position.
-    void WriteBytes(const void* input, size_t byteCount) { WriteBits(static_cast<const uint8_t*>(input), ByteBits(byteCount)); }
+    void WriteBytes(const void* input, size_t byteCount)
+    {
+        WriteBits(static_cast<const uint8_t*>(input), ByteBits(byteCount));
+    }
 
     bool ReadBit(bool& bit);
     bool ReadBits(uint8_t* output, uint32_t bitCount, bool rightAligned = true);

@@ -128,8 +128,7 @@ bool DS_Table::Deserialize(BitStream& stream)
     }
     uint32_t rowCount = 0;
     // Every row takes at least its ID and an empty bit per cell: a count the bytes cannot hold is refused.
-    valid = valid && stream.Read(rowCount) &&
-            rowCount * (32ull + columnCount) <= stream.GetNumberOfUnreadBits();
+    valid = valid && stream.Read(rowCount) && rowCount * (32ull + columnCount) <= stream.GetNumberOfUnreadBits();
     for (uint32_t r = 0; valid && r < rowCount; ++r)
     {
         uint32_t rowID = 0;

@@ -37,9 +37,9 @@ bool LightweightDatabaseClient::QueryTable(const uint8_t (&tag)[kTagLength], con
     return SendToServer(stream, server, broadcast);
 }
 
-bool LightweightDatabaseClient::UpdateRow(const uint8_t (&tag)[kTagLength], const char* tableName,
-                                          const char* password, DatabaseRowUpdateMode mode, bool hasRowID,
-                                          uint32_t rowID, const DatabaseCellUpdate* cells, uint8_t cellCount,
+bool LightweightDatabaseClient::UpdateRow(const uint8_t (&tag)[kTagLength], const char* tableName, const char* password,
+                                          DatabaseRowUpdateMode mode, bool hasRowID, uint32_t rowID,
+                                          const DatabaseCellUpdate* cells, uint8_t cellCount,
                                           const SystemAddress& server, bool broadcast)
 {
     if (cellCount > kMaxCellUpdates || (cellCount > 0 && cells == nullptr))
@@ -75,8 +75,8 @@ void LightweightDatabaseClient::WriteCellUpdate(BitStream& stream, const Databas
 bool LightweightDatabaseClient::ReadCellUpdate(BitStream& stream, DatabaseCellUpdate& cell)
 {
     uint8_t type = 0;
-    if (!DS_Table::ReadText(stream, cell.columnName, DatabaseCellUpdate::kMaxColumnNameLength) ||
-        !stream.Read(type) || type > DS_Table::kBinary)
+    if (!DS_Table::ReadText(stream, cell.columnName, DatabaseCellUpdate::kMaxColumnNameLength) || !stream.Read(type) ||
+        type > DS_Table::kBinary)
         return false;
     cell.columnType = static_cast<DS_Table::ColumnType>(type);
     return DS_Table::ReadCell(stream, cell.columnType, cell.cellValue);

@@ -111,10 +111,10 @@ uint64_t RandomGUID()
 
 enum class ConnectionState
 {
-    kConnecting,   // outgoing: ENet connecting, or hello sent and waiting for the answer
+    kConnecting,    // outgoing: ENet connecting, or hello sent and waiting for the answer
     kAwaitingHello, // incoming: ENet connected, waiting for the hello
     kConnected,
-    kClosing,      // closed by this side: its disconnect event is not reported
+    kClosing, // closed by this side: its disconnect event is not reported
 };
 
 struct Peer::Connection
@@ -133,7 +133,9 @@ struct Peer::Connection
     std::unique_ptr<SessionCipher> cipher;
 };
 
-Peer::Peer() : m_Host(nullptr, &DestroyHost) {}
+Peer::Peer() : m_Host(nullptr, &DestroyHost)
+{
+}
 
 Peer::~Peer()
 {
@@ -248,9 +250,8 @@ void Peer::Shutdown(uint32_t blockDurationMs, uint8_t, PacketPriority)
 
 uint32_t Peer::NumberOfConnections() const
 {
-    return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(), [](const auto& c) {
-        return c->state == ConnectionState::kConnected;
-    }));
+    return static_cast<uint32_t>(std::count_if(m_Connections.begin(), m_Connections.end(),
+                                               [](const auto& c) { return c->state == ConnectionState::kConnected; }));
 }
 
 uint32_t Peer::NumberOfPendingHandshakes() const
@@ -635,7 +636,8 @@ void Peer::DropStalledHandshakes()
         const uint64_t since = HandshakeStartOf(enetPeer, now);
         const HandshakeClock* clock = ClockOf(enetPeer.address.host, now);
         const bool clockRunOut = clock != nullptr && now - clock->start >= kHandshakeTimeoutMs;
-        if (clockRunOut || now - since >= kHandshakeTimeoutMs || (IsHalfOpen(enetPeer) && now - since >= kHalfOpenTimeoutMs))
+        if (clockRunOut || now - since >= kHandshakeTimeoutMs ||
+            (IsHalfOpen(enetPeer) && now - since >= kHalfOpenTimeoutMs))
             DropHandshake(enetPeer, now);
     }
 }
@@ -685,7 +687,8 @@ Peer::SlotUse Peer::UseOf(const ENetPeer& enetPeer) const
 
 bool Peer::IsHalfOpen(const ENetPeer& enetPeer) const
 {
-    return enetPeer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || enetPeer.state == ENET_PEER_STATE_CONNECTION_PENDING;
+    return enetPeer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+           enetPeer.state == ENET_PEER_STATE_CONNECTION_PENDING;
 }
 
 void Peer::StampHandshakes(uint64_t now)
@@ -743,7 +746,8 @@ void Peer::NoteHandshakeEnded(uint32_t address)
 {
     // A handshake that completed ends its address's clock unless the address also squats.
     const auto found = m_HandshakeClocks.find(address);
-    if (found != m_HandshakeClocks.end() && found->second.lastDrop == 0 && CountFrom(address, SlotUse::kHandshaking) == 0)
+    if (found != m_HandshakeClocks.end() && found->second.lastDrop == 0 &&
+        CountFrom(address, SlotUse::kHandshaking) == 0)
         m_HandshakeClocks.erase(found);
 }
 
@@ -1060,8 +1064,7 @@ void Peer::OnWelcome(Connection& connection, const uint8_t* data, size_t length)
     SessionCipher::Key serverKey{};
     const bool header = welcome.Read(id) && welcome.Read(securedByte);
     const bool secured = securedByte != 0;
-    if (!header ||
-        (secured && !welcome.ReadBytes(serverKey.data(), serverKey.size())) || connection.helloSent)
+    if (!header || (secured && !welcome.ReadBytes(serverKey.data(), serverKey.size())) || connection.helloSent)
         return;
     // Without security the password would go in the clear to whoever answered.
     if (connection.requireSecurity && !secured)

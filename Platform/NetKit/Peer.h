@@ -168,8 +168,8 @@ public:
 
     // To the target, or with broadcast to every connected system except the target. False
     // when nothing could be queued.
-    bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
-              uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
+    bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability, uint8_t orderingChannel,
+              const SystemAddress& target, bool broadcast);
     bool Send(const uint8_t* data, size_t length, PacketPriority priority, PacketReliability reliability,
               uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
 

@@ -222,8 +222,8 @@ void Actor::RebuildCollision(Shape* rebuildShape)
         if (shape->IsPhysical() && shape->GetCollisionShape() != nullptr)
             m_PhysicalShapes.push_back(shape.get());
     if (!m_Dynamic)
-        b.objectOffset = m_PhysicalShapes.size() == 1 ? m_PhysicalShapes[0]->GetBullet().localPose
-                                                      : btTransform::getIdentity();
+        b.objectOffset =
+            m_PhysicalShapes.size() == 1 ? m_PhysicalShapes[0]->GetBullet().localPose : btTransform::getIdentity();
     std::unique_ptr<btCollisionShape> oldRoot = std::move(b.rootShape);
     const btTransform inverseOffset = b.objectOffset.inverse();
     b.owner.shape = nullptr;
@@ -242,8 +242,8 @@ void Actor::RebuildCollision(Shape* rebuildShape)
     }
     else
     {
-        auto compound = std::make_unique<btCompoundShape>(m_PhysicalShapes.size() > 4,
-                                                           static_cast<int>(m_PhysicalShapes.size()));
+        auto compound =
+            std::make_unique<btCompoundShape>(m_PhysicalShapes.size() > 4, static_cast<int>(m_PhysicalShapes.size()));
         for (size_t i = 0; i < m_PhysicalShapes.size(); ++i)
         {
             Shape* shape = m_PhysicalShapes[i];
@@ -263,8 +263,8 @@ void Actor::RebuildCollision(Shape* rebuildShape)
     for (Shape* shape : m_PhysicalShapes)
         if (shape->getCCDSkeleton() != nullptr)
             sweptRadius = std::min(sweptRadius, shape->getCCDSkeleton()->GetSweptSphereRadius());
-    const bool ccd = m_Dynamic && sweptRadius < FLT_MAX &&
-                     m_Scene.getPhysicsSDK().getParameter(kParamContinuousCD) != 0.0f;
+    const bool ccd =
+        m_Dynamic && sweptRadius < FLT_MAX && m_Scene.getPhysicsSDK().getParameter(kParamContinuousCD) != 0.0f;
     b.body->setCcdSweptSphereRadius(ccd ? sweptRadius : 0.0f);
     b.body->setCcdMotionThreshold(ccd ? sweptRadius : 0.0f);
     oldRoot.reset();
@@ -476,7 +476,8 @@ void Actor::UpdateMassProperties()
         body.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
     else
         body.setMassProps(m_Body->mass, m_Body->inertia);
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (!m_Dynamic)
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     else if (kinematic)
@@ -1007,7 +1008,8 @@ uint32_t Actor::linearSweep(const Vec3& motion, uint32_t flags, uint32_t maxHits
     visitor.count = &count;
     visitor.allHits = allHits;
     QueryFilter filter;
-    filter.shapesType = ((flags & kSweepStatics) ? kStaticShapes : 0u) | ((flags & kSweepDynamics) ? kDynamicShapes : 0u);
+    filter.shapesType =
+        ((flags & kSweepStatics) ? kStaticShapes : 0u) | ((flags & kSweepDynamics) ? kDynamicShapes : 0u);
     filter.excludeActor = this;
     filter.includeTriggers = false;
     for (Shape* shape : m_PhysicalShapes)

@@ -9,7 +9,10 @@ namespace PhysicsKit
 class BoxShape : public Shape
 {
 public:
-    BoxShape(Actor& actor, uint32_t id, const BoxShapeDesc& desc) : Shape(actor, id, desc), m_Dimensions(desc.dimensions) {}
+    BoxShape(Actor& actor, uint32_t id, const BoxShapeDesc& desc)
+        : Shape(actor, id, desc), m_Dimensions(desc.dimensions)
+    {
+    }
     BoxShape* isBox() override { return this; }
     void setDimensions(const Vec3& halfExtents);
     Vec3 getDimensions() const { return m_Dimensions; }

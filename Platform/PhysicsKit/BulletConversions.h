@@ -8,10 +8,22 @@
 namespace PhysicsKit
 {
 
-inline btVector3 ToBullet(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBullet(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat FromBullet(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBullet(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 FromBullet(const btVector3& v)
+{
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBullet(const Quat& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat FromBullet(const btQuaternion& q)
+{
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 inline btMatrix3x3 ToBullet(const Mat33& m)
 {
@@ -28,8 +40,14 @@ inline Mat33 FromBullet(const btMatrix3x3& b)
     return m;
 }
 
-inline btTransform ToBullet(const Mat34& pose) { return btTransform(ToBullet(pose.M), ToBullet(pose.t)); }
-inline Mat34 FromBullet(const btTransform& t) { return {FromBullet(t.getBasis()), FromBullet(t.getOrigin())}; }
+inline btTransform ToBullet(const Mat34& pose)
+{
+    return btTransform(ToBullet(pose.M), ToBullet(pose.t));
+}
+inline Mat34 FromBullet(const btTransform& t)
+{
+    return {FromBullet(t.getBasis()), FromBullet(t.getOrigin())};
+}
 
 inline bool IsFinite(const Mat33& m)
 {
@@ -40,6 +58,9 @@ inline bool IsFinite(const Mat33& m)
     return true;
 }
 
-inline bool IsFinite(const Mat34& pose) { return IsFinite(pose.M) && IsFinite(pose.t); }
+inline bool IsFinite(const Mat34& pose)
+{
+    return IsFinite(pose.M) && IsFinite(pose.t);
+}
 
 } // namespace PhysicsKit

@@ -17,7 +17,10 @@ namespace PhysicsKit
 namespace
 {
 
-uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
+uint64_t PairKey(uint32_t a, uint32_t b)
+{
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
 
 // The kit shape a manifold point belongs to on one side: the object's single shape, or the
 // compound child named by the point's index (the first child when the index is a triangle's).
@@ -31,9 +34,15 @@ Shape* ShapeForPoint(const CollisionOwner& owner, int index)
     return index >= 0 && static_cast<size_t>(index) < shapes.size() ? shapes[index] : shapes[0];
 }
 
-bool IsAwake(const Actor& actor) { return actor.isDynamic() && !actor.isSleeping(); }
+bool IsAwake(const Actor& actor)
+{
+    return actor.isDynamic() && !actor.isSleeping();
+}
 
-template <typename State> bool ByKey(const State& a, const State& b) { return a.key < b.key; }
+template <typename State> bool ByKey(const State& a, const State& b)
+{
+    return a.key < b.key;
+}
 
 } // namespace
 

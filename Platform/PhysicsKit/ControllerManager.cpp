@@ -34,7 +34,8 @@ Controller* ControllerManager::createController(Scene& scene, const CapsuleContr
 {
     if (!desc.isValid())
     {
-        scene.reportError(kErrorInvalidParameter, "ControllerManager::createController: invalid controller description");
+        scene.reportError(kErrorInvalidParameter,
+                          "ControllerManager::createController: invalid controller description");
         return nullptr;
     }
     CapsuleShapeDesc capsule;
@@ -50,7 +51,8 @@ Controller* ControllerManager::createController(Scene& scene, const CapsuleContr
     Actor* actor = scene.createActor(actorDesc);
     if (actor == nullptr)
         return nullptr;
-    void* memory = m_Allocator != nullptr ? m_Allocator->malloc(sizeof(Controller)) : ::operator new(sizeof(Controller));
+    void* memory =
+        m_Allocator != nullptr ? m_Allocator->malloc(sizeof(Controller)) : ::operator new(sizeof(Controller));
     if (memory == nullptr)
     {
         scene.releaseActor(*actor);

@@ -23,8 +23,8 @@ std::unique_ptr<btTypedConstraint> DistanceJoint::CreateConstraint()
 {
     btTransform frameA, frameB;
     GetBulletFrames(frameA, frameB);
-    auto constraint =
-        std::make_unique<DistanceConstraint>(GetBulletBodyA(), GetBulletBodyB(), frameA.getOrigin(), frameB.getOrigin());
+    auto constraint = std::make_unique<DistanceConstraint>(GetBulletBodyA(), GetBulletBodyB(), frameA.getOrigin(),
+                                                           frameB.getOrigin());
     constraint->SetLimits((m_Desc.flags & kDistanceMinEnabled) != 0, m_Desc.minDistance,
                           (m_Desc.flags & kDistanceMaxEnabled) != 0, m_Desc.maxDistance);
     constraint->SetSpring((m_Desc.flags & kDistanceSpringEnabled) != 0, m_Desc.spring.spring, m_Desc.spring.damper);

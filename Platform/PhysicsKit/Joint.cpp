@@ -45,7 +45,8 @@ bool IsBreakable(const JointDesc& desc)
 
 } // namespace
 
-Joint::Joint(Scene& scene, JointType type) : m_Scene(scene), m_Type(type), m_Feedback(std::make_unique<btJointFeedback>())
+Joint::Joint(Scene& scene, JointType type)
+    : m_Scene(scene), m_Type(type), m_Feedback(std::make_unique<btJointFeedback>())
 {
 }
 
@@ -178,8 +179,7 @@ void Joint::CheckBreak()
     GetBulletFrames(frameA, unused);
     const btVector3 anchor = bodyA.getCenterOfMassTransform() * frameA.getOrigin();
     // The torque at the anchor: the body's torque without the lever of the joint force.
-    const btVector3 torque =
-        m_Feedback->m_appliedTorqueBodyA - (anchor - bodyA.getCenterOfMassPosition()).cross(force);
+    const btVector3 torque = m_Feedback->m_appliedTorqueBodyA - (anchor - bodyA.getCenterOfMassPosition()).cross(force);
     float magnitude = 0.0f;
     if (force.length() > desc.maxForce)
         magnitude = force.length();

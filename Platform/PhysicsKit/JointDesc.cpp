@@ -11,7 +11,10 @@ namespace PhysicsKit
 namespace
 {
 
-bool IsUnit(const Vec3& v) { return std::fabs(Magnitude(v) - 1.0f) < 1e-3f; }
+bool IsUnit(const Vec3& v)
+{
+    return std::fabs(Magnitude(v) - 1.0f) < 1e-3f;
+}
 
 bool IsValidLimit(const JointLimitSoftDesc& limit)
 {
@@ -26,7 +29,10 @@ bool IsValidDrive(const JointDriveDesc& drive)
            std::isfinite(drive.damping) && drive.damping >= 0.0f && drive.forceLimit >= 0.0f;
 }
 
-bool IsValidMotion(D6JointMotion motion) { return motion >= kD6MotionLocked && motion <= kD6MotionFree; }
+bool IsValidMotion(D6JointMotion motion)
+{
+    return motion >= kD6MotionLocked && motion <= kD6MotionFree;
+}
 
 } // namespace
 
@@ -99,8 +105,7 @@ bool D6JointDesc::isValid() const
     for (D6JointMotion motion : motions)
         if (!IsValidMotion(motion))
             return false;
-    const JointLimitSoftDesc* limits[] = {&linearLimit, &swing1Limit, &swing2Limit, &twistLimit.low,
-                                          &twistLimit.high};
+    const JointLimitSoftDesc* limits[] = {&linearLimit, &swing1Limit, &swing2Limit, &twistLimit.low, &twistLimit.high};
     for (const JointLimitSoftDesc* limit : limits)
         if (!IsValidLimit(*limit))
             return false;

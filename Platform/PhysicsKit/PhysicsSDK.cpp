@@ -49,8 +49,8 @@ PhysicsSDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserOut
     if ((version & 0xFFFF0000u) != (kPhysicsSDKVersion & 0xFFFF0000u))
     {
         if (outputStream != nullptr)
-            outputStream->reportError(kErrorInvalidParameter, "CreatePhysicsSDK: the requested version is not this kit's",
-                                      __FILE__, __LINE__);
+            outputStream->reportError(kErrorInvalidParameter,
+                                      "CreatePhysicsSDK: the requested version is not this kit's", __FILE__, __LINE__);
         return nullptr;
     }
     if (LiveSDK() != nullptr)

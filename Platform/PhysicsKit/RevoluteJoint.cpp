@@ -118,7 +118,8 @@ float RevoluteJoint::getVelocity() const
     btHingeConstraint* c = Hinge();
     if (c == nullptr)
         return 0.0f;
-    const btVector3 axis = c->getRigidBodyA().getCenterOfMassTransform().getBasis() * c->getAFrame().getBasis().getColumn(2);
+    const btVector3 axis =
+        c->getRigidBodyA().getCenterOfMassTransform().getBasis() * c->getAFrame().getBasis().getColumn(2);
     const btVector3 relative = c->getRigidBodyA().getAngularVelocity() - c->getRigidBodyB().getAngularVelocity();
     return AngleSign() * relative.dot(axis);
 }

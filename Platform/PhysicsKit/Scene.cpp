@@ -503,14 +503,13 @@ void Scene::CombineContactMaterials()
             point.m_combinedRestitution =
                 CombineMaterialValues(a.restitution, a.restitutionCombineMode, b.restitution, b.restitutionCombineMode);
             const bool frictionless = ((a.flags | b.flags) & kMaterialDisableFriction) != 0;
-            const float staticFriction =
-                frictionless ? 0.0f
-                             : CombineMaterialValues(a.staticFriction, a.frictionCombineMode, b.staticFriction,
-                                                     b.frictionCombineMode);
-            const float dynamicFriction =
-                frictionless ? 0.0f
-                             : CombineMaterialValues(a.dynamicFriction, a.frictionCombineMode, b.dynamicFriction,
-                                                     b.frictionCombineMode);
+            const float staticFriction = frictionless ? 0.0f
+                                                      : CombineMaterialValues(a.staticFriction, a.frictionCombineMode,
+                                                                              b.staticFriction, b.frictionCombineMode);
+            const float dynamicFriction = frictionless
+                                              ? 0.0f
+                                              : CombineMaterialValues(a.dynamicFriction, a.frictionCombineMode,
+                                                                      b.dynamicFriction, b.frictionCombineMode);
             // The contact's velocity only decides a bounce and static against dynamic friction:
             // without either there is nothing to measure.
             if (!(point.m_combinedRestitution > 0.0f) && staticFriction == dynamicFriction)
@@ -518,10 +517,10 @@ void Scene::CombineContactMaterials()
                 point.m_combinedFriction = dynamicFriction;
                 continue;
             }
-            const btVector3 velocity0 = body0->getVelocityInLocalPoint(point.getPositionWorldOnA() -
-                                                                       body0->getCenterOfMassPosition());
-            const btVector3 velocity1 = body1->getVelocityInLocalPoint(point.getPositionWorldOnB() -
-                                                                       body1->getCenterOfMassPosition());
+            const btVector3 velocity0 =
+                body0->getVelocityInLocalPoint(point.getPositionWorldOnA() - body0->getCenterOfMassPosition());
+            const btVector3 velocity1 =
+                body1->getVelocityInLocalPoint(point.getPositionWorldOnB() - body1->getCenterOfMassPosition());
             btVector3 relative = velocity0 - velocity1;
             // Bullet finds contacts a little before the touch and takes the gap (and the skin
             // width) off the bounce; a bouncing contact that is closing in is treated as touching
@@ -585,8 +584,8 @@ Shape* Scene::raycastClosestShape(const Ray& worldRay, ShapesType shapesType, Ra
     return visitor.best.shape;
 }
 
-uint32_t Scene::raycastAllShapes(const Ray& worldRay, UserRaycastReport& report, ShapesType shapesType,
-                                 uint32_t groups, float maxDist) const
+uint32_t Scene::raycastAllShapes(const Ray& worldRay, UserRaycastReport& report, ShapesType shapesType, uint32_t groups,
+                                 float maxDist) const
 {
     struct AllHits : RayHitVisitor
     {

@@ -108,7 +108,10 @@ void Barycentric(const TriangleMesh& mesh, uint32_t triangle, const btVector3& l
     v = denominator != 0.0f ? (d11 * p2 - d12 * p1) / denominator : 0.0f;
 }
 
-btCollisionObject* ObjectOf(const Shape& shape) { return shape.GetCollisionObject(); }
+btCollisionObject* ObjectOf(const Shape& shape)
+{
+    return shape.GetCollisionObject();
+}
 
 } // namespace
 
@@ -311,8 +314,8 @@ bool RunClosestPointsQuery(btCollisionWorld& world, const Shape& shape, const bt
     btCollisionObjectWrapper queryWrap(nullptr, &query, &queryObject, pose, -1, -1);
     btCollisionObjectWrapper shapeWrap(nullptr, shape.GetCollisionShape(), ObjectOf(shape), shapeWorld, -1, -1);
     btDispatcher* dispatcher = world.getDispatcher();
-    btCollisionAlgorithm* algorithm = dispatcher->findAlgorithm(&queryWrap, &shapeWrap, nullptr,
-                                                                BT_CLOSEST_POINT_ALGORITHMS);
+    btCollisionAlgorithm* algorithm =
+        dispatcher->findAlgorithm(&queryWrap, &shapeWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
     if (algorithm == nullptr)
         return false;
     Result result(&queryWrap, &shapeWrap);
@@ -332,15 +335,14 @@ bool SceneQuery::ShapeOverlaps(const Shape& shape, const btCollisionShape& query
 bool SceneQuery::Penetration(const Shape& shape, const btCollisionShape& query, const btTransform& pose,
                              btVector3& pushOut, float& depth) const
 {
-    return RunClosestPointsQuery<PenetrationResult>(
-        m_World, shape, query, pose, [&](const PenetrationResult& result) {
-            if (!(result.deepest < 0.0f))
-                return false;
-            // The normal on the shape points towards the query: pushing along it separates them.
-            pushOut = result.normal;
-            depth = -result.deepest;
-            return true;
-        });
+    return RunClosestPointsQuery<PenetrationResult>(m_World, shape, query, pose, [&](const PenetrationResult& result) {
+        if (!(result.deepest < 0.0f))
+            return false;
+        // The normal on the shape points towards the query: pushing along it separates them.
+        pushOut = result.normal;
+        depth = -result.deepest;
+        return true;
+    });
 }
 
 void SceneQuery::Raycast(const Ray& ray, float maxDist, const QueryFilter& filter, RayHitVisitor& visitor) const

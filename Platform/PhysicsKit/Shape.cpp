@@ -77,9 +77,9 @@ void Shape::UpdateTriggerObject()
     btCollisionObject& object = *m_Bullet->triggerObject;
     object.setCollisionShape(m_Bullet->shape.get());
     object.setUserPointer(&m_Bullet->triggerOwner);
-    object.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                             (m_Actor.isDynamic() ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                                  : btCollisionObject::CF_STATIC_OBJECT));
+    object.setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (m_Actor.isDynamic() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     object.forceActivationState(DISABLE_DEACTIVATION);
     object.setWorldTransform(m_Actor.GetBody().ActorPose() * m_Bullet->localPose);
 }

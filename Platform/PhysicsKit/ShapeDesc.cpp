@@ -8,8 +8,14 @@ namespace PhysicsKit
 
 namespace
 {
-bool IsFiniteAbove(float value, float minimum) { return std::isfinite(value) && value > minimum; }
-bool IsFiniteNotBelow(float value, float minimum) { return std::isfinite(value) && value >= minimum; }
+bool IsFiniteAbove(float value, float minimum)
+{
+    return std::isfinite(value) && value > minimum;
+}
+bool IsFiniteNotBelow(float value, float minimum)
+{
+    return std::isfinite(value) && value >= minimum;
+}
 } // namespace
 
 bool ShapeDesc::isValid() const
@@ -46,11 +52,10 @@ bool TriangleMeshShapeDesc::isValid() const
 bool WheelShapeDesc::isValid() const
 {
     return ShapeDesc::isValid() && IsFiniteAbove(radius, 0.0f) && IsFiniteNotBelow(suspensionTravel, 0.0f) &&
-           IsFiniteAbove(inverseWheelMass, 0.0f) && std::isfinite(motorTorque) &&
-           IsFiniteNotBelow(brakeTorque, 0.0f) && std::isfinite(steerAngle) &&
-           IsFiniteNotBelow(suspension.spring, 0.0f) && IsFiniteNotBelow(suspension.damper, 0.0f) &&
-           std::isfinite(suspension.targetValue) && longitudalTireForceFunction.isValid() &&
-           lateralTireForceFunction.isValid();
+           IsFiniteAbove(inverseWheelMass, 0.0f) && std::isfinite(motorTorque) && IsFiniteNotBelow(brakeTorque, 0.0f) &&
+           std::isfinite(steerAngle) && IsFiniteNotBelow(suspension.spring, 0.0f) &&
+           IsFiniteNotBelow(suspension.damper, 0.0f) && std::isfinite(suspension.targetValue) &&
+           longitudalTireForceFunction.isValid() && lateralTireForceFunction.isValid();
 }
 
 } // namespace PhysicsKit

@@ -9,7 +9,9 @@ namespace PhysicsKit
 class SphereShape : public Shape
 {
 public:
-    SphereShape(Actor& actor, uint32_t id, const SphereShapeDesc& desc) : Shape(actor, id, desc), m_Radius(desc.radius) {}
+    SphereShape(Actor& actor, uint32_t id, const SphereShapeDesc& desc) : Shape(actor, id, desc), m_Radius(desc.radius)
+    {
+    }
     SphereShape* isSphere() override { return this; }
     void setRadius(float radius);
     float getRadius() const { return m_Radius; }

@@ -15,8 +15,8 @@ struct NamedKind
 };
 
 constexpr NamedKind kPlainEvents[] = {
-    {"resign", HostEvent::kResignActive},       {"activate", HostEvent::kBecomeActive},
-    {"background", HostEvent::kEnterBackground}, {"foreground", HostEvent::kEnterForeground},
+    {"resign", HostEvent::kResignActive},          {"activate", HostEvent::kBecomeActive},
+    {"background", HostEvent::kEnterBackground},   {"foreground", HostEvent::kEnterForeground},
     {"memory-warning", HostEvent::kMemoryWarning}, {"terminate", HostEvent::kTerminate},
 };
 

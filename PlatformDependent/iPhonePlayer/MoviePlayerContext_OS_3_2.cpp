@@ -48,8 +48,8 @@ void MoviePlayerContext_OS_3_2::ActuallyStartTheMovie()
         keyWindow->AddSubview(m_MovieController->GetView());
         if (m_CancelOnTouch)
         {
-            m_CancelView = std::make_unique<CancelMovieView>(
-                *this, static_cast<float>(GetRealTimeClock().GetTimeSinceStartup()));
+            m_CancelView =
+                std::make_unique<CancelMovieView>(*this, static_cast<float>(GetRealTimeClock().GetTimeSinceStartup()));
             m_CancelView->ShowIn(*keyWindow);
         }
     }

@@ -24,7 +24,8 @@ struct KeyboardWait
 } // namespace
 
 const int32_t OnScreenKeyboard::kKeyboardTypes[kKeyboardTypeCount] = {0, 1, 2, 3, 4, 5, 6, 7};
-const bool OnScreenKeyboard::kInputMayBeHidden[kKeyboardTypeCount] = {true, true, true, true, false, false, false, true};
+const bool OnScreenKeyboard::kInputMayBeHidden[kKeyboardTypeCount] = {true,  true,  true,  true,
+                                                                      false, false, false, true};
 
 OnScreenKeyboard::OnScreenKeyboard(SystemKeyboard& system) : m_System(system)
 {
@@ -113,8 +114,8 @@ void OnScreenKeyboard::ShowOnScreenKeyboard(int32_t keyboardType, bool autocorre
 void OnScreenKeyboard::SetKeyboardActive(const KeyboardRecord& record, bool active)
 {
     if (active)
-        ShowOnScreenKeyboard(record.keyboardType, record.autocorrection, record.multiline, record.secure,
-                             record.alert, record.placeholder);
+        ShowOnScreenKeyboard(record.keyboardType, record.autocorrection, record.multiline, record.secure, record.alert,
+                             record.placeholder);
     else
         HideKeyboard();
 }

@@ -49,8 +49,8 @@ public:
     // Repeats each frame from the next one on the behaviour; continues the coroutine once the
     // keyboard is closed (done, or hidden by the system), then ends (the cleanup gets the user
     // data).
-    void WaitForKeyboard(const KeyboardRecord& record, DelayedCallback continuation, Object* behaviour,
-                         void* userData, DelayedCallCleanup cleanup);
+    void WaitForKeyboard(const KeyboardRecord& record, DelayedCallback continuation, Object* behaviour, void* userData,
+                         DelayedCallCleanup cleanup);
 
     // False when there is no delegate.
     bool IsActive() const { return m_Delegate != nullptr && m_Delegate->active; }

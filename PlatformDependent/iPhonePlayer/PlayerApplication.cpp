@@ -167,10 +167,18 @@ void DeliverTouch(TouchTracker& tracker, uint64_t finger, int32_t phase, float x
     const std::span<const HostTouch> touches(&touch, 1);
     switch (phase)
     {
-    case HostTouch::kBegan: ForwardTouchesBegan(touches, all); break;
-    case HostTouch::kEnded: ForwardTouchesEnded(touches, all); break;
-    case HostTouch::kCancelled: ForwardTouchesCancelled(touches, all); break;
-    default: ForwardTouchesMoved(touches, all); break;
+    case HostTouch::kBegan:
+        ForwardTouchesBegan(touches, all);
+        break;
+    case HostTouch::kEnded:
+        ForwardTouchesEnded(touches, all);
+        break;
+    case HostTouch::kCancelled:
+        ForwardTouchesCancelled(touches, all);
+        break;
+    default:
+        ForwardTouchesMoved(touches, all);
+        break;
     }
 }
 
@@ -213,8 +221,7 @@ void DeliverDeviceEvent(AppController& controller, TouchTracker& tracker, const 
     case HostEvent::kAcceleration:
         // The device's orientation follows the same sensor the samples come from.
         GetHostDevice().FollowGravity(event.values[0], event.values[1], event.values[2]);
-        controller.AccelerometerDidAccelerate(event.values[0], event.values[1], event.values[2],
-                                              GetTimeSinceStartup());
+        controller.AccelerometerDidAccelerate(event.values[0], event.values[1], event.values[2], GetTimeSinceStartup());
         break;
     case HostEvent::kTouch:
         DeliverTouch(tracker, event.finger, event.phase, event.values[0], event.values[1]);

@@ -485,8 +485,7 @@ bool WritePlayerScreenshot(const std::string& path)
     std::vector<uint8_t> png;
     const ImageReference image(turn.GetShownWidth(), turn.GetShownHeight(), turn.GetShownWidth() * 4, kTexFormatRGBA32,
                                shown.data());
-    if (!EncodePNG(image, png) ||
-        !WriteBytesToFile(png.data(), static_cast<int64_t>(png.size()), path))
+    if (!EncodePNG(image, png) || !WriteBytesToFile(png.data(), static_cast<int64_t>(png.size()), path))
     {
         ErrorString("The screenshot could not be written to " + path);
         return false;

@@ -77,9 +77,9 @@ void Component::RefuseUnlistingGameObject(LinkReach reach)
     }
     if (problem == nullptr)
         return;
-    ErrorString(FormatToString("The %s refuses its game object %d: it %s.", GetObjectClassName(this), instanceID,
-                               problem),
-                GetInstanceID());
+    ErrorString(
+        FormatToString("The %s refuses its game object %d: it %s.", GetObjectClassName(this), instanceID, problem),
+        GetInstanceID());
     m_GameObject = nullptr;
 }
 

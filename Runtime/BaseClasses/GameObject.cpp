@@ -271,8 +271,8 @@ void GameObject::RefuseComponentEntry(size_t index, const char* problem)
                                "%d): it %s.",
                                m_Name.c_str(), instanceID, entry.first, problem),
                 GetInstanceID());
-    Object* object = entry.second.IsResolved() ? entry.second.GetResolved()
-                                               : GetLinkedObject(instanceID, LinkReach::kLoadedObjects);
+    Object* object =
+        entry.second.IsResolved() ? entry.second.GetResolved() : GetLinkedObject(instanceID, LinkReach::kLoadedObjects);
     if (object == nullptr || !object->IsDerivedFrom(ClassID::Component))
         return;
     Component* component = static_cast<Component*>(object);
@@ -294,9 +294,9 @@ void GameObject::DetachComponentsWithoutTransform()
     if (m_Component.empty())
         return;
     // Components find their place through their game object's transform.
-    ErrorString(FormatToString("The game object '%s' has no transform left: its components are detached.",
-                               m_Name.c_str()),
-                GetInstanceID());
+    ErrorString(
+        FormatToString("The game object '%s' has no transform left: its components are detached.", m_Name.c_str()),
+        GetInstanceID());
     for (const ComponentPair& entry : m_Component)
     {
         Component* component = entry.second.IsResolved() ? entry.second.GetResolved() : nullptr;

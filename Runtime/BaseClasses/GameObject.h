@@ -13,8 +13,8 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/LazyPPtr.h"
 #include "Runtime/BaseClasses/LoadedObjectLinks.h"
-#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 class Behaviour;
 class MessageIdentifier;

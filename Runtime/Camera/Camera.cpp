@@ -725,7 +725,8 @@ void Camera::UpdateDepthTextures()
     // and only the soft-particles keyword is kept right.
     const ShaderKeyword softParticles = GetBuiltinShaderProperties().softParticlesOn;
     GetGlobalShaderKeywordSet().Disable(softParticles);
-    const QualitySettings* quality = static_cast<QualitySettings*>(GetManagerFromContext(ManagerContext::kQualitySettings));
+    const QualitySettings* quality =
+        static_cast<QualitySettings*>(GetManagerFromContext(ManagerContext::kQualitySettings));
     if (quality != nullptr && quality->GetCurrent().softParticles && GetRenderingPath() == 2)
         GetGlobalShaderKeywordSet().Enable(softParticles);
 }
@@ -801,8 +802,8 @@ void Camera::DoRender(bool explicitShader, Shader* shader, const std::string& ta
         return;
     if (!explicitShader)
         SendNativeMessage(GetEngineMessages().preRender, nullptr);
-    ClearWithFlags(m_ClearFlags, GetCameraRect(), m_BackGroundColor, shader == nullptr && GetSkyboxMaterial() != nullptr,
-                   1.0f, 0);
+    ClearWithFlags(m_ClearFlags, GetCameraRect(), m_BackGroundColor,
+                   shader == nullptr && GetSkyboxMaterial() != nullptr, 1.0f, 0);
     if (shader != nullptr)
         RenderWithReplacementShader(m_VisibleList, *shader, tag);
     else

@@ -112,8 +112,9 @@ const Vector2f& Flare::GetHalfTexelOffset() const
     if (m_HalfTexelOffset.x == -1.0f)
     {
         const Texture* texture = m_FlareTexture;
-        m_HalfTexelOffset = texture != nullptr ? Vector2f(0.5f * texture->GetTexelSize().x, 0.5f * texture->GetTexelSize().y)
-                                               : Vector2f(0.0f, 0.0f);
+        m_HalfTexelOffset = texture != nullptr
+                                ? Vector2f(0.5f * texture->GetTexelSize().x, 0.5f * texture->GetTexelSize().y)
+                                : Vector2f(0.0f, 0.0f);
     }
     return m_HalfTexelOffset;
 }

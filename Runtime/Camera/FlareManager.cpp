@@ -23,7 +23,6 @@ namespace
 constexpr int kInternalHideFlags = kHideAndDontSave;
 constexpr const char* kFlareShaderFile = "Internal-Flare.shader";
 
-
 Vector3f CameraPosition(const Camera& camera)
 {
     Transform* transform = camera.GetGameObject().QueryComponent<Transform>();

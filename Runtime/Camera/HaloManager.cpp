@@ -58,9 +58,9 @@ void WriteHalo(HaloVertex* out, const Vector3f& p, float s, ColorRGBA32 color)
     {
         float dx, dy, u, v;
     };
-    static constexpr Outer kOuter[9] = {{-1, 0, 0, 0.5f}, {-1, -1, 0, 0}, {0, -1, 0.5f, 0}, {1, -1, 1, 0},
-                                        {1, 0, 1, 0.5f},  {1, 1, 1, 1},   {0, 1, 0.5f, 1},  {-1, 1, 0, 1},
-                                        {-1, 0, 0, 0.5f}};
+    static constexpr Outer kOuter[9] = {{-1, 0, 0, 0.5f}, {-1, -1, 0, 0},  {0, -1, 0.5f, 0},
+                                        {1, -1, 1, 0},    {1, 0, 1, 0.5f}, {1, 1, 1, 1},
+                                        {0, 1, 0.5f, 1},  {-1, 1, 0, 1},   {-1, 0, 0, 0.5f}};
     int n = 0;
     out[n++] = HaloVertex{centre, color, Vector2f(0.5f, 0.5f)};
     out[n++] = HaloVertex{centre, color, Vector2f(0.5f, 0.5f)};
@@ -113,8 +113,7 @@ HaloManager::HaloEntry* HaloManager::FindHalo(int32_t handle)
     return nullptr;
 }
 
-void HaloManager::UpdateHalo(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size,
-                             int32_t layerMask)
+void HaloManager::UpdateHalo(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size, int32_t layerMask)
 {
     if (HaloEntry* entry = FindHalo(handle))
     {

@@ -20,7 +20,6 @@ constexpr int kTexDimension2D = 2;
 constexpr int kDepthNone = 0;
 constexpr int kDepth24 = 2;
 
-
 int PropertyID(const char* name)
 {
     FastPropertyName property;
@@ -107,8 +106,7 @@ void DrawBlitQuad(bool flipped)
 
 Vorix::Material* GetBlitCopyMaterial()
 {
-    static Vorix::Material* material =
-        CreateBuiltinMaterial("Internal-BlitCopy.shader", kGUIHideFlags);
+    static Vorix::Material* material = CreateBuiltinMaterial("Internal-BlitCopy.shader", kGUIHideFlags);
     return material;
 }
 } // namespace

@@ -344,8 +344,7 @@ void Light::UpdateFlare()
                             m_Intensity * m_Color.a);
     const ColorRGBAf color(ColorRGBA32{scaled});
     hooks.updateFlare(m_FlareHandle, flare, directional ? GetWorldDirection() : GetWorldPosition(), directional,
-                      brightness, color, static_cast<int32_t>(GetGameObject().GetLayerMask()),
-                      kLightFlareIgnoreLayers);
+                      brightness, color, static_cast<int32_t>(GetGameObject().GetLayerMask()), kLightFlareIgnoreLayers);
 }
 
 void Light::RemoveFlareEntry()
@@ -373,8 +372,7 @@ void Light::ComputeGLLight(GLLight& record)
     record.type = m_Type;
     switch (m_Type)
     {
-    case kLightDirectional:
-    {
+    case kLightDirectional: {
         const Vector3f direction = GetWorldDirection();
         record.position = Vector4f(direction.x, direction.y, direction.z, 0.0f);
         record.spotDirection = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
@@ -382,8 +380,7 @@ void Light::ComputeGLLight(GLLight& record)
         record.spotAngle = -1.0f;
         break;
     }
-    case kLightPoint:
-    {
+    case kLightPoint: {
         const Vector3f position = GetWorldPosition();
         record.position = Vector4f(position.x, position.y, position.z, 1.0f);
         record.spotDirection = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
@@ -391,8 +388,7 @@ void Light::ComputeGLLight(GLLight& record)
         record.quadAtten = 25.0f / (m_Range * m_Range);
         break;
     }
-    case kLightSpot:
-    {
+    case kLightSpot: {
         const Vector3f position = GetWorldPosition();
         const Vector3f direction = GetWorldDirection();
         record.position = Vector4f(position.x, position.y, position.z, 1.0f);

@@ -2,11 +2,11 @@
 // lights that reach one object, ranked by their brightness at it.
 #include "Runtime/Camera/LightManager.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Camera/SceneSlot.h"
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Intersection.h"
@@ -57,9 +57,8 @@ bool SpotReachesSlot(const Light& light, const SceneSlot& slot)
 {
     Matrix4x4f flipZ;
     flipZ.SetScaleMatrix(Vector3f(1.0f, 1.0f, -1.0f));
-    const Matrix4x4f toClip =
-        SpotProjection(light.GetSpotCotangent(), light.GetRange()) * flipZ * light.GetWorldToLocalMatrix() *
-        slot.worldMatrix;
+    const Matrix4x4f toClip = SpotProjection(light.GetSpotCotangent(), light.GetRange()) * flipZ *
+                              light.GetWorldToLocalMatrix() * slot.worldMatrix;
     Plane planes[6];
     ExtractFrustumPlanes(toClip, planes);
     return IntersectAABBPlanes(slot.bounds, planes);

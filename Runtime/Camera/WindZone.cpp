@@ -56,8 +56,8 @@ Vector4f WindZone::AddWindAtBounds(const Vector4f& sum, const AABB& box) const
 {
     const Vector3f& c = box.GetCenter();
     const float angle = m_PulsePhase + c.x * 0.1f + c.z * 0.1f;
-    float pulse = 1.0f + (std::cos(angle) + std::cos(angle * 0.375f) + std::cos(angle * 0.05f)) * 0.333f *
-                             m_WindPulseMagnitude;
+    float pulse =
+        1.0f + (std::cos(angle) + std::cos(angle * 0.375f) + std::cos(angle * 0.05f)) * 0.333f * m_WindPulseMagnitude;
 
     Transform* transform = GetGameObject().QueryComponent<Transform>();
     const Vector3f p = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);

@@ -32,17 +32,41 @@ public:
     Vector4f AddWindAtBounds(const Vector4f& sum, const AABB& box) const;
 
     int32_t GetMode() const { return m_Mode; }
-    void SetMode(int32_t mode) { m_Mode = mode; SetDirty(); }
+    void SetMode(int32_t mode)
+    {
+        m_Mode = mode;
+        SetDirty();
+    }
     float GetRadius() const { return m_Radius; }
-    void SetRadius(float radius) { m_Radius = radius; SetDirty(); }
+    void SetRadius(float radius)
+    {
+        m_Radius = radius;
+        SetDirty();
+    }
     float GetWindMain() const { return m_WindMain; }
-    void SetWindMain(float value) { m_WindMain = value; SetDirty(); }
+    void SetWindMain(float value)
+    {
+        m_WindMain = value;
+        SetDirty();
+    }
     float GetWindTurbulence() const { return m_WindTurbulence; }
-    void SetWindTurbulence(float value) { m_WindTurbulence = value; SetDirty(); }
+    void SetWindTurbulence(float value)
+    {
+        m_WindTurbulence = value;
+        SetDirty();
+    }
     float GetWindPulseMagnitude() const { return m_WindPulseMagnitude; }
-    void SetWindPulseMagnitude(float value) { m_WindPulseMagnitude = value; SetDirty(); }
+    void SetWindPulseMagnitude(float value)
+    {
+        m_WindPulseMagnitude = value;
+        SetDirty();
+    }
     float GetWindPulseFrequency() const { return m_WindPulseFrequency; }
-    void SetWindPulseFrequency(float value) { m_WindPulseFrequency = value; SetDirty(); }
+    void SetWindPulseFrequency(float value)
+    {
+        m_WindPulseFrequency = value;
+        SetDirty();
+    }
     float GetSmoothedWindMain() const { return m_SmoothedWindMain; }
     float GetSmoothedWindTurbulence() const { return m_SmoothedWindTurbulence; }
     float GetPulsePhase() const { return m_PulsePhase; }

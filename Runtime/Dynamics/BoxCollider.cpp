@@ -85,7 +85,7 @@ void BoxCollider::SetCenter(const Vector3f& center)
 PhysicsKit::CCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale)
 {
     const Vector3f h = m_Size * (scale * 0.5f);
-    const Vector3f corners[8] = {{h.x, -h.y, -h.z}, {h.x, -h.y, h.z},  {h.x, h.y, -h.z},  {h.x, h.y, h.z},
+    const Vector3f corners[8] = {{h.x, -h.y, -h.z},  {h.x, -h.y, h.z},  {h.x, h.y, -h.z},  {h.x, h.y, h.z},
                                  {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}};
     Vector3f points[8];
     for (int i = 0; i < 8; ++i)

@@ -244,7 +244,8 @@ int32_t CharacterController::Move(const Vector3f& displacement)
         return 0;
     const Vector3f oldPosition = FromExtended(m_Controller->getDebugPosition());
     m_Controller->reportSceneChanged();
-    const uint32_t activeGroups = GetPhysicsManager().GetLayerCollisionMask(static_cast<int>(GetGameObject().GetLayer()));
+    const uint32_t activeGroups =
+        GetPhysicsManager().GetLayerCollisionMask(static_cast<int>(GetGameObject().GetLayer()));
     uint32_t flags = 0;
     // The kit calls the hit report, and through it the scripts, during this move: they may
     // not destroy objects immediately, and a release they cause waits for the move's end.

@@ -27,8 +27,7 @@ public:
         kCollidedBelow = 4,
     };
 
-    CharacterController(BaseAllocator* allocator, ObjectCreationMode mode)
-        : Collider(allocator, mode), m_ListNode(this)
+    CharacterController(BaseAllocator* allocator, ObjectCreationMode mode) : Collider(allocator, mode), m_ListNode(this)
     {
     }
     // The base's destructor cannot reach this class's release, which owns the kit controller.

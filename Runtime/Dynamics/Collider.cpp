@@ -77,8 +77,8 @@ void Collider::InitializeClass()
 {
     const EngineMessages& messages = GetEngineMessages();
     GameObject::RegisterMessageHandler(ClassID::Collider, messages.layersChanged, &OnLayersChangedHandler, 0);
-    GameObject::RegisterMessageHandler(ClassID::Collider, messages.forceRecreateCollider,
-                                       &ForceRecreateColliderHandler, 0);
+    GameObject::RegisterMessageHandler(ClassID::Collider, messages.forceRecreateCollider, &ForceRecreateColliderHandler,
+                                       0);
 }
 
 void Collider::PostLoadAwake(AwakeFromLoadMode mode)

@@ -11,7 +11,8 @@
 
 PhysicsKit::ControllerAction ControllerHitReport::onShapeHit(const PhysicsKit::ControllerShapeHit& hit)
 {
-    auto* controller = hit.controller != nullptr ? static_cast<CharacterController*>(hit.controller->userData) : nullptr;
+    auto* controller =
+        hit.controller != nullptr ? static_cast<CharacterController*>(hit.controller->userData) : nullptr;
     if (controller == nullptr)
         return PhysicsKit::kControllerActionNone;
     GameObject* gameObject = controller->GetGameObjectPtr();

@@ -239,8 +239,7 @@ void MeshCollider::TransformChanged(int32_t mask)
         UpdateShapeSize();
 }
 
-Vector2f MeshCollider::CalculateRaycastTexCoord(Collider* collider, const Vector2f& uv, int32_t face,
-                                                int channel)
+Vector2f MeshCollider::CalculateRaycastTexCoord(Collider* collider, const Vector2f& uv, int32_t face, int channel)
 {
     MeshCollider* meshCollider = dynamic_pptr_cast<MeshCollider*>(collider);
     Mesh* mesh = meshCollider != nullptr ? meshCollider->GetSharedMesh() : nullptr;

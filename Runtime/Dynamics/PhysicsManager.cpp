@@ -12,8 +12,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/BrokenJointMessage.h"
 #include "Runtime/Dynamics/CharacterController.h"
-#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/CollideShapesReport.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ContactMessage.h"
 #include "Runtime/Dynamics/ErrorStream.h"
 #include "Runtime/Dynamics/NovodexAllocator.h"
@@ -148,8 +148,8 @@ void PhysicsManager::InitializePhysics()
     PhysicsKitHandles& handles = KitHandles();
     if (handles.sdk != nullptr)
         return;
-    handles.sdk.reset(PhysicsKit::CreatePhysicsSDK(PhysicsKit::kPhysicsSDKVersion, &handles.allocator,
-                                                   &handles.errorStream));
+    handles.sdk.reset(
+        PhysicsKit::CreatePhysicsSDK(PhysicsKit::kPhysicsSDKVersion, &handles.allocator, &handles.errorStream));
     if (handles.sdk == nullptr)
     {
         FatalErrorString("Couldn't load physics");
@@ -176,9 +176,9 @@ void PhysicsManager::CreateScenes()
     scene->setGravity({0.0f, -9.81f, 0.0f});
     scene->setTiming(1.0f, 8, PhysicsKit::kTimeStepVariable);
     // Group 0 reports nothing, group 1 enter and exit, group 2 also stay.
-    constexpr uint32_t kGroupReportFlags[3] = {
-        0, PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch,
-        PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch | PhysicsKit::kNotifyOnTouch};
+    constexpr uint32_t kGroupReportFlags[3] = {0, PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch,
+                                               PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch |
+                                                   PhysicsKit::kNotifyOnTouch};
     for (uint16_t a = 0; a < 3; ++a)
     {
         for (uint16_t b = 0; b < 3; ++b)
@@ -219,7 +219,8 @@ void PhysicsManager::SyncCharacterControllers()
 }
 
 PhysicsManager::PhysicsManager(BaseAllocator* allocator, ObjectCreationMode mode)
-    : GlobalGameManager(allocator, mode), m_Gravity(0.0f, -9.81f, 0.0f), m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu)
+    : GlobalGameManager(allocator, mode), m_Gravity(0.0f, -9.81f, 0.0f),
+      m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu)
 {
     if (!KitRunning())
         return;
@@ -417,8 +418,7 @@ void PhysicsManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
         return;
     }
     if (KitRunning())
-        GetPhysicsScene()->setGroupCollisionFlag(static_cast<uint16_t>(layer1), static_cast<uint16_t>(layer2),
-                                                 !ignore);
+        GetPhysicsScene()->setGroupCollisionFlag(static_cast<uint16_t>(layer1), static_cast<uint16_t>(layer2), !ignore);
     uint32_t& word1 = m_LayerCollisionMatrix[static_cast<size_t>(layer1)];
     uint32_t& word2 = m_LayerCollisionMatrix[static_cast<size_t>(layer2)];
     if (ignore)
@@ -475,7 +475,7 @@ void PhysicsManager::ResetInterpolatedPoses()
         if (actor == nullptr || actor->isSleeping())
             continue;
         body.GetTransform().SetPositionAndRotationSilently(FromKit(actor->getGlobalPosition()),
-                                                                      FromKit(actor->getGlobalOrientationQuat()));
+                                                           FromKit(actor->getGlobalOrientationQuat()));
     }
 }
 
@@ -524,7 +524,7 @@ void PhysicsManager::WritePosesBack()
             if (actor == nullptr || actor->isSleeping() || body.IsKinematicTargetSet())
                 continue;
             body.GetTransform().SetPositionAndRotation(FromKit(actor->getGlobalPosition()),
-                                                                  FromKit(actor->getGlobalOrientationQuat()));
+                                                       FromKit(actor->getGlobalOrientationQuat()));
         }
     }
 }
@@ -648,12 +648,12 @@ void PhysicsManager::DispatchContacts()
                 continue;
             MessageData data = MessageData::FromPointer(&record, CollisionParameter);
             record.receiverSide = 0;
-            if (Component* receiver = record.rigidbodyA != nullptr ? static_cast<Component*>(record.rigidbodyA)
-                                                                    : record.colliderA)
+            if (Component* receiver =
+                    record.rigidbodyA != nullptr ? static_cast<Component*>(record.rigidbodyA) : record.colliderA)
                 receiver->SendNativeMessage(*entry.message, &data);
             record.receiverSide = 1;
-            if (Component* receiver = record.rigidbodyB != nullptr ? static_cast<Component*>(record.rigidbodyB)
-                                                                    : record.colliderB)
+            if (Component* receiver =
+                    record.rigidbodyB != nullptr ? static_cast<Component*>(record.rigidbodyB) : record.colliderB)
                 receiver->SendNativeMessage(*entry.message, &data);
         }
     }
@@ -758,24 +758,23 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Ray& ray, float 
 }
 
 bool PhysicsManager::CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius,
-                                 const Vector3f& direction, float distance, RaycastHit& hit,
-                                 uint32_t layerMask) const
+                                 const Vector3f& direction, float distance, RaycastHit& hit, uint32_t layerMask) const
 {
     if (!KitRunning())
         return false;
     const float length = SweepLength(distance);
     const PhysicsKit::Capsule capsule{ToKit(point1), ToKit(point2), radius};
     PhysicsKit::SweepQueryHit kitHit;
-    if (GetPhysicsScene()->linearCapsuleSweep(capsule, ToKit(direction * length), kSweepStaticsAndDynamics, 1,
-                                              &kitHit, layerMask) == 0)
+    if (GetPhysicsScene()->linearCapsuleSweep(capsule, ToKit(direction * length), kSweepStaticsAndDynamics, 1, &kitHit,
+                                              layerMask) == 0)
         return false;
     hit = ConvertSweepHit(kitHit, length);
     return true;
 }
 
 const std::vector<RaycastHit>& PhysicsManager::CapsuleCastAll(const Vector3f& point1, const Vector3f& point2,
-                                                              float radius, const Vector3f& direction,
-                                                              float distance, uint32_t layerMask) const
+                                                              float radius, const Vector3f& direction, float distance,
+                                                              uint32_t layerMask) const
 {
     static std::vector<RaycastHit> hits;
     hits.clear();
@@ -784,10 +783,9 @@ const std::vector<RaycastHit>& PhysicsManager::CapsuleCastAll(const Vector3f& po
     const float length = SweepLength(distance);
     const PhysicsKit::Capsule capsule{ToKit(point1), ToKit(point2), radius};
     PhysicsKit::SweepQueryHit kitHits[kMaxSweepHits];
-    const uint32_t count =
-        GetPhysicsScene()->linearCapsuleSweep(capsule, ToKit(direction * length),
-                                              kSweepStaticsAndDynamics | PhysicsKit::kSweepAllHits, kMaxSweepHits,
-                                              kitHits, layerMask);
+    const uint32_t count = GetPhysicsScene()->linearCapsuleSweep(capsule, ToKit(direction * length),
+                                                                 kSweepStaticsAndDynamics | PhysicsKit::kSweepAllHits,
+                                                                 kMaxSweepHits, kitHits, layerMask);
     for (uint32_t i = 0; i < std::min(count, kMaxSweepHits); ++i)
         hits.push_back(ConvertSweepHit(kitHits[i], length));
     return hits;

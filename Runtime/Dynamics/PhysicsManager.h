@@ -99,8 +99,7 @@ public:
     bool CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction,
                      float distance, RaycastHit& hit, uint32_t layerMask) const;
     const std::vector<RaycastHit>& CapsuleCastAll(const Vector3f& point1, const Vector3f& point2, float radius,
-                                                  const Vector3f& direction, float distance,
-                                                  uint32_t layerMask) const;
+                                                  const Vector3f& direction, float distance, uint32_t layerMask) const;
     bool CheckSphere(const Vector3f& center, float radius, uint32_t layerMask) const;
     bool CheckCapsule(const Vector3f& point1, const Vector3f& point2, float radius, uint32_t layerMask) const;
     const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask);

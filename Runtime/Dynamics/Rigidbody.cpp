@@ -525,8 +525,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 
 Quaternionf Rigidbody::GetInertiaTensorRotation() const
 {
-    return m_Actor != nullptr ? QuaternionFromKitMatrix(m_Actor->getCMassLocalOrientation())
-                              : Quaternionf::identity();
+    return m_Actor != nullptr ? QuaternionFromKitMatrix(m_Actor->getCMassLocalOrientation()) : Quaternionf::identity();
 }
 
 void Rigidbody::SetDensity(float density)
@@ -722,8 +721,7 @@ void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& positi
         m_Actor->addForceAtPos(ToKit(force), ToKit(position), static_cast<PhysicsKit::ForceMode>(mode), true);
 }
 
-void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier,
-                                  int mode)
+void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int mode)
 {
     const Vector3f lowered = position - Vector3f(0.0f, upwardsModifier, 0.0f);
     float squaredDistance = 0.0f;
@@ -795,9 +793,8 @@ const std::vector<RaycastHit>& Rigidbody::SweepTestAll(const Vector3f& direction
         return hits;
     const float length = SweepLength(distance);
     PhysicsKit::SweepQueryHit kitHits[kMaxSweepHits];
-    const uint32_t count = m_Actor->linearSweep(ToKit(direction * length),
-                                                kSweepStaticsAndDynamics | PhysicsKit::kSweepAllHits,
-                                                kMaxSweepHits, kitHits);
+    const uint32_t count = m_Actor->linearSweep(
+        ToKit(direction * length), kSweepStaticsAndDynamics | PhysicsKit::kSweepAllHits, kMaxSweepHits, kitHits);
     for (uint32_t i = 0; i < std::min(count, kMaxSweepHits); ++i)
         hits.push_back(ConvertSweepHit(kitHits[i], length));
     return hits;

@@ -66,8 +66,7 @@ void SphereCollider::UpdateShapeSize()
     GetShape()->isSphere()->setRadius(GetGlobalRadius());
 }
 
-bool SphereCollider::ComputeShapeToBodyMatrix(Transform& colliderTransform, Transform& bodyTransform,
-                                              Matrix4x4f& out)
+bool SphereCollider::ComputeShapeToBodyMatrix(Transform& colliderTransform, Transform& bodyTransform, Matrix4x4f& out)
 {
     return ComputeShapeToBodyMatrixWithCenter(colliderTransform, bodyTransform, m_Center, out);
 }

@@ -204,8 +204,7 @@ void Animation_Blend(MonoObject* self, MonoString* name, float targetWeight, flo
     AnimationOf(self).Blend(Utf8(name), targetWeight, fadeLength);
 }
 
-MonoObject* Animation_CrossFadeQueued(MonoObject* self, MonoString* name, float fadeLength, int32_t queue,
-                                      int32_t mode)
+MonoObject* Animation_CrossFadeQueued(MonoObject* self, MonoString* name, float fadeLength, int32_t queue, int32_t mode)
 {
     return StateWrapper(AnimationOf(self).QueueCrossFade(Utf8(name), fadeLength, queue, mode));
 }
@@ -215,8 +214,8 @@ MonoObject* Animation_PlayQueued(MonoObject* self, MonoString* name, int32_t que
     return StateWrapper(AnimationOf(self).QueueCrossFade(Utf8(name), 0.0f, queue, mode));
 }
 
-void Animation_AddClip(MonoObject* self, MonoObject* clip, MonoString* newName, int32_t firstFrame,
-                       int32_t lastFrame, MonoBoolean addLoopFrame)
+void Animation_AddClip(MonoObject* self, MonoObject* clip, MonoString* newName, int32_t firstFrame, int32_t lastFrame,
+                       MonoBoolean addLoopFrame)
 {
     Animation& animation = AnimationOf(self);
     animation.AddClip(ClipOf(clip), Utf8(newName), firstFrame, lastFrame, addLoopFrame != 0);

@@ -17,13 +17,13 @@ uint32_t ScriptLogMode(int32_t level)
         return 0x4200;
     return 0x4100;
 }
-}
+} // namespace
 
 void Debug_Internal_Log(int32_t level, MonoString* message, MonoObject* context)
 {
     // The context is named by its instance ID; it is not loaded for the message.
-    LogMessageString(ManagedStringToString(message), 0, "Runtime/Export/Generated/BaseClass", 0,
-                     ScriptLogMode(level), ScriptObjectToInstanceID(context), 0);
+    LogMessageString(ManagedStringToString(message), 0, "Runtime/Export/Generated/BaseClass", 0, ScriptLogMode(level),
+                     ScriptObjectToInstanceID(context), 0);
 }
 
 MonoBoolean Debug_get_isDebugBuild()
@@ -32,8 +32,14 @@ MonoBoolean Debug_get_isDebugBuild()
     return settings != nullptr && settings->IsDebugBuild();
 }
 
-void Debug_Break() {}
+void Debug_Break()
+{
+}
 
-void Debug_DebugBreak() {}
+void Debug_DebugBreak()
+{
+}
 
-void Debug_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*, const ColorRGBAf*) {}
+void Debug_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*, const ColorRGBAf*)
+{
+}

@@ -190,8 +190,8 @@ float GUIStyle_Internal_GetCursorFlashOffset()
     return manager != nullptr ? manager->GetCursorFlashTime() : 0.0f;
 }
 
-void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* style, const Rectf* position, MonoString* text,
-                                                MonoObject* image, int32_t cursorIndex, const ColorRGBAf* cursorColor)
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* style, const Rectf* position, MonoString* text, MonoObject* image,
+                                                int32_t cursorIndex, const ColorRGBAf* cursorColor)
 {
     CheckedStyle(style).DrawCursor(*position, UTF16String(text), ToTexture(image), cursorIndex, *cursorColor);
 }

@@ -260,8 +260,7 @@ MonoBoolean Component_SendMessageUpwards(MonoObject* self, MonoString* methodNam
     return SendMessageUpwardsFromScript(ScriptComponentGameObject(self), methodName, value);
 }
 
-MonoBoolean Component_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* value,
-                                       int32_t /*options*/)
+MonoBoolean Component_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* value, int32_t /*options*/)
 {
     return BroadcastMessageFromScript(ScriptComponentGameObject(self), methodName, value);
 }

@@ -20,8 +20,8 @@ MonoBoolean GeometryUtility_INTERNAL_CALL_TestPlanesAABB(MonoArray* planes, cons
     constexpr size_t kMaxTestedPlanes = 32;
     const size_t count = planes != nullptr ? mono_array_length(planes) : 0;
     const size_t tested = count < kMaxTestedPlanes ? count : kMaxTestedPlanes;
-    const auto* plane = tested > 0 ? reinterpret_cast<const Plane*>(mono_array_addr_with_size(planes, sizeof(Plane), 0))
-                                   : nullptr;
+    const auto* plane =
+        tested > 0 ? reinterpret_cast<const Plane*>(mono_array_addr_with_size(planes, sizeof(Plane), 0)) : nullptr;
     const Vector3f& center = bounds->GetCenter();
     const Vector3f& extent = bounds->GetExtent();
     for (size_t i = 0; i < tested; ++i)

@@ -10,8 +10,7 @@
 
 template <auto Function> struct InternalCallTrampoline;
 
-template <class Result, class... Parameters, Result (*Function)(Parameters...)>
-struct InternalCallTrampoline<Function>
+template <class Result, class... Parameters, Result (*Function)(Parameters...)> struct InternalCallTrampoline<Function>
 {
     static constexpr int kParameterCount = static_cast<int>(sizeof...(Parameters));
 

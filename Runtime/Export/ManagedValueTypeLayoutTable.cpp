@@ -4,14 +4,13 @@
 
 #include "PlatformDependent/iPhonePlayer/LocationService.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
-#include "Runtime/Export/iPhoneKeyboardBindings.h"
 #include "Runtime/Export/GraphicsBindings.h"
 #include "Runtime/Export/MeshBindings.h"
 #include "Runtime/Export/PhysicsBindings.h"
+#include "Runtime/Export/iPhoneKeyboardBindings.h"
 #include "Runtime/Filters/Mesh/MeshTypes.h"
 #include "Runtime/Filters/Particles/ManagedParticle.h"
 #include "Runtime/Math/AABB.h"
-#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Plane.h"
@@ -21,6 +20,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/ManagedCacheIndex.h"
 #include "Runtime/Mono/ManagedReferenceData.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
@@ -104,10 +104,7 @@ const std::vector<ManagedValueTypeLayout>& GetManagedValueTypeLayouts()
           {"m_Width", offsetof(Rectf, width)},
           {"m_Height", offsetof(Rectf, height)}}},
         // Four bytes r, g, b, a on both sides, as the packed colour stores them.
-        {"VorixEngine",
-         "Color32",
-         sizeof(ColorRGBA32),
-         {{"r", 0}, {"g", 1}, {"b", 2}, {"a", 3}}},
+        {"VorixEngine", "Color32", sizeof(ColorRGBA32), {{"r", 0}, {"g", 1}, {"b", 2}, {"a", 3}}},
         {"VorixEngine",
          "Plane",
          sizeof(Plane),

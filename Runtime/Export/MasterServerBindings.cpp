@@ -34,8 +34,7 @@ void SetField(MonoObject* object, MonoClass* klass, const char* name, void* valu
 MonoObject* CreateHostData(MonoClass* klass, const HostDataRecord& record)
 {
     MonoObject* host = mono_object_new(mono_domain_get(), klass);
-    int32_t useNat = record.useNat, connected = record.connectedPlayers, limit = record.playerLimit,
-            port = record.port;
+    int32_t useNat = record.useNat, connected = record.connectedPlayers, limit = record.playerLimit, port = record.port;
     MonoBoolean passwordProtected = Bool(record.passwordProtected);
     MonoArray* ips = mono_array_new(mono_domain_get(), mono_get_string_class(), record.ip.size());
     for (size_t i = 0; i < record.ip.size(); ++i)

@@ -183,8 +183,9 @@ MonoBoolean Material_SetPass(MonoObject* self, int32_t pass)
     const int count = material.GetPassCount();
     if (pass < 0 || pass >= count)
     {
-        ErrorString(FormatToString("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.",
-                                   pass, material.GetName(), count));
+        ErrorString(
+            FormatToString("Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass,
+                           material.GetName(), count));
         return false;
     }
     Shader* shader = material.GetShader();

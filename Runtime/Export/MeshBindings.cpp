@@ -290,7 +290,7 @@ void Mesh_SetTriangleStrip(MonoObject* self, MonoArray* triangles, int32_t subme
 }
 
 void Mesh_SetTrianglesDontRebuildCollisionTriangles(MonoObject* self, MonoArray* triangles, MonoBoolean strip,
-                                                   int32_t submesh)
+                                                    int32_t submesh)
 {
     SetIndices(self, triangles, submesh, strip != 0 ? uint32_t(kSubMeshIndicesStrip) : 0u);
 }

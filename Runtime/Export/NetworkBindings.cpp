@@ -323,8 +323,8 @@ void Network_Internal_AllocateViewID(NetworkViewID* viewID)
     *viewID = GetNetworkManager().AllocateViewID();
 }
 
-MonoObject* Network_INTERNAL_CALL_Instantiate(MonoObject* prefab, const Vector3f* position,
-                                              const Quaternionf* rotation, int32_t group)
+MonoObject* Network_INTERNAL_CALL_Instantiate(MonoObject* prefab, const Vector3f* position, const Quaternionf* rotation,
+                                              int32_t group)
 {
     return GetOrCreateManagedWrapper(
         GetNetworkManager().Instantiate(ScriptObjectToObjectOrNull(prefab), *position, *rotation, group));

@@ -234,8 +234,8 @@ MonoArray* ParticleEmitter_get_particles(MonoObject* self)
     const int32_t count = emitter.GetParticleCount();
     MonoArray* array = mono_array_new(mono_domain_get(), GetMonoManager().GetCommonClasses().particle, count);
     if (count > 0)
-        emitter.GetParticles(0, count,
-                             reinterpret_cast<ManagedParticle*>(mono_array_addr_with_size(array, sizeof(ManagedParticle), 0)));
+        emitter.GetParticles(
+            0, count, reinterpret_cast<ManagedParticle*>(mono_array_addr_with_size(array, sizeof(ManagedParticle), 0)));
     return array;
 }
 
@@ -243,10 +243,10 @@ void ParticleEmitter_set_particles(MonoObject* self, MonoArray* value)
 {
     ParticleEmitter& emitter = EmitterOf(self);
     const int32_t count = value != nullptr ? static_cast<int32_t>(mono_array_length(value)) : 0;
-    emitter.SetParticles(
-        count > 0 ? reinterpret_cast<const ManagedParticle*>(mono_array_addr_with_size(value, sizeof(ManagedParticle), 0))
-                  : nullptr,
-        count);
+    emitter.SetParticles(count > 0 ? reinterpret_cast<const ManagedParticle*>(
+                                         mono_array_addr_with_size(value, sizeof(ManagedParticle), 0))
+                                   : nullptr,
+                         count);
 }
 
 int32_t ParticleEmitter_get_particleCount(MonoObject* self)

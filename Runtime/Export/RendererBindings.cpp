@@ -342,7 +342,8 @@ MonoObject* RenderSettings_get_skybox()
 void RenderSettings_set_skybox(MonoObject* value)
 {
     Vorix::Material* material = ScriptObjectToOrNull<Vorix::Material>(value);
-    Settings().SetSkyboxMaterial(MaterialReference::FromInstanceID(material != nullptr ? material->GetInstanceID() : 0));
+    Settings().SetSkyboxMaterial(
+        MaterialReference::FromInstanceID(material != nullptr ? material->GetInstanceID() : 0));
 }
 
 MonoObject* GameObject_get_renderer(MonoObject* self)
@@ -392,7 +393,8 @@ Texture2DReference TextureField(MonoObject* data, MonoClassField* field)
 
 void SetTextureField(MonoObject* data, MonoClassField* field, const Texture2DReference& texture)
 {
-    MonoObject* wrapper = GetOrCreateManagedWrapper(PPtr<Texture2D>::FromInstanceID(texture.GetInstanceID()).Dereference());
+    MonoObject* wrapper =
+        GetOrCreateManagedWrapper(PPtr<Texture2D>::FromInstanceID(texture.GetInstanceID()).Dereference());
     mono_field_set_value(data, field, wrapper);
 }
 } // namespace

@@ -126,9 +126,9 @@ MonoString* iPhoneKeyboard_get_text(MonoObject* self)
     return CreateManagedString(record != nullptr ? GetOnScreenKeyboard().GetKeyboardText(*record) : std::string());
 }
 
-void iPhoneKeyboard_iPhoneKeyboard_InternalConstructorHelper(MonoObject* self, MonoString* text,
-                                                             MonoString* textPlaceholder,
-                                                             const iPhoneKeyboard_InternalConstructorHelperArguments* arguments)
+void iPhoneKeyboard_iPhoneKeyboard_InternalConstructorHelper(
+    MonoObject* self, MonoString* text, MonoString* textPlaceholder,
+    const iPhoneKeyboard_InternalConstructorHelperArguments* arguments)
 {
     if (self == nullptr || arguments == nullptr)
         return;

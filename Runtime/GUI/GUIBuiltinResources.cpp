@@ -161,12 +161,9 @@ SubShader {
 })";
 
 constexpr BuiltinShaderText kBuiltinShaderTexts[] = {
-    {"Internal-GUITextureClip.shader", kClipShader},
-    {"Internal-GUITextureClipText.shader", kClipTextShader},
-    {"Internal-GUITexture.shader", kTextureShader},
-    {"Internal-GUITextureBlit.shader", kBlitShader},
-    {"Internal-Flare.shader", kFlareShaderText},
-    {"Internal-BlitCopy.shader", kBlitCopyShader},
+    {"Internal-GUITextureClip.shader", kClipShader}, {"Internal-GUITextureClipText.shader", kClipTextShader},
+    {"Internal-GUITexture.shader", kTextureShader},  {"Internal-GUITextureBlit.shader", kBlitShader},
+    {"Internal-Flare.shader", kFlareShaderText},     {"Internal-BlitCopy.shader", kBlitCopyShader},
     {"Internal-Halo.shader", kHaloShaderText},
 };
 } // namespace

@@ -137,8 +137,8 @@ void GUIClip::EndThroughException()
     m_Stack.clear();
 }
 
-void GUIClip::Push(InputEvent& event, int32_t type, const Rectf& rect, Vector2f scrollShift,
-                   const Vector2f& drawShift, bool resetShift)
+void GUIClip::Push(InputEvent& event, int32_t type, const Rectf& rect, Vector2f scrollShift, const Vector2f& drawShift,
+                   bool resetShift)
 {
     if (m_Stack.empty())
     {
@@ -170,8 +170,8 @@ void GUIClip::Push(InputEvent& event, int32_t type, const Rectf& rect, Vector2f 
     entry.rect = Rectf(left, top, std::max(right, left) - left, std::max(bottom, top) - top);
     entry.scrollShift = scrollShift;
     entry.globalScrollShift = parent.globalScrollShift + scrollShift;
-    entry.drawShift = resetShift ? Vector2f(left + scrollShift.x + drawShift.x, top + scrollShift.y + drawShift.y)
-                                 : parent.drawShift;
+    entry.drawShift =
+        resetShift ? Vector2f(left + scrollShift.x + drawShift.x, top + scrollShift.y + drawShift.y) : parent.drawShift;
     m_Stack.push_back(entry);
     Apply(event, type, m_Stack.back());
 }

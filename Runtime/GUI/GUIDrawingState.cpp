@@ -155,7 +155,6 @@ Vorix::Material* GetGUITextureMaterial()
 void DrawClippedTexture(const Rectf& screenRect, Texture* texture, float left, float right, float top, float bottom,
                         const ColorRGBAf& color)
 {
-    DrawGUITexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), static_cast<int>(left),
-                   static_cast<int>(right), static_cast<int>(top), static_cast<int>(bottom), ColorRGBA32(color),
-                   GetGUIClipMaterial());
+    DrawGUITexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), static_cast<int>(left), static_cast<int>(right),
+                   static_cast<int>(top), static_cast<int>(bottom), ColorRGBA32(color), GetGUIClipMaterial());
 }

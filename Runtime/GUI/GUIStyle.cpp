@@ -156,8 +156,8 @@ TextMeshGenerator2* GUIStyle::GetTextMesh(const Rectf& rect, const UTF16String& 
     // rectangle) lays the text out unwrapped instead of one glyph per line.
     wrapWidth = std::max(wrapWidth, 0.0f);
     const bool own = OwnFontResolves();
-    return &TextMeshGenerator2::Get(text.text, text.length, current, alignment, wrapWidth, kTabSize,
-                                    own ? fontSize : 0, own ? fontStyle : 0);
+    return &TextMeshGenerator2::Get(text.text, text.length, current, alignment, wrapWidth, kTabSize, own ? fontSize : 0,
+                                    own ? fontStyle : 0);
 }
 
 float GUIStyle::GetLineHeight() const
@@ -221,8 +221,7 @@ void GUIStyle::DrawBackground(const Rectf& rect, const GUIStyleLook& look) const
                        float(border.bottom), color);
 }
 
-void GUIStyle::DrawContent(const Rectf& rect, const UTF16String& text, Texture* image,
-                           const GUIStyleLook& look) const
+void GUIStyle::DrawContent(const Rectf& rect, const UTF16String& text, Texture* image, const GUIStyleLook& look) const
 {
     const Rectf content = padding.Remove(rect);
     const float cw = content.width;
@@ -330,8 +329,7 @@ void GUIStyle::DrawContent(const Rectf& rect, const UTF16String& text, Texture* 
     const Rectf savedClip = GetGUIClipRect();
     if (clips)
     {
-        const Rectf shifted(content.x + contentShift.x + clipShift.x, content.y + contentShift.y + clipShift.y, cw,
-                            ch);
+        const Rectf shifted(content.x + contentShift.x + clipShift.x, content.y + contentShift.y + clipShift.y, cw, ch);
         SetGUIClipRect(Intersect(shifted, savedClip));
     }
     if (generator != nullptr && textRect.width > 0.0f)
@@ -357,8 +355,8 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator2& generator, co
         Texture* fontTexture = current->GetTexture();
         if (fontTexture == nullptr)
         {
-            if (auto* fontMaterial = PPtr<Vorix::Material>::FromInstanceID(current->GetMaterial().GetInstanceID())
-                                         .Dereference())
+            if (auto* fontMaterial =
+                    PPtr<Vorix::Material>::FromInstanceID(current->GetMaterial().GetInstanceID()).Dereference())
                 fontTexture = fontMaterial->GetTexture(mainTexID);
         }
         sheet.SetTexture(mainTexID, fontTexture);
@@ -399,8 +397,7 @@ bool GUIStyle::BeginSelectionClip(const Rectf& rect, Rectf& edges, Rectf& savedC
 }
 
 void GUIStyle::DrawCursorOrSelection(const Rectf& rect, const UTF16String& text, Texture* image, int firstIndex,
-                                     int lastIndex, const ColorRGBAf& caretColor,
-                                     const ColorRGBAf& selectionTint) const
+                                     int lastIndex, const ColorRGBAf& caretColor, const ColorRGBAf& selectionTint) const
 {
     if (!IsGUIEnabled())
         return;
@@ -582,8 +579,7 @@ void GUIStyle::CalcMinMaxWidth(const UTF16String& text, Texture* image, float& m
     maxWidth += horizontal;
 }
 
-Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const UTF16String& text, Texture* image,
-                                          int index) const
+Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const UTF16String& text, Texture* image, int index) const
 {
     TextMeshGenerator2* generator = GetTextMesh(rect, text, image);
     if (generator == nullptr)

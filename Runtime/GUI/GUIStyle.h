@@ -69,10 +69,9 @@ public:
     // Drawing, during the repaint.
     void Draw(const Rectf& rect, const UTF16String& text, Texture* image, bool isHover, bool isActive, bool on,
               bool hasKeyboardFocus) const;
-    void DrawWithTextSelection(const Rectf& rect, const UTF16String& text, Texture* image, bool isHover,
-                               bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
-                               int firstIndex, int lastIndex, const ColorRGBAf& caretColor,
-                               const ColorRGBAf& selectionTint) const;
+    void DrawWithTextSelection(const Rectf& rect, const UTF16String& text, Texture* image, bool isHover, bool isActive,
+                               bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition, int firstIndex,
+                               int lastIndex, const ColorRGBAf& caretColor, const ColorRGBAf& selectionTint) const;
     void DrawCursor(const Rectf& rect, const UTF16String& text, Texture* image, int index,
                     const ColorRGBAf& caretColor) const;
 

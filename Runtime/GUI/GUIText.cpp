@@ -220,8 +220,8 @@ int TextLayout::Generate(TextVertex* vertices, uint16_t* indices) const
         vertices[vertexCount++] = {Vector3f(right, bottom, 0.0f), Vector2f(uv.x + uv.width, uv.y + uv.height)};
         vertices[vertexCount++] = {Vector3f(right, top, 0.0f), uvC};
         vertices[vertexCount++] = {Vector3f(left, top, 0.0f), Vector2f(uv.x, uv.y)};
-        const uint16_t quad[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
-                                  uint16_t(base + 3), base};
+        const uint16_t quad[6] = {uint16_t(base + 1), uint16_t(base + 2), base,
+                                  uint16_t(base + 2), uint16_t(base + 3), base};
         for (uint16_t index : quad)
             indices[indexCount++] = index;
         x += Advance(c) * m_CharacterSize;

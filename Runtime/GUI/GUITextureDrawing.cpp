@@ -50,8 +50,7 @@ int FillNineSlice(GUIVertex* vertices, uint16_t* indices, float x0, float y0, fl
     const float tw = static_cast<float>(texture.GetDataWidth());
     const float th = static_cast<float>(texture.GetDataHeight());
     const float xs[4] = {x0, x0 + left, x1 - right, x1};
-    const float us[4] = {source.x, source.x + left / tw, source.x + source.width - right / tw,
-                         source.x + source.width};
+    const float us[4] = {source.x, source.x + left / tw, source.x + source.width - right / tw, source.x + source.width};
     const float ys[4] = {y1, y1 - bottom, y0 + top, y0};
     const float vs[4] = {source.y, source.y + bottom / th, source.y + source.height - top / th,
                          source.y + source.height};
@@ -79,8 +78,8 @@ void FillNineSliceGrid(GUIVertex* vertices, uint16_t* indices, const float (&xs)
         for (int column = 0; column < 3; ++column)
         {
             const uint16_t i = static_cast<uint16_t>(row * 4 + column);
-            const uint16_t cell[6] = {i, uint16_t(i + 4), uint16_t(i + 1), uint16_t(i + 1), uint16_t(i + 4),
-                                      uint16_t(i + 5)};
+            const uint16_t cell[6] = {
+                i, uint16_t(i + 4), uint16_t(i + 1), uint16_t(i + 1), uint16_t(i + 4), uint16_t(i + 5)};
             for (uint16_t index : cell)
                 indices[count++] = index;
         }
@@ -105,8 +104,8 @@ void BindGUITexture(PropertySheet& sheet, Texture& texture)
     env.SetTextureIDAndUVScale(texture.GetTextureID(), u * texture.GetUVScale().x, v * texture.GetUVScale().y);
 }
 
-void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder,
-                    int rightBorder, int topBorder, int bottomBorder, ColorRGBA32 color, Vorix::Material* material)
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder, int rightBorder,
+                    int topBorder, int bottomBorder, ColorRGBA32 color, Vorix::Material* material)
 {
     Vorix::Material* shared = GetGUITextureMaterial();
     if (texture == nullptr)
@@ -133,10 +132,9 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     if (!vbo.GetChunk(kGUIVertexChannels, maxVertices, maxIndices, kDrawIndexedTriangles, &vertexData, &indices))
         return;
     auto* vertices = static_cast<GUIVertex*>(vertexData);
-    const int indexCount =
-        singleQuad ? FillSingleQuad(vertices, indices, x0, y0, x1, y1, sourceRect, color)
-                   : FillNineSlice(vertices, indices, x0, y0, x1, y1, sourceRect, *texture, leftBorder, rightBorder,
-                                   topBorder, bottomBorder, color);
+    const int indexCount = singleQuad ? FillSingleQuad(vertices, indices, x0, y0, x1, y1, sourceRect, color)
+                                      : FillNineSlice(vertices, indices, x0, y0, x1, y1, sourceRect, *texture,
+                                                      leftBorder, rightBorder, topBorder, bottomBorder, color);
     vbo.ReleaseChunk(maxVertices, indexCount);
 
     BindGUITexture(material->GetProperties(), *texture);

@@ -27,8 +27,8 @@ void BindGUITexture(PropertySheet& sheet, Texture& texture);
 // Draws the texture over screenRect (the current projection's units, GUI space with y down),
 // sampling sourceRect (texture coordinates); borders in pixels stay unstretched. A null
 // material means the shared GUI texture material. A null texture is reported and not drawn.
-void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder,
-                    int rightBorder, int topBorder, int bottomBorder, ColorRGBA32 color, Vorix::Material* material);
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder, int rightBorder,
+                    int topBorder, int bottomBorder, ColorRGBA32 color, Vorix::Material* material);
 
 // The interleaved layout of the channels position, colour and first texture coordinate.
 struct GUIVertex

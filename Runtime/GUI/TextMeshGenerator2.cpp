@@ -87,8 +87,8 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const uint16_t* text, int32_t length
         anchor = 0;
     // A font whose dynamic texture is emptied drops the cached layouts.
     GetFontHooks().flushTextLayouts = &TextMeshGenerator2::Flush;
-    Cache().push_back(std::make_unique<TextMeshGenerator2>(text, length, fontID, anchor, wrapWidth, tabSize,
-                                                           fontSize, fontStyle));
+    Cache().push_back(
+        std::make_unique<TextMeshGenerator2>(text, length, fontID, anchor, wrapWidth, tabSize, fontSize, fontStyle));
     TextMeshGenerator2& generator = *Cache().back();
     generator.Build();
     return generator;
@@ -278,8 +278,8 @@ void TextMeshGenerator2::Build()
                 advance = Round(font->GetCharacterWidth(c, m_FontSize, m_FontStyle));
                 if (kerning && i > 0)
                 {
-                    const auto found = font->GetKerningValues().find(
-                        std::make_pair(KerningKey(m_Text[size_t(i) - 1]), KerningKey(c)));
+                    const auto found =
+                        font->GetKerningValues().find(std::make_pair(KerningKey(m_Text[size_t(i) - 1]), KerningKey(c)));
                     if (found != font->GetKerningValues().end())
                         penX += found->second;
                 }

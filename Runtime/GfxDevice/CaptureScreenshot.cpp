@@ -89,7 +89,6 @@ void CaptureScreenshotIfRequested()
     ConvertRGBAToRGBInPlace(pixels, pixelCount);
     const ImageReference image(width, height, width * 3, kTexFormatRGB24, pixels.data());
     std::vector<uint8_t> encoded;
-    if (!EncodePNG(image, encoded) ||
-        !WriteBytesToFile(encoded.data(), static_cast<int64_t>(encoded.size()), path))
+    if (!EncodePNG(image, encoded) || !WriteBytesToFile(encoded.data(), static_cast<int64_t>(encoded.size()), path))
         ErrorString("Failed to store screen shot");
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 

@@ -225,7 +225,8 @@ void Texture2D::KeepStoredImages(int32_t byteCount)
     // Only the last image may be short (it is padded with zeros); an image of no bytes is kept
     // once. The count then cannot size the pixels or the upload loops beyond the stored data.
     const int64_t bytesPerImage = m_Image.bytesPerImage;
-    const int64_t stored = bytesPerImage > 0 ? std::max<int64_t>((byteCount + bytesPerImage - 1) / bytesPerImage, 1) : 1;
+    const int64_t stored =
+        bytesPerImage > 0 ? std::max<int64_t>((byteCount + bytesPerImage - 1) / bytesPerImage, 1) : 1;
     if (m_ImageCount <= stored)
         return;
     ErrorString(FormatToString("Texture data holds %d bytes, too few for its %d images; it keeps %d", byteCount,

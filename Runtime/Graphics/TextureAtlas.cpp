@@ -109,9 +109,8 @@ void GrowAtlas(int& width, int& height, int maximum)
         height = std::min(height * 2, maximum);
 }
 
-void FillCompressed(Texture2D& atlas, int mode, Texture2D* const* textures,
-                    const std::vector<int>& order, const std::vector<PackingEntry>& entries, int width, int height,
-                    bool mipMaps)
+void FillCompressed(Texture2D& atlas, int mode, Texture2D* const* textures, const std::vector<int>& order,
+                    const std::vector<PackingEntry>& entries, int width, int height, bool mipMaps)
 {
     const TextureFormat atlasFormat = mode == kPackDXT1 ? kTexFormatDXT1 : kTexFormatDXT5;
     atlas.InitTexture(width, height, atlasFormat, mipMaps ? Texture2D::kMipMapFlag : 0, 1);
@@ -142,11 +141,11 @@ void FillCompressed(Texture2D& atlas, int mode, Texture2D* const* textures,
             const uint8_t* from =
                 sourceData + CalculateMipMapOffset(source.GetDataWidth(), source.GetDataHeight(), sourceFormat, level);
             const size_t blockOffset = static_cast<size_t>(x / 4) + static_cast<size_t>(y / 4) * (atlasWidth / 4);
-            uint8_t* to = atlasData + CalculateMipMapOffset(width, height, atlasFormat, level) +
-                          blockOffset * atlasBlockBytes;
+            uint8_t* to =
+                atlasData + CalculateMipMapOffset(width, height, atlasFormat, level) + blockOffset * atlasBlockBytes;
             if (sourceFormat == atlasFormat)
-                CopyCompressedImageBlocks(atlasFormat, from, sourceWidth, sourceHeight, to, atlasWidth,
-                                          atlasHeight - y, false);
+                CopyCompressedImageBlocks(atlasFormat, from, sourceWidth, sourceHeight, to, atlasWidth, atlasHeight - y,
+                                          false);
             else
                 CopyDXT1BlocksAsDXT5(from, sourceWidth, std::min(sourceHeight, atlasHeight - y), to, atlasWidth);
 
@@ -254,7 +253,8 @@ bool PackTextureAtlas(Texture2D& atlas, int maximumSize, int count, Texture2D* c
     const uint32_t root = static_cast<uint32_t>(std::sqrt(static_cast<double>(totalArea)));
     // Empty sources give an area of 0; the atlas still needs a side to divide by.
     int width = std::max(std::min(static_cast<int>(NextPowerOfTwo(root)), maximum), 1);
-    int height = std::max(std::min(static_cast<int>(NextPowerOfTwo(static_cast<uint32_t>(totalArea / width))), maximum), 1);
+    int height =
+        std::max(std::min(static_cast<int>(NextPowerOfTwo(static_cast<uint32_t>(totalArea / width))), maximum), 1);
 
     AtlasNode tree;
     int shrinkRounds = 0;
@@ -296,8 +296,8 @@ bool PackTextureAtlas(Texture2D& atlas, int maximumSize, int count, Texture2D* c
     return true;
 }
 
-bool PackTextures(Texture2D& atlas, int maximumSize, int count, Texture2D* const* textures, Rectf* rects,
-                  int padding, bool apply)
+bool PackTextures(Texture2D& atlas, int maximumSize, int count, Texture2D* const* textures, Rectf* rects, int padding,
+                  bool apply)
 {
     const int maximum = std::min(maximumSize, GetGraphicsCaps().maxTextureSize);
 

@@ -29,5 +29,5 @@ bool PackTextureAtlas(Texture2D& atlas, int maximumSize, int count, Texture2D* c
 
 // The script entry: null entries get (0, 0, 0, 0) and a texture listed several times is packed
 // once, every entry getting its rectangle. With apply the atlas is uploaded afterwards.
-bool PackTextures(Texture2D& atlas, int maximumSize, int count, Texture2D* const* textures, Rectf* rects,
-                  int padding, bool apply);
+bool PackTextures(Texture2D& atlas, int maximumSize, int count, Texture2D* const* textures, Rectf* rects, int padding,
+                  bool apply);

@@ -92,8 +92,8 @@ void MultiplyByLocalPose(const Matrix4x4f& father, const Matrix3x3f& rotation, c
             b[3] = 1.0f;
         }
         for (int r = 0; r < 4; ++r)
-            out.m_Data[c * 4 + r] = a.m_Data[r] * b[0] + a.m_Data[4 + r] * b[1] + a.m_Data[8 + r] * b[2] +
-                                    a.m_Data[12 + r] * b[3];
+            out.m_Data[c * 4 + r] =
+                a.m_Data[r] * b[0] + a.m_Data[4 + r] * b[1] + a.m_Data[8 + r] * b[2] + a.m_Data[12 + r] * b[3];
     }
 }
 

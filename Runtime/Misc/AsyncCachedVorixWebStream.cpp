@@ -125,9 +125,9 @@ void AsyncCachedVorixWebStream::MakeBundle(const std::vector<std::string>& fileN
     {
         // On the loading thread the bundle enters the instance-ID map on the main thread.
         const ClassInfo* info = FindClassInfo(AssetBundle::GetClassIDStatic());
-        Object* object = onMainThread ? Object::Produce(AssetBundle::GetClassIDStatic(), 0, nullptr,
-                                                        kCreateObjectDefault)
-                                      : info->factory(GetDefaultAllocator(), kCreateObjectFromNonMainThread);
+        Object* object = onMainThread
+                             ? Object::Produce(AssetBundle::GetClassIDStatic(), 0, nullptr, kCreateObjectDefault)
+                             : info->factory(GetDefaultAllocator(), kCreateObjectFromNonMainThread);
         bundle = static_cast<AssetBundle*>(object);
         bundle->Reset();
     }

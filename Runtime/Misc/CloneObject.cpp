@@ -174,8 +174,7 @@ Object* CloneObjectImpl(Object& source, CloneTable& cloneTable)
     return cloneID != 0 ? InstanceIDToObject(cloneID) : nullptr;
 }
 
-Object* InstantiateObject(Object& source, const Vector3f& position, const Quaternionf& rotation,
-                          CloneTable& cloneTable)
+Object* InstantiateObject(Object& source, const Vector3f& position, const Quaternionf& rotation, CloneTable& cloneTable)
 {
     Object* clone = CloneObjectImpl(source, cloneTable);
     if (clone == nullptr)

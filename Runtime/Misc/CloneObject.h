@@ -7,8 +7,8 @@
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/TempBlockSTLAllocator.h"
 #include "Runtime/Serialize/RemapFunctorVectorMap.h"
+#include "Runtime/Utilities/TempBlockSTLAllocator.h"
 
 class Object;
 

@@ -30,8 +30,8 @@ CompressedFileStreamDiskCache::CompressedFileStreamDiskCache(const std::string& 
     caching.DeleteFromCache(entryName);
     m_TempFolder = caching.GetTempFolder(MakeTemporaryFolderName(), true);
     // Held while the stream writes, so that cleaning the temporary folders spares this one.
-    if (!m_TempFolder.empty() && m_LockFile.Open(AppendPathName(m_TempFolder, CachingManager::kLockFileName),
-                                                 File::kWritePermission))
+    if (!m_TempFolder.empty() &&
+        m_LockFile.Open(AppendPathName(m_TempFolder, CachingManager::kLockFileName), File::kWritePermission))
         LockFile(m_LockFile, kFileLockExclusive, false);
 }
 

@@ -5,17 +5,17 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/WorldPlaying.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerHooks.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Serialize/FileUtilities.h"
 #include "Runtime/Serialize/PathNameUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -119,7 +119,7 @@ void ReactivateKeptGameObjects(const KeptObjects& kept)
             gameObject->Activate();
     }
 }
-}
+} // namespace
 
 PlayerLevelState& GetPlayerLevelState()
 {
@@ -183,7 +183,8 @@ bool GetLevelFilesForLoad(const std::string& name, int32_t index, std::string& l
         sharedFile = FormatToString("sharedassets%d.assets", index);
         return true;
     }
-    ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
+    ErrorString(
+        FormatToString("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
                        "To add a level to the build settings use the menu File->Build Settings...",
                        name.c_str(), index));
     return false;

@@ -74,11 +74,11 @@ std::unique_ptr<PathNamePersistentManager>& PlayerPersistentManager()
     return manager;
 }
 
-
 void ApplyDefaultScreenOrientation()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    const int orientation = ScreenOrientationForDefault(settings != nullptr ? settings->GetDefaultScreenOrientation() : 0);
+    const int orientation =
+        ScreenOrientationForDefault(settings != nullptr ? settings->GetDefaultScreenOrientation() : 0);
     // 0 (none) leaves the screen as it is.
     if (orientation != 0)
         SetScreenOrientation(static_cast<uint32_t>(orientation));

@@ -1,8 +1,8 @@
 // Formatting and raising the managed exceptions of internal calls.
 #include "Runtime/Mono/ManagedExceptions.h"
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "Runtime/Mono/EngineAssembly.h"

@@ -23,6 +23,5 @@ struct ManagedValueTypeLayout
     std::vector<ManagedFieldLayout> fields;
 };
 
-
 // Checks each layout against the image; logs every difference and answers whether there was none.
 bool CheckManagedValueTypeLayouts(MonoImage* image, const std::vector<ManagedValueTypeLayout>& layouts);

@@ -12,9 +12,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/ControllerHitReport.h"
 #include "Runtime/Dynamics/PhysicsReportRecords.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Input/WorldPlaying.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
@@ -77,7 +77,8 @@ MonoObject* ManagedMessageObject(MessageData& data)
     if (data.parameterType == CollisionParameter)
         return GetScriptBindingHooks().createManagedCollision(*static_cast<const ContactRecord*>(data.GetPointer()));
     if (data.parameterType == ControllerHitParameter)
-        return GetScriptBindingHooks().createManagedControllerColliderHit(*static_cast<const ControllerColliderHitRecord*>(data.GetPointer()));
+        return GetScriptBindingHooks().createManagedControllerColliderHit(
+            *static_cast<const ControllerColliderHitRecord*>(data.GetPointer()));
     return GetOrCreateManagedWrapper(data.GetObject());
 }
 
@@ -92,8 +93,8 @@ bool ArgumentFitsParameter(MonoMethod* method, MonoType* parameter, void* argume
     if (expected == nullptr || mono_object_isinst(object, expected) != nullptr)
         return true;
     ErrorString(FormatToString("%s couldn't be called because the expected parameter %s doesn't match %s.",
-                       mono_method_get_name(method), mono_class_get_name(mono_object_get_class(object)),
-                       mono_class_get_name(expected)));
+                               mono_method_get_name(method), mono_class_get_name(mono_object_get_class(object)),
+                               mono_class_get_name(expected)));
     return false;
 }
 
@@ -737,7 +738,8 @@ MonoObject* MonoBehaviour::GetGUIIDList()
         m_GUIState->m_ManagedHandle = CreateManagedObjectForNative(m_GUIState.get(), idListClass);
         return m_GUIState->m_ManagedHandle != 0 ? mono_gchandle_get_target(m_GUIState->m_ManagedHandle) : nullptr;
     }
-    MonoObject* list = m_GUIState->m_ManagedHandle != 0 ? mono_gchandle_get_target(m_GUIState->m_ManagedHandle) : nullptr;
+    MonoObject* list =
+        m_GUIState->m_ManagedHandle != 0 ? mono_gchandle_get_target(m_GUIState->m_ManagedHandle) : nullptr;
     void* record = nullptr;
     if (list != nullptr)
     {
@@ -825,4 +827,3 @@ Component* QueryComponentOrScript(const GameObject& gameObject, int32_t classID,
     }
     return nullptr;
 }
-

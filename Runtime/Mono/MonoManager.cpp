@@ -210,8 +210,7 @@ void MonoManager::BuildScriptMethodCaches()
     {
         MonoScript* script = static_cast<MonoScript*>(object);
         script->BuildMethodCache(
-            GetScriptClass(script->GetClassName(), script->GetNamespace(), script->GetAssemblyName()),
-            m_CommonClasses);
+            GetScriptClass(script->GetClassName(), script->GetNamespace(), script->GetAssemblyName()), m_CommonClasses);
     }
 }
 
@@ -278,7 +277,8 @@ MonoClass* MonoManager::FindEngineClass(const char* name, bool optional) const
     MonoImage* engine = GetEngineImage();
     MonoClass* klass = engine != nullptr ? mono_class_from_name(engine, kEngineNamespace, name) : nullptr;
     if (klass == nullptr && !optional)
-        ErrorString(FormatToString("Mono Class %s couldn't be found! This might lead to random crashes later on!", name));
+        ErrorString(
+            FormatToString("Mono Class %s couldn't be found! This might lead to random crashes later on!", name));
     return klass;
 }
 
@@ -303,9 +303,9 @@ MonoMethod* MonoManager::FindEngineMethod(const char* className, const char* met
 {
     MonoMethod* method = FindEngineMethodSilent(className, methodName);
     if (method == nullptr)
-        ErrorString(FormatToString(
-            "Mono Class %s and method %s couldn't be found! This might lead to random crashes later on!", className,
-            methodName));
+        ErrorString(
+            FormatToString("Mono Class %s and method %s couldn't be found! This might lead to random crashes later on!",
+                           className, methodName));
     return method;
 }
 
@@ -325,14 +325,13 @@ MonoMethod* MonoManager::FindMethodInEngineNamespaces(const char* className, con
     return klass != nullptr ? MethodOfClass(klass, methodName) : nullptr;
 }
 
-MonoObject* MonoManager::CallStaticMethodByName(const char* className, const char* methodName,
-                                                void** arguments) const
+MonoObject* MonoManager::CallStaticMethodByName(const char* className, const char* methodName, void** arguments) const
 {
     MonoClass* klass = FindClassInEngineNamespaces(className);
     if (klass == nullptr)
     {
-        ErrorString(FormatToString("Couldn't call method %s because the class %s couldn't be found.", methodName,
-                                   className));
+        ErrorString(
+            FormatToString("Couldn't call method %s because the class %s couldn't be found.", methodName, className));
         return nullptr;
     }
     return CallStaticMethod(MethodOfClass(klass, methodName), arguments);

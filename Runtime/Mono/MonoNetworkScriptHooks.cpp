@@ -116,36 +116,31 @@ bool ReadArgument(MonoType* type, DeltaBitPacker& packer, NetKit::BitStream& str
 {
     switch (mono_type_get_type(type))
     {
-    case MONO_TYPE_BOOLEAN:
-    {
+    case MONO_TYPE_BOOLEAN: {
         bool value = false;
         packer.SerializeBool(value);
         pointer = out.Value(static_cast<MonoBoolean>(value ? 1 : 0));
         return packer.ReadOK();
     }
-    case MONO_TYPE_I4:
-    {
+    case MONO_TYPE_I4: {
         int32_t value = 0;
         packer.SerializeInt(value);
         pointer = out.Value(value);
         return packer.ReadOK();
     }
-    case MONO_TYPE_R4:
-    {
+    case MONO_TYPE_R4: {
         float value = 0.0f;
         packer.SerializeFloat(value, 0.0f);
         pointer = out.Value(value);
         return packer.ReadOK();
     }
-    case MONO_TYPE_STRING:
-    {
+    case MONO_TYPE_STRING: {
         std::string value;
         packer.SerializeString(value);
         pointer = out.Keep(reinterpret_cast<MonoObject*>(CreateManagedString(value)));
         return packer.ReadOK();
     }
-    case MONO_TYPE_VALUETYPE:
-    {
+    case MONO_TYPE_VALUETYPE: {
         MonoClass* klass = mono_class_from_mono_type(type);
         if (klass == common.networkMessageInfo)
         {
@@ -182,8 +177,7 @@ bool ReadArgument(MonoType* type, DeltaBitPacker& packer, NetKit::BitStream& str
         }
         return false;
     }
-    case MONO_TYPE_SZARRAY:
-    {
+    case MONO_TYPE_SZARRAY: {
         int32_t length = 0;
         packer.SerializeInt(length);
         // The length comes from the peer: it must fit what is left before anything is made.
@@ -214,13 +208,11 @@ bool SkipArgument(MonoType* type, NetKit::BitStream& stream, const CommonScripti
     case MONO_TYPE_I4:
     case MONO_TYPE_R4:
         return stream.IgnoreBits(32);
-    case MONO_TYPE_STRING:
-    {
+    case MONO_TYPE_STRING: {
         std::vector<char> text(DeltaBitPacker::kMaxStringLength);
         return NetKit::StringCompressor::DecodeString(text.data(), DeltaBitPacker::kMaxStringLength, stream);
     }
-    case MONO_TYPE_VALUETYPE:
-    {
+    case MONO_TYPE_VALUETYPE: {
         MonoClass* klass = mono_class_from_mono_type(type);
         if (klass == common.networkMessageInfo)
             return true;
@@ -237,8 +229,7 @@ bool SkipArgument(MonoType* type, NetKit::BitStream& stream, const CommonScripti
             return stream.IgnoreBits(4 * 32);
         return false;
     }
-    case MONO_TYPE_SZARRAY:
-    {
+    case MONO_TYPE_SZARRAY: {
         int32_t length = 0;
         return IsByteArray(type) && stream.Read(length) && length >= 0 &&
                static_cast<uint64_t>(length) * 8 <= stream.GetNumberOfUnreadBits() &&
@@ -257,8 +248,7 @@ void WriteArgument(MonoType* type, MonoObject* argument, DeltaBitPacker& packer,
     void* data = kind == MONO_TYPE_STRING || kind == MONO_TYPE_SZARRAY ? nullptr : mono_object_unbox(argument);
     switch (kind)
     {
-    case MONO_TYPE_BOOLEAN:
-    {
+    case MONO_TYPE_BOOLEAN: {
         bool value = *static_cast<MonoBoolean*>(data) != 0;
         packer.SerializeBool(value);
         return;
@@ -269,14 +259,12 @@ void WriteArgument(MonoType* type, MonoObject* argument, DeltaBitPacker& packer,
     case MONO_TYPE_R4:
         packer.SerializeFloat(*static_cast<float*>(data), 0.0f);
         return;
-    case MONO_TYPE_STRING:
-    {
+    case MONO_TYPE_STRING: {
         std::string text = ManagedStringToString(reinterpret_cast<MonoString*>(argument));
         packer.SerializeString(text);
         return;
     }
-    case MONO_TYPE_VALUETYPE:
-    {
+    case MONO_TYPE_VALUETYPE: {
         MonoClass* klass = mono_class_from_mono_type(type);
         if (klass == common.networkPlayer)
             packer.SerializeInt(*static_cast<int32_t*>(data));
@@ -288,8 +276,7 @@ void WriteArgument(MonoType* type, MonoObject* argument, DeltaBitPacker& packer,
             packer.SerializeQuaternion(*static_cast<float(*)[4]>(data), 0.0f);
         return;
     }
-    case MONO_TYPE_SZARRAY:
-    {
+    case MONO_TYPE_SZARRAY: {
         MonoArray* array = reinterpret_cast<MonoArray*>(argument);
         int32_t length = static_cast<int32_t>(mono_array_length(array));
         packer.SerializeInt(length);
@@ -331,8 +318,7 @@ bool CheckArgument(MonoType* type, MonoObject* argument, int index, MonoMethod* 
     case MONO_TYPE_I4:
     case MONO_TYPE_R4:
         return true;
-    case MONO_TYPE_STRING:
-    {
+    case MONO_TYPE_STRING: {
         char* text = mono_string_to_utf8(reinterpret_cast<MonoString*>(argument));
         const size_t bytes = text != nullptr ? std::strlen(text) : 0;
         mono_free(text);
@@ -340,8 +326,7 @@ bool CheckArgument(MonoType* type, MonoObject* argument, int index, MonoMethod* 
             ErrorString("Strings sent via RPC calls may not be larger than 4096 UTF8 characters", context);
         return true;
     }
-    case MONO_TYPE_VALUETYPE:
-    {
+    case MONO_TYPE_VALUETYPE: {
         MonoClass* klass = mono_class_from_mono_type(type);
         if (argumentClass != klass)
             return mismatch();

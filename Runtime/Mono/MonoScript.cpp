@@ -16,9 +16,25 @@ constexpr uint32_t kAbstractClassFlag = 0x80;
 constexpr uint32_t kStaticMethodFlag = 0x10;
 
 constexpr const char* kFixedMethodNames[MonoScript::kMessageBase] = {
-    "Update",   "LateUpdate", "FixedUpdate",       "Awake",          "Start",          "Main",         "OnRenderObject",
-    "OnEnable", "OnDisable",  "OnDisableINTERNAL", "Start",          "Main",           "OnRenderImage", "OnDrawGizmos",
-    "OnGUI",    "OnValidate", "OnSerializeNetworkView", "OnNetworkInstantiate", "OnDestroy",
+    "Update",
+    "LateUpdate",
+    "FixedUpdate",
+    "Awake",
+    "Start",
+    "Main",
+    "OnRenderObject",
+    "OnEnable",
+    "OnDisable",
+    "OnDisableINTERNAL",
+    "Start",
+    "Main",
+    "OnRenderImage",
+    "OnDrawGizmos",
+    "OnGUI",
+    "OnValidate",
+    "OnSerializeNetworkView",
+    "OnNetworkInstantiate",
+    "OnDestroy",
 };
 
 RPCRegistrationHook& InstalledRPCHook()
@@ -384,8 +400,7 @@ MonoMethod* FindMethodBySuffix(MonoClass* klass, const char* suffix)
     return FindInHierarchy(klass, [suffix, suffixLength](MonoMethod* method) {
         const char* name = mono_method_get_name(method);
         const size_t length = std::strlen(name);
-        return !IsStatic(method) && length >= suffixLength &&
-               std::strcmp(name + length - suffixLength, suffix) == 0;
+        return !IsStatic(method) && length >= suffixLength && std::strcmp(name + length - suffixLength, suffix) == 0;
     });
 }
 

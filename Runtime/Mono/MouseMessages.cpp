@@ -15,8 +15,8 @@ MonoMethod* SendMouseEventsMethod(const MonoManager& manager)
     if (engine != image)
     {
         image = engine;
-        method = engine != nullptr ? manager.FindMethodInEngineNamespaces("MouseMessageSender", "SendMouseEvents")
-                                   : nullptr;
+        method =
+            engine != nullptr ? manager.FindMethodInEngineNamespaces("MouseMessageSender", "SendMouseEvents") : nullptr;
     }
     return method;
 }

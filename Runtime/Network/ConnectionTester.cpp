@@ -48,10 +48,8 @@ NetworkManager* Manager()
 } // namespace
 
 ConnectionTester::ConnectionTester(const NetKit::SystemAddress& address, uint16_t port)
-    : m_Peer(std::make_unique<NetKit::Peer>()),
-      m_NatTypeDetection(std::make_unique<NetKit::NatTypeDetectionClient>()),
-      m_Clock(&MonotonicSeconds),
-      m_HavePublicAddress(&HavePublicAddress)
+    : m_Peer(std::make_unique<NetKit::Peer>()), m_NatTypeDetection(std::make_unique<NetKit::NatTypeDetectionClient>()),
+      m_Clock(&MonotonicSeconds), m_HavePublicAddress(&HavePublicAddress)
 {
     m_Peer->AttachPlugin(m_NatTypeDetection.get());
     m_TesterAddress = address;

@@ -32,7 +32,8 @@ DeltaBitPacker::DeltaBitPacker(NetKit::BitStream& stream, std::vector<uint8_t>* 
 template <class T> T DeltaBitPacker::ReadOld()
 {
     T value{};
-    if (m_OldDeltaPosition >= 0 && static_cast<int64_t>(m_OldDeltaPosition) + sizeof(T) <= static_cast<uint64_t>(m_OldDeltaSize))
+    if (m_OldDeltaPosition >= 0 &&
+        static_cast<int64_t>(m_OldDeltaPosition) + sizeof(T) <= static_cast<uint64_t>(m_OldDeltaSize))
         std::memcpy(&value, m_OldDelta + m_OldDeltaPosition, sizeof(T));
     m_OldDeltaPosition += sizeof(T);
     return value;

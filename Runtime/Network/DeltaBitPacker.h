@@ -22,8 +22,8 @@ public:
 
     DeltaBitPacker(NetKit::BitStream& stream, bool isReading);
     // With a delta exactly when newDelta is not null; the old buffer may be empty.
-    DeltaBitPacker(NetKit::BitStream& stream, std::vector<uint8_t>* newDelta, const uint8_t* oldDelta,
-                   int oldDeltaSize, bool isReading);
+    DeltaBitPacker(NetKit::BitStream& stream, std::vector<uint8_t>* newDelta, const uint8_t* oldDelta, int oldDeltaSize,
+                   bool isReading);
 
     void SerializeBool(bool& value);
     void SerializeChar(char& value);

@@ -42,7 +42,7 @@ enum ReplyCell : size_t
 const char* const kHostColumnNames[MasterServerInterface::kHostCellCount] = {
     "NAT", "Game name", "Connected players", "Player limit", "Password protected", "IP address", "Port", "Comment"};
 const NetKit::DS_Table::ColumnType kHostColumnTypes[MasterServerInterface::kHostCellCount] = {
-    NetKit::DS_Table::kNumeric, NetKit::DS_Table::kString,  NetKit::DS_Table::kNumeric, NetKit::DS_Table::kNumeric,
+    NetKit::DS_Table::kNumeric, NetKit::DS_Table::kString, NetKit::DS_Table::kNumeric, NetKit::DS_Table::kNumeric,
     NetKit::DS_Table::kNumeric, NetKit::DS_Table::kBinary, NetKit::DS_Table::kNumeric, NetKit::DS_Table::kString};
 
 double MonotonicSeconds()
@@ -62,8 +62,8 @@ std::vector<std::string> ReadIPSlots(const std::vector<uint8_t>& bytes)
     std::vector<std::string> addresses;
     if (bytes.size() % kIPTextSize != 0)
     {
-        ErrorString(FormatToString("Malformed data inside IP information packet. Size was %d",
-                                   static_cast<int>(bytes.size())));
+        ErrorString(
+            FormatToString("Malformed data inside IP information packet. Size was %d", static_cast<int>(bytes.size())));
         return addresses;
     }
     for (size_t offset = 0; offset < bytes.size(); offset += kIPTextSize)
@@ -85,10 +85,8 @@ void Info(const char* format, const std::string& argument)
 } // namespace
 
 MasterServerInterface::MasterServerInterface(BaseAllocator* allocator, ObjectCreationMode mode)
-    : GlobalGameManager(allocator, mode),
-      m_QueryPeer(std::make_unique<NetKit::Peer>()),
-      m_RegisterClient(std::make_unique<NetKit::LightweightDatabaseClient>()),
-      m_Clock(&MonotonicSeconds)
+    : GlobalGameManager(allocator, mode), m_QueryPeer(std::make_unique<NetKit::Peer>()),
+      m_RegisterClient(std::make_unique<NetKit::LightweightDatabaseClient>()), m_Clock(&MonotonicSeconds)
 {
     m_LastQueryTime = m_Clock();
 }
@@ -205,14 +203,13 @@ void MasterServerInterface::SendRegistration()
     UpdateHostRow();
     m_RegisterClient->UpdateRow(m_ProtocolTag, m_GameType.c_str(), nullptr, NetKit::kRowUpdateOrAdd, false, 0,
                                 m_HostCells.data(), kHostCellCount, GetMasterServerAddress(), false);
-    manager.NetworkLog(0,
-                       "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, "
-                       "%d, %s, \"%s\"",
-                       manager.GetUseNat() ? "" : "non-", m_GameName.c_str(),
-                       static_cast<int>(m_HostCells[2].cellValue.numeric),
-                       static_cast<int>(m_HostCells[3].cellValue.numeric),
-                       m_HostCells[4].cellValue.numeric != 0.0 ? "password protected" : "not password protected",
-                       m_Comment.c_str());
+    manager.NetworkLog(
+        0,
+        "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, "
+        "%d, %s, \"%s\"",
+        manager.GetUseNat() ? "" : "non-", m_GameName.c_str(), static_cast<int>(m_HostCells[2].cellValue.numeric),
+        static_cast<int>(m_HostCells[3].cellValue.numeric),
+        m_HostCells[4].cellValue.numeric != 0.0 ? "password protected" : "not password protected", m_Comment.c_str());
     m_Registered = true;
 }
 
@@ -396,8 +393,7 @@ void MasterServerInterface::ProcessPacket(NetKit::Packet& packet)
         Info("Connected to master server at %s", sender);
         ResumePending();
         break;
-    case NetKit::kIDConnectionAttemptFailed:
-    {
+    case NetKit::kIDConnectionAttemptFailed: {
         ErrorString(FormatToString("Failed to connect to master server at %s", sender.c_str()));
         MessageData data = MessageData::FromInt(kConnectionFailed);
         SendMessageToAllActiveGameObjects(messages.failedToConnectToMasterServer, &data);
@@ -405,8 +401,7 @@ void MasterServerInterface::ProcessPacket(NetKit::Packet& packet)
         break;
     }
     case NetKit::kIDDisconnectionNotification:
-    case NetKit::kIDConnectionLost:
-    {
+    case NetKit::kIDConnectionLost: {
         if (id == NetKit::kIDDisconnectionNotification)
             Info("Disconnected from master server%s", std::string());
         else
@@ -416,8 +411,7 @@ void MasterServerInterface::ProcessPacket(NetKit::Packet& packet)
         m_QueryPending = false;
         break;
     }
-    case NetKit::kIDConnectionBanned:
-    {
+    case NetKit::kIDConnectionBanned: {
         ErrorString("Temporarily banned from the master server");
         MessageData data = MessageData::FromInt(kConnectionBanned);
         SendMessageToAllActiveGameObjects(messages.failedToConnectToMasterServer, &data);
@@ -474,8 +468,9 @@ void MasterServerInterface::ReceiveHostList(NetKit::Packet& packet)
         }
         if (m_HostList.size() >= kMaxHostListRecords)
         {
-            WarningString(FormatToString("Host list from the master server holds more than %d hosts; the rest is dropped",
-                                         static_cast<int>(kMaxHostListRecords)));
+            WarningString(
+                FormatToString("Host list from the master server holds more than %d hosts; the rest is dropped",
+                               static_cast<int>(kMaxHostListRecords)));
             break;
         }
         HostDataRecord record;

@@ -11,10 +11,10 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CloneObject.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
@@ -378,7 +378,8 @@ void NetworkManager::SendStates()
     for (const int32_t id : ids)
     {
         auto* view = dynamic_pptr_cast<NetworkView*>(InstanceIDToObject(id));
-        if (view == nullptr || !view->GetManagerNode().IsInList() || !HasGroupBit(m_SendingEnabledGroups, view->GetGroup()))
+        if (view == nullptr || !view->GetManagerNode().IsInList() ||
+            !HasGroupBit(m_SendingEnabledGroups, view->GetGroup()))
             continue;
         if (IsServer())
             view->SendStateUpdates(view->GetOwnerAddress(), true);
@@ -447,7 +448,8 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
         NoteSilentConnection(m_Packet->systemAddress);
         break;
     case NetKit::kIDNoFreeIncomingConnections:
-        FailConnect("The system we attempted to connect to is not accepting new connections.", kTooManyConnectedPlayers);
+        FailConnect("The system we attempted to connect to is not accepting new connections.",
+                    kTooManyConnectedPlayers);
         break;
     case NetKit::kIDDisconnectionNotification:
     case NetKit::kIDConnectionLost:
@@ -498,8 +500,8 @@ NetworkManager::DispatchResult NetworkManager::Dispatch(uint8_t id)
         RegisterClient();
         break;
     case NetKit::kIDRPC:
-        if (const char* error = m_Peer->HandleRPCPacket(m_Packet->data.data(), m_Packet->GetLength(),
-                                                        m_Packet->systemAddress))
+        if (const char* error =
+                m_Peer->HandleRPCPacket(m_Packet->data.data(), m_Packet->GetLength(), m_Packet->systemAddress))
             NetworkError(0, "%s", error);
         break;
     case kRemoveRPCs:

@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CloneObject.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
@@ -329,8 +329,9 @@ void NetworkManager::RegisterClient(const NetKit::SystemAddress& relayedAddress)
     int& handedOut = m_ViewIDBatchesByAddress[AccountOf(playerAddress)];
     if (static_cast<uint64_t>(handedOut) + batchCount > static_cast<uint64_t>(kMaxViewIDBatchesPerAddress))
     {
-        NetworkError(0, "Client init request from %s refused: its address has had %d of the %d view ID batches one "
-                        "address may have in a game, and a welcome gives %u",
+        NetworkError(0,
+                     "Client init request from %s refused: its address has had %d of the %d view ID batches one "
+                     "address may have in a game, and a welcome gives %u",
                      playerAddress.ToString().c_str(), handedOut, kMaxViewIDBatchesPerAddress, batchCount);
         if (!relayed)
             m_Peer->CloseConnection(sender, true, 0, NetKit::kLowPriority);
@@ -475,8 +476,9 @@ void NetworkManager::NoteSilentConnection(const NetKit::SystemAddress& address)
         kMaxSilentConnectionsPerAddress)
     {
         const auto oldest = std::find_if(m_SilentConnections.begin(), m_SilentConnections.end(), sameHost);
-        NetworkError(0, "Closed the connection of %s, which sent no client init request: its address has %zu newer "
-                        "connections that have not sent one yet",
+        NetworkError(0,
+                     "Closed the connection of %s, which sent no client init request: its address has %zu newer "
+                     "connections that have not sent one yet",
                      oldest->address.ToString().c_str(), kMaxSilentConnectionsPerAddress);
         m_Peer->CloseConnection(oldest->address, true, 0, NetKit::kLowPriority);
         m_SilentConnections.erase(oldest);

@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CloneObject.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 
 using namespace NetworkManagerInternals;
@@ -209,7 +209,8 @@ Object* NetworkManager::Instantiate(Object* prefab, const Vector3f& position, co
         NetworkError(0, "The object %s must be a prefab in the project view.", gameObject->GetName());
         return nullptr;
     }
-    const int componentIndex = component != nullptr ? gameObject->GetComponentIndex(component) : kGameObjectComponentIndex;
+    const int componentIndex =
+        component != nullptr ? gameObject->GetComponentIndex(component) : kGameObjectComponentIndex;
     std::vector<NetworkView*> views;
     if (Transform* root = gameObject->QueryComponent<Transform>())
         CollectViews(*root, views);
@@ -455,7 +456,8 @@ void NetworkManager::Destroy(const NetworkViewID& viewIDToDestroy)
             SendRPCToPlayer("__RPCNetworkDestroy", *server, stream, group);
         return;
     }
-    BroadcastRPC("__RPCNetworkDestroy", stream, NetKit::kHighPriority, NetKit::kUnassignedSystemAddress, nullptr, group);
+    BroadcastRPC("__RPCNetworkDestroy", stream, NetKit::kHighPriority, NetKit::kUnassignedSystemAddress, nullptr,
+                 group);
 }
 
 void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters* parameters)
@@ -480,8 +482,9 @@ void NetworkManager::RPCNetworkDestroy(NetKit::RPCParameters* parameters)
     NetworkView* view = manager.ViewIDToNetworkView(viewID);
     if (view == nullptr)
     {
-        manager.NetworkError(0, "Couldn't perform remote Network.Destroy because the network view '%s' could not be "
-                                "located.",
+        manager.NetworkError(0,
+                             "Couldn't perform remote Network.Destroy because the network view '%s' could not be "
+                             "located.",
                              viewID.ToString().c_str());
         return;
     }
@@ -540,8 +543,9 @@ void NetworkManager::RPCRequestViewIDBatch(NetKit::RPCParameters* parameters)
     int& handedOut = manager.m_ViewIDBatchesByAddress[manager.AccountOf(parameters->sender)];
     int32_t batch = kNoViewIDBatch;
     if (handedOut >= kMaxViewIDBatchesPerAddress)
-        manager.NetworkError(0, "View ID batch request of player %d refused: its address %s has had its most, %d "
-                                "batches",
+        manager.NetworkError(0,
+                             "View ID batch request of player %d refused: its address %s has had its most, %d "
+                             "batches",
                              player, parameters->sender.ToString(false).c_str(), kMaxViewIDBatchesPerAddress);
     else
     {

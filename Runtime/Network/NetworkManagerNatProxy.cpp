@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CloneObject.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
@@ -115,7 +115,8 @@ NetworkManager::DispatchResult NetworkManager::ReconnectToFacilitator()
         LogString("Connection lost to NAT facilitator, reconnecting.\n");
         return DispatchResult::kContinue;
     }
-    ErrorString(FormatToString("Failed to reconnect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
+    ErrorString(
+        FormatToString("Failed to reconnect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
     return DispatchResult::kEndFrameLoop;
 }
 
@@ -138,7 +139,8 @@ int NetworkManager::ConnectToGuid(const NetKit::NetGUID& guid, const std::string
     const std::string host = m_FacilitatorAddress.ToString(false);
     if (!m_Peer->Connect(host.c_str(), m_FacilitatorAddress.port, nullptr, 0, 0, 12, 500, 0))
     {
-        ErrorString(FormatToString("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
+        ErrorString(
+            FormatToString("Failed to connect to NAT facilitator at %s\n", m_FacilitatorAddress.ToString().c_str()));
         return kCreateSocketOrThreadFailure;
     }
     NetworkInfo(0, "Sent connect request to facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
@@ -222,7 +224,8 @@ void NetworkManager::HandleNatFailure(uint8_t id)
     NetKit::NetGUID target;
     if (m_Packet->systemAddress != m_FacilitatorAddress || !m_BitStream.Read(target.g))
     {
-        NetworkError(0, "Malformed NAT punch-through message from %s ignored", m_Packet->systemAddress.ToString().c_str());
+        NetworkError(0, "Malformed NAT punch-through message from %s ignored",
+                     m_Packet->systemAddress.ToString().c_str());
         return;
     }
     if (id == NetKit::kIDNatTargetNotConnected)
@@ -296,13 +299,14 @@ void NetworkManager::ReceiveRelayedMessage()
         return;
     }
     m_ProxyAddress = sender;
-    const uint8_t inner = data[kInnerOffset] == NetKit::kIDTimestamp ? data[kTimestampedInnerOffset] : data[kInnerOffset];
+    const uint8_t inner =
+        data[kInnerOffset] == NetKit::kIDTimestamp ? data[kTimestampedInnerOffset] : data[kInnerOffset];
     // Only a client that registered through the proxy speaks through it: the proxy may not
     // speak for a player that is connected directly, nor call or send state for nobody (the
     // leave of nobody is reported by RemovePlayer).
     const bool leaves = inner == NetKit::kIDDisconnectionNotification;
-    const bool fromPlayer = leaves || inner == NetKit::kIDRPC || inner == kStateUpdate || inner == kStateUpdateInitial ||
-                            inner == kRemoveRPCs;
+    const bool fromPlayer = leaves || inner == NetKit::kIDRPC || inner == kStateUpdate ||
+                            inner == kStateUpdateInitial || inner == kRemoveRPCs;
     const PlayerEntry* player = FindPlayer(client);
     if (fromPlayer && (player != nullptr ? !player->relayed : !leaves))
     {
@@ -330,8 +334,7 @@ void NetworkManager::ReceiveRelayedMessage()
         m_BitStream.IgnoreBits(data[kInnerOffset] == NetKit::kIDTimestamp ? (kTimestampLength + 1) * 8 : 8);
         ReceiveRemoveRPCs(client);
         break;
-    case kClientInitRequest:
-    {
+    case kClientInitRequest: {
         int32_t version = 0;
         if (!m_BitStream.IgnoreBits(8) || !m_BitStream.Read(version))
         {
@@ -372,7 +375,8 @@ void NetworkManager::ReceiveMasterServerRedirect()
     NetKit::SystemAddress newMasterServer, newFacilitator;
     LoadPacketPastID();
     if (!IsServer() || masterServer == nullptr || !IsMasterServer(sender) ||
-        !NetKit::ReadSystemAddress(m_BitStream, newMasterServer) || !NetKit::ReadSystemAddress(m_BitStream, newFacilitator))
+        !NetKit::ReadSystemAddress(m_BitStream, newMasterServer) ||
+        !NetKit::ReadSystemAddress(m_BitStream, newFacilitator))
     {
         NetworkError(0, "Unexpected or malformed master server redirect from %s ignored", sender.ToString().c_str());
         return;
@@ -402,7 +406,8 @@ int NetworkManager::TestConnection(bool forceNATTest, bool forceTest)
     if (m_TestStatus != -1 && !forceTest)
         return m_TestStatus;
     if (m_ConnectionTester == nullptr)
-        m_ConnectionTester = std::make_unique<ConnectionTester>(m_ConnectionTesterAddress, m_ConnectionTesterAddress.port);
+        m_ConnectionTester =
+            std::make_unique<ConnectionTester>(m_ConnectionTesterAddress, m_ConnectionTesterAddress.port);
     m_TestStatus = m_ConnectionTester->RunTest(forceNATTest);
     return m_TestStatus;
 }

@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CloneObject.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
@@ -116,8 +116,8 @@ void NetworkManager::SendRPCToPlayer(const char* name, const PlayerEntry& target
         sent = SendProxiedRPC(name, &stream, kProxyServerMessage, target.address, &now);
     }
     else
-        sent = m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target.address, false,
-                           &now);
+        sent =
+            m_Peer->RPC(name, &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, target.address, false, &now);
     if (!sent)
         NetworkError(0, "Couldn't send RPC function '%s'\n", name);
 }
@@ -184,8 +184,9 @@ bool NetworkManager::AdmitRelay(const char* name, const NetKit::SystemAddress& s
     const size_t inFlight = m_Peer->GetBytesInFlightFor(sender);
     if (inFlight + bytes > kMaxRelayedBytesInFlight)
     {
-        NetworkError(0, "RPC '%s' of player %d not passed on: %zu bytes of its calls are still on their way through "
-                        "the server, and one player may have %zu",
+        NetworkError(0,
+                     "RPC '%s' of player %d not passed on: %zu bytes of its calls are still on their way through "
+                     "the server, and one player may have %zu",
                      name, FindPlayerID(sender), inFlight, kMaxRelayedBytesInFlight);
         return false;
     }
@@ -236,8 +237,9 @@ bool NetworkManager::AdmitToRPCBuffer(const char* name, const NetKit::SystemAddr
         return call.sender != m_PlayerID && FindPlayer(call.sender) == nullptr;
     };
     const auto dropped = [&](const BufferedRPC& call) {
-        NetworkError(0, "RPC %s with %s of player %d, who left, dropped from the RPC buffer to make room for RPC '%s' "
-                        "of player %d",
+        NetworkError(0,
+                     "RPC %s with %s of player %d, who left, dropped from the RPC buffer to make room for RPC '%s' "
+                     "of player %d",
                      call.name.c_str(), call.viewID.ToString().c_str(), call.sender, name, senderID);
     };
     const RPCBuffer::Refusal refusal =
@@ -252,13 +254,15 @@ bool NetworkManager::AdmitToRPCBuffer(const char* name, const NetKit::SystemAddr
                      name, senderID, bytes, RPCBuffer::kMaxCallBytes);
         break;
     case RPCBuffer::Refusal::kAddressCalls:
-        NetworkError(0, "Buffered RPC '%s' of player %d refused: its address %s has its most, %zu calls, in the RPC "
-                        "buffer",
+        NetworkError(0,
+                     "Buffered RPC '%s' of player %d refused: its address %s has its most, %zu calls, in the RPC "
+                     "buffer",
                      name, senderID, from.c_str(), RPCBuffer::kMaxCallsPerAddress);
         break;
     case RPCBuffer::Refusal::kAddressBytes:
-        NetworkError(0, "Buffered RPC '%s' of player %d refused: its address %s has its most, %zu bytes, in the RPC "
-                        "buffer",
+        NetworkError(0,
+                     "Buffered RPC '%s' of player %d refused: its address %s has its most, %zu bytes, in the RPC "
+                     "buffer",
                      name, senderID, from.c_str(), RPCBuffer::kMaxBytesPerAddress);
         break;
     case RPCBuffer::Refusal::kBufferCalls:

@@ -782,8 +782,8 @@ void NetworkView::ReceiveRPC(NetKit::RPCParameters* parameters)
     }
     if (!manager->IsReceivingEnabled(sender, view->GetGroup()))
     {
-        manager->NetworkInfo(view->GetInstanceID(), "RPC %s is ignored since the group of the network view is disabled.",
-                             name);
+        manager->NetworkInfo(view->GetInstanceID(),
+                             "RPC %s is ignored since the group of the network view is disabled.", name);
         return;
     }
     const int32_t viewInstanceID = view->GetInstanceID();

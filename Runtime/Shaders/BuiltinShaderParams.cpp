@@ -12,10 +12,13 @@ struct BuiltinNameTables
 {
     BuiltinNameTables()
     {
-        static const char* const kFixedMatrices[] = {
-            "glstate_matrix_mvp",        "glstate_matrix_modelview0",           "_Object2World",
-            "glstate_matrix_projection", "_World2Object",                       "glstate_matrix_transpose_modelview0",
-            "glstate_matrix_invtrans_modelview0"};
+        static const char* const kFixedMatrices[] = {"glstate_matrix_mvp",
+                                                     "glstate_matrix_modelview0",
+                                                     "_Object2World",
+                                                     "glstate_matrix_projection",
+                                                     "_World2Object",
+                                                     "glstate_matrix_transpose_modelview0",
+                                                     "glstate_matrix_invtrans_modelview0"};
         int m = 0;
         for (const char* name : kFixedMatrices)
             matrices[m++] = FastPropertyName(name).index;
@@ -28,13 +31,28 @@ struct BuiltinNameTables
             for (int light = 0; light < 4; ++light)
                 vectors[v++] = FastPropertyName(FormatToString("glstate_light%d_%s", light, kind).c_str()).index;
         }
-        static const char* const kOtherVectors[] = {
-            "glstate_lightmodel_ambient", "_WorldSpaceLightPos0", "_LightColor0",   "_WorldSpaceCameraPos",
-            "_ProjectionParams",          "_ScreenParams",        "_ZBufferParams", "_LightPositionRange",
-            "vorix_Ambient",              "vorix_LightmapFade",   "_LightShadowData", "vorix_LightShadowBias",
-            "_LightSplitsNear",           "_LightSplitsFar",      "vorix_Scale",    "vorix_SHAr",
-            "vorix_SHAg",                 "vorix_SHAb",           "vorix_SHBr",     "vorix_SHBg",
-            "vorix_SHBb",                 "vorix_SHC"};
+        static const char* const kOtherVectors[] = {"glstate_lightmodel_ambient",
+                                                    "_WorldSpaceLightPos0",
+                                                    "_LightColor0",
+                                                    "_WorldSpaceCameraPos",
+                                                    "_ProjectionParams",
+                                                    "_ScreenParams",
+                                                    "_ZBufferParams",
+                                                    "_LightPositionRange",
+                                                    "vorix_Ambient",
+                                                    "vorix_LightmapFade",
+                                                    "_LightShadowData",
+                                                    "vorix_LightShadowBias",
+                                                    "_LightSplitsNear",
+                                                    "_LightSplitsFar",
+                                                    "vorix_Scale",
+                                                    "vorix_SHAr",
+                                                    "vorix_SHAg",
+                                                    "vorix_SHAb",
+                                                    "vorix_SHBr",
+                                                    "vorix_SHBg",
+                                                    "vorix_SHBb",
+                                                    "vorix_SHC"};
         for (const char* name : kOtherVectors)
             vectors[v++] = FastPropertyName(name).index;
     }

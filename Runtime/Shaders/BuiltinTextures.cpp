@@ -43,8 +43,7 @@ unsigned* DefaultTextureTable()
     return table;
 }
 
-template <uint8_t R, uint8_t G, uint8_t B, uint8_t A>
-void FillConstant(uint8_t* pixel, int, int, int, int)
+template <uint8_t R, uint8_t G, uint8_t B, uint8_t A> void FillConstant(uint8_t* pixel, int, int, int, int)
 {
     pixel[0] = R;
     pixel[1] = G;

@@ -29,7 +29,8 @@ void GpuProgram::AddVectorParam(int reg, int size, const std::string& name)
     MaterialVectorParam param{reg, nameId, size, -1};
     // "_MainTex_ST" carries the scale and offset of the texture property "_MainTex".
     constexpr size_t kSuffixLength = 3;
-    if (size == 4 && name.size() > kSuffixLength && name.compare(name.size() - kSuffixLength, kSuffixLength, "_ST") == 0)
+    if (size == 4 && name.size() > kSuffixLength &&
+        name.compare(name.size() - kSuffixLength, kSuffixLength, "_ST") == 0)
         param.texturePropertyId = FastPropertyName(name.substr(0, name.size() - kSuffixLength).c_str()).index;
     m_VectorParams.push_back(param);
 }

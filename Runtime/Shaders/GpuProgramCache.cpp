@@ -18,10 +18,10 @@ bool StartsWith(const std::string& text, const char* prefix)
 // The prefixes of every program kind, in the order tested.
 bool IsRecognisedProgramText(const std::string& text)
 {
-    static const char* const kPrefixes[] = {
-        "!!ARBvp1.0", "3.0-!!ARBvp1.0", "!!ARBfp1.0", "3.0-!!ARBfp1.0", "!!GLSL",     "!!GLES",
-        kObsoleteATIPrefix, "vs_1_1",   "vs_2_0",     "vs_3_0",         "ps_2_0",     "ps_3_0",
-        "vs_dx11",    "ps_dx11",        "vs_360",     "ps_360",         "sce_vp_rsx", "sce_fp_rsx"};
+    static const char* const kPrefixes[] = {"!!ARBvp1.0", "3.0-!!ARBvp1.0",   "!!ARBfp1.0", "3.0-!!ARBfp1.0", "!!GLSL",
+                                            "!!GLES",     kObsoleteATIPrefix, "vs_1_1",     "vs_2_0",         "vs_3_0",
+                                            "ps_2_0",     "ps_3_0",           "vs_dx11",    "ps_dx11",        "vs_360",
+                                            "ps_360",     "sce_vp_rsx",       "sce_fp_rsx"};
     for (const char* prefix : kPrefixes)
     {
         if (!StartsWith(text, prefix))

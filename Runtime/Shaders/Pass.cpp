@@ -3,8 +3,8 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ProgramVariants.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/TextureCombiners.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -27,9 +27,9 @@ enum
     kMaxTexCoordTargets = 8
 };
 
-const char* const kLightModeNames[kLightModeCount] = {
-    "ALWAYS",      "VERTEX",       "VERTEXLM",     "VERTEXLMRGBM", "FORWARDBASE",
-    "FORWARDADD",  "PREPASSBASE",  "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR"};
+const char* const kLightModeNames[kLightModeCount] = {"ALWAYS",       "VERTEX",         "VERTEXLM",    "VERTEXLMRGBM",
+                                                      "FORWARDBASE",  "FORWARDADD",     "PREPASSBASE", "PREPASSFINAL",
+                                                      "SHADOWCASTER", "SHADOWCOLLECTOR"};
 
 bool IsConstantColorFactor(int factor)
 {
@@ -103,14 +103,14 @@ bool Pass::IsSupported(const PropertySheet* sheet)
     }
     if (m_Type == kUsePass)
         return false;
-    if (!caps.fixedFunctionPassesCanRun && (programs[kVertexProgram] == nullptr || programs[kFragmentProgram] == nullptr))
+    if (!caps.fixedFunctionPassesCanRun &&
+        (programs[kVertexProgram] == nullptr || programs[kFragmentProgram] == nullptr))
         return false;
     if (!CanBlend())
         return false;
     if (m_Combiners != nullptr)
         return true;
-    m_Combiners = CreateTextureCombiners(static_cast<int>(textureStages.size()),
-                                         textureStages.data(), sheet);
+    m_Combiners = CreateTextureCombiners(static_cast<int>(textureStages.size()), textureStages.data(), sheet);
     return m_Combiners != nullptr;
 }
 
@@ -155,8 +155,8 @@ int Pass::ParseTags()
     }
     m_LightModeAndOptions = mode << 16;
     const auto options = tags.find(requireOptionsTag);
-    if (options != tags.end() && ToUpperCopy(ShaderTagIDToName(options->second)).find("SOFTVEGETATION") !=
-                                     std::string::npos)
+    if (options != tags.end() &&
+        ToUpperCopy(ShaderTagIDToName(options->second)).find("SOFTVEGETATION") != std::string::npos)
         m_LightModeAndOptions |= 1;
     return mode;
 }

@@ -93,8 +93,7 @@ uint32_t GetShadowKeywordMasks(ProgramVariants& variants)
     return bits.screen | bits.cube;
 }
 
-void BindSubprogramChannels(const GpuProgram& program, VertexChannelBindings& passChannels,
-                            const PropertySheet* sheet)
+void BindSubprogramChannels(const GpuProgram& program, VertexChannelBindings& passChannels, const PropertySheet* sheet)
 {
     const auto& textures = program.GetTextureParams();
     // Texture coordinate targets exist for eight units only.

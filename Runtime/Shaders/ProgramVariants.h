@@ -48,8 +48,7 @@ private:
 uint32_t GetShadowKeywordMasks(ProgramVariants& variants);
 
 // Binds the texture coordinates a fragment-only pass needs for the program's textures.
-void BindSubprogramChannels(const GpuProgram& program, VertexChannelBindings& passChannels,
-                            const PropertySheet* sheet);
+void BindSubprogramChannels(const GpuProgram& program, VertexChannelBindings& passChannels, const PropertySheet* sheet);
 
 // The number of set bits of a 32-bit word.
 int CountBits(uint32_t mask);

@@ -20,8 +20,7 @@ void PropertyDescriptionList::AddColor(int nameId, const std::string& descriptio
     entry.values[3] = a;
 }
 
-void PropertyDescriptionList::AddVector(int nameId, const std::string& description, float x, float y, float z,
-                                        float w)
+void PropertyDescriptionList::AddVector(int nameId, const std::string& description, float x, float y, float z, float w)
 {
     PropertyDescription& entry = Add(nameId, description, PropertyDescription::kVector);
     entry.values[0] = x;
@@ -44,8 +43,7 @@ void PropertyDescriptionList::AddRange(int nameId, const std::string& descriptio
     entry.values[2] = maximum;
 }
 
-void PropertyDescriptionList::AddTexture(int nameId, const std::string& description,
-                                         const TexEnvDescription& texture)
+void PropertyDescriptionList::AddTexture(int nameId, const std::string& description, const TexEnvDescription& texture)
 {
     Add(nameId, description, PropertyDescription::kTexture).texture = std::make_unique<TexEnvDescription>(texture);
 }

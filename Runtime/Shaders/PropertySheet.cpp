@@ -84,8 +84,7 @@ std::unique_ptr<PropertySheet> PropertySheet::CreateFromDescriptions(const Prope
         case PropertyDescription::kVector:
             sheet->SetVector(description->nameId, Vector4f(v[0], v[1], v[2], v[3]));
             break;
-        case PropertyDescription::kTexture:
-        {
+        case PropertyDescription::kTexture: {
             TexEnvEntry& entry = *sheet->m_TexEnvs.TryEmplace(description->nameId).first;
             entry.env = std::make_unique<TexEnv>();
             if (description->texture)
@@ -253,8 +252,8 @@ TexEnv& PropertySheet::FinishTextureAssignment(int32_t nameId, TexEnvEntry& entr
 {
     AddTexelSizeProperty(nameId, entry);
     const Vector2f& texel = texture.GetTexelSize();
-    *entry.texelSize = Vector4f(texel.x, texel.y, static_cast<float>(texture.GetGLWidth()),
-                                static_cast<float>(texture.GetGLHeight()));
+    *entry.texelSize =
+        Vector4f(texel.x, texel.y, static_cast<float>(texture.GetGLWidth()), static_cast<float>(texture.GetGLHeight()));
     ReportDimensionMismatch(nameId, *entry.env, texture.GetDimension());
     return *entry.env;
 }

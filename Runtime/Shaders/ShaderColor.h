@@ -9,8 +9,7 @@ class PropertySheet;
 struct ShaderFloat
 {
     // The literal value, or the property's name id for a reference.
-    union
-    {
+    union {
         float value;
         int nameId;
     };

@@ -12,8 +12,7 @@ const PropertySheet* Global()
     return GetGlobalPropertySheetIfExists();
 }
 
-template <class Getter>
-auto Lookup(const PropertySheet* sheet, Getter get) -> decltype(get(*sheet))
+template <class Getter> auto Lookup(const PropertySheet* sheet, Getter get) -> decltype(get(*sheet))
 {
     if (sheet != nullptr)
     {

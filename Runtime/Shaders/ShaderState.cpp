@@ -61,7 +61,8 @@ const ShaderState::LocatedValues& ShaderState::Locate(const PropertySheet* sheet
     located.sheetVersion = sheetVersion;
     located.globalVersion = globalVersion;
     located.valid = true;
-    const ShaderColor* colors[LocatedValues::kColorCount] = {&fogColor, &ambient, &diffuse, &specular, &emission, &color};
+    const ShaderColor* colors[LocatedValues::kColorCount] = {&fogColor, &ambient,  &diffuse,
+                                                             &specular, &emission, &color};
     for (int i = 0; i < LocatedValues::kColorCount; ++i)
         colors[i]->Locate(sheet, located.colors[i]);
     const ShaderFloat* floats[LocatedValues::kFloatCount] = {&fogStart, &fogEnd, &fogDensity, &shininess,

@@ -42,10 +42,9 @@ TexEnv::TexEnv() : m_UniqueId(NextTexEnvId())
 TexEnv::TexEnv(const TexEnv& other)
     : TextureUser(other), m_Dimension(other.m_Dimension), m_DeclaredDimension(other.m_DeclaredDimension),
       m_AssignedTextureID(other.m_AssignedTextureID), m_BoundTextureID(other.m_BoundTextureID),
-      m_MatrixNameId(other.m_MatrixNameId),
-      m_Matrix(other.m_Matrix), m_Rotation(other.m_Rotation), m_Pivot(other.m_Pivot), m_Scale(other.m_Scale),
-      m_Offset(other.m_Offset), m_IsIdentity(other.m_IsIdentity), m_TexGenMode(other.m_TexGenMode),
-      m_DefaultTextureNameId(other.m_DefaultTextureNameId), m_UniqueId(NextTexEnvId())
+      m_MatrixNameId(other.m_MatrixNameId), m_Matrix(other.m_Matrix), m_Rotation(other.m_Rotation),
+      m_Pivot(other.m_Pivot), m_Scale(other.m_Scale), m_Offset(other.m_Offset), m_IsIdentity(other.m_IsIdentity),
+      m_TexGenMode(other.m_TexGenMode), m_DefaultTextureNameId(other.m_DefaultTextureNameId), m_UniqueId(NextTexEnvId())
 {
     m_ChangeCount = 0;
     // The copy uses the same texture, so it joins the same list of users, next to other.
@@ -309,8 +308,8 @@ void TexEnv::LoadUnitMatrix(int unit, int /*texturePropertyId*/, const PropertyS
     GfxDevice& device = GetGfxDevice();
     device.ActivateTextureUnit(unit);
     if (unit < kMaxSupportedTextureUnits)
-        device.SetTextureMatrix(unit, static_cast<TextureDimension>(m_Dimension),
-                                static_cast<TexGenMode>(m_TexGenMode), identity, matrix);
+        device.SetTextureMatrix(unit, static_cast<TextureDimension>(m_Dimension), static_cast<TexGenMode>(m_TexGenMode),
+                                identity, matrix);
     // No GPU program runs on this device, so no "_ST" program parameter waits for the value.
     m_AppliedScaleOffset = scaleOffset;
     device.SetTextureLodBias(unit, m_MipBias);

@@ -104,8 +104,7 @@ void SetRenderLoopDrawing(bool drawing)
     RenderLoopDrawingFlag() = drawing;
 }
 
-TextureCombiners* CreateTextureCombiners(int count, const ShaderTexEnv* stages,
-                                         const PropertySheet* sheet)
+TextureCombiners* CreateTextureCombiners(int count, const ShaderTexEnv* stages, const PropertySheet* sheet)
 {
     if (count > GetGraphicsCaps().maxTexUnits)
         return nullptr;

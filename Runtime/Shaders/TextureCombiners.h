@@ -18,8 +18,7 @@ struct TextureCombiners
 
 // Null when the device cannot run the stages (too many, an unsupported combine form or texture
 // dimension); refusal is not logged.
-TextureCombiners* CreateTextureCombiners(int count, const ShaderTexEnv* stages,
-                                         const PropertySheet* sheet);
+TextureCombiners* CreateTextureCombiners(int count, const ShaderTexEnv* stages, const PropertySheet* sheet);
 void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, const PropertySheet* sheet);
 // The next SetTextureCombiners applies every stage.
 void ResetTextureCombinerCache(GfxDevice& device);

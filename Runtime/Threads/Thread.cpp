@@ -85,8 +85,8 @@ void Thread::Run(EntryFunction entry, void* userData)
     if (created != 0)
     {
         m_Running.store(false, std::memory_order_release);
-        LogMessage("pthread_create(&thread, NULL, RunThreadWrapper, this)", created, "Runtime/Threads/Thread",
-                   __LINE__, kLogEngineError, 0, 0);
+        LogMessage("pthread_create(&thread, NULL, RunThreadWrapper, this)", created, "Runtime/Threads/Thread", __LINE__,
+                   kLogEngineError, 0, 0);
         return;
     }
     m_Joinable = true;
@@ -132,10 +132,18 @@ void Thread::ApplyPriority(int priority)
     const int maximum = sched_get_priority_max(policy);
     switch (priority)
     {
-    case 1: param.sched_priority = minimum + (m_DefaultPriority - minimum) / 2; break;
-    case 2: param.sched_priority = m_DefaultPriority; break;
-    case 4: param.sched_priority = maximum; break;
-    default: param.sched_priority = minimum; break;
+    case 1:
+        param.sched_priority = minimum + (m_DefaultPriority - minimum) / 2;
+        break;
+    case 2:
+        param.sched_priority = m_DefaultPriority;
+        break;
+    case 4:
+        param.sched_priority = maximum;
+        break;
+    default:
+        param.sched_priority = minimum;
+        break;
     }
     const int set = pthread_setschedparam(m_Thread, policy, &param);
     if (set != 0 && set != ESRCH)

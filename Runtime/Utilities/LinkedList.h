@@ -5,12 +5,10 @@
 
 #include <cstddef>
 
-template <typename T>
-class ListNode;
+template <typename T> class ListNode;
 // Node is the member type the list holds; a list of a node type of its own calls that type's
 // RemoveFromList whenever a member moves in.
-template <typename T, typename Node = ListNode<T>>
-class ListHead;
+template <typename T, typename Node = ListNode<T>> class ListHead;
 
 class ListElement
 {
@@ -36,8 +34,7 @@ public:
     ListElement* GetNext() const { return m_Next; }
 
 private:
-    template <typename T, typename Node>
-    friend class ListHead;
+    template <typename T, typename Node> friend class ListHead;
     // Inserts this element just before pos, which is linked (or a head).
     void LinkBefore(ListElement* pos)
     {
@@ -52,8 +49,7 @@ private:
 };
 
 // A list member embedded in its owner, carrying a pointer back to it.
-template <typename T>
-class ListNode : public ListElement
+template <typename T> class ListNode : public ListElement
 {
 public:
     explicit ListNode(T* data = nullptr) : m_Data(data) {}
@@ -67,8 +63,7 @@ private:
     T* m_Data;
 };
 
-template <typename T, typename Node>
-class ListHead
+template <typename T, typename Node> class ListHead
 {
 public:
     class Iterator

@@ -103,7 +103,8 @@ void WriteLogMessage(const char* message, const char* stackTrace, const char* ex
     const long lineNumber = static_cast<long>(line);
     if (errorNumber != 0)
     {
-        const char* format = multiLine ? "%s \n(Error: %li Filename: %s Line: %li)\n\n" : "%s (Error: %li Filename: %s Line: %li)\n";
+        const char* format =
+            multiLine ? "%s \n(Error: %li Filename: %s Line: %li)\n\n" : "%s (Error: %li Filename: %s Line: %li)\n";
         PrintConsole(format, console.c_str(), static_cast<long>(errorNumber), file, lineNumber);
     }
     else

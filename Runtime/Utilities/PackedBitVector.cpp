@@ -130,8 +130,7 @@ int QuaternionComponentBits(int component, int dropped)
 }
 } // namespace
 
-void PackedBitVector::PackFloats(PackedFloatVector& out, const float* values, size_t count, int baseBits,
-                                 bool adaptive)
+void PackedBitVector::PackFloats(PackedFloatVector& out, const float* values, size_t count, int baseBits, bool adaptive)
 {
     float largest = -std::numeric_limits<float>::infinity();
     float smallest = std::numeric_limits<float>::infinity();
@@ -171,8 +170,8 @@ void PackedBitVector::PackFloats(PackedFloatVector& out, const float* values, si
 
 bool PackedBitVector::UnpackFloats(const PackedFloatVector& vector, float* out, uint32_t first, int32_t count)
 {
-    const uint32_t items = count < 0 ? vector.m_NumItems - std::min(first, vector.m_NumItems)
-                                     : static_cast<uint32_t>(count);
+    const uint32_t items =
+        count < 0 ? vector.m_NumItems - std::min(first, vector.m_NumItems) : static_cast<uint32_t>(count);
     const int bits = vector.m_BitSize;
     if (uint64_t(first) + items > vector.m_NumItems)
     {

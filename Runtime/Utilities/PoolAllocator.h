@@ -11,17 +11,13 @@
 // The shared pool for nodes of this size; created on first use and kept for the run.
 MemoryPool& GetSharedNodePool(size_t nodeSize);
 
-template <typename T>
-class PoolAllocator
+template <typename T> class PoolAllocator
 {
 public:
     using value_type = T;
 
     PoolAllocator() noexcept = default;
-    template <typename U>
-    PoolAllocator(const PoolAllocator<U>&) noexcept
-    {
-    }
+    template <typename U> PoolAllocator(const PoolAllocator<U>&) noexcept {}
 
     T* allocate(size_t count)
     {
@@ -49,9 +45,5 @@ public:
         return pool;
     }
 
-    template <typename U>
-    bool operator==(const PoolAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    template <typename U> bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
 };

@@ -70,7 +70,8 @@ std::string FormatToStringV(const char* format, va_list args)
     const int written = std::vsnprintf(buffer, sizeof(buffer), format, args);
     if (written < 0)
         return std::string();
-    const size_t length = static_cast<size_t>(written) < sizeof(buffer) ? static_cast<size_t>(written) : sizeof(buffer) - 1;
+    const size_t length =
+        static_cast<size_t>(written) < sizeof(buffer) ? static_cast<size_t>(written) : sizeof(buffer) - 1;
     return std::string(buffer, length);
 }
 

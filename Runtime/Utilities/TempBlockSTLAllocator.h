@@ -7,17 +7,13 @@
 
 #include "Runtime/Utilities/TempBlockAllocator.h"
 
-template <typename T>
-class TempBlockSTLAllocator
+template <typename T> class TempBlockSTLAllocator
 {
 public:
     using value_type = T;
 
     TempBlockSTLAllocator() noexcept = default;
-    template <typename U>
-    TempBlockSTLAllocator(const TempBlockSTLAllocator<U>&) noexcept
-    {
-    }
+    template <typename U> TempBlockSTLAllocator(const TempBlockSTLAllocator<U>&) noexcept {}
 
     T* allocate(size_t count)
     {
@@ -25,9 +21,5 @@ public:
     }
     void deallocate(T*, size_t) noexcept {}
 
-    template <typename U>
-    bool operator==(const TempBlockSTLAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    template <typename U> bool operator==(const TempBlockSTLAllocator<U>&) const noexcept { return true; }
 };

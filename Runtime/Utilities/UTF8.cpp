@@ -33,11 +33,24 @@ bool IsLegalSequence(const uint8_t* s, int length)
         const uint8_t second = s[1];
         switch (s[0])
         {
-        case 0xE0: if (second < 0xA0) return false; break;
-        case 0xED: if (second > 0x9F) return false; break;
-        case 0xF0: if (second < 0x90) return false; break;
-        case 0xF4: if (second > 0x8F) return false; break;
-        default: break;
+        case 0xE0:
+            if (second < 0xA0)
+                return false;
+            break;
+        case 0xED:
+            if (second > 0x9F)
+                return false;
+            break;
+        case 0xF0:
+            if (second < 0x90)
+                return false;
+            break;
+        case 0xF4:
+            if (second > 0x8F)
+                return false;
+            break;
+        default:
+            break;
         }
     }
     if (s[0] >= 0x80 && s[0] < 0xC2)
@@ -45,8 +58,7 @@ bool IsLegalSequence(const uint8_t* s, int length)
     return s[0] <= 0xF4;
 }
 
-constexpr uint32_t kOffsetsFromUTF8[6] = {0x00000000u, 0x00003080u, 0x000E2080u,
-                                          0x03C82080u, 0xFA082080u, 0x82082080u};
+constexpr uint32_t kOffsetsFromUTF8[6] = {0x00000000u, 0x00003080u, 0x000E2080u, 0x03C82080u, 0xFA082080u, 0x82082080u};
 } // namespace
 
 bool ConvertUTF8ToUTF16(std::string_view utf8, std::vector<uint16_t>& out)

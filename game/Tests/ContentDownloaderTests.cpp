@@ -16,8 +16,8 @@
 #include "Platform/Host/URLConnection.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Tests/WebStreamTestSupport.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -63,10 +63,7 @@ protected:
         m_Manager.reset();
     }
 
-    void SetReachable(bool reachable)
-    {
-        GetHostDevice().reachabilityFlags = reachable ? HostDevice::kReachable : 0;
-    }
+    void SetReachable(bool reachable) { GetHostDevice().reachabilityFlags = reachable ? HostDevice::kReachable : 0; }
 
     // Frames with the URL connections pumped, as the player loop runs them.
     void DownloadFrames(int count)
@@ -87,8 +84,8 @@ protected:
     // as its child instead of the pearl's.
     void MakeBundle(bool damaged = false)
     {
-        auto* bundle = static_cast<AssetBundle*>(
-            Object::Produce(ClassID::AssetBundle, 0, nullptr, kCreateObjectDefault));
+        auto* bundle =
+            static_cast<AssetBundle*>(Object::Produce(ClassID::AssetBundle, 0, nullptr, kCreateObjectDefault));
         GameObject* shell = CreateGameObject("Downloaded Shell", {"Transform"});
         GameObject* pearl = CreateGameObject("Pearl", {"Transform"});
         auto& shellTransform = static_cast<Transform&>(shell->GetComponentAtIndex(0));

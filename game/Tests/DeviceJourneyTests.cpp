@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/Tests/GameJourneySupport.h"
 #include "PlatformDependent/iPhonePlayer/Tests/JourneyRun.h"
+#include "game/Tests/GameJourneySupport.h"
 
 namespace
 {

@@ -105,9 +105,10 @@ TEST(ExtrasJourneyTest, SupportNewsAndTheFurtherPageOpenTheirPagesAndReturn)
     JourneyRun journey;
     journey.StartFrom(kReturning);
     const std::string toExtras = JourneyTap(100, kHomeExtras);
-    const JourneyResult browsed = Launch(journey, 260,
-                                         toExtras + JourneyTap(130, kExtrasSupport) + JourneyTap(150, kExtrasNews) +
-                                             JourneyTap(170, kExtrasMore) + JourneyTap(200, kMoreGames) + JourneyTap(230, kBack));
+    const JourneyResult browsed =
+        Launch(journey, 260,
+               toExtras + JourneyTap(130, kExtrasSupport) + JourneyTap(150, kExtrasNews) +
+                   JourneyTap(170, kExtrasMore) + JourneyTap(200, kMoreGames) + JourneyTap(230, kBack));
     ExpectCleanJourney(browsed);
     EXPECT_EQ(Occurrences(browsed.log, kWebPageNote), 3) << browsed.log;
     EXPECT_EQ(Occurrences(browsed.log, std::string(kWebPageNote) + "https://www.fennoway.example/support\n"), 1);
@@ -121,12 +122,14 @@ TEST(ExtrasJourneyTest, SupportNewsAndTheFurtherPageOpenTheirPagesAndReturn)
     EXPECT_EQ(CurrentPage(further), 12) << further.state.dump(1);
 
     journey.StartFrom(kReturning);
-    const JourneyResult restarting = Launch(journey, 205, toExtras + JourneyTap(130, kExtrasMore) + JourneyTap(170, kMoreRestart));
+    const JourneyResult restarting =
+        Launch(journey, 205, toExtras + JourneyTap(130, kExtrasMore) + JourneyTap(170, kMoreRestart));
     ExpectCleanJourney(restarting);
     EXPECT_EQ(CurrentPage(restarting), 10) << restarting.state.dump(1);
     // Rebuilt, the tank opens on the home page again.
     journey.StartFrom(kReturning);
-    const JourneyResult restarted = Launch(journey, 330, toExtras + JourneyTap(130, kExtrasMore) + JourneyTap(170, kMoreRestart));
+    const JourneyResult restarted =
+        Launch(journey, 330, toExtras + JourneyTap(130, kExtrasMore) + JourneyTap(170, kMoreRestart));
     ExpectCleanJourney(restarted);
     EXPECT_EQ(CurrentPage(restarted), 1) << restarted.state.dump(1);
 }
@@ -175,7 +178,8 @@ TEST(ExtrasJourneyTest, TheWelcomesPointsShowTheirPopupOverTheTips)
     EXPECT_EQ(again[0].value("text", std::string()), "+1 point!");
     const JourneyScreenshot secondPopup(secondShot);
     ASSERT_FALSE(secondPopup.IsEmpty());
-    EXPECT_GT(PopupTextPixels(secondPopup, kPopupTop, kPopupBottom), 4 * PopupTextPixels(without, kPopupTop, kPopupBottom));
+    EXPECT_GT(PopupTextPixels(secondPopup, kPopupTop, kPopupBottom),
+              4 * PopupTextPixels(without, kPopupTop, kPopupBottom));
 }
 
 // Dragged up as far as it goes, the about page's text moves inside its window, but nothing of

@@ -93,7 +93,8 @@ std::vector<std::string> ProblemsBesidesScriptLogs(const JourneyResult& result)
     std::vector<std::string> problems;
     for (const std::string& entry : result.ProblemLines())
     {
-        const bool scriptLog = entry.find("(Filename: Runtime/Export/Generated/BaseClass Line: 0)") != std::string::npos;
+        const bool scriptLog =
+            entry.find("(Filename: Runtime/Export/Generated/BaseClass Line: 0)") != std::string::npos;
         std::string lower(entry);
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -512,7 +513,8 @@ TEST(GameJourneyTest, TenThousandFramesWithTouchesKeepResidentMemoryFlat)
     ASSERT_GE(samples.size(), 50u) << "the run is too short to sample";
     const size_t afterFirstThousand = samples.size() / 10;
     const long settled = samples[afterFirstThousand];
-    const long peak = *std::max_element(samples.begin() + static_cast<std::ptrdiff_t>(afterFirstThousand), samples.end());
+    const long peak =
+        *std::max_element(samples.begin() + static_cast<std::ptrdiff_t>(afterFirstThousand), samples.end());
     EXPECT_LE(peak - settled, 4 * 1024) << "resident " << settled << " kB near frame 1 000, peak after it " << peak
                                         << " kB";
 }

@@ -107,8 +107,7 @@ void GameScriptFixture::RegisterScriptClasses(MonoImage* image, const char* asse
     }
 }
 
-std::string GameScriptFixture::Invoke(const char* className, const char* method, void** arguments,
-                                      int argumentCount)
+std::string GameScriptFixture::Invoke(const char* className, const char* method, void** arguments, int argumentCount)
 {
     MonoClass* klass = mono_class_from_name(m_ProbeImage, "GameTests", className);
     MonoMethod* found = klass != nullptr ? mono_class_get_method_from_name(klass, method, argumentCount) : nullptr;

@@ -106,8 +106,11 @@ TEST_F(MenuTest, CarouselSnapsToTheNearestEntryWithinTheList)
         const char* snapped;
     };
     // An empty list snaps to no entry and leaves the target where the fill put it.
-    const Case cases[] = {{"4 10 -17", "2 -20"}, {"4 10 30", "0 0"},   {"4 10 -100", "3 -30"},
-                          {"4 10 -24.9", "2 -20"}, {"0 10 -20", "-1 -20"}};
+    const Case cases[] = {{"4 10 -17", "2 -20"},
+                          {"4 10 30", "0 0"},
+                          {"4 10 -100", "3 -30"},
+                          {"4 10 -24.9", "2 -20"},
+                          {"0 10 -20", "-1 -20"}};
     for (const Case& c : cases)
         EXPECT_EQ(Probe("MenuProbes", "Snap", std::string(c.setting)), c.snapped) << c.setting;
 }

@@ -32,8 +32,7 @@ TEST_F(MeshBuilderTest, PanelGridKeepsItsBordersAndFollowsTheAnchor)
 TEST_F(MeshBuilderTest, QuadHangsFromItsAnchorAndAlphaChangesOnlyAlpha)
 {
     // Mesh colours are kept in bytes: an alpha of 0.5 reads back as 128/255.
-    EXPECT_EQ(Probe("MeshBuilderProbes", "Quad"),
-              "(-1, 0.5, 0) (1, 0.5, 0) (1, -0.5, 0) (-1, -0.5, 0) 1,1,1,0.502 1");
+    EXPECT_EQ(Probe("MeshBuilderProbes", "Quad"), "(-1, 0.5, 0) (1, 0.5, 0) (1, -0.5, 0) (-1, -0.5, 0) 1,1,1,0.502 1");
     // Built as soon as it is added: another script's Start may set its alpha before its own.
     EXPECT_EQ(Probe("MeshBuilderProbes", "QuadAlphaAtOnce"), "0.251");
 }

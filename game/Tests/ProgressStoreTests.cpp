@@ -27,7 +27,7 @@ TEST_F(ProgressStoreTest, AwayStateFollowsTheUntendedMinutesAndAThemeKeepsTheFis
         const char* stateAndFactor;
     };
     const Case cases[] = {
-        {"0 0", "0 1"},    {"2880 0", "0 1"}, {"2881 0", "1 2"},    {"7200 0", "1 2"},
+        {"0 0", "0 1"},       {"2880 0", "0 1"},    {"2881 0", "1 2"}, {"7200 0", "1 2"},
         {"7201 0", "2 0.49"}, {"9000 3", "0 0.49"}, {"3000 1", "0 2"},
     };
     for (const Case& c : cases)

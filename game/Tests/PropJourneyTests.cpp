@@ -183,8 +183,7 @@ TEST(PropJourneyTest, TheFirstLaunchsWelcomePaysItsPointsStepByStepAndTheNoticeF
     {
         JourneyRun journey;
         const JourneyResult result =
-            Launch(journey, step.frames,
-                   {"MainMenu.currentPageNumber", "MainMenu.lastPageChange", "AtlasOffset.cell"});
+            Launch(journey, step.frames, {"MainMenu.currentPageNumber", "MainMenu.lastPageChange", "AtlasOffset.cell"});
         const std::time_t end = std::time(nullptr);
         ExpectCleanRun(result);
         SCOPED_TRACE("after " + std::to_string(step.frames) + " frames");
@@ -281,9 +280,9 @@ TEST(PropJourneyTest, AReturningTanksDecorationsLeaveTheirTipsAndTheChestsClipKe
 
 // The props answer a returning player in the default view: the clam, tapped, plays its reaction
 // and opens wide; a tap at the right edge of the tank tosses a pebble in that drifts across
-// the tank in view and comes to rest on the sand; the sparkles burst at one of their spots; the old chest stands in view and its
-// bubbles run only between its opening clip's start and stop events, while the clip shows its
-// lit frame; and the things the spawner brings each land at a place of their own.
+// the tank in view and comes to rest on the sand; the sparkles burst at one of their spots; the old chest stands in
+// view and its bubbles run only between its opening clip's start and stop events, while the clip shows its lit frame;
+// and the things the spawner brings each land at a place of their own.
 TEST(PropJourneyTest, ThePropsPlayInViewAndAnswerTheirTaps)
 {
     // The chest's clip starts three seconds into the tank: its bubbles from 0.7 s to 3.1 s of
@@ -380,7 +379,8 @@ TEST(PropJourneyTest, ThePropsPlayInViewAndAnswerTheirTaps)
         {
             double apart = 0.0;
             for (int axis : {0, 2})
-                apart += std::pow(spawned[i]["position"][axis].get<double>() - spawned[j]["position"][axis].get<double>(), 2);
+                apart += std::pow(
+                    spawned[i]["position"][axis].get<double>() - spawned[j]["position"][axis].get<double>(), 2);
             EXPECT_GT(std::sqrt(apart), 3.0) << spawned[i]["name"] << " and " << spawned[j]["name"];
         }
     }

@@ -64,8 +64,8 @@ TEST_F(TankItemLifecycleTest, DecorGrowsWithThePointsSincePlacementAfterTheIdArr
     };
     // Full growth at 100 points, factor 2.
     const Case cases[] = {
-        {"150 100 0 y", "(1, 1.5, 1)"},     {"100 150 0 xyz", "(1, 1, 1)"}, {"10 0 15 xz", "(1.25, 1, 1.25)"},
-        {"5000 0 0 xyz", "(2, 2, 2)"},      {"40 40 0 y", "(1, 1, 1)"},
+        {"150 100 0 y", "(1, 1.5, 1)"}, {"100 150 0 xyz", "(1, 1, 1)"}, {"10 0 15 xz", "(1.25, 1, 1.25)"},
+        {"5000 0 0 xyz", "(2, 2, 2)"},  {"40 40 0 y", "(1, 1, 1)"},
     };
     Frame();
     for (const Case& c : cases)

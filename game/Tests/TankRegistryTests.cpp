@@ -79,12 +79,8 @@ TEST_F(TankRegistryTest, OnlyTheNearestItemIsTestedAgainstItsReach)
         const char* found;
     };
     const Case cases[] = {
-        {"", "none"},
-        {"3/2,4/10", "none"},
-        {"4/10,3/3", "item1"},
-        {"5/5,5/5", "item0"},
-        {"7/1,2/1.5,9/20", "none"},
-        {"6/6,200000/1000000", "item0"},
+        {"", "none"},         {"3/2,4/10", "none"},       {"4/10,3/3", "item1"},
+        {"5/5,5/5", "item0"}, {"7/1,2/1.5,9/20", "none"}, {"6/6,200000/1000000", "item0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Probe("RegistryProbes", "Nearest", std::string(c.distancesAndReaches)), c.found)

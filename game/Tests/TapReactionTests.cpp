@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "game/Tests/GameScriptFixture.h"
 
 namespace

@@ -95,8 +95,8 @@ TEST(ThemeJourneyTest, EveryThemeBuildsATankOfItsOwnWithABarTintOfItsOwn)
         ExpectCleanJourney(result);
         if (theme > 0)
         {
-            static const char* const kNames[] = {"Reef", "Night", "Kelp", "Wreck", "Arctic",
-                                                 "Volcano", "Neon", "Candy"};
+            static const char* const kNames[] = {"Reef",   "Night",   "Kelp", "Wreck",
+                                                 "Arctic", "Volcano", "Neon", "Candy"};
             EXPECT_EQ(result.GameObjectsNamed(std::string(kNames[theme - 1]) + " Theme(Clone)").size(), 1u)
                 << "theme " << theme;
         }

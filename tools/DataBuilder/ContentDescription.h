@@ -44,8 +44,7 @@ public:
 private:
     bool ReadFile(const std::string& name, const AssetSources& sources, nlohmann::json& content, std::string& error);
     bool ExpandGameObjects(nlohmann::json& scene, const AssetSources& sources, std::string& error);
-    bool ExpandList(const char* key, const std::string& manifestName, const AssetSources& sources,
-                    std::string& error);
+    bool ExpandList(const char* key, const std::string& manifestName, const AssetSources& sources, std::string& error);
 
     nlohmann::json m_Description;
 };

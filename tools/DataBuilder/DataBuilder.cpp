@@ -453,7 +453,8 @@ bool DataBuilder::AddAssets(std::string& error)
         }
         asset->SetName(name.c_str());
         m_NamedAssets.emplace(name, asset->GetInstanceID());
-        const JsonFieldSetter fields([this](const std::string& other, int32_t classID) { return Resolve(other, classID); });
+        const JsonFieldSetter fields(
+            [this](const std::string& other, int32_t classID) { return Resolve(other, classID); });
         if (description.contains("fields") && !fields.SetFields(*asset, description["fields"], error))
         {
             error = file + ": asset " + name + ": " + error;
@@ -586,9 +587,9 @@ bool DataBuilder::SetMaterialProperties(Vorix::Material& material, const Json& d
             error = "field colors." + property + ": four numbers";
             return false;
         }
-        material.SetColor(FastPropertyName(property.c_str()).index,
-                          ColorRGBAf(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                                     value[3].get<float>()));
+        material.SetColor(
+            FastPropertyName(property.c_str()).index,
+            ColorRGBAf(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()));
     }
     const Json floats = description.value("floats", Json::object());
     for (const auto& [property, value] : floats.items())
@@ -751,8 +752,7 @@ bool DataBuilder::AddGameObjects(const std::string& file, const Json& gameObject
     return SetPendingFields(error);
 }
 
-bool DataBuilder::AddGameObject(const std::string& file, const Json& description, Transform* parent,
-                                std::string& error)
+bool DataBuilder::AddGameObject(const std::string& file, const Json& description, Transform* parent, std::string& error)
 {
     if (!description.is_object() || !description.contains("name") || !description["name"].is_string())
     {
@@ -900,8 +900,9 @@ bool DataBuilder::SetPendingFields(std::string& error)
         Object* object = InstanceIDToObject(pending.instanceID);
         if (object == nullptr)
             return false;
-        const bool set = pending.script ? scriptFields.SetFields(*static_cast<MonoBehaviour*>(object), *pending.fields, error)
-                                        : fields.SetFields(*object, *pending.fields, error);
+        const bool set = pending.script
+                             ? scriptFields.SetFields(*static_cast<MonoBehaviour*>(object), *pending.fields, error)
+                             : fields.SetFields(*object, *pending.fields, error);
         if (!set)
         {
             error = pending.where + ": " + error;
@@ -921,8 +922,7 @@ bool IsBuiltDataFile(const std::filesystem::path& path)
 
 // Moves the newly written files over the data folder's and removes its stale ones, so the
 // folder changes only once everything was written.
-bool ReplaceDataFiles(const std::filesystem::path& written, const std::filesystem::path& dataFolder,
-                      std::string& error)
+bool ReplaceDataFiles(const std::filesystem::path& written, const std::filesystem::path& dataFolder, std::string& error)
 {
     std::error_code failure;
     std::filesystem::create_directories(dataFolder, failure);

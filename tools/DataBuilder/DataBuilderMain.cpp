@@ -17,8 +17,7 @@ namespace
 {
 // The process's exit status: 0 when the data folder was written. Relative folders are read
 // against the working directory.
-int Build(BuilderGraphics& graphics, const char* descriptionPath, const char* dataFolder,
-          const char* generatedFolder)
+int Build(BuilderGraphics& graphics, const char* descriptionPath, const char* dataFolder, const char* generatedFolder)
 {
     std::string text;
     if (!ReadStringFromFile(text, descriptionPath))

@@ -99,8 +99,8 @@ bool FitsInteger(const Json& value, size_t size, bool isUnsigned, int64_t& resul
     {
         const uint64_t number = value.get<uint64_t>();
         result = static_cast<int64_t>(number);
-        const uint64_t largest = isUnsigned ? (bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1)
-                                            : (uint64_t(1) << (bits - 1)) - 1;
+        const uint64_t largest =
+            isUnsigned ? (bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1) : (uint64_t(1) << (bits - 1)) - 1;
         return number <= largest;
     }
     result = value.get<int64_t>();
@@ -238,8 +238,7 @@ private:
         return true;
     }
 
-    bool WalkReference(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input,
-                       bool emit)
+    bool WalkReference(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input, bool emit)
     {
         int32_t stored[2] = {};
         input.Read(stored, sizeof(stored));
@@ -321,11 +320,11 @@ private:
         return entries;
     }
 
-    bool WalkRecord(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input,
-                    bool emit)
+    bool WalkRecord(const TypeTree& node, const Json* value, const std::string& path, StoredBytes& input, bool emit)
     {
         // A list, a text or a one-field record takes its value straight.
-        if (value != nullptr && node.m_Children.size() == 1 && (!value->is_object() || node.m_Children.front().m_IsArray))
+        if (value != nullptr && node.m_Children.size() == 1 &&
+            (!value->is_object() || node.m_Children.front().m_IsArray))
             return Walk(node.m_Children.front(), value, path, input, emit);
         if (value == nullptr || value->is_object())
         {

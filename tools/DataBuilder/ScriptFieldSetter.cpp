@@ -104,7 +104,8 @@ bool ScriptFieldSetter::SetObjectFields(MonoObject* instance, const Json& fields
             return false;
         }
         MonoType* type = mono_field_get_type(field);
-        std::vector<uint8_t> storage(static_cast<size_t>(mono_class_value_size(mono_class_from_mono_type(type), nullptr)) + 16);
+        std::vector<uint8_t> storage(
+            static_cast<size_t>(mono_class_value_size(mono_class_from_mono_type(type), nullptr)) + 16);
         MonoObject* reference = nullptr;
         if (!MakeValue(type, value, storage.data(), reference, path.empty() ? name : path + "." + name, error))
             return false;
@@ -118,8 +119,8 @@ bool ScriptFieldSetter::SetObjectFields(MonoObject* instance, const Json& fields
 
 // A serializable class of the game's own is made anew with its constructor, then takes the
 // fields the description names (an object of field values by name).
-bool ScriptFieldSetter::MakeNested(MonoClass* klass, const Json& value, MonoObject*& reference,
-                                   const std::string& path, std::string& error) const
+bool ScriptFieldSetter::MakeNested(MonoClass* klass, const Json& value, MonoObject*& reference, const std::string& path,
+                                   std::string& error) const
 {
     if (!value.is_object() || (mono_class_get_flags(klass) & MONO_TYPE_ATTR_SERIALIZABLE) == 0)
     {
@@ -249,7 +250,8 @@ bool ScriptFieldSetter::MakeArray(MonoType* type, const Json& value, MonoObject*
         if (mono_type_is_reference(elementType))
             mono_array_setref(array, i, element);
         else
-            std::memcpy(mono_array_addr_with_size(array, elementSize, i), storage.data(), static_cast<size_t>(elementSize));
+            std::memcpy(mono_array_addr_with_size(array, elementSize, i), storage.data(),
+                        static_cast<size_t>(elementSize));
     }
     reference = reinterpret_cast<MonoObject*>(array);
     return true;

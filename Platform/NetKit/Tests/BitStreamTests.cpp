@@ -87,8 +87,8 @@ TEST(BitStreamTests, StringsRoundTripAndBadCountsFail)
     EXPECT_STREQ(text, "abc");
 
     // A count the buffer cannot hold, and a count longer than the stream.
-    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>{0x10, 0x00, 'a'}, std::vector<uint8_t>{0x00, 0x05, 'a'},
-                                            std::vector<uint8_t>{0x00}})
+    for (const std::vector<uint8_t>& bad :
+         {std::vector<uint8_t>{0x10, 0x00, 'a'}, std::vector<uint8_t>{0x00, 0x05, 'a'}, std::vector<uint8_t>{0x00}})
     {
         BitStream input(bad.data(), bad.size());
         EXPECT_FALSE(NetKit::StringCompressor::DecodeString(text, 4096, input));

@@ -75,7 +75,8 @@ protected:
 void Connect(Peer& peer, uint16_t port, const char* password)
 {
     ASSERT_EQ(peer.Startup(2, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
-    ASSERT_TRUE(peer.Connect("127.0.0.1", port, password, password != nullptr ? static_cast<int>(strlen(password)) : 0));
+    ASSERT_TRUE(
+        peer.Connect("127.0.0.1", port, password, password != nullptr ? static_cast<int>(strlen(password)) : 0));
 }
 } // namespace
 
@@ -192,10 +193,10 @@ TEST_F(PeerTests, SecuredConnectionsCarryMessagesAndCheckThePassword)
     std::unique_ptr<Packet> incoming = WaitFor(server, {kIDNewIncomingConnection});
     ASSERT_NE(incoming, nullptr);
     const std::vector<uint8_t> message = {200, 1, 2, 3, 4, 5};
-    ASSERT_TRUE(client.Send(message.data(), message.size(), kHighPriority, kReliableOrdered, 0,
-                            accepted->systemAddress, false));
-    ASSERT_TRUE(server.Send(message.data(), message.size(), kHighPriority, kUnreliable, 3, incoming->systemAddress,
+    ASSERT_TRUE(client.Send(message.data(), message.size(), kHighPriority, kReliableOrdered, 0, accepted->systemAddress,
                             false));
+    ASSERT_TRUE(
+        server.Send(message.data(), message.size(), kHighPriority, kUnreliable, 3, incoming->systemAddress, false));
     std::unique_ptr<Packet> atServer = WaitFor(server, {200});
     std::unique_ptr<Packet> atClient = WaitFor(client, {200});
     ASSERT_NE(atServer, nullptr);
@@ -521,12 +522,14 @@ TEST_F(HostilePeerTests, ReconnectingSquattersFromSeveralAddressesLeaveJoinsWork
         ASSERT_EQ(joiner.Startup(2, 1, SocketDescriptor{}, 0), StartupResult::kStarted);
         ASSERT_TRUE(joiner.Connect("127.0.0.1", serverPort, nullptr, 0));
         std::unique_ptr<Packet> notice;
-        ASSERT_TRUE(PumpUntil([&] {
-            while (std::unique_ptr<Packet> packet = joiner.Receive())
-                if (packet->data[0] != kIDConnectionRequestAccepted || notice == nullptr)
-                    notice = std::move(packet);
-            return notice != nullptr;
-        }, 6.0));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                while (std::unique_ptr<Packet> packet = joiner.Receive())
+                    if (packet->data[0] != kIDConnectionRequestAccepted || notice == nullptr)
+                        notice = std::move(packet);
+                return notice != nullptr;
+            },
+            6.0));
         EXPECT_EQ(notice->data[0], kIDConnectionRequestAccepted) << "join " << i;
         EXPECT_LE(server.NumberOfPendingHandshakes(), Peer::kHandshakeSlots);
         PumpUntil([] { return false; }, 0.4);

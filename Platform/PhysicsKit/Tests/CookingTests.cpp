@@ -73,7 +73,8 @@ TEST_F(CookingTest, CookedTriangleMeshHoldsABoxAndReportsFacesAndBarycentrics)
     ASSERT_EQ(scene->raycastClosestShape(down, kStaticShapes, hit, 0xFFFFFFFFu, 10.0f), floorActor->getShapes()[0]);
     EXPECT_EQ(hit.faceID, 1u);
     // (-5, 0, 5) = (1 - u - v) v0 + u v2 + v v3 of the second triangle (0, 3, 2).
-    const Vec3 rebuilt = Vec3{-10, 0, -10} * (1.0f - hit.u - hit.v) + Vec3{-10, 0, 10} * hit.u + Vec3{10, 0, 10} * hit.v;
+    const Vec3 rebuilt =
+        Vec3{-10, 0, -10} * (1.0f - hit.u - hit.v) + Vec3{-10, 0, 10} * hit.u + Vec3{10, 0, 10} * hit.v;
     EXPECT_NEAR(rebuilt.x, -5.0f, 1e-3f);
     EXPECT_NEAR(rebuilt.z, 5.0f, 1e-3f);
 

@@ -230,13 +230,13 @@ TEST_F(QueryTest, CapsuleAndActorSweepsFindTheFirstTouch)
     EXPECT_EQ(hits[0].hitShape, boxes[0]->getShapes()[0]);
     EXPECT_NEAR(hits[0].t * 10.0f, 2.25f, 0.01f);
     EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-3f);
-    EXPECT_EQ(scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepStatics | kSweepAllHits, 8, hits,
-                                        0xFFFFFFFFu),
-              3u);
+    EXPECT_EQ(
+        scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepStatics | kSweepAllHits, 8, hits, 0xFFFFFFFFu),
+        3u);
     EXPECT_EQ(scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepDynamics, 8, hits, 0xFFFFFFFFu), 0u);
-    EXPECT_EQ(scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepStatics | kSweepAllHits, 2, hits,
-                                        0xFFFFFFFFu),
-              2u);
+    EXPECT_EQ(
+        scene->linearCapsuleSweep(capsule, {10.0f, 0.0f, 0.0f}, kSweepStatics | kSweepAllHits, 2, hits, 0xFFFFFFFFu),
+        2u);
 
     scene->setGravity({0.0f, 0.0f, 0.0f});
     Actor* ball = AddDynamicSphere({0.0f, 0.0f, 0.0f}, 0.5f);

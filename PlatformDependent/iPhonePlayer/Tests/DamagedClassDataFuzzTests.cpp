@@ -216,7 +216,8 @@ protected:
         if (classID == ClassID::GameObject || IsComponentClass(classID))
         {
             gameObject = classID == ClassID::GameObject ? static_cast<GameObject*>(subject) : Produce<GameObject>();
-            Transform* transform = classID == ClassID::Transform ? static_cast<Transform*>(subject) : Produce<Transform>();
+            Transform* transform =
+                classID == ClassID::Transform ? static_cast<Transform*>(subject) : Produce<Transform>();
             gameObject->SetName("Damaged");
             gameObject->AddComponentInternal(transform);
             objects = {{gameObject, kGameObjectID}, {transform, kTransformID}};
@@ -302,8 +303,8 @@ protected:
         std::map<uint64_t, std::pair<std::string, SerializedFile::ObjectInfo>> largestOfScript;
         const std::vector<uint8_t> level = ReadDataFile("level0");
         m_SeedLevel = std::make_unique<DamagedCopyLoad>(kSeedLevelName, level);
-        const std::pair<std::string, std::vector<uint8_t>> sources[] = {{kSeedLevelName, level},
-                                                                         {"sharedassets0.assets", ReadDataFile("sharedassets0.assets")}};
+        const std::pair<std::string, std::vector<uint8_t>> sources[] = {
+            {kSeedLevelName, level}, {"sharedassets0.assets", ReadDataFile("sharedassets0.assets")}};
         for (const auto& [fileName, bytes] : sources)
         {
             std::map<int32_t, std::vector<SerializedFile::ObjectInfo>> byClass;
@@ -323,7 +324,8 @@ protected:
                     }
                     continue;
                 }
-                std::sort(infos.begin(), infos.end(), [](const auto& a, const auto& b) { return a.byteSize < b.byteSize; });
+                std::sort(infos.begin(), infos.end(),
+                          [](const auto& a, const auto& b) { return a.byteSize < b.byteSize; });
                 auto largest = std::find_if(infos.rbegin(), infos.rend(),
                                             [](const auto& info) { return info.byteSize <= kLargestCopiedObject; });
                 picked[classID].emplace_back(fileName, infos.front().localID);
@@ -489,7 +491,8 @@ TEST_F(DamagedClassDataFuzzTest, EveryClassRefusesOrLoadsItsDamagedDataWithoutAC
     for (const Representative& representative : m_Representatives)
     {
         if (trace)
-            PrintConsole("class %s (%s)\n", ClassIDToName(representative.classID).c_str(), representative.origin.c_str());
+            PrintConsole("class %s (%s)\n", ClassIDToName(representative.classID).c_str(),
+                         representative.origin.c_str());
         const std::vector<std::vector<uint8_t>> copies = DamagedCopies(representative, random);
         const auto start = std::chrono::steady_clock::now();
         for (const std::vector<uint8_t>& copy : copies)
@@ -497,7 +500,8 @@ TEST_F(DamagedClassDataFuzzTest, EveryClassRefusesOrLoadsItsDamagedDataWithoutAC
         if (trace)
             PrintConsole("class %s took %lld ms\n", ClassIDToName(representative.classID).c_str(),
                          static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    std::chrono::steady_clock::now() - start).count()));
+                                                    std::chrono::steady_clock::now() - start)
+                                                    .count()));
     }
     m_SeedLevel.reset();
     // The player still draws its scene.

@@ -79,8 +79,7 @@ void DamagedCopyLoad::ReadOnMainThread(const std::vector<int32_t>& localIDs)
 
 void DamagedCopyLoad::ReadOnLoadingThread(const std::vector<int32_t>* localIDs)
 {
-    LoadingThreadWork work{GetScriptComponentHooks().getCurrentDomain(), m_PathName, localIDs, {},
-                           localIDs == nullptr};
+    LoadingThreadWork work{GetScriptComponentHooks().getCurrentDomain(), m_PathName, localIDs, {}, localIDs == nullptr};
     Thread loading;
     loading.Run(&ReadOnLoadingThreadEntry, &work);
     loading.WaitForExit();

@@ -27,8 +27,8 @@ std::string SwipeLeft(int frame, int steps)
 {
     std::string events = std::to_string(frame) + " touch began 0 " + std::to_string(100 + 30 * steps) + " 192\n";
     for (int step = 1; step <= steps; ++step)
-        events += std::to_string(frame + step) + " touch moved 0 " + std::to_string(100 + 30 * (steps - step)) +
-                  " 192\n";
+        events +=
+            std::to_string(frame + step) + " touch moved 0 " + std::to_string(100 + 30 * (steps - step)) + " 192\n";
     return events + std::to_string(frame + steps + 1) + " touch ended 0 100 192\n";
 }
 

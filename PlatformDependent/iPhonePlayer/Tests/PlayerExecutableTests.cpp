@@ -14,8 +14,8 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -116,9 +116,9 @@ TEST_F(PlayerExecutableTest, RunsTheFramesThroughThePauseAndWritesAScreenshotOfT
     const PlayerRun run = Run("--frames 5 --size 64x48 --screenshot '" + screenshot + "' --events '" + events +
                               "' --bundle '" + VORIX_TEST_BUNDLE + "'");
     EXPECT_EQ(run.status, 0) << run.output;
-    for (const char* line : {"-> registered mono modules\n", "-> applicationDidFinishLaunching()\n",
-                             "-> applicationDidResignActive()\n", "-> applicationDidBecomeActive()\n",
-                             "-> applicationWillTerminate()\n"})
+    for (const char* line :
+         {"-> registered mono modules\n", "-> applicationDidFinishLaunching()\n", "-> applicationDidResignActive()\n",
+          "-> applicationDidBecomeActive()\n", "-> applicationWillTerminate()\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
 
     const std::string png = ReadFile(screenshot);
@@ -176,9 +176,8 @@ protected:
   ] } ]
 })";
         // Both tools take their relative paths from the working directory.
-        const PlayerRun build =
-            RunCommand("cd '" + s_Bundle + "' && '" + VORIX_TEST_DATA_BUILDER + "' Scripted.json Data && '" +
-                       VORIX_TEST_BUILTIN_RESOURCES + "' Data");
+        const PlayerRun build = RunCommand("cd '" + s_Bundle + "' && '" + VORIX_TEST_DATA_BUILDER +
+                                           "' Scripted.json Data && '" + VORIX_TEST_BUILTIN_RESOURCES + "' Data");
         if (build.status != 0)
             s_Failure = build.output;
     }
@@ -207,14 +206,15 @@ TEST_F(ScriptedBundleTest, AScriptExceptionIsLoggedWithItsStackTraceAndTheScript
     EXPECT_EQ(run.status, 0) << run.output;
     // The message, the runtime's frames with class, method, file and line (the engine's frame
     // first, then the script's), and the location of the first script frame.
-    const std::regex entry("IndexOutOfRangeException: Invalid Vector3 index!\n"
-                           "  at VorixEngine\\.Vector3\\.get_Item \\(System\\.Int32 index\\) .* in /[^\n]*Vector3\\.cs:[0-9]+ ?\n"
-                           "  at ThrowingScript\\.ReadPastTheEnd \\(\\) .* in (PlatformDependent/iPhonePlayer/Tests/"
-                           "Scripts/ThrowingScript\\.cs):([0-9]+) ?\n"
-                           "  at ThrowingScript\\.Update \\(\\) .* in PlatformDependent/iPhonePlayer/Tests/Scripts/"
-                           "ThrowingScript\\.cs:11 ?\n"
-                           "(.*\n)*?"
-                           "\\(Filename: (\\S+) Line: ([0-9]+)\\)\n");
+    const std::regex entry(
+        "IndexOutOfRangeException: Invalid Vector3 index!\n"
+        "  at VorixEngine\\.Vector3\\.get_Item \\(System\\.Int32 index\\) .* in /[^\n]*Vector3\\.cs:[0-9]+ ?\n"
+        "  at ThrowingScript\\.ReadPastTheEnd \\(\\) .* in (PlatformDependent/iPhonePlayer/Tests/"
+        "Scripts/ThrowingScript\\.cs):([0-9]+) ?\n"
+        "  at ThrowingScript\\.Update \\(\\) .* in PlatformDependent/iPhonePlayer/Tests/Scripts/"
+        "ThrowingScript\\.cs:11 ?\n"
+        "(.*\n)*?"
+        "\\(Filename: (\\S+) Line: ([0-9]+)\\)\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(run.output, match, entry)) << run.output;
     EXPECT_EQ(match[1].str(), "PlatformDependent/iPhonePlayer/Tests/Scripts/ThrowingScript.cs");

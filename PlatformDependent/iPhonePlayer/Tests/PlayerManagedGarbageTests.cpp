@@ -25,8 +25,8 @@ namespace
 int64_t ManagedBytesAllocated()
 {
     MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
-    MonoMethod* method = gc != nullptr ? mono_class_get_method_from_name(gc, "GetAllocatedBytesForCurrentThread", 0)
-                                       : nullptr;
+    MonoMethod* method =
+        gc != nullptr ? mono_class_get_method_from_name(gc, "GetAllocatedBytesForCurrentThread", 0) : nullptr;
     if (method == nullptr)
         return -1;
     MonoObject* exception = nullptr;

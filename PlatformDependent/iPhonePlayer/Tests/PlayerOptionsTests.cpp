@@ -13,10 +13,9 @@ TEST(PlayerOptionsTest, FileOptionsAreTakenFromTheWorkingDirectory)
     const std::string cwd = std::filesystem::current_path().string();
     PlayerOptions options;
     std::string error;
-    ASSERT_TRUE(ParsePlayerOptions(
-        {"--screenshot", "shots/x.png", "--events", "./e.txt", "--bundle", "../b", "--dump-state", "/abs/state.json",
-         "--sound", "run.wav"},
-        options, error))
+    ASSERT_TRUE(ParsePlayerOptions({"--screenshot", "shots/x.png", "--events", "./e.txt", "--bundle", "../b",
+                                    "--dump-state", "/abs/state.json", "--sound", "run.wav"},
+                                   options, error))
         << error;
     EXPECT_EQ(options.screenshotPath, cwd + "/shots/x.png");
     EXPECT_EQ(options.eventScriptPath, cwd + "/e.txt");
@@ -47,8 +46,8 @@ TEST(PlayerOptionsTest, ReadsAFixedWallClockInUTCAndATimeZone)
 {
     PlayerOptions options;
     std::string error;
-    ASSERT_TRUE(ParsePlayerOptions({"--wall-clock", "2024-02-29T23:59:58Z", "--time-zone", "Europe/Helsinki"},
-                                   options, error))
+    ASSERT_TRUE(
+        ParsePlayerOptions({"--wall-clock", "2024-02-29T23:59:58Z", "--time-zone", "Europe/Helsinki"}, options, error))
         << error;
     EXPECT_TRUE(options.fixedWallClock);
     // 19782 days from 1970-01-01 to 2024-02-29, then 23:59:58.

@@ -298,9 +298,8 @@ TEST_F(AudioTest, AFullKitGivesANewSourceTheChannelOfALessImportantOne)
         audio->Update();
         const bool stole = priority > 128;
         EXPECT_EQ(late->IsPlaying(), stole) << priority;
-        const auto stillPlaying = std::count_if(sources.begin(), sources.end(), [](AudioSource* s) {
-            return s->IsPlaying();
-        });
+        const auto stillPlaying =
+            std::count_if(sources.begin(), sources.end(), [](AudioSource* s) { return s->IsPlaying(); });
         EXPECT_EQ(stillPlaying, stole ? 99 : 100) << priority;
         for (AudioSource* source : sources)
             source->Stop();

@@ -167,7 +167,9 @@ std::vector<Damage> Damages()
          {{{1, 0, kTB, 0, 0}, {1, 0, kTB, 0, kTB}}, {{1, 0, kTD, 0, kTA}, {1, 0, kTA, 0, kTA}}},
          "is a descendant of this transform"},
         {"a child naming another father", {{{0, 0, kTB}, {0, 0, kTA}}}, "names another father"},
-        {"two game objects listing one transform", {{{1, 4, 0, kTB}, {1, 4, 0, kTA}}}, "belongs to another game object"},
+        {"two game objects listing one transform",
+         {{{1, 4, 0, kTB}, {1, 4, 0, kTA}}},
+         "belongs to another game object"},
         {"a transform naming another game object as its own",
          {{{0, kA, 0, 0, 0, kOne}, {0, kB, 0, 0, 0, kOne}}},
          "does not list it"},
@@ -208,7 +210,8 @@ TEST_P(LoadedObjectLinksTest, AnUndamagedSceneLoadsWithoutALine)
     DestroyLikeTheScene(loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLoadPaths, LoadedObjectLinksTest, ::testing::Values(LoadPath::kReference, LoadPath::kLevel),
+INSTANTIATE_TEST_SUITE_P(BothLoadPaths, LoadedObjectLinksTest,
+                         ::testing::Values(LoadPath::kReference, LoadPath::kLevel),
                          [](const ::testing::TestParamInfo<LoadPath>& info) {
                              return info.param == LoadPath::kLevel ? "AsALevel" : "ByReference";
                          });

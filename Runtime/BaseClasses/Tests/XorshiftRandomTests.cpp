@@ -53,7 +53,8 @@ TEST(XorshiftRandom, SeedReadsTheFirstWordAndRangesUseUnsignedSpans)
     const int32_t highest = std::numeric_limits<int32_t>::max();
     XorshiftRandom copy = random;
     const uint32_t drawn = copy.Next();
-    EXPECT_EQ(random.RangeInt(lowest, highest), static_cast<int32_t>(static_cast<uint32_t>(lowest) + drawn % 4294967295u));
+    EXPECT_EQ(random.RangeInt(lowest, highest),
+              static_cast<int32_t>(static_cast<uint32_t>(lowest) + drawn % 4294967295u));
 }
 
 TEST(XorshiftRandom, FloatsCoverBothEndsAndEqualBoundsStillDraw)

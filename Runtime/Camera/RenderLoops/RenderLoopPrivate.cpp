@@ -3,6 +3,8 @@
 // with the fewest state changes, and the renderables at their queues.
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
@@ -16,8 +18,6 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Shaders/BuiltinShaderProperties.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/IntShader.h"
@@ -115,7 +115,8 @@ void PrefetchForDraw(const RenderObjectData& object)
 
 // Calls the renderables of keys up to limit (included or not), skipping those below the range.
 void CallRenderablesUpTo(RenderManager::Renderables::const_iterator& it,
-                         const RenderManager::Renderables::const_iterator& end, int rangeStart, int limit, bool inclusive)
+                         const RenderManager::Renderables::const_iterator& end, int rangeStart, int limit,
+                         bool inclusive)
 {
     for (; it != end && (inclusive ? it->first <= limit : it->first < limit); ++it)
         if (it->first >= rangeStart)
@@ -158,8 +159,8 @@ void CollectObjectSources(RenderLoop& loop, const VisibleSceneSlots& slots)
             continue;
         BaseRenderer& renderer = *slot->node->renderer;
         const Vector3f& c = slot->node->GetWorldAABB().m_Center;
-        const float sortKey = loop.orthographic ? view[2] * c.x + view[6] * c.y + view[10] * c.z + view[14]
-                                                : -SqrMagnitude(c - p);
+        const float sortKey =
+            loop.orthographic ? view[2] * c.x + view[6] * c.y + view[10] * c.z + view[14] : -SqrMagnitude(c - p);
         const int materialCount = renderer.GetMaterialCount();
         const int staticBatchKey = renderer.GetStaticBatchKey();
         for (int i = 0; i < materialCount; ++i)
@@ -319,8 +320,9 @@ bool IsPassAllowedByOptions(int passIndex, Vorix::Material& material)
     const SubShader& subShader = *parsed->GetSubShaders().front();
     if (passIndex < 0 || passIndex >= static_cast<int>(subShader.GetPasses().size()))
         return false;
-    const uint32_t required = static_cast<uint32_t>(subShader.GetPasses()[static_cast<size_t>(passIndex)]->GetLightModeAndOptions()) &
-                              kPassOptionMask;
+    const uint32_t required =
+        static_cast<uint32_t>(subShader.GetPasses()[static_cast<size_t>(passIndex)]->GetLightModeAndOptions()) &
+        kPassOptionMask;
     return (required & ~GetCurrentRenderOptions()) == 0;
 }
 
@@ -349,7 +351,8 @@ void RenderLoop::RenderList(RenderListState& state, RenderLoop& loop, const Rend
         const IntShader* parsed = object.shader != nullptr ? object.shader->GetParsedForm() : nullptr;
         if (parsed == nullptr)
             continue;
-        const int subShaderIndex = parsed->GetActiveSubShaderIndex(lightmapped ? kPathVertexLightmapped : kPathVertexLit);
+        const int subShaderIndex =
+            parsed->GetActiveSubShaderIndex(lightmapped ? kPathVertexLightmapped : kPathVertexLit);
         if (subShaderIndex < 0 || subShaderIndex >= static_cast<int>(parsed->GetSubShaders().size()))
             continue;
 
@@ -363,7 +366,8 @@ void RenderLoop::RenderList(RenderListState& state, RenderLoop& loop, const Rend
             lightManager->GetLightsForRenderer(*object.slot->node, lightmapped, lights, state.lightScratch);
         }
 
-        const std::vector<Tessarine::Pass*>& passes = parsed->GetSubShaders()[static_cast<size_t>(subShaderIndex)]->GetPasses();
+        const std::vector<Tessarine::Pass*>& passes =
+            parsed->GetSubShaders()[static_cast<size_t>(subShaderIndex)]->GetPasses();
         auto needed = [&](const Tessarine::Pass* pass) {
             const int word = pass->GetLightModeAndOptions();
             return IsPassNeeded(options, static_cast<uint32_t>(word & kPassOptionMask), word >> 16, lightmapped, rgbm);
@@ -421,8 +425,9 @@ bool TransparentEntryBefore(const RenderObjectList& objects, const RenderPassEnt
 void RenderLoop::SortOpaque(const RenderListState& state, std::vector<RenderPassEntry>& entries)
 {
     const RenderObjectList& objects = *state.objects;
-    std::sort(entries.begin(), entries.end(),
-              [&objects](const RenderPassEntry& a, const RenderPassEntry& b) { return OpaqueEntryBefore(objects, a, b); });
+    std::sort(entries.begin(), entries.end(), [&objects](const RenderPassEntry& a, const RenderPassEntry& b) {
+        return OpaqueEntryBefore(objects, a, b);
+    });
 }
 
 void RenderLoop::SortTransparent(const RenderListState& state, std::vector<RenderPassEntry>& entries)

@@ -20,8 +20,7 @@ namespace
 int PassCountOf(const Shader& shader, int subShaderIndex)
 {
     const IntShader* parsed = shader.GetParsedForm();
-    if (parsed == nullptr || subShaderIndex < 0 ||
-        subShaderIndex >= static_cast<int>(parsed->GetSubShaders().size()))
+    if (parsed == nullptr || subShaderIndex < 0 || subShaderIndex >= static_cast<int>(parsed->GetSubShaders().size()))
         return 0;
     return parsed->GetSubShaders()[static_cast<size_t>(subShaderIndex)]->GetPassCount();
 }

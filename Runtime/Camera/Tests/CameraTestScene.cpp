@@ -184,7 +184,8 @@ Vorix::Material* CameraTestScene::MakeMaterial(const std::string& shaderText, in
 
 RenderTexture* CameraTestScene::MakeRenderTexture(int width, int height)
 {
-    auto* texture = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture, 0, nullptr, kCreateObjectDefault));
+    auto* texture =
+        static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture, 0, nullptr, kCreateObjectDefault));
     texture->Reset();
     texture->SetWidth(width);
     texture->SetHeight(height);

@@ -80,7 +80,8 @@ protected:
     Camera& MakeCamera(const char* name, const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f), float depth = 0.0f);
     CameraEventListener& AddListener(Camera& camera);
     // An active quad renderer at the position with the materials.
-    QuadRenderer& MakeQuad(const char* name, const Vector3f& position, std::initializer_list<Vorix::Material*> materials);
+    QuadRenderer& MakeQuad(const char* name, const Vector3f& position,
+                           std::initializer_list<Vorix::Material*> materials);
     // A material of the shader text (both destroyed at tear-down).
     Vorix::Material* MakeMaterial(const std::string& shaderText, int customQueue = -1);
     // A render texture destroyed at tear-down.

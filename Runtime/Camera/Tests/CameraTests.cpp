@@ -2,9 +2,9 @@
 // in the pixels, and point conversions.
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/BuiltinShaderProperties.h"
@@ -268,12 +268,18 @@ Quaternionf TowardsFace(int face)
     const float half = 1.5707964f;
     switch (face)
     {
-    case 1: return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 2.0f * half);
-    case 2: return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), half);
-    case 3: return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -half);
-    case 4: return AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), -half);
-    case 5: return AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), half);
-    default: return Quaternionf::identity();
+    case 1:
+        return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 2.0f * half);
+    case 2:
+        return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), half);
+    case 3:
+        return AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -half);
+    case 4:
+        return AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), -half);
+    case 5:
+        return AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), half);
+    default:
+        return Quaternionf::identity();
     }
 }
 } // namespace

@@ -468,7 +468,8 @@ TEST_F(CullerTest, FrameStartReleasesExactlyTheUnstampedSlotsAfterReleasesInAnyO
         {
             if (objects[i] == nullptr)
                 continue;
-            EXPECT_EQ(ListenerOf(*objects[i]).Count("OnBecameInvisible"), invisibleMessages[i]) << objects[i]->GetName();
+            EXPECT_EQ(ListenerOf(*objects[i]).Count("OnBecameInvisible"), invisibleMessages[i])
+                << objects[i]->GetName();
             EXPECT_EQ(RendererOf(*objects[i]).IsVisible(), invisibleMessages[i] == 0) << objects[i]->GetName();
         }
     }

@@ -16,7 +16,10 @@ struct ElementHolder
 {
     FlareElement element;
     static const char* GetClassStringStatic() { return "ElementHolder"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(element, "element"); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(element, "element");
+    }
 };
 
 FlareElement Element(uint32_t image, float position, float size, const ColorRGBAf& color, bool useLightColor,
@@ -45,10 +48,9 @@ TEST_F(FlareAssetTest, ElementRectanglesFollowTheTextureLayout)
     };
     // Without a texture there is no half-texel inset.
     const Case cases[] = {
-        {0, 0, {0.0f, 0.0f}, {1.0f, 0.5f}},         {0, 4, {0.5f, 0.75f}, {1.0f, 1.0f}},
-        {1, 0, {0.0f, 0.0f}, {1.0f, 0.5f}},         {1, 2, {0.0f, 0.75f}, {0.5f, 1.0f}},
-        {1, 10, {0.75f, 0.875f}, {1.0f, 1.0f}},     {2, 0, {0.0f, 0.0f}, {1.0f, 1.0f}},
-        {3, 3, {0.5f, 0.5f}, {1.0f, 1.0f}},         {5, 6, {0.5f, 0.25f}, {0.75f, 0.5f}},
+        {0, 0, {0.0f, 0.0f}, {1.0f, 0.5f}},  {0, 4, {0.5f, 0.75f}, {1.0f, 1.0f}},    {1, 0, {0.0f, 0.0f}, {1.0f, 0.5f}},
+        {1, 2, {0.0f, 0.75f}, {0.5f, 1.0f}}, {1, 10, {0.75f, 0.875f}, {1.0f, 1.0f}}, {2, 0, {0.0f, 0.0f}, {1.0f, 1.0f}},
+        {3, 3, {0.5f, 0.5f}, {1.0f, 1.0f}},  {5, 6, {0.5f, 0.25f}, {0.75f, 0.5f}},
     };
     Flare& flare = MakeFlare();
     for (const Case& c : cases)
@@ -95,15 +97,15 @@ TEST_F(FlareAssetTest, DefaultsAndStoredFields)
     EXPECT_TRUE(flare.GetUseFog());
 
     const TypeTree tree = FieldTree(flare);
-    EXPECT_EQ(ChildrenOf(tree), (std::vector<std::string>{"m_Name:string:1", "m_FlareTexture:PPtr<Texture>:2048",
-                                                          "m_TextureLayout:SInt32:2048", "m_Elements:vector:2048",
-                                                          "m_UseFog:bool:0"}));
+    EXPECT_EQ(ChildrenOf(tree),
+              (std::vector<std::string>{"m_Name:string:1", "m_FlareTexture:PPtr<Texture>:2048",
+                                        "m_TextureLayout:SInt32:2048", "m_Elements:vector:2048", "m_UseFog:bool:0"}));
     // The element's own flags; under "m_Elements" its fields also carry the vector's.
     ElementHolder holder;
     EXPECT_EQ(ChildrenOf(NodeAt(FieldTree(holder), "element")),
-              (std::vector<std::string>{"m_ImageIndex:unsigned int:2048", "m_Position:float:2048",
-                                        "m_Size:float:2048", "m_Color:ColorRGBA:2048", "m_UseLightColor:bool:0",
-                                        "m_Rotate:bool:0", "m_Zoom:bool:0", "m_Fade:bool:0"}));
+              (std::vector<std::string>{"m_ImageIndex:unsigned int:2048", "m_Position:float:2048", "m_Size:float:2048",
+                                        "m_Color:ColorRGBA:2048", "m_UseLightColor:bool:0", "m_Rotate:bool:0",
+                                        "m_Zoom:bool:0", "m_Fade:bool:0"}));
 }
 
 TEST_F(FlareAssetTest, ElementListRoundTripsThroughTheWriter)

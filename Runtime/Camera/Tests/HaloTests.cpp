@@ -63,8 +63,8 @@ TEST_F(HaloTest, HaloColourFadesWithinTwoSizesOfTheCameraAndVanishesWithinOne)
         bool drawn;
         uint32_t red;
     };
-    for (const Case& c : {Case{1.5f, true, (200u * 128u) >> 8}, Case{2.0f, true, 200u}, Case{3.0f, true, 200u},
-                          Case{0.5f, false, 0u}})
+    for (const Case& c :
+         {Case{1.5f, true, (200u * 128u) >> 8}, Case{2.0f, true, 200u}, Case{3.0f, true, 200u}, Case{0.5f, false, 0u}})
     {
         haloManager->DeleteHalo(1);
         const int handle = AddHaloAt(Vector3f(0, 0, -2.0f * c.distanceInSizes), 2.0f);

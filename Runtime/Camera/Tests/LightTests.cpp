@@ -111,12 +111,20 @@ TEST_F(LightTest, FieldsAreStoredInOrderAndRoundTrip)
     const TypeTree tree = FieldTree(light);
     EXPECT_EQ(tree.m_Version, 3);
     const std::vector<std::string> fields = ChildrenOf(tree);
-    const std::vector<std::string> expected{
-        "m_Type:int:2048",         "m_Color:ColorRGBA:2048",         "m_Intensity:float:0",
-        "m_Range:float:2048",      "m_SpotAngle:float:2048",         "m_CookieSize:float:0",
-        "m_Shadows:ShadowSettings:0", "m_Cookie:PPtr<Texture>:0",    "m_DrawHalo:bool:2048",
-        "m_ActuallyLightmapped:bool:0", "m_Flare:PPtr<Flare>:0",     "m_RenderMode:int:0",
-        "m_CullingMask:BitField:0", "m_Lightmapping:int:0"};
+    const std::vector<std::string> expected{"m_Type:int:2048",
+                                            "m_Color:ColorRGBA:2048",
+                                            "m_Intensity:float:0",
+                                            "m_Range:float:2048",
+                                            "m_SpotAngle:float:2048",
+                                            "m_CookieSize:float:0",
+                                            "m_Shadows:ShadowSettings:0",
+                                            "m_Cookie:PPtr<Texture>:0",
+                                            "m_DrawHalo:bool:2048",
+                                            "m_ActuallyLightmapped:bool:0",
+                                            "m_Flare:PPtr<Flare>:0",
+                                            "m_RenderMode:int:0",
+                                            "m_CullingMask:BitField:0",
+                                            "m_Lightmapping:int:0"};
     ASSERT_GE(fields.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(fields.end() - static_cast<std::ptrdiff_t>(expected.size()), fields.end()),
               expected);

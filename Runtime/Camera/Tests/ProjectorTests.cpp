@@ -36,8 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,8 +110,7 @@ std::array<float, 4> Transform4(const Matrix4x4f& m, const Vector3f& p)
 {
     std::array<float, 4> out{};
     for (int row = 0; row < 4; ++row)
-        out[static_cast<size_t>(row)] =
-            m.Get(row, 0) * p.x + m.Get(row, 1) * p.y + m.Get(row, 2) * p.z + m.Get(row, 3);
+        out[static_cast<size_t>(row)] = m.Get(row, 0) * p.x + m.Get(row, 1) * p.y + m.Get(row, 2) * p.z + m.Get(row, 3);
     return out;
 }
 
@@ -161,7 +160,10 @@ protected:
     }
 
     // A camera at the origin looking along +z with a 60 degree field of view.
-    Camera& MakeCamera() { return *MakeObject("Camera", {"Transform", "Camera"}, Vector3f(0, 0, 0)).QueryComponent<Camera>(); }
+    Camera& MakeCamera()
+    {
+        return *MakeObject("Camera", {"Transform", "Camera"}, Vector3f(0, 0, 0)).QueryComponent<Camera>();
+    }
 
     ProjectorTestQuad& MakeQuad(const char* name, const Vector3f& position,
                                 std::initializer_list<Vorix::Material*> materials)
@@ -180,7 +182,8 @@ protected:
     // An enabled projector at the position looking along +z, registered with the material.
     Projector& MakeProjector(Vorix::Material* material, const Vector3f& position = Vector3f(0, 0, 0))
     {
-        Projector& projector = *MakeObject("Projector", {"Transform", "Projector"}, position).QueryComponent<Projector>();
+        Projector& projector =
+            *MakeObject("Projector", {"Transform", "Projector"}, position).QueryComponent<Projector>();
         projector.SetMaterial(PPtr<Vorix::Material>(material));
         Reregister(projector);
         return projector;
@@ -329,8 +332,7 @@ TEST_F(ProjectorTest, SkipsWhatTheCameraCannotSeeAndMaterialsThatOptOut)
     forward.SetOrthographic(true);
     Projector& backward = MakeProjector(red);
     backward.SetOrthographic(true);
-    backward.GetGameObject().QueryComponent<Transform>()->SetRotation(
-        AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI));
+    backward.GetGameObject().QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI));
 
     RenderFrame();
     // The camera draws both materials; the projector draws only the first material's subset.
@@ -413,8 +415,8 @@ TEST_F(ProjectorTest, SerializedFieldsInFileOrder)
     Projector& projector = MakeProjector(nullptr);
     const std::vector<std::string> children = ChildrenOf(FieldTree(projector));
     const std::vector<std::string> expected = {
-        "m_NearClipPlane:float:2048", "m_FarClipPlane:float:2048", "m_FieldOfView:float:2048",
-        "m_AspectRatio:float:0",      "m_Orthographic:bool:0",     "m_OrthographicSize:float:0",
+        "m_NearClipPlane:float:2048",     "m_FarClipPlane:float:2048", "m_FieldOfView:float:2048",
+        "m_AspectRatio:float:0",          "m_Orthographic:bool:0",     "m_OrthographicSize:float:0",
         "m_Material:PPtr<Material>:2048", "m_IgnoreLayers:BitField:0",
     };
     ASSERT_GE(children.size(), expected.size());

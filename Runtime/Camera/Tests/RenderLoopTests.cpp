@@ -119,11 +119,11 @@ TEST(RenderLoopPassFilter, LightModesAndOptions)
         bool lightmapped, rgbm, expected;
     };
     const Case cases[] = {
-        {0, 0, kLightModeAlways, true, false, true},       {0, 0, kLightModeVertex, false, false, true},
-        {0, 0, kLightModeVertex, true, false, false},      {0, 0, kLightModeVertexLM, true, false, true},
-        {0, 0, kLightModeVertexLM, true, true, false},     {0, 0, kLightModeVertexLMRGBM, true, true, true},
+        {0, 0, kLightModeAlways, true, false, true},        {0, 0, kLightModeVertex, false, false, true},
+        {0, 0, kLightModeVertex, true, false, false},       {0, 0, kLightModeVertexLM, true, false, true},
+        {0, 0, kLightModeVertexLM, true, true, false},      {0, 0, kLightModeVertexLMRGBM, true, true, true},
         {0, 0, kLightModeVertexLMRGBM, false, true, false}, {0, 0, kLightModeForwardBase, false, false, false},
-        {0, 1, kLightModeAlways, false, false, false},     {1, 1, kLightModeAlways, false, false, true},
+        {0, 1, kLightModeAlways, false, false, false},      {1, 1, kLightModeAlways, false, false, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPassNeeded(c.options, c.passOptions, c.lightMode, c.lightmapped, c.rgbm), c.expected)

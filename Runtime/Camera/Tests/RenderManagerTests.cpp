@@ -28,7 +28,8 @@ TEST_F(RenderManagerTest, CamerasRenderByDepthWithOffscreenFirst)
         AddListener(MakeCamera(name, Vector3f(0.0f, 0.0f, 0.0f), depth));
     Camera* offscreen = nullptr;
     for (int32_t id : manager->GetScreenCameras())
-        if (auto* camera = dynamic_cast<Camera*>(InstanceIDToObject(id)); std::string(camera->GetGameObject().GetName()) == "Offscreen")
+        if (auto* camera = dynamic_cast<Camera*>(InstanceIDToObject(id));
+            std::string(camera->GetGameObject().GetName()) == "Offscreen")
             offscreen = camera;
     ASSERT_NE(offscreen, nullptr);
     offscreen->SetTargetTexture(MakeRenderTexture(16, 16));

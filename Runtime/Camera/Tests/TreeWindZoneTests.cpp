@@ -1,7 +1,7 @@
 // Trees and wind zones: the zone's stored fields and per-frame smoothing, the wind a zone adds
 // at a box, and the "_Wind" entry a tree writes into its mesh renderer's block.
-#include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/FieldListTestSupport.h"
 #include "Runtime/Camera/Tests/LightCameraTestScene.h"
 #include "Runtime/Camera/WindZone.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -57,9 +57,12 @@ TEST_F(TreeWindZoneTest, ZoneFieldsRoundTripAndTheStepSmoothsTowardsTheTargets)
     EXPECT_EQ(zone.GetWindPulseMagnitude(), 0.5f);
     EXPECT_FLOAT_EQ(zone.GetWindPulseFrequency(), 0.01f);
     const std::vector<std::string> fields = ChildrenOf(FieldTree(zone));
-    const std::vector<std::string> expected{"m_Mode:int:0",         "m_Radius:float:0",
-                                            "m_WindMain:float:0",   "m_WindTurbulence:float:0",
-                                            "m_WindPulseMagnitude:float:0", "m_WindPulseFrequency:float:0"};
+    const std::vector<std::string> expected{"m_Mode:int:0",
+                                            "m_Radius:float:0",
+                                            "m_WindMain:float:0",
+                                            "m_WindTurbulence:float:0",
+                                            "m_WindPulseMagnitude:float:0",
+                                            "m_WindPulseFrequency:float:0"};
     ASSERT_GE(fields.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(fields.end() - static_cast<std::ptrdiff_t>(expected.size()), fields.end()),
               expected);

@@ -151,8 +151,8 @@ TEST_F(CharacterControllerTest, WalksUpSlopesBelowTheSlopeLimitOnly)
         const float lane = c.climbs ? -10.0f : 10.0f;
         CharacterController& controller = MakeController(0, lane);
         const float angle = c.degrees * kPI / 180.0f;
-        GameObject& ramp = MakeBox("ramp", Vector3f(1 + 3 * std::cos(angle), 3 * std::sin(angle), lane),
-                                   Vector3f(6, 0.2f, 6), false);
+        GameObject& ramp =
+            MakeBox("ramp", Vector3f(1 + 3 * std::cos(angle), 3 * std::sin(angle), lane), Vector3f(6, 0.2f, 6), false);
         Get<Transform>(ramp).SetRotation(AxisAngleToQuaternion(Vector3f::zAxis, angle));
         MoveInSteps(controller, Vector3f(3, -0.2f, 0), 30);
         const float climbed = Position(controller).y - m_StandingHeight;

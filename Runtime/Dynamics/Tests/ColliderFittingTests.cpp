@@ -82,20 +82,20 @@ const std::vector<FittingCase>& Cases()
          {1.0f, 2.0f, 3.0f, 2.0f},
          {0.0f, 0.0f, 0.0f, 0.5f}},
         {"CapsuleCollider",
-         [](GameObject& o)
-         {
+         [](GameObject& o) {
              const CapsuleCollider& c = Get<CapsuleCollider>(o);
              return Concat(c.GetCenter(), {c.GetRadius(), c.GetHeight()});
          },
          {1.0f, 2.0f, 3.0f, 1.5f, 4.0f},
          {0.0f, 0.0f, 0.0f, 0.5f, 1.0f}},
         {"RaycastCollider",
-         [](GameObject& o) { return Concat(Get<RaycastCollider>(o).GetCenter(), {Get<RaycastCollider>(o).GetLength()}); },
+         [](GameObject& o) {
+             return Concat(Get<RaycastCollider>(o).GetCenter(), {Get<RaycastCollider>(o).GetLength()});
+         },
          {1.0f, 2.0f, 3.0f, 2.0f},
          {0.0f, 0.0f, 0.0f, 1.0f}},
         {"WheelCollider",
-         [](GameObject& o)
-         {
+         [](GameObject& o) {
              const WheelCollider& w = Get<WheelCollider>(o);
              return Concat(w.GetCenter(), {w.GetRadius(), w.GetSuspensionDistance()});
          },
@@ -103,8 +103,7 @@ const std::vector<FittingCase>& Cases()
          {0.0f, 0.0f, 0.0f, 1.0f, 0.1f}},
         // The controller reaches the far corner from the origin and keeps its centre.
         {"CharacterController",
-         [](GameObject& o)
-         {
+         [](GameObject& o) {
              const CharacterController& c = Get<CharacterController>(o);
              return Concat(c.GetCenter(), {c.GetRadius(), c.GetHeight()});
          },

@@ -15,8 +15,7 @@ using ContactReportTests = DynamicsTestWorld;
 namespace
 {
 // Enter first, exit last, and only stays in between.
-void ExpectEnterStaysExit(const std::vector<std::string>& names, const char* enter, const char* stay,
-                          const char* exit)
+void ExpectEnterStaysExit(const std::vector<std::string>& names, const char* enter, const char* stay, const char* exit)
 {
     ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(names.front(), enter);

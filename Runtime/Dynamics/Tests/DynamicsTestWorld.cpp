@@ -118,8 +118,7 @@ GameObject& DynamicsTestWorld::MakeObject(const char* name, const Vector3f& posi
     return *gameObject;
 }
 
-GameObject& DynamicsTestWorld::MakeBox(const char* name, const Vector3f& position, const Vector3f& size,
-                                       bool withBody)
+GameObject& DynamicsTestWorld::MakeBox(const char* name, const Vector3f& position, const Vector3f& size, bool withBody)
 {
     GameObject& box = MakeObject(name, position, {"BoxCollider"});
     Get<BoxCollider>(box).SetSize(size);

@@ -97,7 +97,8 @@ TEST_F(PhysicsManagerTests, CopyThroughSerializationCarriesFieldsAndKitSettings)
     manager->SetSolverIterationCount(12);
     manager->IgnoreLayerCollision(4, 6, true);
     manager->SetMaxAngularVelocity(9.0f);
-    auto* copy = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
+    auto* copy =
+        static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
     ASSERT_NE(copy, nullptr);
     manager->SetMaxAngularVelocity(3.0f);
     manager->SetMaxAngularVelocity(9.0f);

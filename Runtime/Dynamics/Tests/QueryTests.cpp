@@ -75,16 +75,16 @@ TEST_F(QueryTests, RaysAndSphereCastsFindTheClosestColliderOnTheMaskedLayers)
     for (const Case& c : cases)
     {
         RaycastHit hit;
-        const bool found = c.sphereCast ? manager->CapsuleCast(Vector3f::zero, Vector3f::zero, 0.25f,
-                                                            Vector3f::xAxis, c.distance, hit, c.mask)
-                                     : manager->Raycast(ray, c.distance, hit, c.mask);
+        const bool found = c.sphereCast ? manager->CapsuleCast(Vector3f::zero, Vector3f::zero, 0.25f, Vector3f::xAxis,
+                                                               c.distance, hit, c.mask)
+                                        : manager->Raycast(ray, c.distance, hit, c.mask);
         Collider* expected = c.expected != nullptr ? this->*c.expected : nullptr;
         EXPECT_EQ(found, expected != nullptr) << c.what;
         if (c.sphereCast)
-            EXPECT_EQ(manager->CapsuleCastAll(Vector3f::zero, Vector3f::zero, 0.25f, Vector3f::xAxis,
-                                              c.distance, c.mask)
-                          .empty(),
-                      expected == nullptr)
+            EXPECT_EQ(
+                manager->CapsuleCastAll(Vector3f::zero, Vector3f::zero, 0.25f, Vector3f::xAxis, c.distance, c.mask)
+                    .empty(),
+                expected == nullptr)
                 << c.what;
         else
             EXPECT_EQ(manager->RaycastTest(ray, c.distance, c.mask), expected != nullptr) << c.what;
@@ -99,8 +99,8 @@ TEST_F(QueryTests, RaysAndSphereCastsFindTheClosestColliderOnTheMaskedLayers)
 
 TEST_F(QueryTests, RaycastAllReturnsEveryHitAndReusesItsArray)
 {
-    const std::vector<RaycastHit>& hits = manager->RaycastAll(Ray(Vector3f::zero, Vector3f::xAxis), kInfinity,
-                                                              kAllLayers);
+    const std::vector<RaycastHit>& hits =
+        manager->RaycastAll(Ray(Vector3f::zero, Vector3f::xAxis), kInfinity, kAllLayers);
     ASSERT_EQ(hits.size(), 3u);
     std::vector<Collider*> found;
     for (const RaycastHit& hit : hits)

@@ -5,11 +5,11 @@
 
 #include "Platform/Host/Tests/LoopbackServer.h"
 #include "Platform/Host/URLConnection.h"
-#include "Runtime/Misc/Tests/WebStreamTestSupport.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AsyncCachedVorixWebStream.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/Tests/WebStreamTestSupport.h"
 #include "Runtime/Misc/VorixWebStream.h"
 #include "Runtime/Serialize/DataFolderWriter/DataFolderWriter.h"
 #include "Runtime/Serialize/FileUtilities.h"

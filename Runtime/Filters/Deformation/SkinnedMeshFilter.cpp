@@ -77,8 +77,8 @@ void SkinnedMeshRenderer::InitializeClass()
 {
     const EngineMessages& messages = GetEngineMessages();
     GameObject::RegisterMessageHandler(ClassID::SkinnedMeshRenderer, messages.becameVisible, &BecameVisibleHandler, 0);
-    GameObject::RegisterMessageHandler(ClassID::SkinnedMeshRenderer, messages.becameInvisible,
-                                       &BecameInvisibleHandler, 0);
+    GameObject::RegisterMessageHandler(ClassID::SkinnedMeshRenderer, messages.becameInvisible, &BecameInvisibleHandler,
+                                       0);
     GameObject::RegisterMessageHandler(ClassID::SkinnedMeshRenderer, messages.didModifyMesh, &DidModifyMeshHandler, 0);
     GameObject::RegisterMessageHandler(ClassID::SkinnedMeshRenderer, messages.didModifyMeshDelete,
                                        &DidModifyMeshDeleteHandler, 0);
@@ -270,8 +270,8 @@ bool SkinnedMeshRenderer::FillDestination(Mesh& mesh, bool rebuilt, SkinJob& job
     const bool meshHasNormals = !mesh.GetNormals().empty();
     info.skinNormals = (writable & kShaderChannelsNormal) != 0 && meshHasNormals && (m_SkinNormals || rebuilt);
     info.skinTangents = false;
-    info.copyOffset = info.skinNormals ? info.normalOffset + GetVertexChannelSize(kShaderChannelNormal)
-                                       : info.normalOffset;
+    info.copyOffset =
+        info.skinNormals ? info.normalOffset + GetVertexChannelSize(kShaderChannelNormal) : info.normalOffset;
     info.copyBytes = m_SourceStride - info.copyOffset;
     return true;
 }
@@ -285,8 +285,7 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(uint32_t requestedChannels, 
 
     const uint32_t merged = (requestedChannels | m_SkinnedChannels) & kSkinnableChannels;
     bool rebuilt = false;
-    if (merged != 0 && EnsureVertexBuffer() &&
-        (m_MeshModified || merged != m_SkinnedChannels || m_VBO->IsBufferLost()))
+    if (merged != 0 && EnsureVertexBuffer() && (m_MeshModified || merged != m_SkinnedChannels || m_VBO->IsBufferLost()))
     {
         if (!RebuildSourceCopy(*mesh, merged))
             return false;

@@ -64,8 +64,7 @@ inline void BlendColumns(const float* const* m, const float* w, int bones, Colum
 }
 
 // position' = translation + column0 x + column1 y + column2 z; normal' without the translation.
-template <bool kNormals, int kCopyWords>
-inline void WriteVertex(const Columns& m, const uint8_t* src, uint8_t* dst)
+template <bool kNormals, int kCopyWords> inline void WriteVertex(const Columns& m, const uint8_t* src, uint8_t* dst)
 {
     float in[6];
     std::memcpy(in, src, kNormals ? 24 : 12);
@@ -166,55 +165,54 @@ const float* MatrixFloats(const SkinMeshInfo& info)
 
 extern "C"
 {
-    void s_SkinVertices(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                        const void* influences, void* destination, int)
-    {
-        SkinOneBone(matrices, Bytes(sourceBegin), Bytes(sourceEnd), static_cast<const int32_t*>(influences),
-                    static_cast<uint8_t*>(destination));
-    }
+void s_SkinVertices(const float* matrices, const void* sourceBegin, const void* sourceEnd, const void* influences,
+                    void* destination, int)
+{
+    SkinOneBone(matrices, Bytes(sourceBegin), Bytes(sourceEnd), static_cast<const int32_t*>(influences),
+                static_cast<uint8_t*>(destination));
+}
 
-    void s_SkinVertices2Bones(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                              const void* influences, void* destination, int)
-    {
-        SkinTwoBones<true, 2>(matrices, Bytes(sourceBegin), Bytes(sourceEnd),
-                              static_cast<const BoneInfluence2*>(influences), static_cast<uint8_t*>(destination));
-    }
+void s_SkinVertices2Bones(const float* matrices, const void* sourceBegin, const void* sourceEnd, const void* influences,
+                          void* destination, int)
+{
+    SkinTwoBones<true, 2>(matrices, Bytes(sourceBegin), Bytes(sourceEnd),
+                          static_cast<const BoneInfluence2*>(influences), static_cast<uint8_t*>(destination));
+}
 
-    void s_SkinVertices2Bones_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                                        const void* influences, void* destination, int)
-    {
-        SkinTwoBones<true, 4>(matrices, Bytes(sourceBegin), Bytes(sourceEnd),
-                              static_cast<const BoneInfluence2*>(influences), static_cast<uint8_t*>(destination));
-    }
+void s_SkinVertices2Bones_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
+                                    const void* influences, void* destination, int)
+{
+    SkinTwoBones<true, 4>(matrices, Bytes(sourceBegin), Bytes(sourceEnd),
+                          static_cast<const BoneInfluence2*>(influences), static_cast<uint8_t*>(destination));
+}
 
-    void s_SkinVertices2Bones_NoNormals(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                                        const void* influences, void* destination, int)
-    {
-        SkinTwoBones<false, 2>(matrices, Bytes(sourceBegin), Bytes(sourceEnd),
-                               static_cast<const BoneInfluence2*>(influences), static_cast<uint8_t*>(destination));
-    }
+void s_SkinVertices2Bones_NoNormals(const float* matrices, const void* sourceBegin, const void* sourceEnd,
+                                    const void* influences, void* destination, int)
+{
+    SkinTwoBones<false, 2>(matrices, Bytes(sourceBegin), Bytes(sourceEnd),
+                           static_cast<const BoneInfluence2*>(influences), static_cast<uint8_t*>(destination));
+}
 
-    void s_SkinVertices2Bones_NoNormals_Copy4Ints(const float* matrices, const void* sourceBegin,
-                                                  const void* sourceEnd, const void* influences, void* destination,
-                                                  int)
-    {
-        SkinTwoBones<false, 4>(matrices, Bytes(sourceBegin), Bytes(sourceEnd),
-                               static_cast<const BoneInfluence2*>(influences), static_cast<uint8_t*>(destination));
-    }
+void s_SkinVertices2Bones_NoNormals_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
+                                              const void* influences, void* destination, int)
+{
+    SkinTwoBones<false, 4>(matrices, Bytes(sourceBegin), Bytes(sourceEnd),
+                           static_cast<const BoneInfluence2*>(influences), static_cast<uint8_t*>(destination));
+}
 
-    void s_SkinVertices4Bones(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                              const void* influences, void* destination, int)
-    {
-        SkinFourBones<2>(matrices, Bytes(sourceBegin), Bytes(sourceEnd), static_cast<const BoneInfluence*>(influences),
-                         static_cast<uint8_t*>(destination));
-    }
+void s_SkinVertices4Bones(const float* matrices, const void* sourceBegin, const void* sourceEnd, const void* influences,
+                          void* destination, int)
+{
+    SkinFourBones<2>(matrices, Bytes(sourceBegin), Bytes(sourceEnd), static_cast<const BoneInfluence*>(influences),
+                     static_cast<uint8_t*>(destination));
+}
 
-    void s_SkinVertices4Bones_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                                        const void* influences, void* destination, int)
-    {
-        SkinFourBones<4>(matrices, Bytes(sourceBegin), Bytes(sourceEnd), static_cast<const BoneInfluence*>(influences),
-                         static_cast<uint8_t*>(destination));
-    }
+void s_SkinVertices4Bones_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
+                                    const void* influences, void* destination, int)
+{
+    SkinFourBones<4>(matrices, Bytes(sourceBegin), Bytes(sourceEnd), static_cast<const BoneInfluence*>(influences),
+                     static_cast<uint8_t*>(destination));
+}
 }
 
 int SkinVertices1BoneVFP(const SkinMeshInfo& info, int copyWords)

@@ -18,26 +18,25 @@ int SkinVertices4BonesNoNormalsVFP(const SkinMeshInfo& info, int copyWords);
 // Source and destination share the routine's vertex layout and are written packed.
 extern "C"
 {
-    // 1 bone (int32 index per vertex plus one extra entry), 32-byte vertex: position, normal, 2 words.
-    void s_SkinVertices(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                        const void* influences, void* destination, int unused);
-    // 2 bones (BoneInfluence2), 32-byte vertex.
-    void s_SkinVertices2Bones(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                              const void* influences, void* destination, int unused);
-    // 2 bones, 40-byte vertex: position, normal, 4 words.
-    void s_SkinVertices2Bones_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                                        const void* influences, void* destination, int unused);
-    // 2 bones, 20-byte vertex: position, 2 words.
-    void s_SkinVertices2Bones_NoNormals(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                                        const void* influences, void* destination, int unused);
-    // 2 bones, 28-byte vertex: position, 4 words.
-    void s_SkinVertices2Bones_NoNormals_Copy4Ints(const float* matrices, const void* sourceBegin,
-                                                  const void* sourceEnd, const void* influences, void* destination,
-                                                  int unused);
-    // 4 bones (BoneInfluence), 32-byte vertex.
-    void s_SkinVertices4Bones(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                              const void* influences, void* destination, int unused);
-    // 4 bones, 40-byte vertex.
-    void s_SkinVertices4Bones_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
-                                        const void* influences, void* destination, int unused);
+// 1 bone (int32 index per vertex plus one extra entry), 32-byte vertex: position, normal, 2 words.
+void s_SkinVertices(const float* matrices, const void* sourceBegin, const void* sourceEnd, const void* influences,
+                    void* destination, int unused);
+// 2 bones (BoneInfluence2), 32-byte vertex.
+void s_SkinVertices2Bones(const float* matrices, const void* sourceBegin, const void* sourceEnd, const void* influences,
+                          void* destination, int unused);
+// 2 bones, 40-byte vertex: position, normal, 4 words.
+void s_SkinVertices2Bones_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
+                                    const void* influences, void* destination, int unused);
+// 2 bones, 20-byte vertex: position, 2 words.
+void s_SkinVertices2Bones_NoNormals(const float* matrices, const void* sourceBegin, const void* sourceEnd,
+                                    const void* influences, void* destination, int unused);
+// 2 bones, 28-byte vertex: position, 4 words.
+void s_SkinVertices2Bones_NoNormals_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
+                                              const void* influences, void* destination, int unused);
+// 4 bones (BoneInfluence), 32-byte vertex.
+void s_SkinVertices4Bones(const float* matrices, const void* sourceBegin, const void* sourceEnd, const void* influences,
+                          void* destination, int unused);
+// 4 bones, 40-byte vertex.
+void s_SkinVertices4Bones_Copy4Ints(const float* matrices, const void* sourceBegin, const void* sourceEnd,
+                                    const void* influences, void* destination, int unused);
 }

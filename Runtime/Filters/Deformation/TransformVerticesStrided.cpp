@@ -71,8 +71,8 @@ inline void StoreThree(uint8_t* dst, __m128 v)
 }
 
 template <Row kRow, int kColumn>
-void TransformStrided(const float* position, const float* end, const void* copy, const float* matrix,
-                      void* destination, int stride, const float* tangent)
+void TransformStrided(const float* position, const float* end, const void* copy, const float* matrix, void* destination,
+                      int stride, const float* tangent)
 {
     constexpr bool kNormals = kRow != kXYZ;
     constexpr int kCopyBytes = CopiedWordCount(kColumn) * 4;
@@ -117,47 +117,46 @@ void TransformStrided(const float* position, const float* end, const void* copy,
 } // namespace
 
 #define VORIX_STRIDED_TANGENT_ROUTINE(name, column)                                                                    \
-    void s_TransformVertices_Strided_XYZNT_##name##_VFP(const float* position, const float* end, const void* copy,   \
-                                                        const float* matrix, void* destination, int stride,          \
-                                                        const float* tangent)                                        \
-    {                                                                                                                \
-        TransformStrided<kXYZNT, column>(position, end, copy, matrix, destination, stride, tangent);                 \
+    void s_TransformVertices_Strided_XYZNT_##name##_VFP(const float* position, const float* end, const void* copy,     \
+                                                        const float* matrix, void* destination, int stride,            \
+                                                        const float* tangent)                                          \
+    {                                                                                                                  \
+        TransformStrided<kXYZNT, column>(position, end, copy, matrix, destination, stride, tangent);                   \
     }
 
 #define VORIX_STRIDED_ROUTINE(rowName, row, name, column)                                                              \
-    void s_TransformVertices_Strided_##rowName##_##name##_VFP(const float* position, const float* end,              \
-                                                              const void* copy, const float* matrix,                 \
-                                                              void* destination, int stride)                         \
-    {                                                                                                                \
-        TransformStrided<row, column>(position, end, copy, matrix, destination, stride, nullptr);                    \
+    void s_TransformVertices_Strided_##rowName##_##name##_VFP(                                                         \
+        const float* position, const float* end, const void* copy, const float* matrix, void* destination, int stride) \
+    {                                                                                                                  \
+        TransformStrided<row, column>(position, end, copy, matrix, destination, stride, nullptr);                      \
     }
 
 // Twenty-one exported names over one template: the pasted names are why these are macros.
 extern "C"
 {
-    VORIX_STRIDED_TANGENT_ROUTINE(0, 0)
-    VORIX_STRIDED_TANGENT_ROUTINE(1, 1)
-    VORIX_STRIDED_TANGENT_ROUTINE(2, 2)
-    VORIX_STRIDED_TANGENT_ROUTINE(3, 3)
-    VORIX_STRIDED_TANGENT_ROUTINE(4, 4)
-    VORIX_STRIDED_TANGENT_ROUTINE(5, 5)
-    VORIX_STRIDED_TANGENT_ROUTINE(CUV2, kCUV2)
+VORIX_STRIDED_TANGENT_ROUTINE(0, 0)
+VORIX_STRIDED_TANGENT_ROUTINE(1, 1)
+VORIX_STRIDED_TANGENT_ROUTINE(2, 2)
+VORIX_STRIDED_TANGENT_ROUTINE(3, 3)
+VORIX_STRIDED_TANGENT_ROUTINE(4, 4)
+VORIX_STRIDED_TANGENT_ROUTINE(5, 5)
+VORIX_STRIDED_TANGENT_ROUTINE(CUV2, kCUV2)
 
-    VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 0, 0)
-    VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 1, 1)
-    VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 2, 2)
-    VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 3, 3)
-    VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 4, 4)
-    VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 5, 5)
-    VORIX_STRIDED_ROUTINE(XYZN, kXYZN, CUV2, kCUV2)
+VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 0, 0)
+VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 1, 1)
+VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 2, 2)
+VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 3, 3)
+VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 4, 4)
+VORIX_STRIDED_ROUTINE(XYZN, kXYZN, 5, 5)
+VORIX_STRIDED_ROUTINE(XYZN, kXYZN, CUV2, kCUV2)
 
-    VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 0, 0)
-    VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 1, 1)
-    VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 2, 2)
-    VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 3, 3)
-    VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 4, 4)
-    VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 5, 5)
-    VORIX_STRIDED_ROUTINE(XYZ, kXYZ, CUV2, kCUV2)
+VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 0, 0)
+VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 1, 1)
+VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 2, 2)
+VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 3, 3)
+VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 4, 4)
+VORIX_STRIDED_ROUTINE(XYZ, kXYZ, 5, 5)
+VORIX_STRIDED_ROUTINE(XYZ, kXYZ, CUV2, kCUV2)
 }
 
 #undef VORIX_STRIDED_ROUTINE

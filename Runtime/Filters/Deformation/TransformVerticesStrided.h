@@ -13,55 +13,49 @@
 // table of rows XYZNT, XYZN, XYZ by columns 0 to 5 and CUV2, indexed as row x 7 + column.
 extern "C"
 {
-    void s_TransformVertices_Strided_XYZNT_0_VFP(const float* position, const float* end, const void* copy,
-                                                 const float* matrix, void* destination, int stride,
-                                                 const float* tangent);
-    void s_TransformVertices_Strided_XYZNT_1_VFP(const float* position, const float* end, const void* copy,
-                                                 const float* matrix, void* destination, int stride,
-                                                 const float* tangent);
-    void s_TransformVertices_Strided_XYZNT_2_VFP(const float* position, const float* end, const void* copy,
-                                                 const float* matrix, void* destination, int stride,
-                                                 const float* tangent);
-    void s_TransformVertices_Strided_XYZNT_3_VFP(const float* position, const float* end, const void* copy,
-                                                 const float* matrix, void* destination, int stride,
-                                                 const float* tangent);
-    void s_TransformVertices_Strided_XYZNT_4_VFP(const float* position, const float* end, const void* copy,
-                                                 const float* matrix, void* destination, int stride,
-                                                 const float* tangent);
-    void s_TransformVertices_Strided_XYZNT_5_VFP(const float* position, const float* end, const void* copy,
-                                                 const float* matrix, void* destination, int stride,
-                                                 const float* tangent);
-    void s_TransformVertices_Strided_XYZNT_CUV2_VFP(const float* position, const float* end, const void* copy,
-                                                    const float* matrix, void* destination, int stride,
-                                                    const float* tangent);
+void s_TransformVertices_Strided_XYZNT_0_VFP(const float* position, const float* end, const void* copy,
+                                             const float* matrix, void* destination, int stride, const float* tangent);
+void s_TransformVertices_Strided_XYZNT_1_VFP(const float* position, const float* end, const void* copy,
+                                             const float* matrix, void* destination, int stride, const float* tangent);
+void s_TransformVertices_Strided_XYZNT_2_VFP(const float* position, const float* end, const void* copy,
+                                             const float* matrix, void* destination, int stride, const float* tangent);
+void s_TransformVertices_Strided_XYZNT_3_VFP(const float* position, const float* end, const void* copy,
+                                             const float* matrix, void* destination, int stride, const float* tangent);
+void s_TransformVertices_Strided_XYZNT_4_VFP(const float* position, const float* end, const void* copy,
+                                             const float* matrix, void* destination, int stride, const float* tangent);
+void s_TransformVertices_Strided_XYZNT_5_VFP(const float* position, const float* end, const void* copy,
+                                             const float* matrix, void* destination, int stride, const float* tangent);
+void s_TransformVertices_Strided_XYZNT_CUV2_VFP(const float* position, const float* end, const void* copy,
+                                                const float* matrix, void* destination, int stride,
+                                                const float* tangent);
 
-    void s_TransformVertices_Strided_XYZN_0_VFP(const float* position, const float* end, const void* copy,
-                                                const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZN_1_VFP(const float* position, const float* end, const void* copy,
-                                                const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZN_2_VFP(const float* position, const float* end, const void* copy,
-                                                const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZN_3_VFP(const float* position, const float* end, const void* copy,
-                                                const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZN_4_VFP(const float* position, const float* end, const void* copy,
-                                                const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZN_5_VFP(const float* position, const float* end, const void* copy,
-                                                const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZN_CUV2_VFP(const float* position, const float* end, const void* copy,
-                                                   const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZN_0_VFP(const float* position, const float* end, const void* copy,
+                                            const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZN_1_VFP(const float* position, const float* end, const void* copy,
+                                            const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZN_2_VFP(const float* position, const float* end, const void* copy,
+                                            const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZN_3_VFP(const float* position, const float* end, const void* copy,
+                                            const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZN_4_VFP(const float* position, const float* end, const void* copy,
+                                            const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZN_5_VFP(const float* position, const float* end, const void* copy,
+                                            const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZN_CUV2_VFP(const float* position, const float* end, const void* copy,
+                                               const float* matrix, void* destination, int stride);
 
-    void s_TransformVertices_Strided_XYZ_0_VFP(const float* position, const float* end, const void* copy,
-                                               const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZ_1_VFP(const float* position, const float* end, const void* copy,
-                                               const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZ_2_VFP(const float* position, const float* end, const void* copy,
-                                               const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZ_3_VFP(const float* position, const float* end, const void* copy,
-                                               const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZ_4_VFP(const float* position, const float* end, const void* copy,
-                                               const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZ_5_VFP(const float* position, const float* end, const void* copy,
-                                               const float* matrix, void* destination, int stride);
-    void s_TransformVertices_Strided_XYZ_CUV2_VFP(const float* position, const float* end, const void* copy,
-                                                  const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZ_0_VFP(const float* position, const float* end, const void* copy,
+                                           const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZ_1_VFP(const float* position, const float* end, const void* copy,
+                                           const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZ_2_VFP(const float* position, const float* end, const void* copy,
+                                           const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZ_3_VFP(const float* position, const float* end, const void* copy,
+                                           const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZ_4_VFP(const float* position, const float* end, const void* copy,
+                                           const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZ_5_VFP(const float* position, const float* end, const void* copy,
+                                           const float* matrix, void* destination, int stride);
+void s_TransformVertices_Strided_XYZ_CUV2_VFP(const float* position, const float* end, const void* copy,
+                                              const float* matrix, void* destination, int stride);
 }

@@ -220,7 +220,8 @@ void CompressMesh(CompressedMesh& out, const Mesh& mesh, int level)
     const BaseBits bits = BaseBitsForLevel(level);
     const size_t vertexCount = mesh.m_Vertices.size();
 
-    PackedBitVector::PackFloats(out.m_Vertices, reinterpret_cast<const float*>(mesh.m_Vertices.data()), vertexCount * 3, bits.positions, false);
+    PackedBitVector::PackFloats(out.m_Vertices, reinterpret_cast<const float*>(mesh.m_Vertices.data()), vertexCount * 3,
+                                bits.positions, false);
 
     if (mesh.m_Use16BitIndices != 0)
     {
@@ -321,12 +322,13 @@ void DecompressMesh(const CompressedMesh& record, Mesh& mesh)
         else
         {
             mesh.m_UV.resize(vertices);
-            PackedBitVector::UnpackFloats(record.m_UV, reinterpret_cast<float*>(mesh.m_UV.data()), 0, static_cast<int32_t>(uvFloats));
+            PackedBitVector::UnpackFloats(record.m_UV, reinterpret_cast<float*>(mesh.m_UV.data()), 0,
+                                          static_cast<int32_t>(uvFloats));
             if (record.m_UV.m_NumItems == uvFloats * 2)
             {
                 mesh.m_UV1.resize(vertices);
-                PackedBitVector::UnpackFloats(record.m_UV, reinterpret_cast<float*>(mesh.m_UV1.data()), static_cast<uint32_t>(uvFloats),
-                                              static_cast<int32_t>(uvFloats));
+                PackedBitVector::UnpackFloats(record.m_UV, reinterpret_cast<float*>(mesh.m_UV1.data()),
+                                              static_cast<uint32_t>(uvFloats), static_cast<int32_t>(uvFloats));
             }
         }
     }

@@ -293,8 +293,8 @@ bool Mesh::SetSubMeshIndices(const void* indices, size_t count, uint32_t submesh
     uint8_t* destination = m_IndexBuffer.data() + target.firstByte;
     for (size_t i = 0; i < count; ++i)
     {
-        const uint32_t value = source16 ? static_cast<const uint16_t*>(indices)[i]
-                                        : static_cast<const uint32_t*>(indices)[i];
+        const uint32_t value =
+            source16 ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
         if (indexSize == 2)
         {
             // Narrowing keeps the low 16 bits.

@@ -208,12 +208,10 @@ private:
     friend void CombineMeshes(const std::vector<MeshCombineItem>& items, Mesh& out, bool mergeSubMeshes,
                               bool useMatrices);
 
-    template <class TransferFunction> void TransferRawChannels(TransferFunction& transfer, std::vector<uint8_t>& indices,
-                                                               std::vector<Vector3f>& vertices,
-                                                               std::vector<BoneInfluence>& skin,
-                                                               std::vector<Vector2f>& uv, std::vector<Vector2f>& uv1,
-                                                               std::vector<Vector4f>& tangents,
-                                                               std::vector<Vector3f>& normals);
+    template <class TransferFunction>
+    void TransferRawChannels(TransferFunction& transfer, std::vector<uint8_t>& indices, std::vector<Vector3f>& vertices,
+                             std::vector<BoneInfluence>& skin, std::vector<Vector2f>& uv, std::vector<Vector2f>& uv1,
+                             std::vector<Vector4f>& tangents, std::vector<Vector3f>& normals);
     // Reads index i of the buffer at the mesh's index width.
     uint32_t GetIndex(size_t byteOffset) const;
     void ReadSubMeshIndices(const SubMesh& submesh, std::vector<uint32_t>& out) const;

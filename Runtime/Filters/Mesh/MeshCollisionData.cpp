@@ -74,8 +74,8 @@ template <class Slot> void CreateFromPrepared(Slot& slot)
     slot.sdk = slot.mesh != nullptr ? sdk : nullptr;
 }
 
-template <class KitMesh> KitMesh* CreateCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
-                                                      uint32_t transformType)
+template <class KitMesh>
+KitMesh* CreateCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t transformType)
 {
     PhysicsKit::PhysicsSDK* sdk = PhysicsKit::GetLivePhysicsSDK();
     if (sdk == nullptr)

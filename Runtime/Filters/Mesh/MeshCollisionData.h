@@ -34,8 +34,7 @@ public:
     static bool Cook(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t transformType,
                      PhysicsKit::ByteStream& stream);
     // Cooks and creates a kit mesh that the caller owns (null on failure).
-    static PhysicsKit::ConvexMesh* CreateConvexMesh(const Mesh& mesh, const Matrix4x4f& matrix,
-                                                    uint32_t transformType);
+    static PhysicsKit::ConvexMesh* CreateConvexMesh(const Mesh& mesh, const Matrix4x4f& matrix, uint32_t transformType);
     static PhysicsKit::TriangleMesh* CreateTriangleMesh(const Mesh& mesh, const Matrix4x4f& matrix,
                                                         uint32_t transformType);
 

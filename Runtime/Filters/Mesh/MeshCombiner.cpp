@@ -216,8 +216,8 @@ void CombineMeshes(const std::vector<MeshCombineItem>& items, Mesh& out, bool me
                     continue;
                 }
                 const Vector4f& t = tangents[i];
-                const Vector3f xyz = useMatrices ? rotation.MultiplyVector3(Vector3f(t.x, t.y, t.z))
-                                                 : Vector3f(t.x, t.y, t.z);
+                const Vector3f xyz =
+                    useMatrices ? rotation.MultiplyVector3(Vector3f(t.x, t.y, t.z)) : Vector3f(t.x, t.y, t.z);
                 out.m_Tangents[s + i] = Vector4f(xyz.x, xyz.y, xyz.z, t.w);
             }
         }

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-void RecalculateNormals(const Vector3f* vertices, const uint32_t* triangles, size_t vertexCount,
-                        size_t triangleCount, Vector3f* normals)
+void RecalculateNormals(const Vector3f* vertices, const uint32_t* triangles, size_t vertexCount, size_t triangleCount,
+                        Vector3f* normals)
 {
     for (size_t i = 0; i < vertexCount; ++i)
         normals[i] = Vector3f::zero;

@@ -7,5 +7,5 @@
 #include <cstdint>
 
 // A vertex that no triangle uses, or whose face normals cancel, keeps (0, 0, 0).
-void RecalculateNormals(const Vector3f* vertices, const uint32_t* triangles, size_t vertexCount,
-                        size_t triangleCount, Vector3f* normals);
+void RecalculateNormals(const Vector3f* vertices, const uint32_t* triangles, size_t vertexCount, size_t triangleCount,
+                        Vector3f* normals);

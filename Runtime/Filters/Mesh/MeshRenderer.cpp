@@ -266,23 +266,22 @@ void TransformVerticesScalar(uint8_t* destination, const uint8_t* const sources[
 }
 
 using StridedRoutine = void (*)(const float*, const float*, const void*, const float*, void*, int);
-using StridedTangentRoutine = void (*)(const float*, const float*, const void*, const float*, void*, int,
-                                       const float*);
+using StridedTangentRoutine = void (*)(const float*, const float*, const void*, const float*, void*, int, const float*);
 
 constexpr StridedTangentRoutine kXYZNTRoutines[7] = {
-    s_TransformVertices_Strided_XYZNT_0_VFP, s_TransformVertices_Strided_XYZNT_1_VFP,
-    s_TransformVertices_Strided_XYZNT_2_VFP, s_TransformVertices_Strided_XYZNT_3_VFP,
-    s_TransformVertices_Strided_XYZNT_4_VFP, s_TransformVertices_Strided_XYZNT_5_VFP,
+    s_TransformVertices_Strided_XYZNT_0_VFP,   s_TransformVertices_Strided_XYZNT_1_VFP,
+    s_TransformVertices_Strided_XYZNT_2_VFP,   s_TransformVertices_Strided_XYZNT_3_VFP,
+    s_TransformVertices_Strided_XYZNT_4_VFP,   s_TransformVertices_Strided_XYZNT_5_VFP,
     s_TransformVertices_Strided_XYZNT_CUV2_VFP};
 constexpr StridedRoutine kXYZNRoutines[7] = {
-    s_TransformVertices_Strided_XYZN_0_VFP, s_TransformVertices_Strided_XYZN_1_VFP,
-    s_TransformVertices_Strided_XYZN_2_VFP, s_TransformVertices_Strided_XYZN_3_VFP,
-    s_TransformVertices_Strided_XYZN_4_VFP, s_TransformVertices_Strided_XYZN_5_VFP,
+    s_TransformVertices_Strided_XYZN_0_VFP,   s_TransformVertices_Strided_XYZN_1_VFP,
+    s_TransformVertices_Strided_XYZN_2_VFP,   s_TransformVertices_Strided_XYZN_3_VFP,
+    s_TransformVertices_Strided_XYZN_4_VFP,   s_TransformVertices_Strided_XYZN_5_VFP,
     s_TransformVertices_Strided_XYZN_CUV2_VFP};
 constexpr StridedRoutine kXYZRoutines[7] = {
-    s_TransformVertices_Strided_XYZ_0_VFP, s_TransformVertices_Strided_XYZ_1_VFP,
-    s_TransformVertices_Strided_XYZ_2_VFP, s_TransformVertices_Strided_XYZ_3_VFP,
-    s_TransformVertices_Strided_XYZ_4_VFP, s_TransformVertices_Strided_XYZ_5_VFP,
+    s_TransformVertices_Strided_XYZ_0_VFP,   s_TransformVertices_Strided_XYZ_1_VFP,
+    s_TransformVertices_Strided_XYZ_2_VFP,   s_TransformVertices_Strided_XYZ_3_VFP,
+    s_TransformVertices_Strided_XYZ_4_VFP,   s_TransformVertices_Strided_XYZ_5_VFP,
     s_TransformVertices_Strided_XYZ_CUV2_VFP};
 constexpr int kCUV2Column = 6;
 
@@ -355,8 +354,7 @@ void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int&
     if (!vbo.MapStreamsForRead(streams))
         return;
 
-    const uint16_t* source =
-        reinterpret_cast<const uint16_t*>(mesh.GetIndexBuffer().data() + submesh.firstByte);
+    const uint16_t* source = reinterpret_cast<const uint16_t*>(mesh.GetIndexBuffer().data() + submesh.firstByte);
     const int offset = vertexBase - static_cast<int>(submesh.firstVertex);
     uint16_t* indexStart = indexWrite;
     if (submesh.isTriStrip != 0 && vertexBase != 0 && submesh.indexCount != 0)
@@ -389,8 +387,8 @@ void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int&
         if (stride == 0)
             stride = GetVertexChannelSize(channel);
         strides[channel] = stride;
-        sources[channel] = static_cast<const uint8_t*>(streams.channels[channel]) +
-                           static_cast<size_t>(stride) * submesh.firstVertex;
+        sources[channel] =
+            static_cast<const uint8_t*>(streams.channels[channel]) + static_cast<size_t>(stride) * submesh.firstVertex;
     }
 
     const int vertexCount = static_cast<int>(submesh.vertexCount);
@@ -407,8 +405,8 @@ void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int&
     vbo.UnmapStreams();
 }
 
-bool DrawDynamicRun(const DynamicBatchEntry* entries, BatchItems& items, size_t first, size_t runLength,
-                    int vertices, int indices, bool strip, const VertexChannelBindings& channels, uint32_t mask)
+bool DrawDynamicRun(const DynamicBatchEntry* entries, BatchItems& items, size_t first, size_t runLength, int vertices,
+                    int indices, bool strip, const VertexChannelBindings& channels, uint32_t mask)
 {
     DynamicVBO& dynamicVBO = GetGfxDevice().GetDynamicVBO();
     void* vertexData = nullptr;
@@ -467,8 +465,8 @@ void MeshRenderer::RenderMultiple(const DynamicBatchEntry* entries, size_t count
             int indices = 0;
             runLength = ExtendDynamicRun(entries, items, position, count, head, channelCount, vertices, indices);
             if (runLength >= 2)
-                drawn = DrawDynamicRun(entries, items, position, runLength, vertices, indices, head.IsStrip(),
-                                       channels, mask);
+                drawn = DrawDynamicRun(entries, items, position, runLength, vertices, indices, head.IsStrip(), channels,
+                                       mask);
         }
         if (!drawn)
             DrawSeparately(entries, items, position, runLength, channels);

@@ -19,8 +19,8 @@ bool RadixSorter::IsSortedInRankOrder(const uint32_t* keys, uint32_t count, bool
     {
         const uint32_t previous = keys[m_Ranks[i - 1]];
         const uint32_t current = keys[m_Ranks[i]];
-        const bool inOrder = isSigned ? static_cast<int32_t>(previous) <= static_cast<int32_t>(current)
-                                      : previous <= current;
+        const bool inOrder =
+            isSigned ? static_cast<int32_t>(previous) <= static_cast<int32_t>(current) : previous <= current;
         if (!inOrder)
             return false;
     }

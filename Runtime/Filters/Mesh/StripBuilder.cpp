@@ -79,8 +79,8 @@ uint32_t StripBuilder::BuildBestStrip(uint32_t face)
         std::reverse(strip.begin(), strip.begin() + forward);
         std::reverse(faces.begin(), faces.begin() + (forward - 2));
         // Grow again from the start face, now in the other direction.
-        const uint32_t backward = FollowStrip(face, strip[forward - 3], strip[forward - 2],
-                                              strip.data() + forward - 3, faces.data() + forward - 3, tags);
+        const uint32_t backward = FollowStrip(face, strip[forward - 3], strip[forward - 2], strip.data() + forward - 3,
+                                              faces.data() + forward - 3, tags);
         lengths[k] = forward + backward - 3;
         firsts[k] = forward;
     }

@@ -52,9 +52,9 @@ void BuildLineStrip(const LineParameters& parameters, const Vector3f* points, si
         const float t = static_cast<float>(i) / last;
         const float halfWidth = (parameters.startWidth * (1.0f - t) + parameters.endWidth * t) * 0.5f;
         const Vector2f o = Offset(q, direction, halfWidth);
-        const ColorRGBA32 color = parameters.gradient != nullptr ? SampleGradient(parameters.gradient, t)
-                                                                 : BlendColors(parameters.startColor,
-                                                                               parameters.endColor, t);
+        const ColorRGBA32 color = parameters.gradient != nullptr
+                                      ? SampleGradient(parameters.gradient, t)
+                                      : BlendColors(parameters.startColor, parameters.endColor, t);
         out->position = Vector3f(q.x - o.x, q.y - o.y, q.z);
         out->color = color;
         out->uv = Vector2f(t, 1.0f);

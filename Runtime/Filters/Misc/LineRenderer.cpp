@@ -21,8 +21,7 @@ std::vector<Vector3f>& LinePoints()
 }
 } // namespace
 
-LineRenderer::LineRenderer(BaseAllocator* allocator, ObjectCreationMode mode)
-    : Renderer(allocator, mode, kRendererLine)
+LineRenderer::LineRenderer(BaseAllocator* allocator, ObjectCreationMode mode) : Renderer(allocator, mode, kRendererLine)
 {
     SetVisible(false);
 }

@@ -23,7 +23,9 @@ void DidAddComponentHandler(Object* receiver, int32_t, MessageData*)
 }
 } // namespace
 
-TextMesh::TextMesh(BaseAllocator* allocator, ObjectCreationMode mode) : Component(allocator, mode) {}
+TextMesh::TextMesh(BaseAllocator* allocator, ObjectCreationMode mode) : Component(allocator, mode)
+{
+}
 
 TextMesh::~TextMesh()
 {
@@ -33,8 +35,8 @@ TextMesh::~TextMesh()
 
 void TextMesh::InitializeClass()
 {
-    GameObject::RegisterMessageHandler(ClassID::TextMesh, GetEngineMessages().didAddComponent,
-                                       &DidAddComponentHandler, ClassID::Component);
+    GameObject::RegisterMessageHandler(ClassID::TextMesh, GetEngineMessages().didAddComponent, &DidAddComponentHandler,
+                                       ClassID::Component);
 }
 
 void TextMesh::Reset()

@@ -216,9 +216,9 @@ void TextMeshRequest::Generate(TextMeshVertex* vertices, uint16_t* indices, int&
             const float y = vert.y * characterSize;
             const float w = vert.width * characterSize;
             const float h = vert.height * characterSize;
-            const Vector3f corners[4] = {Vector3f(penX + x, penY + y, offsetZ), Vector3f(penX + x + w, penY + y, offsetZ),
-                                         Vector3f(penX + x + w, penY + y + h, offsetZ),
-                                         Vector3f(penX + x, penY + y + h, offsetZ)};
+            const Vector3f corners[4] = {
+                Vector3f(penX + x, penY + y, offsetZ), Vector3f(penX + x + w, penY + y, offsetZ),
+                Vector3f(penX + x + w, penY + y + h, offsetZ), Vector3f(penX + x, penY + y + h, offsetZ)};
             TextMeshVertex* quad = vertices + vertexCount;
             for (int k = 0; k < 4; ++k)
                 quad[k].position = snap ? Vector3f(Snap(corners[k].x), Snap(corners[k].y), offsetZ) : corners[k];

@@ -475,8 +475,7 @@ void ParticleRenderer::Render(int /*subsetIndex*/, const VertexChannelBindings* 
         switch (m_StretchParticles)
         {
         case kStretchedInViewPlane:
-        case kStretched:
-        {
+        case kStretched: {
             const Vector3f velocity = particle.velocity - velocityOffset;
             const float scale = StretchScale(velocity, particle.size, m_VelocityScale, m_LengthScale);
             const float direction = m_StretchParticles == kStretched ? -scale : scale;
@@ -488,14 +487,12 @@ void ParticleRenderer::Render(int /*subsetIndex*/, const VertexChannelBindings* 
             break;
         }
         case kHorizontalBillboard:
-        case kVerticalBillboard:
-        {
+        case kVerticalBillboard: {
             const float half = HalfSize(camera, m_MaxParticleSize, particle.size, head.z);
             corners = AxisCorners(particle.position, axisA, axisB, half, particle.rotation, view);
             break;
         }
-        default:
-        {
+        default: {
             const float half = HalfSize(camera, m_MaxParticleSize, particle.size, head.z);
             corners = BillboardCorners(head, half, particle.rotation);
             break;
@@ -508,10 +505,8 @@ void ParticleRenderer::Render(int /*subsetIndex*/, const VertexChannelBindings* 
         ColorRGBA32 color = particle.color;
         if (swapRedBlue)
             color.rgba = (color.rgba & 0xFF00FF00u) | ((color.rgba & 0xFFu) << 16) | ((color.rgba >> 16) & 0xFFu);
-        const Vector2f uvs[4] = {{uv.x, uv.y + uv.height},
-                                 {uv.x + uv.width, uv.y + uv.height},
-                                 {uv.x + uv.width, uv.y},
-                                 {uv.x, uv.y}};
+        const Vector2f uvs[4] = {
+            {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
         for (int i = 0; i < 4; ++i)
         {
             out->position = corners.p[i];

@@ -179,7 +179,7 @@ TEST_F(GUIElementTest, HitTestTakesLeftAndBottomEdgesButNotRightAndTop)
         Vector2f point;
         bool hit;
     };
-    const Case cases[] = {{{10.0f, 20.0f}, true}, {{39.9f, 59.9f}, true}, {{40.0f, 30.0f}, false},
+    const Case cases[] = {{{10.0f, 20.0f}, true},  {{39.9f, 59.9f}, true}, {{40.0f, 30.0f}, false},
                           {{20.0f, 60.0f}, false}, {{9.9f, 30.0f}, false}, {{20.0f, 19.9f}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(element->HitTest(c.point, camera), c.hit) << c.point.x << ", " << c.point.y;
@@ -198,9 +198,9 @@ TEST_F(GUIElementTest, TextureDrawsAtItsInsetWithUnstretchedBordersAndItsColour)
         GUIPixel expected;
     };
     const Case cases[] = {
-        {9, 24, kRed},    {11, 24, kRed},   {12, 24, kGreen}, {30, 24, kGreen}, {51, 24, kGreen},
-        {52, 24, kRed},   {55, 24, kRed},   {30, 9, kRed},    {30, 12, kGreen}, {30, 38, kRed},
-        {6, 24, kBlack},  {57, 24, kBlack}, {30, 6, kBlack},  {30, 41, kBlack},
+        {9, 24, kRed},   {11, 24, kRed},   {12, 24, kGreen}, {30, 24, kGreen}, {51, 24, kGreen},
+        {52, 24, kRed},  {55, 24, kRed},   {30, 9, kRed},    {30, 12, kGreen}, {30, 38, kRed},
+        {6, 24, kBlack}, {57, 24, kBlack}, {30, 6, kBlack},  {30, 41, kBlack},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(PixelIs(PixelAt(c.x, c.y), c.expected)) << "at " << c.x << ", " << c.y;

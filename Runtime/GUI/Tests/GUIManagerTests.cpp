@@ -6,8 +6,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GUI/GUIManager.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/GUI/Tests/GUITestClasses.h"
+#include "Runtime/Input/InputManager.h"
 
 namespace
 {

@@ -65,8 +65,7 @@ TEST_F(GUIStyleTest, StateChoiceSkipsStatesWithoutBackground)
         {"focus falls back to hover", true, false, false, false, false, false, false, true, true, &GUIStyle::hover},
         {"focused", true, false, true, false, true, false, false, true, true, &GUIStyle::focused},
         {"disabled", true, true, false, false, true, true, false, false, false, &GUIStyle::normal},
-        {"on disabled with normalOn", false, false, false, true, true, false, true, false, false,
-         &GUIStyle::normalOn},
+        {"on disabled with normalOn", false, false, false, true, true, false, true, false, false, &GUIStyle::normalOn},
         {"on disabled without normalOn", false, false, false, false, true, false, true, false, false,
          &GUIStyle::normal},
         {"on hover falls back to normalOn", false, false, false, true, true, false, true, false, true,
@@ -204,8 +203,8 @@ TEST_F(GUIStyleTest, SnapsRectanglesByEdgesOrBySize)
     EXPECT_TRUE(PixelIs(ReadPixel(30, 30), {255, 255, 255}));
     EXPECT_TRUE(PixelIs(ReadPixel(31, 31), {0, 0, 0}));
     Repaint([&] {
-        style.DrawWithTextSelection(Rectf(10.4f, 10.4f, 20.2f, 20.2f), none.View(), nullptr, false, false, false,
-                                    false, false, 0, 0, ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1));
+        style.DrawWithTextSelection(Rectf(10.4f, 10.4f, 20.2f, 20.2f), none.View(), nullptr, false, false, false, false,
+                                    false, 0, 0, ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1));
     });
     EXPECT_TRUE(PixelIs(ReadPixel(29, 29), {255, 255, 255}));
     EXPECT_TRUE(PixelIs(ReadPixel(30, 30), {0, 0, 0}));
@@ -235,8 +234,8 @@ TEST_F(GUIStyleTest, DrawsCursorAndSelection)
     // A cursor at the end of a text that fills the rectangle is drawn one pixel inside.
     const Text full("ABCD");
     Repaint([&] {
-        style.DrawWithTextSelection(Rectf(0, 0, 32, 20), full.View(), nullptr, false, false, false, true, false, 4,
-                                    4, ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1));
+        style.DrawWithTextSelection(Rectf(0, 0, 32, 20), full.View(), nullptr, false, false, false, true, false, 4, 4,
+                                    ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1));
     });
     EXPECT_TRUE(PixelIs(ReadPixel(31, 5), {255, 0, 0}));
 }

@@ -27,8 +27,7 @@ protected:
         SetGfxDevice(std::move(device));
         // A folder of each test's own: the tests run side by side, and each removes its folder.
         m_DataHome = ::testing::TempDir() + "vorix-screenshot-data-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                     std::to_string(getpid());
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid());
         setenv("XDG_DATA_HOME", m_DataHome.c_str(), 1);
         SetScreenSize(kSize, kSize);
         // Blue below, red in the top half of the window.

@@ -48,8 +48,8 @@ protected:
     {
         int bytes = 0;
         const bool powerOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
-        RenderTextureGLES* surface = gfx->CreateRenderTextureColor(
-            static_cast<unsigned>(gfx->CreateTextureID()), width, height, powerOfTwo, false, mipMaps, 0, bytes);
+        RenderTextureGLES* surface = gfx->CreateRenderTextureColor(static_cast<unsigned>(gfx->CreateTextureID()), width,
+                                                                   height, powerOfTwo, false, mipMaps, 0, bytes);
         surfaces.push_back(surface);
         return surface;
     }
@@ -127,7 +127,7 @@ TEST_F(RenderTextureTest, CreationRefusalsAndBytes)
         int bytes = -1;
         RenderTextureGLES* surface =
             gfx->CreateRenderTextureColor(static_cast<unsigned>(gfx->CreateTextureID()), c.width, c.height,
-                                             c.powerOfTwo, c.cubeMap, c.mipMaps, c.format, bytes);
+                                          c.powerOfTwo, c.cubeMap, c.mipMaps, c.format, bytes);
         EXPECT_EQ(surface != nullptr, c.created);
         EXPECT_EQ(bytes, c.bytes);
         EXPECT_EQ(gfx->GetFrameStats().GetMemoryStats().renderTextureBytes, before + c.bytes);
@@ -216,8 +216,8 @@ TEST_F(RenderTextureTest, CopiesFromTheScreen)
 
     errors.Clear();
     int bytes = 0;
-    RenderTextureGLES* depthOnly = gfx->CreateRenderTextureColor(static_cast<unsigned>(gfx->CreateTextureID()),
-                                                                    24, 24, false, false, false, 1, bytes);
+    RenderTextureGLES* depthOnly = gfx->CreateRenderTextureColor(static_cast<unsigned>(gfx->CreateTextureID()), 24, 24,
+                                                                 false, false, false, 1, bytes);
     surfaces.push_back(depthOnly);
     gfx->CopyScreenToRenderTexture(depthOnly, 0, 0, 24, 24);
     EXPECT_TRUE(errors.HasErrorContaining("Unsupported render texture format :1"));
@@ -264,8 +264,8 @@ TEST_F(RenderTextureTest, DepthOnlyTargetIsNotClearedInColour)
 {
     EXPECT_TRUE(IsActiveRenderTargetColor());
     int bytes = 0;
-    RenderTextureGLES* depthOnly = gfx->CreateRenderTextureColor(static_cast<unsigned>(gfx->CreateTextureID()),
-                                                                    32, 32, true, false, false, 1, bytes);
+    RenderTextureGLES* depthOnly = gfx->CreateRenderTextureColor(static_cast<unsigned>(gfx->CreateTextureID()), 32, 32,
+                                                                 true, false, false, 1, bytes);
     surfaces.push_back(depthOnly);
     RenderTextureGLES* depth = MakeDepth(32, 32);
     gfx->SetActiveRenderTexture(depthOnly, depth, 0);

@@ -11,9 +11,9 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <algorithm>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>

@@ -106,7 +106,8 @@ struct ImmediateModeGLES
 
 // Vertex inputs with a client array of their own: position, colour, normal and one texture
 // coordinate array per unit.
-constexpr int kVertexTargetCount = static_cast<int>(kVertexTargetTexCoord0) + static_cast<int>(kMaxSupportedTextureUnits);
+constexpr int kVertexTargetCount =
+    static_cast<int>(kVertexTargetTexCoord0) + static_cast<int>(kMaxSupportedTextureUnits);
 
 struct GfxDeviceState
 {

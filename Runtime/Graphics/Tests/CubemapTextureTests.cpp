@@ -24,8 +24,7 @@ protected:
 bool NearColor(const ColorRGBAf& a, const ColorRGBAf& b)
 {
     const float e = 1.0f / 255.0f;
-    return std::abs(a.r - b.r) <= e && std::abs(a.g - b.g) <= e && std::abs(a.b - b.b) <= e &&
-           std::abs(a.a - b.a) <= e;
+    return std::abs(a.r - b.r) <= e && std::abs(a.g - b.g) <= e && std::abs(a.b - b.b) <= e && std::abs(a.a - b.a) <= e;
 }
 } // namespace
 

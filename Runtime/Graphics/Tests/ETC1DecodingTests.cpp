@@ -44,11 +44,21 @@ class MesaAllocationsUnchecked
 {
 public:
 #if defined(__SANITIZE_ADDRESS__)
-    MesaAllocationsUnchecked() { __lsan_disable(); }
-    ~MesaAllocationsUnchecked() { __lsan_enable(); }
+    MesaAllocationsUnchecked()
+    {
+        __lsan_disable();
+    }
+    ~MesaAllocationsUnchecked()
+    {
+        __lsan_enable();
+    }
 #else
-    MesaAllocationsUnchecked() {}
-    ~MesaAllocationsUnchecked() {}
+    MesaAllocationsUnchecked()
+    {
+    }
+    ~MesaAllocationsUnchecked()
+    {
+    }
 #endif
 };
 

@@ -65,8 +65,8 @@ TEST_F(TextureAtlasTest, KnownLayouts)
             textures.push_back(Solid(size.first, size.second, ColorRGBAf(1, 0, 0, 1)));
         Texture2D* atlas = NewEmptyTexture();
         std::vector<Rectf> rects(textures.size());
-        ASSERT_TRUE(PackTextures(*atlas, c.maximum, int(textures.size()), textures.data(), rects.data(), c.padding,
-                                 true));
+        ASSERT_TRUE(
+            PackTextures(*atlas, c.maximum, int(textures.size()), textures.data(), rects.data(), c.padding, true));
         EXPECT_EQ(atlas->GetDataWidth(), c.atlasWidth);
         EXPECT_EQ(atlas->GetDataHeight(), c.atlasHeight);
         EXPECT_EQ(atlas->GetTextureFormat(), kTexFormatARGB32);
@@ -108,10 +108,9 @@ TEST_F(TextureAtlasTest, MixedSizesDoNotOverlapAndKeepTheirPixels)
         for (int j = i + 1; j < count; ++j)
         {
             const Rectf& b = rects[j];
-            const bool apart = a.GetXMax() * w + padding <= b.x * w + 1e-3f ||
-                               b.GetXMax() * w + padding <= a.x * w + 1e-3f ||
-                               a.GetYMax() * h + padding <= b.y * h + 1e-3f ||
-                               b.GetYMax() * h + padding <= a.y * h + 1e-3f;
+            const bool apart =
+                a.GetXMax() * w + padding <= b.x * w + 1e-3f || b.GetXMax() * w + padding <= a.x * w + 1e-3f ||
+                a.GetYMax() * h + padding <= b.y * h + 1e-3f || b.GetYMax() * h + padding <= a.y * h + 1e-3f;
             EXPECT_TRUE(apart) << i << " and " << j << " overlap";
         }
         const int cx = int((a.x + a.width / 2) * w);

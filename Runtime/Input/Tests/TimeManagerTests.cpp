@@ -250,9 +250,9 @@ TEST_F(TimeManagerTest, SettingsAreClampedOrRefused)
         bool refused;
     };
     // Small, zero and negative scales are kept; 100 and above, NaN and the infinities refused.
-    const ScaleCase scales[] = {{0.0f, 0.0f, false},      {0.001f, 0.001f, false},   {-1.0f, -1.0f, false},
-                                {99.0f, 99.0f, false},    {100.0f, 99.0f, true},     {nan, 99.0f, true},
-                                {infinity, 99.0f, true},  {-infinity, 99.0f, true},  {-250.0f, -250.0f, false}};
+    const ScaleCase scales[] = {{0.0f, 0.0f, false},     {0.001f, 0.001f, false},  {-1.0f, -1.0f, false},
+                                {99.0f, 99.0f, false},   {100.0f, 99.0f, true},    {nan, 99.0f, true},
+                                {infinity, 99.0f, true}, {-infinity, 99.0f, true}, {-250.0f, -250.0f, false}};
     size_t refusals = 0;
     for (const ScaleCase& c : scales)
     {

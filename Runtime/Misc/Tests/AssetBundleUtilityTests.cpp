@@ -43,8 +43,8 @@ protected:
     // A bundle file: the bundle at local ID 1 naming the asset at 2 under "Assets/Fish".
     std::string BundleFile()
     {
-        auto* bundle = static_cast<AssetBundle*>(
-            Object::Produce(ClassID::AssetBundle, 0, nullptr, kCreateObjectDefault));
+        auto* bundle =
+            static_cast<AssetBundle*>(Object::Produce(ClassID::AssetBundle, 0, nullptr, kCreateObjectDefault));
         FileTestAsset* fish = NewFileTestObject<FileTestAsset>();
         fish->m_Name = "fish";
         bundle->GetContainer().emplace("assets/fish", AssetBundle::AssetInfo{0, 0, PPtr<Object>(fish)});

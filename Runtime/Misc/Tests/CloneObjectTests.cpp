@@ -126,8 +126,7 @@ protected:
 
     GameObject* Make(const char* name, bool active = true)
     {
-        GameObject* gameObject =
-            MakeGameObject(name, {ClassID::Transform, CloneTestClassID::Component}, active);
+        GameObject* gameObject = MakeGameObject(name, {ClassID::Transform, CloneTestClassID::Component}, active);
         m_Owned.push_back(gameObject->GetInstanceID());
         return gameObject;
     }
@@ -139,8 +138,8 @@ protected:
     }
     CloneTestAsset* MakeAsset(const char* name)
     {
-        CloneTestAsset* asset = Own(static_cast<CloneTestAsset*>(
-            Object::Produce(CloneTestClassID::Asset, 0, nullptr, kCreateObjectDefault)));
+        CloneTestAsset* asset = Own(
+            static_cast<CloneTestAsset*>(Object::Produce(CloneTestClassID::Asset, 0, nullptr, kCreateObjectDefault)));
         asset->SetName(name);
         return asset;
     }
@@ -179,7 +178,8 @@ TEST_F(CloneObjectTest, HierarchyCopyRepointsInternalReferencesAndKeepsExternalO
     PartOf(*fin).m_Link = world;
     PartOf(*fin).m_KeptLink = &TransformOf(*world);
 
-    GameObject* copy = Own(dynamic_pptr_cast<GameObject*>(InstantiateAndAwake(*tank, kPlacedPosition, kPlacedRotation)));
+    GameObject* copy =
+        Own(dynamic_pptr_cast<GameObject*>(InstantiateAndAwake(*tank, kPlacedPosition, kPlacedRotation)));
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, tank);
 

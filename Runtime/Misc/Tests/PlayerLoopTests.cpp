@@ -113,9 +113,9 @@ protected:
                          ManagerContext::kLateBehaviourManager, ManagerContext::kUpdateManager})
             context.m_Managers[slot] = CreateDefaultManager(context.m_ManagerClassIDs[slot]);
         // The audio and animation slots get no manager hooks from the loop: nothing may be called there.
-        for (int slot : {ManagerContext::kAudioManager, ManagerContext::kAnimationManager,
-                         ManagerContext::kPhysicsManager, ManagerContext::kNetworkManager,
-                         ManagerContext::kMasterServerInterface})
+        for (int slot :
+             {ManagerContext::kAudioManager, ManagerContext::kAnimationManager, ManagerContext::kPhysicsManager,
+              ManagerContext::kNetworkManager, ManagerContext::kMasterServerInterface})
         {
             auto* manager = static_cast<LoopRecordingManager*>(CreateDefaultManager(198));
             manager->m_Slot = std::to_string(slot);
@@ -182,8 +182,7 @@ std::vector<std::string> ExpectedFrame(const StepOrderCase& c)
     return calls;
 }
 
-const std::vector<std::string> kOneFixedStep = {"10:PreFixedUpdate", "AudioFixedUpdate", "Animation",
-                                                "10:FixedUpdate"};
+const std::vector<std::string> kOneFixedStep = {"10:PreFixedUpdate", "AudioFixedUpdate", "Animation", "10:FixedUpdate"};
 const std::vector<std::string> kThreeFixedSteps = {
     "10:PreFixedUpdate", "AudioFixedUpdate", "Animation",        "10:FixedUpdate", "AudioFixedUpdate",
     "Animation",         "10:FixedUpdate",   "AudioFixedUpdate", "Animation",      "10:FixedUpdate"};

@@ -44,7 +44,7 @@ protected:
         PlayerLoadLevel(index, levelPath, read.managers);
     }
 };
-}
+} // namespace
 
 TEST_F(PlayerLevelTest, LevelFilesAreFoundByNameByIndexOrAsAStreamedLevel)
 {
@@ -72,7 +72,8 @@ TEST_F(PlayerLevelTest, LevelFilesAreFoundByNameByIndexOrAsAStreamedLevel)
         std::string levelFile = "stale", sharedFile = "stale";
         int32_t levelIndex = 99;
         TestLogRecorder log;
-        EXPECT_EQ(GetLevelFilesForLoad(c.name, c.index, levelFile, sharedFile, levelIndex), c.found) << c.name << c.index;
+        EXPECT_EQ(GetLevelFilesForLoad(c.name, c.index, levelFile, sharedFile, levelIndex), c.found)
+            << c.name << c.index;
         EXPECT_EQ(levelFile, c.levelFile);
         EXPECT_EQ(sharedFile, c.sharedFile);
         EXPECT_EQ(levelIndex, c.levelIndex);

@@ -95,9 +95,9 @@ protected:
         std::vector<int32_t> objects;
         m_Manager->LoadFileObjectsThreaded(kLevel, nullptr, objects, true);
         std::vector<int32_t> managers;
-        for (size_t i = 0; i < objects.size() && Object::IsDerivedFromClassID(
-                                                     m_Manager->GetClassIDAtPath(kLevel, int32_t(i) + 1),
-                                                     ClassID::LevelGameManager);
+        for (size_t i = 0;
+             i < objects.size() && Object::IsDerivedFromClassID(m_Manager->GetClassIDAtPath(kLevel, int32_t(i) + 1),
+                                                                ClassID::LevelGameManager);
              ++i)
             managers.push_back(objects[i]);
         return managers;

@@ -149,8 +149,8 @@ public:
         AppendCString(fields, "3.1.0f2");
         AppendBigEndian32(fields, 0);
         std::string levels;
-        const uint32_t levelCount =
-            levelCountOverride >= 0 ? static_cast<uint32_t>(levelCountOverride) : static_cast<uint32_t>(levelFileCounts.size());
+        const uint32_t levelCount = levelCountOverride >= 0 ? static_cast<uint32_t>(levelCountOverride)
+                                                            : static_cast<uint32_t>(levelFileCounts.size());
         AppendBigEndian32(levels, levelsNeededToStart);
         AppendBigEndian32(levels, levelCount);
         for (size_t i = 0; i < levelFileCounts.size(); ++i)

@@ -55,8 +55,8 @@ MonoObject* CallApplication(const char* method, void* argument)
 // "mainData" and its name is empty.
 void InstallOneLevelBuildSettings()
 {
-    auto* settings = static_cast<BuildSettings*>(
-        Object::Produce(ClassID::BuildSettings, 0, nullptr, kCreateObjectDefault));
+    auto* settings =
+        static_cast<BuildSettings*>(Object::Produce(ClassID::BuildSettings, 0, nullptr, kCreateObjectDefault));
     settings->PostLoadAwake(kAwakeDefault);
     GetManagerContext().m_Managers[ManagerContext::kBuildSettings] = settings;
 }

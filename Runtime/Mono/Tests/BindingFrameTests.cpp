@@ -12,8 +12,7 @@ TEST(BindingFrame, EveryCallFormReachesItsNativeFunction)
     // .ctor binds a new native object; get_/set_; INTERNAL_get_/INTERNAL_set_ fill and read
     // the caller's storage; INTERNAL_CALL_ passes self and value types by address and
     // returns a value type; a plain call passes strings and booleans.
-    EXPECT_EQ(CallProbeString("Forms"),
-              "ctor 7 set 41 position 1,2,3 offset 21,42,63 [flag:on:41] [:off:41]");
+    EXPECT_EQ(CallProbeString("Forms"), "ctor 7 set 41 position 1,2,3 offset 21,42,63 [flag:on:41] [:off:41]");
 }
 
 TEST(BindingFrame, RaisedExceptionsReachTheScriptAfterNativeUnwinding)
@@ -72,11 +71,7 @@ TEST(BindingFrame, EqualityTreatsDeadAndUnboundObjectsAsNull)
 TEST(BindingFrame, StringsCrossUnchanged)
 {
     const std::string texts[] = {
-        "",
-        "plain ascii",
-        std::string(256, 'a'),
-        std::string(257, 'b'),
-        "caf\xC3\xA9 \xE2\x82\xAC",
+        "", "plain ascii", std::string(256, 'a'), std::string(257, 'b'), "caf\xC3\xA9 \xE2\x82\xAC",
     };
     for (const std::string& text : texts)
     {

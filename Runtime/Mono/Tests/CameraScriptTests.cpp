@@ -60,7 +60,8 @@ TEST_F(CameraScriptTests, MainCurrentAndAllCameras)
     screen.SetDepth(5.0f);
     Camera& offscreen = MakeCamera("Offscreen");
     offscreen.SetDepth(-5.0f);
-    auto* texture = static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture, 0, nullptr, kCreateObjectDefault));
+    auto* texture =
+        static_cast<RenderTexture*>(Object::Produce(ClassID::RenderTexture, 0, nullptr, kCreateObjectDefault));
     texture->SetWidth(16);
     texture->SetHeight(16);
     offscreen.SetTargetTexture(texture);

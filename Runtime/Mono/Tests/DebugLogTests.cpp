@@ -80,10 +80,8 @@ TEST_F(DebugLogTest, EachLevelLogsWithItsTypeAndContext)
         bool withContext;
     };
     const Case cases[] = {
-        {"LogText", "fish 3", kLogTypeLog, true},
-        {"LogNull", "Null", kLogTypeLog, false},
-        {"WarnText", "1.5", kLogTypeWarning, true},
-        {"ErrorText", "bad", kLogTypeError, true},
+        {"LogText", "fish 3", kLogTypeLog, true},   {"LogNull", "Null", kLogTypeLog, false},
+        {"WarnText", "1.5", kLogTypeWarning, true}, {"ErrorText", "bad", kLogTypeError, true},
         {"PrintText", "42", kLogTypeLog, false},
     };
     for (const Case& c : cases)
@@ -126,4 +124,4 @@ TEST_F(DebugLogTest, ProfilerAndReproductionAnswerWithFixedResults)
     EXPECT_EQ(Call("CaptureReproduction"), "VorixException");
     EXPECT_TRUE(Lines().empty());
 }
-}
+} // namespace

@@ -1,6 +1,6 @@
 // Scripts' GUI passes through the GUI manager: OnGUI per layout, input and repaint event with
-// the current event's fields, the used event, exceptions, and the scripts passed over; key events from key strings, event
-// equality and command names; UTF-16 views of managed strings.
+// the current event's fields, the used event, exceptions, and the scripts passed over; key events from key strings,
+// event equality and command names; UTF-16 views of managed strings.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,7 +74,8 @@ TEST_F(EventScriptTest, QueuedEventsReachOnGUIWithTheirFields)
     GetGUIManager().QueueEvent(down);
     GetGUIManager().QueueEvent(key);
     GetGUIManager().SendQueuedEvents();
-    EXPECT_EQ(TakeJournal(), "gui Layout 'Tap',gui MouseDown 12.5,30 1 2 Control 'Tap',gui Layout,gui KeyDown A 97 Shift");
+    EXPECT_EQ(TakeJournal(),
+              "gui Layout 'Tap',gui MouseDown 12.5,30 1 2 Control 'Tap',gui Layout,gui KeyDown A 97 Shift");
     // Scripts work on copies: the native template of the repaint is unchanged.
     EXPECT_EQ(GetGUIManager().GetLastEvent().type, GUIManager::kKeyDown);
 }

@@ -1,8 +1,8 @@
 // The managed automatic layout driven through the GUI manager: controls drawn without
 // rectangles get stacked, shared-out and nested rectangles in the events after the layout
 // event, in areas, scroll views and windows; and images drawn in each scale mode.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
@@ -235,7 +235,8 @@ TEST_F(GUIAutoLayoutScriptTest, InputEventsReachTheControlsAtTheirPlacedRectangl
 TEST_F(GUIAutoLayoutScriptTest, AControlDrawnOnlyAfterTheLayoutEventIsRefused)
 {
     AddLayoutScript("extra");
-    EXPECT_THAT(Repaint(), ::testing::HasSubstr("control 2's position in a group with only 2 controls when doing Repaint"));
+    EXPECT_THAT(Repaint(),
+                ::testing::HasSubstr("control 2's position in a group with only 2 controls when doing Repaint"));
 }
 
 namespace

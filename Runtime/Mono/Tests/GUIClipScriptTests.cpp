@@ -15,12 +15,11 @@ struct GUIClipScriptTest : ScriptSceneFixture
 
 TEST_F(GUIClipScriptTest, ManagedPushesNestCutAndConvert)
 {
-    EXPECT_EQ(CallProbeClassString("GUIClipProbes", "NestedClips", nullptr, 0),
-              "-10000,-10000,40000,40000"
-              "|10,10,100,50 5,15 True"
-              "|10,10,80,50 10,10 20,0 20,0,80,50"
-              "|10,10,3,4 5,7,3,4"
-              "|0,0,0,0 0,0");
+    EXPECT_EQ(CallProbeClassString("GUIClipProbes", "NestedClips", nullptr, 0), "-10000,-10000,40000,40000"
+                                                                                "|10,10,100,50 5,15 True"
+                                                                                "|10,10,80,50 10,10 20,0 20,0,80,50"
+                                                                                "|10,10,3,4 5,7,3,4"
+                                                                                "|0,0,0,0 0,0");
 }
 
 TEST_F(GUIClipScriptTest, MatrixAndMouseReachTheEvent)

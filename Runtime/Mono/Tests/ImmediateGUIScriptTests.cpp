@@ -21,14 +21,14 @@
 #include "Runtime/GfxDevice/HostMessageLog.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Mono/Tests/MeasuringFont.h"
+#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
+#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Mono/ManagedStrings.h"
-#include "Runtime/Mono/ManagedWrappers.h"
-#include "Runtime/Mono/Tests/MonoTestEnvironment.h"
-#include "Runtime/Mono/Tests/ScriptSceneFixture.h"
 
 namespace
 {
@@ -49,10 +49,7 @@ struct ImmediateGUIScriptTest : ScriptSceneFixture
         GUIManager::Destroy();
     }
 
-    MonoBehaviour* AddGUIScript(const char* className)
-    {
-        return AddScript(*MakeGameObject(className), className);
-    }
+    MonoBehaviour* AddGUIScript(const char* className) { return AddScript(*MakeGameObject(className), className); }
 
     // Sends one pointer event (with the layout pass before it) and takes the journal.
     std::string Pointer(int32_t type, float x, float y)
@@ -226,7 +223,8 @@ TEST_F(ImmediateGUIScriptTest, SlidersDragTheThumbAndJumpToATroughPress)
     // 110 pixels, a 10 pixel thumb: one unit is 10 pixels and value 5 puts the thumb at 50.
     const Case cases[] = {
         {"drag the thumb", 5, 0, 10, 55, 75, "MouseDown 5 True,MouseDrag 7 True,MouseUp 7 False"},
-        {"a narrow thumb is grabbed within 12 pixels", 5, 0, 10, 49.5f, 69.5f, "MouseDown 5 True,MouseDrag 7 True,MouseUp 7 False"},
+        {"a narrow thumb is grabbed within 12 pixels", 5, 0, 10, 49.5f, 69.5f,
+         "MouseDown 5 True,MouseDrag 7 True,MouseUp 7 False"},
         {"jump to the trough and drag on", 5, 0, 10, 95, 85, "MouseDown 9 True,MouseDrag 8 True,MouseUp 8 False"},
         {"a reversed slider", 5, 10, 0, 55, 75, "MouseDown 5 True,MouseDrag 3 True,MouseUp 3 False"},
         {"an empty range", 5, 3, 3, 55, 75, "MouseDown 5 False,MouseDrag 5 False,MouseUp 5 False"},

@@ -17,8 +17,8 @@ TEST(ManagedRuntime, StartPrintsEverySearchPathNumbered)
 {
     const MonoTestRuntime& runtime = GetMonoTestRuntime();
     ASSERT_EQ(runtime.searchPaths.size(), 2u);
-    const std::string expected = "Mono path[0] = '" + runtime.searchPaths[0] + "'\n" + "Mono path[1] = '" +
-                                 runtime.searchPaths[1] + "'\n";
+    const std::string expected =
+        "Mono path[0] = '" + runtime.searchPaths[0] + "'\n" + "Mono path[1] = '" + runtime.searchPaths[1] + "'\n";
     EXPECT_EQ(runtime.startOutput, expected);
     EXPECT_EQ(GetManagedSearchPaths(), runtime.searchPaths);
     EXPECT_TRUE(IsManagedRuntimeRunning());

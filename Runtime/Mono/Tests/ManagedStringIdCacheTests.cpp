@@ -36,9 +36,9 @@ TEST(ManagedStringIdCache, FindsOnlyTheExactTextsStored)
         int32_t id;
     };
     const Case cases[] = {
-        {Text("_Color"), true, 7},     {Text(""), true, 3},         {u"_Farbe\u00e9", true, 9},
-        {Text("_Colo"), false, 0},     {Text("_Colorx"), false, 0}, {Text("_color"), false, 0},
-        {Text("_Farbe"), false, 0},    {u"_Farbe\u00e8", false, 0}, {Text("_MainTex"), false, 0},
+        {Text("_Color"), true, 7},  {Text(""), true, 3},         {u"_Farbe\u00e9", true, 9},
+        {Text("_Colo"), false, 0},  {Text("_Colorx"), false, 0}, {Text("_color"), false, 0},
+        {Text("_Farbe"), false, 0}, {u"_Farbe\u00e8", false, 0}, {Text("_MainTex"), false, 0},
     };
     for (const Case& c : cases)
     {

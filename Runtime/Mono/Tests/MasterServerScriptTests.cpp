@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         ScriptSceneFixture::SetUp();
-        network = static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
+        network =
+            static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
         masterServer = static_cast<MasterServerInterface*>(
             Object::Produce(ClassID::MasterServerInterface, 0, nullptr, kCreateObjectDefault));
         GetManagerContext().m_Managers[ManagerContext::kNetworkManager] = network;
@@ -111,7 +112,8 @@ TEST_F(MasterServerScriptTests, ScriptsSetTheServiceEndpoints)
 TEST_F(MasterServerScriptTests, NatHostsAreReachedThroughTheFacilitator)
 {
     TestServicePeer facilitator;
-    void* arguments[] = {CreateManagedStringFromCString(("127.0.0.1:" + std::to_string(facilitator.GetPort())).c_str())};
+    void* arguments[] = {
+        CreateManagedStringFromCString(("127.0.0.1:" + std::to_string(facilitator.GetPort())).c_str())};
     EXPECT_EQ(CallProbeClassString("MasterServerProbes", "ConnectToNatHost", arguments, 1), "NoError");
     bool connected = false;
     for (int i = 0; i < 300 && !connected; ++i)

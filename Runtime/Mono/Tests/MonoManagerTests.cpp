@@ -79,9 +79,8 @@ TEST_F(ManagerFixture, StaticMethodsAreCalledByNameWithTheirErrorsLogged)
 {
     ASSERT_EQ(manager->LoadAssemblies(0b0101u), 0);
     TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
-    MonoString* text = reinterpret_cast<MonoString*>(
-        manager->CallStaticMethodByName("StackTraceUtility", "PostprocessStacktrace",
-                                        std::array<void*, 2>{nullptr, &kTrue}.data()));
+    MonoString* text = reinterpret_cast<MonoString*>(manager->CallStaticMethodByName(
+        "StackTraceUtility", "PostprocessStacktrace", std::array<void*, 2>{nullptr, &kTrue}.data()));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(mono_string_length(text), 0);
     EXPECT_EQ(manager->CallStaticMethodByName("NoSuchClass", "Run", nullptr), nullptr);
@@ -95,7 +94,8 @@ TEST_F(ManagerFixture, StaticMethodsAreCalledByNameWithTheirErrorsLogged)
 
 TEST_F(ManagerFixture, LoadingBindsEveryScriptAsset)
 {
-    MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
+    MonoScript* script =
+        static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
     script->Init("ProbeBehaviour", "VorixTests", "VorixBridgeProbes.dll", false);
     manager->AddScript(script);
     MonoScript* lost = static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
@@ -121,7 +121,8 @@ TEST_F(ManagerFixture, LoadingBindsEveryScriptAsset)
 
 TEST_F(ManagerFixture, LoadingBindsScriptComponentsMadeBefore)
 {
-    MonoScript* script = static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
+    MonoScript* script =
+        static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
     script->Init("ProbeBehaviour", "VorixTests", "VorixBridgeProbes.dll", false);
     MonoBehaviour* behaviour =
         static_cast<MonoBehaviour*>(Object::Produce(ClassID::MonoBehaviour, 0, nullptr, kCreateObjectDefault));

@@ -50,12 +50,9 @@ TEST_F(ScriptFixture, KindFollowsTheClass)
         int32_t kind;
     };
     const Case cases[] = {
-        {"ProbeBehaviour", false, kScriptKindMonoBehaviour},
-        {"ProbeAsset", false, kScriptKindScriptableObject},
-        {"PlainClass", false, kScriptKindNeither},
-        {"AbstractBehaviour", false, kScriptKindAbstract},
-        {"ProbeBehaviour", true, kScriptKindNeither},
-        {"ProbeAsset", true, kScriptKindEditor},
+        {"ProbeBehaviour", false, kScriptKindMonoBehaviour}, {"ProbeAsset", false, kScriptKindScriptableObject},
+        {"PlainClass", false, kScriptKindNeither},           {"AbstractBehaviour", false, kScriptKindAbstract},
+        {"ProbeBehaviour", true, kScriptKindNeither},        {"ProbeAsset", true, kScriptKindEditor},
         {"NoSuchClass", false, kScriptKindClassNotFound},
     };
     for (const Case& c : cases)
@@ -63,8 +60,8 @@ TEST_F(ScriptFixture, KindFollowsTheClass)
         script->Init(c.className, "VorixTests", "VorixBridgeProbes.dll", c.editor);
         script->BuildMethodCache(ProbeClass(c.className), TestCommonClasses());
         EXPECT_EQ(script->GetScriptKind(), c.kind) << c.className;
-        const bool cached = c.kind == kScriptKindMonoBehaviour || c.kind == kScriptKindScriptableObject ||
-                            c.kind == kScriptKindEditor;
+        const bool cached =
+            c.kind == kScriptKindMonoBehaviour || c.kind == kScriptKindScriptableObject || c.kind == kScriptKindEditor;
         EXPECT_EQ(script->GetMethodCacheSize() != 0, cached) << c.className;
     }
     EXPECT_EQ(script->GetClass(), nullptr);

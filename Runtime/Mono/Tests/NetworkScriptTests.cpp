@@ -92,8 +92,8 @@ protected:
     void Join(Peer& peer, int port)
     {
         if (peer.manager == nullptr)
-            peer.manager =
-                static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
+            peer.manager = static_cast<NetworkManager*>(
+                Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
         Use(peer);
         ASSERT_EQ(peer.manager->Connect("127.0.0.1", port, 0, ""), 0);
         ASSERT_TRUE(PumpUntil([&] { return peer.manager->IsClient(); }));
@@ -335,8 +335,8 @@ TEST_F(NetworkScriptTests, CallsThatDoNotFitTheServersMethodAreNeitherRelayedNor
         return stream;
     };
     const NetKit::SystemAddress serverAddress = hostile.manager->GetPlayerAddress(0);
-    for (NetKit::BitStream stream : {ping(kAllBuffered, 1000, true), ping(kAllBuffered, 0, false),
-                                     ping(kOthers, 1, true)})
+    for (NetKit::BitStream stream :
+         {ping(kAllBuffered, 1000, true), ping(kAllBuffered, 0, false), ping(kOthers, 1, true)})
     {
         TestLogRecorder log;
         ASSERT_TRUE(hostile.manager->GetPeer().RPC("Ping", &stream, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
@@ -409,8 +409,8 @@ TEST_F(NetworkScriptTests, RelayedCallsThatDoNotFitTheMethodReachNobody)
     {
         SCOPED_TRACE(test.expected);
         TestLogRecorder log;
-        ASSERT_TRUE(hostile.manager->GetPeer().RPC("Ping", test.stream, NetKit::kHighPriority,
-                                                   NetKit::kReliableOrdered, 0, serverAddress, false, nullptr));
+        ASSERT_TRUE(hostile.manager->GetPeer().RPC("Ping", test.stream, NetKit::kHighPriority, NetKit::kReliableOrdered,
+                                                   0, serverAddress, false, nullptr));
         ASSERT_TRUE(PumpUntil([&] { return log.CountContaining(test.expected) == 1; }));
     }
     NetKit::BitStream fits = relayed(viewID);
@@ -477,10 +477,12 @@ TEST_F(NetworkScriptTests, LargeCallsToOthersAreBoundedInSizeAndInFlight)
     // What was passed on reaches the victim once it takes it; the server ran every call it got.
     const std::string expected = "Bytes:" + std::to_string(large) + ";";
     std::string seen;
-    ASSERT_TRUE(PumpUntil([&] {
-        seen += Received(victim);
-        return seen.size() >= (kCalls - refused) * expected.size();
-    }, 5.0));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            seen += Received(victim);
+            return seen.size() >= (kCalls - refused) * expected.size();
+        },
+        5.0));
     PumpFor(0.2);
     seen += Received(victim);
     std::string all;
@@ -488,7 +490,6 @@ TEST_F(NetworkScriptTests, LargeCallsToOthersAreBoundedInSizeAndInFlight)
         all += expected;
     EXPECT_EQ(seen, all);
     EXPECT_EQ(Received(server), all);
-    EXPECT_TRUE(PumpUntil([&] {
-        return server.manager->GetPeer().GetBytesInFlightFor(server.manager->GetPlayerAddress(1)) == 0;
-    }));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return server.manager->GetPeer().GetBytesInFlightFor(server.manager->GetPlayerAddress(1)) == 0; }));
 }

@@ -319,10 +319,9 @@ TEST_F(ObjectUtilityTest, DestroyingItselfFromTheOnDisableOfItsRemovalIsRefused)
     GameObject& holder = Bare("Holder", true);
     MonoBehaviour* second = AddProbe(holder, "SelfDestroyingProbe");
     const int32_t secondID = second->GetInstanceID();
-    mono_field_set_value(second->GetInstance(),
-                         mono_class_get_field_from_name(mono_object_get_class(second->GetInstance()),
-                                                        "destroyGameObject"),
-                         &kTrueByte);
+    mono_field_set_value(
+        second->GetInstance(),
+        mono_class_get_field_from_name(mono_object_get_class(second->GetInstance()), "destroyGameObject"), &kTrueByte);
     DestroyImmediate(secondID);
     EXPECT_EQ(InstanceIDToObject(secondID), nullptr);
     EXPECT_EQ(holder.GetComponentCount(), 1);

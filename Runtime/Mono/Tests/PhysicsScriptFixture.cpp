@@ -9,7 +9,8 @@ PhysicsManager* InstallTestPhysicsManager()
     if (GetPhysicsSDK() == nullptr)
         return nullptr;
     GetTimeManager().SetFixedDeltaTime(0.02f);
-    auto* physics = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
+    auto* physics =
+        static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
     if (physics == nullptr)
         return nullptr;
     physics->Reset();

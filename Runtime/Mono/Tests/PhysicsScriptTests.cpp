@@ -22,7 +22,6 @@ namespace
 class PhysicsScriptTests : public PhysicsScriptFixture
 {
 protected:
-
     // A box of the size at the position, with a rigid body, a trigger flag and a listener script when asked.
     GameObject& MakeBox(const char* name, const Vector3f& position, const Vector3f& size, bool withBody,
                         bool trigger = false)
@@ -49,7 +48,6 @@ protected:
             entries.push_back(entry);
         return entries;
     }
-
 };
 
 // The first entry that starts with the prefix, or "" when none does.

@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         ScriptSceneFixture::SetUp();
-        network = static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
+        network =
+            static_cast<NetworkManager*>(Object::Produce(ClassID::NetworkManager, 0, nullptr, kCreateObjectDefault));
         ASSERT_NE(network, nullptr);
         GetManagerContext().m_Managers[ManagerContext::kNetworkManager] = network;
     }

@@ -61,8 +61,8 @@ ProbeVector Probe_INTERNAL_CALL_Offset(MonoObject* self, const ProbeVector* by, 
 MonoString* Probe_Describe(MonoObject* self, MonoString* prefix, MonoBoolean flag)
 {
     const ProbeObject* probe = ScriptObjectTo<ProbeObject>(self);
-    const std::string text = "[" + ManagedStringToString(prefix) + (flag ? ":on:" : ":off:") +
-                             std::to_string(probe->m_Number) + "]";
+    const std::string text =
+        "[" + ManagedStringToString(prefix) + (flag ? ":on:" : ":off:") + std::to_string(probe->m_Number) + "]";
     return CreateManagedString(text);
 }
 

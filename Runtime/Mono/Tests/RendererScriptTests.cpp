@@ -52,7 +52,8 @@ TEST_F(RendererScriptTests, BoundsComeFromTheSceneWhileShownElseAreEmpty)
     GameObject* holder = MakeRendererObject("Holder", Vector3f(1.0f, 2.0f, 3.0f));
     UpdateDirtyRenderers();
     ASSERT_TRUE(RendererOf(*holder).GetSceneNode().IsInScene());
-    EXPECT_EQ(CallWithObject("Bounds", *holder), "(1.0, 2.0, 3.0) (0.5, 1.0, 2.0) (0.0, 0.0, 0.0) (0.0, 0.0, 0.0) False");
+    EXPECT_EQ(CallWithObject("Bounds", *holder),
+              "(1.0, 2.0, 3.0) (0.5, 1.0, 2.0) (0.0, 0.0, 0.0) (0.0, 0.0, 0.0) False");
     EXPECT_FALSE(RendererOf(*holder).GetSceneNode().IsInScene());
 }
 
@@ -108,7 +109,8 @@ TEST_F(RendererScriptTests, LightmapTableAndOcclusionAreas)
 
     GameObject* holder = MakeGameObject("Area");
     void* arguments[] = {WrapperOf(*holder)};
-    EXPECT_EQ(CallProbeClassString("SceneSettingsProbes", "Occlusion", arguments, 1), "(1.0, 2.0, 3.0) (4.0, 5.0, 6.0)");
+    EXPECT_EQ(CallProbeClassString("SceneSettingsProbes", "Occlusion", arguments, 1),
+              "(1.0, 2.0, 3.0) (4.0, 5.0, 6.0)");
 }
 
 TEST_F(RendererScriptTests, ScriptsHandlingOnRenderObjectAreCalledByTheRenderManagerWhileEnabled)

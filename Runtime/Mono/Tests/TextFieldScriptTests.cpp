@@ -137,8 +137,7 @@ TEST(TextFieldEditorTest, KeysMapToTheirOperations)
         int32_t cursor = c.cursor;
         int32_t selection = c.selection;
         MonoBoolean capsLock = c.capsLock;
-        EXPECT_EQ(Probe("Key", {Managed(c.text), &cursor, &selection, Managed(c.key), &capsLock}), c.expected)
-            << c.key;
+        EXPECT_EQ(Probe("Key", {Managed(c.text), &cursor, &selection, Managed(c.key), &capsLock}), c.expected) << c.key;
     }
 }
 
@@ -285,8 +284,8 @@ TEST_F(TextFieldScriptTest, MeasuredMovesFollowTheLaidOutLines)
     {
         int32_t cursor = c.cursor;
         float width = c.width;
-        EXPECT_EQ(Probe("MeasuredMoves", {GetOrCreateManagedWrapper(font), Managed(c.text), &cursor, &width,
-                                          Managed(c.operations)}),
+        EXPECT_EQ(Probe("MeasuredMoves",
+                        {GetOrCreateManagedWrapper(font), Managed(c.text), &cursor, &width, Managed(c.operations)}),
                   c.expected)
             << c.text << " " << c.operations;
     }

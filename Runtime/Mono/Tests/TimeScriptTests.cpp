@@ -16,7 +16,8 @@ namespace
 std::string Call(const char* method, void* argument = nullptr)
 {
     void* arguments[] = {argument};
-    return CallProbeClassString("TimeProbes", method, argument != nullptr ? arguments : nullptr, argument != nullptr ? 1 : 0);
+    return CallProbeClassString("TimeProbes", method, argument != nullptr ? arguments : nullptr,
+                                argument != nullptr ? 1 : 0);
 }
 
 std::string CallWithFloat(const char* method, float value)
@@ -61,17 +62,17 @@ protected:
     float m_MaximumStep = 0.0f;
     float m_TimeScale = 1.0f;
 };
-}
+} // namespace
 
 TEST_F(TimeScriptTest, ClocksAreTheTimeManagersAsFloats)
 {
     Frames(3);
     const TimeManager& time = GetTimeManager();
-    const std::string expected = RoundTrip(static_cast<float>(time.GetCurTime())) + " " + RoundTrip(time.GetDeltaTime()) +
-                                 " " + RoundTrip(time.GetSmoothDeltaTime()) + " " +
-                                 RoundTrip(static_cast<float>(time.GetFixedTime())) + " " +
-                                 RoundTrip(static_cast<float>(time.GetTimeSinceLevelLoad())) + " " +
-                                 std::to_string(time.GetFrameCount()) + " " + std::to_string(time.GetRenderFrameCount());
+    const std::string expected =
+        RoundTrip(static_cast<float>(time.GetCurTime())) + " " + RoundTrip(time.GetDeltaTime()) + " " +
+        RoundTrip(time.GetSmoothDeltaTime()) + " " + RoundTrip(static_cast<float>(time.GetFixedTime())) + " " +
+        RoundTrip(static_cast<float>(time.GetTimeSinceLevelLoad())) + " " + std::to_string(time.GetFrameCount()) + " " +
+        std::to_string(time.GetRenderFrameCount());
     EXPECT_EQ(Call("Clocks"), expected);
     EXPECT_EQ(Call("Realtime"), RoundTrip(static_cast<float>(time.GetRealtimeSinceStartup())));
 }

@@ -76,10 +76,10 @@ Vector3f VectorAt(const std::vector<float>& values, size_t index)
 
 // Angles about every axis, the gimbal cases at x = +-90 degrees, and angles outside 0..360.
 const Vector3f kEulerCases[] = {
-    {0.0f, 0.0f, 0.0f},     {30.0f, 0.0f, 0.0f},    {0.0f, 45.0f, 0.0f},     {0.0f, 0.0f, 60.0f},
-    {10.0f, 20.0f, 30.0f},  {-10.0f, 0.0f, 0.0f},   {90.0f, 0.0f, 0.0f},     {90.0f, 45.0f, 30.0f},
-    {-90.0f, 20.0f, 0.0f},  {270.0f, 10.0f, 20.0f}, {89.99f, 30.0f, 10.0f}, {180.0f, 0.0f, 180.0f},
-    {0.0f, 180.0f, 0.0f},   {375.0f, -700.0f, 5.0f}, {135.0f, 225.0f, 315.0f},
+    {0.0f, 0.0f, 0.0f},    {30.0f, 0.0f, 0.0f},     {0.0f, 45.0f, 0.0f},      {0.0f, 0.0f, 60.0f},
+    {10.0f, 20.0f, 30.0f}, {-10.0f, 0.0f, 0.0f},    {90.0f, 0.0f, 0.0f},      {90.0f, 45.0f, 30.0f},
+    {-90.0f, 20.0f, 0.0f}, {270.0f, 10.0f, 20.0f},  {89.99f, 30.0f, 10.0f},   {180.0f, 0.0f, 180.0f},
+    {0.0f, 180.0f, 0.0f},  {375.0f, -700.0f, 5.0f}, {135.0f, 225.0f, 315.0f},
 };
 
 TEST(QuaternionScript, OperatorsAndEulerConversionsMatchTheNativeMath)
@@ -208,17 +208,28 @@ TEST_F(TransformScriptTest, RotateAndTranslateInSelfAndWorldSpace)
         {"Translate World", move, 0.0f, {start.position + move, start.rotation}},
         {"Translate xyz World", move, 0.0f, {start.position + move, start.rotation}},
         {"Translate parent", move, 0.0f, {start.position + RotateVectorByQuat(parentRotation, move), start.rotation}},
-        {"Translate xyz parent", move, 0.0f, {start.position + RotateVectorByQuat(parentRotation, move), start.rotation}},
+        {"Translate xyz parent",
+         move,
+         0.0f,
+         {start.position + RotateVectorByQuat(parentRotation, move), start.rotation}},
         {"Translate null", move, 0.0f, {start.position + move, start.rotation}},
         // Position and orientation turned about the world axis through the pivot.
-        {"RotateAround point", axis, 40.0f,
+        {"RotateAround point",
+         axis,
+         40.0f,
          {pivot + RotateVectorByQuat(qAxis, start.position - pivot), qAxis * start.rotation}},
         {"RotateAround point", axis, 0.0f, start},
-        {"set eulerAngles", Vector3f(20.0f, 30.0f, 40.0f), 0.0f,
+        {"set eulerAngles",
+         Vector3f(20.0f, 30.0f, 40.0f),
+         0.0f,
          {start.position, EulerDegrees(Vector3f(20.0f, 30.0f, 40.0f))}},
-        {"set right", Vector3f(0.0f, 3.0f, 0.0f), 0.0f,
+        {"set right",
+         Vector3f(0.0f, 3.0f, 0.0f),
+         0.0f,
          {start.position, FromToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f))}},
-        {"set up", Vector3f(0.0f, 0.0f, -1.0f), 0.0f,
+        {"set up",
+         Vector3f(0.0f, 0.0f, -1.0f),
+         0.0f,
          {start.position, FromToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, -1.0f))}},
     };
     for (const auto& c : cases)
@@ -295,7 +306,8 @@ TEST_F(TransformScriptTest, ComponentSearchInChildrenAndActivationOfAHierarchy)
     root->Activate();
     EXPECT_EQ(CallStringOnScript(*probe, "FindMarker", rootArgument, 1), "Root Root Root Root");
     void* childArgument[] = {GetOrCreateManagedWrapper(child)};
-    EXPECT_EQ(CallStringOnScript(*probe, "FindMarker", childArgument, 1), "Grandchild Grandchild Grandchild Grandchild");
+    EXPECT_EQ(CallStringOnScript(*probe, "FindMarker", childArgument, 1),
+              "Grandchild Grandchild Grandchild Grandchild");
     void* leafArgument[] = {GetOrCreateManagedWrapper(&self->GetGameObject())};
     EXPECT_EQ(CallStringOnScript(*probe, "FindMarker", leafArgument, 1), "null null null null");
 

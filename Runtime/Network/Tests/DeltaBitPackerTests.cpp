@@ -102,7 +102,8 @@ TEST(DeltaBitPackerTests, EveryTypeRoundTripsWithAndWithoutDelta)
         // A second pass against the first: nothing changed costs one bit per value.
         BitStream again;
         std::vector<uint8_t> nextWriter, nextReader;
-        DeltaBitPacker secondWriter(again, &nextWriter, writerDelta.data(), static_cast<int>(writerDelta.size()), false);
+        DeltaBitPacker secondWriter(again, &nextWriter, writerDelta.data(), static_cast<int>(writerDelta.size()),
+                                    false);
         written.Serialize(secondWriter);
         EXPECT_FALSE(secondWriter.HasChanged());
         EXPECT_EQ(again.GetNumberOfBitsUsed(), 14u);

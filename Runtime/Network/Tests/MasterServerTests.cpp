@@ -127,8 +127,9 @@ struct TestMasterServer
     void SendTable(const NetKit::SystemAddress& to)
     {
         DS_Table table = MakeTable();
-        const char* names[] = {"NAT", "Game name", "Connected players", "Player limit", "Password protected",
-                               "IP address", "Port", "Comment"};
+        const char* names[] = {
+            "NAT",  "Game name", "Connected players", "Player limit", "Password protected", "IP address",
+            "Port", "Comment"};
         for (const auto& [rowID, update] : rows)
         {
             DS_Table::Row& row = table.AddRow(rowID);

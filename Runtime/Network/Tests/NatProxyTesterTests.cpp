@@ -65,7 +65,8 @@ struct TestFacilitator
         }
     }
 
-    void SendConnect(const NetKit::SystemAddress& to, uint64_t otherGuid, const NetKit::SystemAddress& other, uint8_t asked)
+    void SendConnect(const NetKit::SystemAddress& to, uint64_t otherGuid, const NetKit::SystemAddress& other,
+                     uint8_t asked)
     {
         NetKit::BitStream message;
         message.Write(static_cast<uint8_t>(NetKit::kIDNatConnect));
@@ -250,10 +251,10 @@ TEST_F(NatProxyTesterTests, ProxyRelaysTheServerAndItsClients)
         proxy.Serve();
         return client.IsClient();
     }));
-    EXPECT_EQ(proxy.seen, (std::vector<std::string>{"relay request",
-                                                     "handshake for 127.0.0.1|" + std::to_string(serverPort) +
-                                                         " with password",
-                                                     "to client 129"}));
+    EXPECT_EQ(proxy.seen,
+              (std::vector<std::string>{"relay request",
+                                        "handshake for 127.0.0.1|" + std::to_string(serverPort) + " with password",
+                                        "to client 129"}));
     EXPECT_EQ(TakeMessages(), (Messages{"OnPlayerConnected:1", "OnConnectedToServer"}));
     ASSERT_EQ(server.GetPlayers().size(), 1u);
     const PlayerEntry& player = server.GetPlayers()[0];
@@ -459,9 +460,13 @@ TEST_F(NatProxyTesterTests, MalformedServiceMessagesAreDropped)
         {"relayed message without address", &proxy.service, {kProxyRelayedMessage, 1, 2}},
         {"relayed message from a stranger", &stranger, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, kClientInitRequest}},
         {"relayed timestamp cut short", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, 27, 0, 0}},
-        {"relayed handshake without version", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, kClientInitRequest}},
+        {"relayed handshake without version",
+         &proxy.service,
+         {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, kClientInitRequest}},
         {"relayed unknown message", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, 200}},
-        {"relayed call for nobody", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, NetKit::kIDRPC, 1, 'x', 0, 0, 0, 0}},
+        {"relayed call for nobody",
+         &proxy.service,
+         {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, NetKit::kIDRPC, 1, 'x', 0, 0, 0, 0}},
         {"relayed state for nobody", &proxy.service, {kProxyRelayedMessage, 1, 2, 3, 4, 5, 6, kStateUpdate, 0}},
         {"redirect from a stranger", &stranger, {kMasterServerRedirect, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}},
         {"NAT failure from a stranger", &stranger, {NetKit::kIDNatTargetNotConnected, 1, 2, 3, 4, 5, 6, 7, 8}},

@@ -236,7 +236,8 @@ TEST_F(NetworkInstantiateTests, ClonesReachEveryPeerAndLateJoiners)
     // A client instantiates from a component: the clone is that component's copy, with the
     // client's IDs, and the server passes it on and buffers it with the client as sender.
     Use(first);
-    Object* component = first.Instantiate(minnow->QueryComponent<NetworkView>(), Vector3f(), Quaternionf(0, 0, 0, 1), 0);
+    Object* component =
+        first.Instantiate(minnow->QueryComponent<NetworkView>(), Vector3f(), Quaternionf(0, 0, 0, 1), 0);
     ASSERT_NE(dynamic_pptr_cast<NetworkView*>(component), nullptr);
     Track(static_cast<NetworkView*>(component)->GetGameObjectPtr());
     EXPECT_EQ(static_cast<NetworkView*>(component)->GetViewID(), NetworkViewID::Allocated(50));
@@ -259,7 +260,8 @@ TEST_F(NetworkInstantiateTests, ClonesReachEveryPeerAndLateJoiners)
     first.Destroy(NetworkViewID::Allocated(50));
     EXPECT_EQ(Find(first, NetworkViewID::Allocated(50)), nullptr);
     ASSERT_TRUE(PumpUntil([&] {
-        return Find(server, NetworkViewID::Allocated(50)) == nullptr && Find(late, NetworkViewID::Allocated(50)) == nullptr;
+        return Find(server, NetworkViewID::Allocated(50)) == nullptr &&
+               Find(late, NetworkViewID::Allocated(50)) == nullptr;
     }));
     first.RemoveRPCs(1, NetworkViewID(), ~0u);
     ASSERT_TRUE(PumpUntil([&] { return server.GetRPCBuffer().size() == 1; }));
@@ -280,7 +282,8 @@ TEST_F(NetworkInstantiateTests, ClonesReachEveryPeerAndLateJoiners)
     server.DestroyPlayerObjects(0);
     EXPECT_EQ(Find(server, NetworkViewID::Allocated(1)), nullptr);
     ASSERT_TRUE(PumpUntil([&] {
-        return Find(first, NetworkViewID::Allocated(1)) == nullptr && Find(late, NetworkViewID::Allocated(2)) == nullptr;
+        return Find(first, NetworkViewID::Allocated(1)) == nullptr &&
+               Find(late, NetworkViewID::Allocated(2)) == nullptr;
     }));
     TestLogRecorder log;
     Use(server);
@@ -390,7 +393,11 @@ TEST_F(NetworkInstantiateTests, MalformedAndUnauthorisedInternalCallsAreRefused)
     }
     // RPC packets cut short in the kit's own header.
     const std::vector<std::vector<uint8_t>> packets = {
-        {11}, {11, 0}, {11, 200, 'a'}, {11, 3, 'a', 'b', 'c', 0, 0}, {11, 3, 'a', 'b', 'c', 0, 0, 0, 64, 1},
+        {11},
+        {11, 0},
+        {11, 200, 'a'},
+        {11, 3, 'a', 'b', 'c', 0, 0},
+        {11, 3, 'a', 'b', 'c', 0, 0, 0, 64, 1},
         {27, 0, 0, 0, 0, 0, 0, 0, 1, 11, 1},
     };
     TestLogRecorder log;
@@ -529,8 +536,9 @@ TEST_F(NetworkInstantiateTests, LeaveAndJoinRoundsCountAgainstTheAddress)
             hostile.peer.Shutdown(0);
             ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
         }
-        ASSERT_TRUE(PumpUntil(
-            [&] { return log.CountContaining("has its most, 1000 calls, in the RPC buffer") == rounds * perRound - share; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return log.CountContaining("has its most, 1000 calls, in the RPC buffer") == rounds * perRound - share;
+        }));
         // The honest client saw every call that was buffered, and none that was refused.
         ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("the asset couldn't be found") == 2 * share; }));
         PumpUntil([] { return false; }, 0.2);
@@ -614,10 +622,12 @@ TEST_F(NetworkInstantiateTests, ViewIDBatchesCountAgainstTheAddressAndRefusalsAr
     ASSERT_TRUE(local.Join(port, Pump()));
     for (int i = 0; i < bound; ++i)
         local.Call("__RPCRequestViewIDBatch", NetKit::BitStream());
-    ASSERT_TRUE(PumpUntil([&] {
-        local.Poll();
-        return local.AnsweredBatches().size() == static_cast<size_t>(bound);
-    }, 10.0));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            local.Poll();
+            return local.AnsweredBatches().size() == static_cast<size_t>(bound);
+        },
+        10.0));
     TestLogRecorder log;
     Use(other);
     while (allocator.CountFree() >= 100)
@@ -653,11 +663,14 @@ TEST_F(NetworkInstantiateTests, ABufferFullOfDepartedPlayersCallsMakesRoomForPre
         for (const std::unique_ptr<RawPlayer>& player : hostile)
             for (size_t i = 0; i < RPCBuffer::kMaxCallsPerAddress; ++i)
                 player->Call("__RPCNetworkInstantiate", Instantiation(unknown, 255, 0));
-        ASSERT_TRUE(PumpUntil([&] {
-            for (const std::unique_ptr<RawPlayer>& player : hostile)
-                player->Poll();
-            return server.GetRPCBuffer().size() == RPCBuffer::kMaxCalls;
-        }, 20.0)) << server.GetRPCBuffer().size();
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                for (const std::unique_ptr<RawPlayer>& player : hostile)
+                    player->Poll();
+                return server.GetRPCBuffer().size() == RPCBuffer::kMaxCalls;
+            },
+            20.0))
+            << server.GetRPCBuffer().size();
         for (const std::unique_ptr<RawPlayer>& player : hostile)
             player->peer.Shutdown(0);
         ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
@@ -730,7 +743,7 @@ TEST_F(NetworkInstantiateTests, InstantiationsWithTrailingBytesOrNonFinitePlacem
     NetworkManager& other = Join(port);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
-    const auto placed = [](const float (&position)[3], const float (&rotation)[4], NetworkViewID id) {
+    const auto placed = [](const float(&position)[3], const float(&rotation)[4], NetworkViewID id) {
         NetKit::BitStream stream;
         DeltaBitPacker packer(stream, false);
         int32_t group = 0, count = 1;
@@ -742,7 +755,8 @@ TEST_F(NetworkInstantiateTests, InstantiationsWithTrailingBytesOrNonFinitePlacem
         }
         char index = static_cast<char>(255);
         packer.SerializeChar(index);
-        float p[3] = {position[0], position[1], position[2]}, q[4] = {rotation[0], rotation[1], rotation[2], rotation[3]};
+        float p[3] = {position[0], position[1], position[2]},
+              q[4] = {rotation[0], rotation[1], rotation[2], rotation[3]};
         packer.SerializeVector3(p, 0.0f);
         packer.SerializeQuaternion(q, 0.0f);
         packer.SerializeInt(count);

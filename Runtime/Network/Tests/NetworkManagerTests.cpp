@@ -319,17 +319,17 @@ TEST_F(NetworkManagerTests, MalformedPacketsToTheServerAreDropped)
     const NetKit::SystemAddress serverAddress(0x0100007F, port);
 
     const std::vector<std::vector<uint8_t>> packets = {
-        {kClientInitRequest},                    // no protocol version
-        {kClientInitRequest, 0, 0},              // truncated version
-        {NetKit::kIDTimestamp, 1, 2, 3, 4, 5, 6, 7, 8}, // timestamp without id
-        {NetKit::kIDTimestamp, 1, 2},            // short timestamp
-        {kStateUpdate},                          // no view ID
-        {kStateUpdate, 0x40},                    // view ID cut short
+        {kClientInitRequest},                                                            // no protocol version
+        {kClientInitRequest, 0, 0},                                                      // truncated version
+        {NetKit::kIDTimestamp, 1, 2, 3, 4, 5, 6, 7, 8},                                  // timestamp without id
+        {NetKit::kIDTimestamp, 1, 2},                                                    // short timestamp
+        {kStateUpdate},                                                                  // no view ID
+        {kStateUpdate, 0x40},                                                            // view ID cut short
         {NetKit::kIDTimestamp, 0, 0, 0, 0, 0, 0, 0, 1, kStateUpdateInitial, 0x80, 0x00}, // long form cut short
-        {kClientInitReply, 0, 0, 0, 1},          // a reply sent to a server
-        {NetKit::kIDConnectionRequestAccepted},  // kit notices forged by a peer: the kit drops them
+        {kClientInitReply, 0, 0, 0, 1},                                                  // a reply sent to a server
+        {NetKit::kIDConnectionRequestAccepted}, // kit notices forged by a peer: the kit drops them
         {NetKit::kIDTimestamp, 0, 0, 0, 0, 0, 0, 0, 1, NetKit::kIDDisconnectionNotification},
-        {250, 1, 2, 3},                          // unknown id
+        {250, 1, 2, 3}, // unknown id
     };
     TestLogRecorder log;
     for (const std::vector<uint8_t>& packet : packets)
@@ -515,19 +515,25 @@ TEST_F(NetworkManagerTests, AHalfOpenFloodIsLoggedAtABoundedRateWhileOthersJoin)
     };
     TestLogRecorder log;
     const auto started = std::chrono::steady_clock::now();
-    PumpUntil([&] {
-        floodOnce();
-        return false;
-    }, 1.5);
+    PumpUntil(
+        [&] {
+            floodOnce();
+            return false;
+        },
+        1.5);
     ConnectClient(client, port, "");
-    ASSERT_TRUE(PumpUntil([&] {
-        floodOnce();
-        return client.IsClient();
-    }, 5.0));
-    PumpUntil([&] {
-        floodOnce();
-        return false;
-    }, 1.0);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            floodOnce();
+            return client.IsClient();
+        },
+        5.0));
+    PumpUntil(
+        [&] {
+            floodOnce();
+            return false;
+        },
+        1.0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const size_t lines = log.CountContaining("connection attempts before their handshake");
     EXPECT_GE(lines, 1u);
@@ -714,10 +720,12 @@ TEST_F(NetworkManagerTests, ConnectionsThatNeverIntroduceThemselvesHoldAShareFor
         mostSilent = std::max(mostSilent, silent);
     };
     TestLogRecorder log;
-    PumpUntil([&] {
-        serviceSquatters();
-        return false;
-    }, 1.0);
+    PumpUntil(
+        [&] {
+            serviceSquatters();
+            return false;
+        },
+        1.0);
     // At most one more than the share: the newest squatter until its arrival is dispatched.
     EXPECT_LE(mostSilent, NetworkManager::kMaxSilentConnectionsPerAddress + 1);
     ConnectClient(client, port);
@@ -730,10 +738,12 @@ TEST_F(NetworkManagerTests, ConnectionsThatNeverIntroduceThemselvesHoldAShareFor
     // Left alone, the silent ones are closed once their time is over.
     reconnecting = false;
     const auto stopped = std::chrono::steady_clock::now();
-    EXPECT_TRUE(PumpUntil([&] {
-        serviceSquatters();
-        return server.GetPeer().NumberOfConnections() == 1;
-    }, NetworkManager::kClientInitTimeout + 2.0));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            serviceSquatters();
+            return server.GetPeer().NumberOfConnections() == 1;
+        },
+        NetworkManager::kClientInitTimeout + 2.0));
     EXPECT_GE(std::chrono::steady_clock::now() - stopped,
               std::chrono::duration<double>(NetworkManager::kClientInitTimeout - 1.5));
     EXPECT_GT(log.CountContaining("which sent no client init request within"), 0u);

@@ -98,8 +98,8 @@ void NetworkTestWorld::Use(NetworkManager& manager)
 GameObject& NetworkTestWorld::MakeObject(NetworkManager& side, const char* name, bool withView)
 {
     Use(side);
-    GameObject* gameObject = withView ? CreateGameObject(name, {"Transform", "NetworkView"})
-                                      : CreateGameObject(name, {"Transform"});
+    GameObject* gameObject =
+        withView ? CreateGameObject(name, {"Transform", "NetworkView"}) : CreateGameObject(name, {"Transform"});
     m_Objects.push_back(gameObject->GetInstanceID());
     return *gameObject;
 }

@@ -85,9 +85,9 @@ TEST(NetworkUtilities, PrivateLinkLocalAndLoopbackAddressesAreNotPublic)
         const char* address;
         bool isPublic;
     } cases[] = {
-        {"10.1.2.3", false},     {"10.255.255.254", false}, {"172.16.0.1", false},  {"172.31.255.254", false},
-        {"172.32.0.1", true},    {"172.15.255.255", true},  {"192.168.1.1", false}, {"169.254.10.10", false},
-        {"127.0.0.1", false},    {"127.0.0.2", true},       {"8.8.4.4", true},      {"192.169.0.1", true},
+        {"10.1.2.3", false},      {"10.255.255.254", false}, {"172.16.0.1", false},  {"172.31.255.254", false},
+        {"172.32.0.1", true},     {"172.15.255.255", true},  {"192.168.1.1", false}, {"169.254.10.10", false},
+        {"127.0.0.1", false},     {"127.0.0.2", true},       {"8.8.4.4", true},      {"192.169.0.1", true},
         {"10.255.255.255", true}, {"10.0.0.0", true},
     };
     for (const auto& c : cases)

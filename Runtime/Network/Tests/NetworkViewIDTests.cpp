@@ -15,14 +15,10 @@ TEST(NetworkViewIDTests, EachFormRoundTripsWithItsSize)
         uint32_t bits;
     };
     const Case cases[] = {
-        {NetworkViewID::Allocated(1), 16},
-        {NetworkViewID::Allocated(16383), 16},
-        {NetworkViewID::Allocated(16384), 32},
-        {NetworkViewID::Allocated((1u << 29) - 1), 32},
-        {NetworkViewID::Scene(5, 15), 16},
-        {NetworkViewID::Scene(1023, 0), 16},
-        {NetworkViewID::Scene(5, 16), 32},
-        {NetworkViewID::Scene(1024, 0), 32},
+        {NetworkViewID::Allocated(1), 16},        {NetworkViewID::Allocated(16383), 16},
+        {NetworkViewID::Allocated(16384), 32},    {NetworkViewID::Allocated((1u << 29) - 1), 32},
+        {NetworkViewID::Scene(5, 15), 16},        {NetworkViewID::Scene(1023, 0), 16},
+        {NetworkViewID::Scene(5, 16), 32},        {NetworkViewID::Scene(1024, 0), 32},
         {NetworkViewID::Scene(16383, 32767), 32},
     };
     for (const Case& test : cases)

@@ -12,9 +12,9 @@
 #include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/WorldPlaying.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/DeltaBitPacker.h"
 #include "Runtime/Network/NetworkEnums.h"
 #include "Runtime/Network/NetworkView.h"
@@ -171,8 +171,10 @@ TEST_F(NetworkViewTests, StateUpdatesFromOthersThanTheOwnerAreRefused)
 
     TestLogRecorder log;
     const NetKit::SystemAddress serverAddress = client.GetPlayerAddress(0);
-    ASSERT_TRUE(client.GetPeer().Send(packet, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, serverAddress, false));
-    ASSERT_TRUE(client.GetPeer().Send(unknown, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, serverAddress, false));
+    ASSERT_TRUE(
+        client.GetPeer().Send(packet, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, serverAddress, false));
+    ASSERT_TRUE(
+        client.GetPeer().Send(unknown, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, serverAddress, false));
     ASSERT_TRUE(PumpUntil([&] { return log.CountContaining("doesn't exist") == 1; }));
     EXPECT_EQ(log.CountContaining("which does not own it, was ignored"), 1u);
     EXPECT_EQ(TransformOf(serverView).GetLocalPosition().x, 1.0f);
@@ -261,7 +263,8 @@ struct PhysicsScene
 {
     PhysicsScene()
     {
-        manager = static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
+        manager =
+            static_cast<PhysicsManager*>(Object::Produce(ClassID::PhysicsManager, 0, nullptr, kCreateObjectDefault));
         manager->Reset();
         GetManagerContext().m_Managers[ManagerContext::kPhysicsManager] = manager;
         manager->PostLoadAwake(kAwakeDefault);
@@ -330,7 +333,8 @@ TEST_F(NetworkViewTests, AnimationStateCarriesEachStatesEnabledWeightAndTime)
     std::vector<AnimationClip*> clips;
     for (const char* name : {"swim", "turn"})
     {
-        auto* clip = static_cast<AnimationClip*>(Object::Produce(ClassID::AnimationClip, 0, nullptr, kCreateObjectDefault));
+        auto* clip =
+            static_cast<AnimationClip*>(Object::Produce(ClassID::AnimationClip, 0, nullptr, kCreateObjectDefault));
         clip->SetName(name);
         Track(clip);
         clips.push_back(clip);

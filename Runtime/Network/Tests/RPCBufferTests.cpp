@@ -55,7 +55,8 @@ TEST(RPCBufferTests, BoundsCountAgainstTheAddressAndTheWholeBuffer)
         while (buffer.CountBytesOf(kAddress) + large <= RPCBuffer::kMaxBytesPerAddress)
             buffer.Add(Call(kAddress, large));
         EXPECT_EQ(buffer.Admit(kAddress, large), Refusal::kAddressBytes);
-        EXPECT_EQ(buffer.Admit(kAddress, RPCBuffer::kMaxBytesPerAddress - buffer.CountBytesOf(kAddress)), Refusal::kNone);
+        EXPECT_EQ(buffer.Admit(kAddress, RPCBuffer::kMaxBytesPerAddress - buffer.CountBytesOf(kAddress)),
+                  Refusal::kNone);
     }
     {
         // Many addresses fill the whole buffer; the server's own calls still go in.
@@ -71,7 +72,8 @@ TEST(RPCBufferTests, BoundsCountAgainstTheAddressAndTheWholeBuffer)
         RPCBuffer buffer;
         const size_t perAddress = RPCBuffer::kMaxBytesPerAddress / RPCBuffer::kMaxCallBytes;
         for (uint32_t address = 100; buffer.GetBytes() + RPCBuffer::kMaxCallBytes <= RPCBuffer::kMaxBytes; ++address)
-            for (size_t i = 0; i < perAddress && buffer.GetBytes() + RPCBuffer::kMaxCallBytes <= RPCBuffer::kMaxBytes; ++i)
+            for (size_t i = 0; i < perAddress && buffer.GetBytes() + RPCBuffer::kMaxCallBytes <= RPCBuffer::kMaxBytes;
+                 ++i)
                 buffer.Add(Call(address, RPCBuffer::kMaxCallBytes));
         EXPECT_EQ(buffer.Admit(kAddress, RPCBuffer::kMaxCallBytes), Refusal::kBufferBytes);
     }
@@ -97,7 +99,9 @@ TEST(RPCBufferTests, AFullBufferDropsTheOldestCallsOfPlayersWhoLeft)
     const auto note = [&](const BufferedRPC& call) { dropped.push_back(call.sender); };
     ASSERT_EQ(buffer.Admit(kPresent, 1), Refusal::kBufferCalls);
     // Nobody left: nothing is dropped and the call is still refused.
-    EXPECT_EQ(buffer.MakeRoom(kPresent, 1, [](const BufferedRPC&) { return false; }, note), Refusal::kBufferCalls);
+    EXPECT_EQ(buffer.MakeRoom(
+                  kPresent, 1, [](const BufferedRPC&) { return false; }, note),
+              Refusal::kBufferCalls);
     EXPECT_TRUE(dropped.empty());
     // The oldest call of someone who left goes, not the server's own.
     EXPECT_EQ(buffer.MakeRoom(kPresent, 1, departed, note), Refusal::kNone);

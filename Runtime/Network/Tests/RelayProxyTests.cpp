@@ -31,10 +31,7 @@ struct ProbeCalls
     };
     std::vector<Call> calls;
 
-    void RegisterOn(NetworkManager& manager)
-    {
-        manager.GetPeer().RegisterAsRemoteProcedureCall(kProbe, &Record, this);
-    }
+    void RegisterOn(NetworkManager& manager) { manager.GetPeer().RegisterAsRemoteProcedureCall(kProbe, &Record, this); }
     std::vector<int32_t> Markers() const
     {
         std::vector<int32_t> markers;
@@ -137,8 +134,7 @@ TEST_F(RelayProxyTests, CallsReachTheirDestinationWithTheRightSender)
         {"client call to its server",
          [&] { client.SendRPCToPlayer(kProbe, *client.GetPlayerEntry(0), Arguments(2), 0); }, true},
         {"server call to all", [&] { server.SendRPC(kProbe, 2, Arguments(3), NetworkViewID(), 0); }, false},
-        {"server call to the player",
-         [&] { server.SendRPCToPlayer(kProbe, RelayedPlayer(), Arguments(4), 0); }, false},
+        {"server call to the player", [&] { server.SendRPCToPlayer(kProbe, RelayedPlayer(), Arguments(4), 0); }, false},
         {"call relayed to the player",
          [&] { server.RelayRPCToPlayer(kProbe, Arguments(5), 1, NetKit::kUnassignedSystemAddress); }, false},
     };
@@ -312,12 +308,18 @@ TEST_F(RelayProxyTests, RelayedMessagesFromOthersThanTheProxyAreDropped)
                                    serverAddress, false);
          },
          "Unhandled message 133"},
-        {"proxy speaking for a direct player",
-         [&] { proxy.RelayFromClient(directAddress, callBytes); }, "which is not a proxied player"},
+        {"proxy speaking for a direct player", [&] { proxy.RelayFromClient(directAddress, callBytes); },
+         "which is not a proxied player"},
         {"proxy relaying a state update of a direct player",
-         [&] { proxy.RelayFromClient(directAddress, {kStateUpdate, 0, 0}); }, "which is not a proxied player"},
+         [&] {
+             proxy.RelayFromClient(directAddress, {kStateUpdate, 0, 0});
+         },
+         "which is not a proxied player"},
         {"proxy relaying a truncated call",
-         [&] { proxy.RelayFromClient(relayed, {NetKit::kIDRPC, 9, 'P', 'r', 'o'}); }, "Error receiving proxy RPC"},
+         [&] {
+             proxy.RelayFromClient(relayed, {NetKit::kIDRPC, 9, 'P', 'r', 'o'});
+         },
+         "Error receiving proxy RPC"},
     };
     for (const Case& c : cases)
     {

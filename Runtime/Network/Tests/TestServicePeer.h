@@ -28,7 +28,10 @@ public:
 private:
     struct DeliverEverything : NetKit::PluginInterface
     {
-        NetKit::PluginReceiveResult OnReceive(NetKit::Packet&) override { return NetKit::PluginReceiveResult::kDeliver; }
+        NetKit::PluginReceiveResult OnReceive(NetKit::Packet&) override
+        {
+            return NetKit::PluginReceiveResult::kDeliver;
+        }
     };
 
     NetKit::Peer m_Peer;

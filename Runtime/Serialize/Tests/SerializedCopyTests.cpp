@@ -1,9 +1,9 @@
 // Copies through memory buffers, the reference collector and the remap functor of copies.
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Serialize/RemapFunctorVectorMap.h"
-#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/Tests/FileTestClasses.h"
 #include "Runtime/Serialize/Tests/TransferTestClasses.h"
+#include "Runtime/Serialize/TransferUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -137,17 +137,17 @@ TEST(RemapFunctorVectorMap, MetaflagsAndOptionsDecideEveryReference)
         int32_t expected;
     };
     const Case cases[] = {
-        {6, 0x80, -30, 0},                // outside the copy, must not outlive it
-        {6, 0x80, -20, -120},             // inside: the copy's ID
-        {6, 0, -30, -30},                 // outside without flags: kept
-        {6, 0, 6, 106},                   // the last entry of the table
-        {6, 0x4, -20, 0},                 // cleared by option 4 even when copied
-        {2, 0x4, -20, -120},              // without option 4, 0x4 is a plain reference
-        {6, 0x2, -20, -20},               // kept on the source's target even when copied
-        {6, 0x2 | 0x80, -30, -30},        // 0x2 wins over 0x80
-        {1, 0, -30, 0},                   // option 1: a run-time object outside is cleared
-        {1, 0, -40, -140},                // option 1 still re-points what was copied
-        {6, 0, 0, 0},                     // no reference stays none
+        {6, 0x80, -30, 0},         // outside the copy, must not outlive it
+        {6, 0x80, -20, -120},      // inside: the copy's ID
+        {6, 0, -30, -30},          // outside without flags: kept
+        {6, 0, 6, 106},            // the last entry of the table
+        {6, 0x4, -20, 0},          // cleared by option 4 even when copied
+        {2, 0x4, -20, -120},       // without option 4, 0x4 is a plain reference
+        {6, 0x2, -20, -20},        // kept on the source's target even when copied
+        {6, 0x2 | 0x80, -30, -30}, // 0x2 wins over 0x80
+        {1, 0, -30, 0},            // option 1: a run-time object outside is cleared
+        {1, 0, -40, -140},         // option 1 still re-points what was copied
+        {6, 0, 0, 0},              // no reference stays none
     };
     for (const Case& c : cases)
     {

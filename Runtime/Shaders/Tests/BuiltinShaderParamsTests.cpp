@@ -22,12 +22,18 @@ TEST(BuiltinShaderParamsTest, NamesHaveTheirFixedIndices)
         bool matrix;
         int index;
     } cases[] = {
-        {"glstate_matrix_mvp", true, 0},           {"glstate_matrix_invtrans_modelview0", true, 6},
-        {"glstate_matrix_texture3", true, 10},     {"glstate_matrix_texture7", true, 14},
-        {"glstate_light0_diffuse", false, 0},      {"glstate_light3_position", false, 7},
-        {"glstate_light2_spotDirection", false, 10}, {"glstate_light1_attenuation", false, 13},
-        {"glstate_lightmodel_ambient", false, 16}, {"_ZBufferParams", false, 22},
-        {"vorix_Scale", false, 30},                {"vorix_SHC", false, 37},
+        {"glstate_matrix_mvp", true, 0},
+        {"glstate_matrix_invtrans_modelview0", true, 6},
+        {"glstate_matrix_texture3", true, 10},
+        {"glstate_matrix_texture7", true, 14},
+        {"glstate_light0_diffuse", false, 0},
+        {"glstate_light3_position", false, 7},
+        {"glstate_light2_spotDirection", false, 10},
+        {"glstate_light1_attenuation", false, 13},
+        {"glstate_lightmodel_ambient", false, 16},
+        {"_ZBufferParams", false, 22},
+        {"vorix_Scale", false, 30},
+        {"vorix_SHC", false, 37},
     };
     for (const auto& c : cases)
     {

@@ -36,7 +36,8 @@ TEST_F(BuiltinTexturesTest, NamedTexturesArePublishedInTheGlobalSheet)
         ASSERT_NE(env, nullptr) << name;
         EXPECT_NE(env->GetAssignedTextureID(), 0u) << name;
     }
-    EXPECT_EQ(global.GetTexEnv(Id("grey"))->GetAssignedTextureID(), global.GetTexEnv(Id("gray"))->GetAssignedTextureID());
+    EXPECT_EQ(global.GetTexEnv(Id("grey"))->GetAssignedTextureID(),
+              global.GetTexEnv(Id("gray"))->GetAssignedTextureID());
     EXPECT_EQ(GetBlackTextureID(), global.GetTexEnv(Id("black"))->GetAssignedTextureID());
     EXPECT_EQ(GetWhiteTexture()->GetTextureID(), global.GetTexEnv(Id("white"))->GetAssignedTextureID());
     EXPECT_EQ(GetWhiteTexture()->GetHideFlags(), 13);

@@ -25,9 +25,8 @@ TEST(GpuProgramCacheTest, ClassifiesProgramTextsByPrefix)
         const char* text;
         int expected;
     } cases[] = {
-        {"!!ARBvp1.0\nMOV", 0}, {"3.0-!!ARBfp1.0", 0}, {"!!GLSL", 0},   {"!!GLES", 0},   {"vs_2_0\ndcl", 0},
-        {"ps_3_0", 0},          {"vs_dx11", 0},        {"sce_fp_rsx", 0}, {"vs_4_0", 1}, {"", 1},
-        {"!!error", 1},         {"!!ARB", 1},
+        {"!!ARBvp1.0\nMOV", 0}, {"3.0-!!ARBfp1.0", 0}, {"!!GLSL", 0}, {"!!GLES", 0}, {"vs_2_0\ndcl", 0}, {"ps_3_0", 0},
+        {"vs_dx11", 0},         {"sce_fp_rsx", 0},     {"vs_4_0", 1}, {"", 1},       {"!!error", 1},     {"!!ARB", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassifyGpuProgramText(c.text), c.expected) << c.text;

@@ -224,7 +224,8 @@ TEST_F(IntShaderTest, UnsupportedPassesAreDroppedOnlyWhereAllowed)
 TEST_F(IntShaderTest, UsePassTakesNamedPassesOfTheFirstSubShader)
 {
     IntShader diffuse;
-    diffuse.AddSubShader(MakeSubShader({MakePass(nullptr, "BASE"), MakePass(nullptr, "ADD"), MakePass(nullptr, "BASE")}));
+    diffuse.AddSubShader(
+        MakeSubShader({MakePass(nullptr, "BASE"), MakePass(nullptr, "ADD"), MakePass(nullptr, "BASE")}));
     KnownShaders()["Diffuse"] = &diffuse;
 
     IntShader user;

@@ -8,8 +8,8 @@
 #include "Runtime/Shaders/ProgramVariants.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Tests/ShaderDrawFixture.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 #include <functional>
 #include <memory>
@@ -106,15 +106,16 @@ TEST_F(PassTest, AppliedStateShowsInTheDrawnPixels)
          [&](Pass& p) { p.blendState = Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha); },
          ColorRGBAf(1, 0, 0, 0.5f),
          {128, 0, 64, 255}},
-        {"additive blend", [&](Pass& p) { p.blendState = Blend(kBlendOne, kBlendOne); }, ColorRGBAf(1, 0, 0, 1),
+        {"additive blend",
+         [&](Pass& p) { p.blendState = Blend(kBlendOne, kBlendOne); },
+         ColorRGBAf(1, 0, 0, 1),
          {255, 0, 128, 255}},
         {"alpha test refuses alpha below the property",
          [&](Pass& p) {
              p.blendState = Blend(kBlendOne, kBlendZero, kFuncGreater);
              p.alphaTestRef = ShaderFloat::Reference(Id("_Cutoff"));
          },
-         ColorRGBAf(1, 0, 0, 0.25f),
-         kBackground},
+         ColorRGBAf(1, 0, 0, 0.25f), kBackground},
         {"alpha test passes alpha above the property",
          [&](Pass& p) {
              p.blendState = Blend(kBlendOne, kBlendZero, kFuncGreater);

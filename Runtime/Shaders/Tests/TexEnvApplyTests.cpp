@@ -3,8 +3,8 @@
 #include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Tests/ShaderDrawFixture.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {

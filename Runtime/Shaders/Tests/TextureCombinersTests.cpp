@@ -5,9 +5,9 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderTexEnv.h"
+#include "Runtime/Shaders/Tests/ShaderDrawFixture.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/TextureCombiners.h"
-#include "Runtime/Shaders/Tests/ShaderDrawFixture.h"
 
 #include <vector>
 
@@ -244,9 +244,13 @@ TEST_F(TextureCombinersTest, CombinedQuadHasTheExpectedPixels)
         Pixel expected;
     } cases[] = {
         {"texture * primary", {Stage("_MainTex", kTextureTimesPrimary)}, ColorRGBAf(1, 0, 1, 1), {255, 0, 0, 255}},
-        {"texture + primary", {Stage("_MainTex", MakeCombinerWord(1, 1, 2, 3))}, ColorRGBAf(0, 0, 1, 1),
+        {"texture + primary",
+         {Stage("_MainTex", MakeCombinerWord(1, 1, 2, 3))},
+         ColorRGBAf(0, 0, 1, 1),
          {255, 255, 255, 255}},
-        {"texture replaces", {Stage("_MainTex", MakeCombinerWord(1, 1, 0, 0))}, ColorRGBAf(0, 0, 0, 1),
+        {"texture replaces",
+         {Stage("_MainTex", MakeCombinerWord(1, 1, 0, 0))},
+         ColorRGBAf(0, 0, 0, 1),
          {255, 255, 0, 255}},
         {"lerp(detail, previous) by constant alpha",
          {Stage("_MainTex", MakeCombinerWord(1, 1, 0, 0)), lerp},

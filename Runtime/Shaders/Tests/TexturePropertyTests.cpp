@@ -90,6 +90,8 @@ TEST_F(TexturePropertyTest, EnvironmentsAreTheTexturesUsersAndCopiesJoinThem)
     EXPECT_GT(copied.GetChangeCount(), before);
 
     // Sheets unlink their environments when they go; the texture lives on without users.
-    { PropertySheet scratch(sheet); }
+    {
+        PropertySheet scratch(sheet);
+    }
     EXPECT_TRUE(texture->HasTextureUsers());
 }

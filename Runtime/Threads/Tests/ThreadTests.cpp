@@ -20,15 +20,17 @@ TEST(Thread, RunsEntryAndWaitsForExitThroughQuitFlag)
         Thread* thread;
         std::atomic<int>* loops;
     } context{&thread, &loops};
-    thread.Run([](void* data) -> void* {
-        Context* c = static_cast<Context*>(data);
-        while (!c->thread->IsQuitSignaled())
-        {
-            ++*c->loops;
-            Thread::Sleep(0.001);
-        }
-        return nullptr;
-    }, &context);
+    thread.Run(
+        [](void* data) -> void* {
+            Context* c = static_cast<Context*>(data);
+            while (!c->thread->IsQuitSignaled())
+            {
+                ++*c->loops;
+                Thread::Sleep(0.001);
+            }
+            return nullptr;
+        },
+        &context);
     EXPECT_TRUE(thread.IsRunning());
     while (loops.load() == 0)
         Thread::Sleep(0.001);
@@ -55,14 +57,16 @@ TEST(Thread, KillThatCannotStopTheThreadReportsIt)
         std::atomic<bool>* killed;
     } context{&thread, &started, &killed};
     ::testing::internal::CaptureStdout();
-    thread.Run([](void* data) -> void* {
-        Context* c = static_cast<Context*>(data);
-        while (!c->started->load())
-            Thread::Sleep(0.001);
-        c->thread->Kill();
-        c->killed->store(true);
-        return nullptr;
-    }, &context);
+    thread.Run(
+        [](void* data) -> void* {
+            Context* c = static_cast<Context*>(data);
+            while (!c->started->load())
+                Thread::Sleep(0.001);
+            c->thread->Kill();
+            c->killed->store(true);
+            return nullptr;
+        },
+        &context);
     started.store(true);
     while (!killed.load())
         Thread::Sleep(0.001);
@@ -88,21 +92,23 @@ TEST(Thread, KillCancelsABlockedWaitAndStopsAPollingWorker)
     } context;
     context.readEnd = pipeEnds[0];
     Thread blocked;
-    blocked.Run([](void* data) -> void* {
-        Context* c = static_cast<Context*>(data);
-        struct UnwindMark
-        {
-            std::atomic<bool>* unwound;
-            ~UnwindMark() { unwound->store(true); }
-        } mark{&c->unwound};
-        char byte = 0;
-        CancellableScope cancellable;
-        c->waiting.store(true);
-        // Nothing is ever written: only a cancellation ends this read.
-        const ssize_t got = read(c->readEnd, &byte, 1);
-        c->readReturned.store(got >= 0);
-        return nullptr;
-    }, &context);
+    blocked.Run(
+        [](void* data) -> void* {
+            Context* c = static_cast<Context*>(data);
+            struct UnwindMark
+            {
+                std::atomic<bool>* unwound;
+                ~UnwindMark() { unwound->store(true); }
+            } mark{&c->unwound};
+            char byte = 0;
+            CancellableScope cancellable;
+            c->waiting.store(true);
+            // Nothing is ever written: only a cancellation ends this read.
+            const ssize_t got = read(c->readEnd, &byte, 1);
+            c->readReturned.store(got >= 0);
+            return nullptr;
+        },
+        &context);
     while (!context.waiting.load())
         Thread::Sleep(0.001);
     Thread::Sleep(0.02);
@@ -128,16 +134,18 @@ TEST(Thread, KillCancelsABlockedWaitAndStopsAPollingWorker)
         std::atomic<int>* loops;
         std::atomic<bool>* returned;
     } pollContext{&polling, &loops, &returned};
-    polling.Run([](void* data) -> void* {
-        PollContext* c = static_cast<PollContext*>(data);
-        while (!c->thread->IsQuitSignaled())
-        {
-            ++*c->loops;
-            Thread::Sleep(0.001);
-        }
-        c->returned->store(true);
-        return nullptr;
-    }, &pollContext);
+    polling.Run(
+        [](void* data) -> void* {
+            PollContext* c = static_cast<PollContext*>(data);
+            while (!c->thread->IsQuitSignaled())
+            {
+                ++*c->loops;
+                Thread::Sleep(0.001);
+            }
+            c->returned->store(true);
+            return nullptr;
+        },
+        &pollContext);
     while (loops.load() == 0)
         Thread::Sleep(0.001);
     polling.Kill();
@@ -197,11 +205,13 @@ TEST(Mutex, IsRecursiveAndReportsOtherHolders)
         Mutex* mutex;
         std::atomic<int>* seen;
     } context{&mutex, &seen};
-    other.Run([](void* data) -> void* {
-        Context* c = static_cast<Context*>(data);
-        *c->seen = (c->mutex->IsLocked() ? 1 : 0) + (c->mutex->TryLock() ? 10 : 0);
-        return nullptr;
-    }, &context);
+    other.Run(
+        [](void* data) -> void* {
+            Context* c = static_cast<Context*>(data);
+            *c->seen = (c->mutex->IsLocked() ? 1 : 0) + (c->mutex->TryLock() ? 10 : 0);
+            return nullptr;
+        },
+        &context);
     other.WaitForExit();
     EXPECT_EQ(seen.load(), 1);
 
@@ -240,10 +250,12 @@ TEST(Semaphore, SignalWakesWaiter)
     semaphore.WaitForSignal();
 
     Thread waiter;
-    waiter.Run([](void* data) -> void* {
-        static_cast<Semaphore*>(data)->WaitForSignal();
-        return nullptr;
-    }, &semaphore);
+    waiter.Run(
+        [](void* data) -> void* {
+            static_cast<Semaphore*>(data)->WaitForSignal();
+            return nullptr;
+        },
+        &semaphore);
     semaphore.Signal();
     waiter.WaitForExit();
     semaphore.Destroy();
@@ -272,11 +284,13 @@ TEST(ThreadSpecificValue, EachThreadSeesItsOwnValue)
         ThreadSpecificValue* value;
         void* seen;
     } context{&value, &here};
-    other.Run([](void* data) -> void* {
-        Context* c = static_cast<Context*>(data);
-        c->seen = c->value->GetValue();
-        return nullptr;
-    }, &context);
+    other.Run(
+        [](void* data) -> void* {
+            Context* c = static_cast<Context*>(data);
+            c->seen = c->value->GetValue();
+            return nullptr;
+        },
+        &context);
     other.WaitForExit();
     EXPECT_EQ(context.seen, nullptr);
     EXPECT_EQ(value.GetValue(), &here);

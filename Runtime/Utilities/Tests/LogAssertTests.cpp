@@ -74,10 +74,9 @@ TEST_F(LogAssertTest, ConsoleFormatsAreExact)
 TEST_F(LogAssertTest, ModesMapToLogTypes)
 {
     const std::pair<uint32_t, int32_t> cases[] = {
-        {kLogEngineError, 0},       {kLogEngineAssert, 1},     {kLogEngineInfo, 3},
-        {kLogEngineWarning, 2},     {kLogEngineFatal, 0},      {kLogScriptError, 0},
-        {kLogScriptWarning, 2},     {kLogScriptLog, 3},        {kLogScriptSignatureError, 0},
-        {kLogManagedException, 4},  {kLogAssemblyLoadFailed, 0},
+        {kLogEngineError, 0},          {kLogEngineAssert, 1},     {kLogEngineInfo, 3},         {kLogEngineWarning, 2},
+        {kLogEngineFatal, 0},          {kLogScriptError, 0},      {kLogScriptWarning, 2},      {kLogScriptLog, 3},
+        {kLogScriptSignatureError, 0}, {kLogManagedException, 4}, {kLogAssemblyLoadFailed, 0},
     };
     for (const auto& [mode, type] : cases)
         EXPECT_EQ(LogTypeForMode(mode), type) << std::hex << mode;
@@ -106,10 +105,12 @@ TEST_F(LogAssertTest, CallbackThreadRules)
 {
     auto logFromWorker = [] {
         Thread worker;
-        worker.Run([](void*) -> void* {
-            LogMessage("worker", 0, "F", 1, kLogEngineError, 0, 0);
-            return nullptr;
-        }, nullptr);
+        worker.Run(
+            [](void*) -> void* {
+                LogMessage("worker", 0, "F", 1, kLogEngineError, 0, 0);
+                return nullptr;
+            },
+            nullptr);
         worker.WaitForExit();
     };
 

@@ -114,7 +114,8 @@ public:
         m_Manager.Unlock();
         std::vector<Object*> objects;
         for (int32_t localID : localIDs)
-            objects.push_back(static_cast<Object*>(PPtr<Object>::FromInstanceID(m_Manager.GetInstanceIDFromPathAndFileID(pathName, localID))));
+            objects.push_back(static_cast<Object*>(
+                PPtr<Object>::FromInstanceID(m_Manager.GetInstanceIDFromPathAndFileID(pathName, localID))));
         return objects;
     }
 
@@ -179,7 +180,8 @@ TEST_F(DataBuilderTest, TheManifestsFilesMakePrefabsScenesAndSettings)
     ASSERT_NE(pellet->QueryComponent<Rigidbody>(), nullptr);
     EXPECT_FLOAT_EQ(pellet->QueryComponent<Rigidbody>()->GetMass(), 0.2f);
     ASSERT_NE(pellet->QueryComponent<MeshFilter>(), nullptr);
-    EXPECT_EQ(pellet->QueryComponent<MeshFilter>()->GetSharedMesh().operator Mesh*(), WrittenFiles::Named<Mesh>(shared, "Ball"));
+    EXPECT_EQ(pellet->QueryComponent<MeshFilter>()->GetSharedMesh().operator Mesh*(),
+              WrittenFiles::Named<Mesh>(shared, "Ball"));
     // The hierarchy agrees with itself: the child's father lists it.
     Transform& root = *pellet->QueryComponent<Transform>();
     ASSERT_EQ(root.GetChildrenCount(), 1);
@@ -208,7 +210,8 @@ TEST_F(DataBuilderTest, AResourceEntryOfASharedNameGivesThePrefab)
     WriteContent("Meshes/Meshes.json", R"({ "assets": [ { "name": "Pellet", "class": "Mesh", "shape": "sphere" },
         { "name": "Ball", "class": "Mesh", "shape": "sphere" } ] })");
     WriteContent("Prefabs/Pellet.json", kPrefabContent);
-    WriteContent("Scenes/Tank.json", R"({ "path": "Assets/Scenes/Tank.vorix", "gameObjects": [ { "name": "Pellet" } ] })");
+    WriteContent("Scenes/Tank.json",
+                 R"({ "path": "Assets/Scenes/Tank.vorix", "gameObjects": [ { "name": "Pellet" } ] })");
     std::string error;
     ASSERT_TRUE(Build(R"({ "assemblies": [], "assets": ["Meshes/Meshes.json"], "prefabs": ["Prefabs/Pellet.json"],
         "scenes": ["Scenes/Tank.json"],
@@ -220,7 +223,8 @@ TEST_F(DataBuilderTest, AResourceEntryOfASharedNameGivesThePrefab)
     const std::vector<Object*> shared = files.Load("sharedassets0.assets");
     auto* pellet = WrittenFiles::Named<GameObject>(shared, "Pellet");
     ASSERT_NE(pellet, nullptr);
-    auto* resources = dynamic_pptr_cast<ResourceManager*>(files.LoadAt("mainData", ManagerContext::kResourceManager + 1));
+    auto* resources =
+        dynamic_pptr_cast<ResourceManager*>(files.LoadAt("mainData", ManagerContext::kResourceManager + 1));
     ASSERT_NE(resources, nullptr);
     const ResourceManager::Range entries = resources->GetPathRange("food/pellet");
     ASSERT_NE(entries.first, entries.second);
@@ -231,7 +235,8 @@ TEST_F(DataBuilderTest, AMistakeIsOneLineAndLeavesThePreviousDataFolder)
 {
     WriteContent("Meshes/Meshes.json", R"({ "assets": [ { "name": "Ball", "class": "Mesh", "shape": "sphere" } ] })");
     WriteContent("Prefabs/Pellet.json", kPrefabContent);
-    const std::string good = R"({ "assemblies": [], "assets": ["Meshes/Meshes.json"], "prefabs": ["Prefabs/Pellet.json"],
+    const std::string good =
+        R"({ "assemblies": [], "assets": ["Meshes/Meshes.json"], "prefabs": ["Prefabs/Pellet.json"],
         "scenes": [ { "path": "A.vorix", "gameObjects": [ { "name": "Feeder" } ] } ] })";
     std::string error;
     ASSERT_TRUE(Build(good, error)) << error;
@@ -257,18 +262,21 @@ TEST_F(DataBuilderTest, AMistakeIsOneLineAndLeavesThePreviousDataFolder)
         {"Prefabs/Pellet.json",
          R"({ "name": "Pellet", "children": [ { "name": "Crumb", "components": [ { "class": "BoxCollider",
               "fields": { "m_Size": [1, 2] } } ] } ] })",
-         "Prefabs/Pellet.json: prefab Pellet: game object Crumb: component BoxCollider: the field m_Size takes 3 values"},
+         "Prefabs/Pellet.json: prefab Pellet: game object Crumb: component BoxCollider: the field m_Size takes 3 "
+         "values"},
         {"Prefabs/Pellet.json",
          R"({ "name": "Pellet", "components": [ { "class": "MeshFilter", "fields": { "m_Mesh": "Cube" } } ] })",
          "Prefabs/Pellet.json: prefab Pellet: game object Pellet: component MeshFilter: the field m_Mesh names Cube, "
          "which the description does not make"},
         {"Prefabs/Pellet.json",
          R"({ "name": "Pellet", "components": [ { "class": "Rigidbody", "fields": { "m_Weight": 1 } } ] })",
-         "Prefabs/Pellet.json: prefab Pellet: game object Pellet: component Rigidbody: a Rigidbody has no field m_Weight"},
+         "Prefabs/Pellet.json: prefab Pellet: game object Pellet: component Rigidbody: a Rigidbody has no field "
+         "m_Weight"},
         {"Prefabs/Pellet.json",
          R"({ "name": "Pellet", "components": [ { "class": "Rigidbody", "fields": { "m_Mass": "heavy" } } ] })",
          "Prefabs/Pellet.json: prefab Pellet: game object Pellet: component Rigidbody: the field m_Mass is a number"},
-        {"Prefabs/Pellet.json", R"({ "name": "Pellet", "components": [ { "class": "BoxCollider", "enabled": false } ] })",
+        {"Prefabs/Pellet.json",
+         R"({ "name": "Pellet", "components": [ { "class": "BoxCollider", "enabled": false } ] })",
          "Prefabs/Pellet.json: prefab Pellet: game object Pellet: component BoxCollider: field enabled: only a "
          "behaviour can be switched off"},
         {"Prefabs/Pellet.json", R"({ "name": "Pellet", "components": [ { "class": "Light", "enabled": 0 } ] })",

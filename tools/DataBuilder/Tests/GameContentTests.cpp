@@ -150,8 +150,8 @@ TEST_F(GameContentTest, SoundsAndMeshesBuild)
         EXPECT_GT(clip->GetLengthSeconds(), 0.05f) << s.name;
         EXPECT_LT(clip->GetLengthSeconds(), s.longestSeconds) << s.name;
     }
-    for (const char* name : {"FishBody", "FishTail", "FishFinLeft", "FishFinRight", "FishDorsal", "FoodPellet", "Rock Mesh",
-                             "PlantLeaf", "BubbleQuad", "ButtonPlate"})
+    for (const char* name : {"FishBody", "FishTail", "FishFinLeft", "FishFinRight", "FishDorsal", "FoodPellet",
+                             "Rock Mesh", "PlantLeaf", "BubbleQuad", "ButtonPlate"})
     {
         auto* mesh = dynamic_pptr_cast<Mesh*>(data.LoadSharedAsset(name));
         ASSERT_NE(mesh, nullptr) << name;

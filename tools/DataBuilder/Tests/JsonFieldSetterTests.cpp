@@ -31,16 +31,15 @@ protected:
 
     void TearDown() override
     {
-        for (Object* object : {static_cast<Object*>(parent), static_cast<Object*>(child),
-                               static_cast<Object*>(gameObject)})
+        for (Object* object :
+             {static_cast<Object*>(parent), static_cast<Object*>(child), static_cast<Object*>(gameObject)})
             DestroyObjectNow(object);
     }
 
     bool Set(Object& object, const char* fields, std::string& error)
     {
-        const JsonFieldSetter setter([this](const std::string& name) {
-            return name == "parent" ? parent->GetInstanceID() : 0;
-        });
+        const JsonFieldSetter setter(
+            [this](const std::string& name) { return name == "parent" ? parent->GetInstanceID() : 0; });
         return setter.SetFields(object, Json::parse(fields), error);
     }
 

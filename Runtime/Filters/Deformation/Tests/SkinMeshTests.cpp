@@ -153,8 +153,8 @@ TEST(SkinMesh, BlendsBonesIntoHandComputedPoses)
     {
         for (bool portable : {false, true})
         {
-            Vertex32 source{{1, 2, 3}, {c.sourceNormal.x, c.sourceNormal.y, c.sourceNormal.z},
-                            {0xdeadbeef, 0x3f800001}};
+            Vertex32 source{
+                {1, 2, 3}, {c.sourceNormal.x, c.sourceNormal.y, c.sourceNormal.z}, {0xdeadbeef, 0x3f800001}};
             Vertex32 destination{};
             const std::vector<uint8_t> influences = InfluencesFor(c.bonesPerVertex, c.influence);
 

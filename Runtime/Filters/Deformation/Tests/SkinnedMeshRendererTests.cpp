@@ -240,8 +240,7 @@ TEST_F(SkinnedMeshRendererTest, FieldsRoundTripInFileOrder)
     ASSERT_GE(children.size(), 5u);
     const std::vector<std::string> tail(children.end() - 5, children.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"m_Quality:int:2048", "m_UpdateWhenOffscreen:bool:2048",
-                                              "m_SkinNormals:bool:2048", "m_Mesh:PPtr<Mesh>:0",
-                                              "m_Bones:vector:1"}));
+                                              "m_SkinNormals:bool:2048", "m_Mesh:PPtr<Mesh>:0", "m_Bones:vector:1"}));
 
     GameObject& other = NewObject({"SkinnedMeshRenderer"});
     SkinnedMeshRenderer& copy = Get<SkinnedMeshRenderer>(other);

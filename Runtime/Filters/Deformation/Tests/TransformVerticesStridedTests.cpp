@@ -148,9 +148,8 @@ TEST(TransformVerticesStrided, EveryRoutineOverStridesAndMatrices)
                     {
                         ExpectVector(o, matrix.MultiplyVector3(Vec(source, v, strideWords, kTangentWord)), tolerance,
                                      "tangent");
-                        EXPECT_EQ(std::memcmp(o + 12, &source[static_cast<size_t>(v) * strideWords + kTangentWord + 3],
-                                              4),
-                                  0)
+                        EXPECT_EQ(
+                            std::memcmp(o + 12, &source[static_cast<size_t>(v) * strideWords + kTangentWord + 3], 4), 0)
                             << "tangent w";
                     }
                 }
@@ -175,8 +174,8 @@ TEST(TransformVerticesStrided, TranslationLeavesDirectionsAlone)
     Matrix4x4f matrix;
     matrix.SetTranslateMatrix(Vector3f(1, 2, 3));
     float out[11] = {};
-    s_TransformVertices_Strided_XYZNT_1_VFP(source.position, source.position + 11, &source.colour, matrix.GetPtr(),
-                                            out, sizeof(Vertex), source.tangent);
+    s_TransformVertices_Strided_XYZNT_1_VFP(source.position, source.position + 11, &source.colour, matrix.GetPtr(), out,
+                                            sizeof(Vertex), source.tangent);
     const float expected[11] = {2, 3, 4, 0, 0, 1, 0, 0, 1, 0, -1};
     for (int i = 0; i < 11; ++i)
     {
@@ -195,10 +194,12 @@ TEST(TransformVerticesStrided, RowsAreSummedLeftToRightToTheBit)
 {
     // Chosen so that every row of all three transforms rounds differently when the translation
     // is added last or the direction's last two products are summed first.
-    const float m[16] = {-22.326f, 20.096f, -42.489f, 0, 47.898f,  36.786f,  -19.901f, 0,
-                         16.383f,  -39.006f, 16.752f, 0, 16.224f, -44.741f, -20.718f, 1};
+    const float m[16] = {-22.326f, 20.096f,  -42.489f, 0, 47.898f, 36.786f,  -19.901f, 0,
+                         16.383f,  -39.006f, 16.752f,  0, 16.224f, -44.741f, -20.718f, 1};
     const float vertex[10] = {0.492f, -17.991f, -30.945f, -0.208f, -29.946f, -40.863f, -6.125f, -4.86f, -5.573f, -1.0f};
-    const auto point = [&](int r) { return m[12 + r] + m[r] * vertex[0] + m[4 + r] * vertex[1] + m[8 + r] * vertex[2]; };
+    const auto point = [&](int r) {
+        return m[12 + r] + m[r] * vertex[0] + m[4 + r] * vertex[1] + m[8 + r] * vertex[2];
+    };
     const auto direction = [&](int r, const float* v) { return m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2]; };
     float expected[10];
     for (int r = 0; r < 3; ++r)

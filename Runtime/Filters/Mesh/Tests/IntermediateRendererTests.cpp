@@ -32,8 +32,8 @@ protected:
 
     IntermediateRenderer* Make(int layer = 0, int subMesh = 0)
     {
-        return new IntermediateRenderer(InFrontOfTheCamera(), mesh, PPtr<Vorix::Material>(material), layer, true,
-                                        false, subMesh);
+        return new IntermediateRenderer(InFrontOfTheCamera(), mesh, PPtr<Vorix::Material>(material), layer, true, false,
+                                        subMesh);
     }
 
     // The renderers a camera with the list (or none) sees this frame. A culler keeps the list

@@ -99,8 +99,8 @@ TEST(MeshCombiner, StripsAreJoinedKeepingTheirWinding)
         SCOPED_TRACE(std::to_string(c.first.size()) + " + " + std::to_string(c.second.size()));
         MeshHandle a = NewStripMesh(c.first, c.first.size());
         MeshHandle b = NewStripMesh(c.second, c.second.size());
-        const uint32_t triangles = CountStripTriangles(c.first.data(), c.first.size()) +
-                                   CountStripTriangles(c.second.data(), c.second.size());
+        const uint32_t triangles =
+            CountStripTriangles(c.first.data(), c.first.size()) + CountStripTriangles(c.second.data(), c.second.size());
 
         MeshHandle merged = NewMesh();
         CombineMeshes({{a.get(), 0, Matrix4x4f::identity}, {b.get(), 0, Matrix4x4f::identity}}, *merged, true, true);
@@ -113,8 +113,7 @@ TEST(MeshCombiner, StripsAreJoinedKeepingTheirWinding)
         EXPECT_EQ(list.size(), triangles * 3u);
 
         MeshHandle separate = NewMesh();
-        CombineMeshes({{a.get(), 0, Matrix4x4f::identity}, {b.get(), 0, Matrix4x4f::identity}}, *separate, false,
-                      true);
+        CombineMeshes({{a.get(), 0, Matrix4x4f::identity}, {b.get(), 0, Matrix4x4f::identity}}, *separate, false, true);
         ASSERT_EQ(separate->GetSubMeshCount(), 2u);
         const SubMesh& second = separate->GetSubMesh(1);
         EXPECT_EQ(second.isTriStrip, 1u);
@@ -155,9 +154,9 @@ TEST(MeshCombiner, MissingChannelsAreFilledAndNormalsOnlyRotated)
     // Turned 90 degrees about x (z becomes -y), scaled by 3.
     scaledTurn.SetTRSMatrix(Vector3f(0, 0, 5), Quaternionf(s, 0, 0, s), Vector3f(3, 3, 3));
     MeshHandle out = NewMesh();
-    CombineMeshes({{bare.get(), 0, Matrix4x4f::identity}, {nullptr, 0, Matrix4x4f::identity},
-                   {quad.get(), 0, scaledTurn}},
-                  *out, false, true);
+    CombineMeshes(
+        {{bare.get(), 0, Matrix4x4f::identity}, {nullptr, 0, Matrix4x4f::identity}, {quad.get(), 0, scaledTurn}}, *out,
+        false, true);
     ASSERT_EQ(out->GetVertexCount(), 7u);
     EXPECT_EQ(out->GetSubMeshCount(), 2u) << "the null item is skipped";
     ExpectNear(out->GetNormals()[0], Vector3f(0, 1, 0));
@@ -172,8 +171,7 @@ TEST(MeshCombiner, MissingChannelsAreFilledAndNormalsOnlyRotated)
     EXPECT_EQ(out->GetColors()[4].rgba, ColorRGBA32(255, 255, 255, 255).rgba);
     EXPECT_EQ(out->GetUV()[0], Vector2f(0, 0));
     EXPECT_EQ(out->GetUV()[6], Vector2f(1, 1));
-    EXPECT_EQ(out->GetCollisionTriangles(),
-              (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 5, 4, 6}));
+    EXPECT_EQ(out->GetCollisionTriangles(), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 5, 4, 6}));
     EXPECT_EQ(out->GetCollisionVertexCount(), 7);
 }
 

@@ -85,8 +85,8 @@ Mesh& MeshRendererTest::NewQuadMesh(const std::vector<Vector3f>& squares, bool s
     for (const Vector3f& square : squares)
     {
         const float x = square.x, y = square.y, s = square.z;
-        for (const Vector3f& corner : {Vector3f(x, y, 0), Vector3f(x + s, y, 0), Vector3f(x, y + s, 0),
-                                       Vector3f(x + s, y + s, 0)})
+        for (const Vector3f& corner :
+             {Vector3f(x, y, 0), Vector3f(x + s, y, 0), Vector3f(x, y + s, 0), Vector3f(x + s, y + s, 0)})
         {
             positions.push_back(corner);
             normals.push_back(Vector3f(0, 0, 1));

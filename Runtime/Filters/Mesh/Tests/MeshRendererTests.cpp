@@ -7,8 +7,8 @@
 #include "Runtime/Filters/Mesh/MeshDrawing.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/ObjectBounds.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -82,8 +82,7 @@ protected:
         for (GameObject* object : objects)
         {
             const SceneSlot slot = SlotFor(*object);
-            batch.Add(RendererOf(*object), RendererOf(*object).GetSubsetIndex(0), &bindings, slot,
-                      slot.transformType);
+            batch.Add(RendererOf(*object), RendererOf(*object).GetSubsetIndex(0), &bindings, slot, slot.transformType);
         }
         batch.Flush();
     }
@@ -402,8 +401,7 @@ TEST(StaticBatchIndices, StripsJoinWithDegenerateIndicesAndOddStripsArePadded)
     AppendSubMeshIndices(buffer, a, indices);
     AppendSubMeshIndices(buffer, b, indices + 4);
     AppendSubMeshIndices(buffer, c, indices + 9);
-    const std::vector<uint16_t> expected = {0,  1,  2,  3,  3,  10, 10, 11, 12,
-                                            13, 14, 14, 14, 20, 20, 21, 22, 23};
+    const std::vector<uint16_t> expected = {0, 1, 2, 3, 3, 10, 10, 11, 12, 13, 14, 14, 14, 20, 20, 21, 22, 23};
     EXPECT_EQ(buffer, expected);
     EXPECT_EQ(TriangleCountOfIndices(int(buffer.size()), true), 16);
 

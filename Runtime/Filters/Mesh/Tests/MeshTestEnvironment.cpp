@@ -55,8 +55,8 @@ void RegisterTestAndEngineClasses()
 void TestMeshUser::InitializeClass()
 {
     const EngineMessages& messages = GetEngineMessages();
-    for (const MessageIdentifier* message : {&messages.didModifyMesh, &messages.didModifyMeshBounds,
-                                             &messages.didModifyMeshDelete})
+    for (const MessageIdentifier* message :
+         {&messages.didModifyMesh, &messages.didModifyMeshBounds, &messages.didModifyMeshDelete})
         GameObject::RegisterMessageHandler(MeshTestClassID::User, *message, &RecordMessage, 0);
 }
 

@@ -350,9 +350,9 @@ TEST(Mesh, VertexStreamsPointAtTheChannelsAndReportWhatIsMissing)
     MeshHandle mesh = NewQuadMesh();
     VertexStreamLayout streams;
     uint32_t missing = 0;
-    mesh->BuildVertexStreams(streams, kShaderChannelsVertex | kShaderChannelsNormal | kShaderChannelsTangent |
-                                          kShaderChannelsTexCoord1,
-                             missing);
+    mesh->BuildVertexStreams(
+        streams, kShaderChannelsVertex | kShaderChannelsNormal | kShaderChannelsTangent | kShaderChannelsTexCoord1,
+        missing);
     EXPECT_EQ(missing, uint32_t(kShaderChannelsTangent));
     EXPECT_EQ(streams.channels[kShaderChannelVertex], mesh->GetVertices().data());
     EXPECT_EQ(streams.strides[kShaderChannelVertex], 0);
@@ -374,7 +374,7 @@ TEST(Mesh, VertexStreamsPointAtTheChannelsAndReportWhatIsMissing)
     EXPECT_EQ(mesh->GetColors()[2].rgba, 0xFFFFFFFFu);
     EXPECT_EQ(streams.strides[kShaderChannelColor], 4);
     EXPECT_EQ(mesh->GetAvailableChannels(), uint32_t(kShaderChannelsVertex | kShaderChannelsNormal |
-                                                      kShaderChannelsColor | kShaderChannelsTexCoord0));
+                                                     kShaderChannelsColor | kShaderChannelsTexCoord0));
 
     MeshHandle empty = NewMesh();
     empty->BuildVertexStreams(streams, kShaderChannelsColor | kShaderChannelsTexCoord1, missing);

@@ -143,8 +143,8 @@ TEST(PackedBitVector, IdentityQuaternionHasTheDocumentedCodes)
 TEST(PackedBitVector, QuaternionsRoundTripWithTheirSigns)
 {
     std::vector<Quaternionf> quaternions = {
-        {0.0f, 0.0f, 0.0f, -1.0f},      {0.7071068f, 0.0f, 0.0f, 0.7071068f}, {0.5f, -0.5f, 0.5f, -0.5f},
-        {-0.9f, 0.3f, 0.1f, 0.3f},      {0.1f, -0.95f, 0.2f, 0.2f},          {0.2f, 0.1f, -0.96f, 0.17f},
+        {0.0f, 0.0f, 0.0f, -1.0f}, {0.7071068f, 0.0f, 0.0f, 0.7071068f}, {0.5f, -0.5f, 0.5f, -0.5f},
+        {-0.9f, 0.3f, 0.1f, 0.3f}, {0.1f, -0.95f, 0.2f, 0.2f},           {0.2f, 0.1f, -0.96f, 0.17f},
         {0.0f, 1.0f, 0.0f, 0.0f},
     };
     for (Quaternionf& q : quaternions)

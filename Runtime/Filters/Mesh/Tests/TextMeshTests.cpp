@@ -131,12 +131,12 @@ TEST(TextMeshLayout, AlignmentShiftsEachLineByItsMeasuredWidth)
         size_t letter;
     };
     const Case cases[] = {
-        {"AAAA", 1, 3.0f, 11},   {"AAAA", 2, 6.0f, 11},   {"AAAA", 0, 0.0f, 11},
-        {"AAAA  ", 1, 3.0f, 11}, // trailing spaces do not count
-        {"  AAAA", 1, 3.4f, 13}, // leading ones do: 4.8 wide, after 0.8 of spaces
-        {"A\tA", 2, 7.4f, 11},   // 2.6 wide: a tab stop 1.6 from the line start
-        {"A\tA", 2, 9.0f, 13},   // stops count from the aligned line's start
-        {"AAAA\t", 1, 3.0f, 11}, // a trailing tab does not count
+        {"AAAA", 1, 3.0f, 11},   {"AAAA", 2, 6.0f, 11},
+        {"AAAA", 0, 0.0f, 11},   {"AAAA  ", 1, 3.0f, 11}, // trailing spaces do not count
+        {"  AAAA", 1, 3.4f, 13},                          // leading ones do: 4.8 wide, after 0.8 of spaces
+        {"A\tA", 2, 7.4f, 11},                            // 2.6 wide: a tab stop 1.6 from the line start
+        {"A\tA", 2, 9.0f, 13},                            // stops count from the aligned line's start
+        {"AAAA\t", 1, 3.0f, 11},                          // a trailing tab does not count
     };
     for (const Case& c : cases)
     {
@@ -245,10 +245,10 @@ TEST_F(TextMeshTest, FieldsRoundTripInTheirStoredOrder)
     const TypeTree tree = FieldTree(text);
     EXPECT_EQ(tree.m_Version, 3);
     const std::vector<std::string> children = ChildrenOf(tree);
-    const std::vector<std::string> expected = {
-        "m_Text:string:0",        "m_OffsetZ:float:0", "m_CharacterSize:float:0", "m_LineSpacing:float:0",
-        "m_Anchor:SInt16:0",      "m_Alignment:SInt16:0", "m_TabSize:float:0",    "m_FontSize:int:0",
-        "m_FontStyle:int:0",      "m_Font:PPtr<Font>:0"};
+    const std::vector<std::string> expected = {"m_Text:string:0",       "m_OffsetZ:float:0", "m_CharacterSize:float:0",
+                                               "m_LineSpacing:float:0", "m_Anchor:SInt16:0", "m_Alignment:SInt16:0",
+                                               "m_TabSize:float:0",     "m_FontSize:int:0",  "m_FontStyle:int:0",
+                                               "m_Font:PPtr<Font>:0"};
     ASSERT_GE(children.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(children.end() - std::ptrdiff_t(expected.size()), children.end()), expected);
 }

@@ -115,8 +115,8 @@ TEST_F(ParticleRendererTest, PerspectiveSizeLimitIsAQuarterOfTheViewWidthAtAnyDe
 {
     // 90 degrees: the view is 2 x depth wide.
     SetPerspectiveCamera(Vector3f::zero);
-    const std::vector<ChunkVertex> quads = Draw(
-        {MakeParticle(Vector3f(0.0f, 0.0f, -10.0f), 100.0f), MakeParticle(Vector3f(0.0f, 0.0f, -40.0f), 100.0f)});
+    const std::vector<ChunkVertex> quads =
+        Draw({MakeParticle(Vector3f(0.0f, 0.0f, -10.0f), 100.0f), MakeParticle(Vector3f(0.0f, 0.0f, -40.0f), 100.0f)});
     ASSERT_EQ(quads.size(), 8u);
     EXPECT_NEAR(quads[1].position.x - quads[0].position.x, 5.0f, 1e-4f);
     EXPECT_NEAR(quads[5].position.x - quads[4].position.x, 20.0f, 1e-4f);
@@ -128,8 +128,8 @@ TEST_F(ParticleRendererTest, UVFramesFollowTheParticlesAge)
     renderer->SetUVAnimationYTile(2);
     renderer->GenerateUVFrames();
     // Frame 0 (top left) at birth, frame 3 (bottom right) just before death.
-    const std::vector<ChunkVertex> quads = Draw(
-        {MakeParticle(Vector3f::zero, 1.0f, 2.0f, 2.0f), MakeParticle(Vector3f::zero, 1.0f, 0.001f, 2.0f)});
+    const std::vector<ChunkVertex> quads =
+        Draw({MakeParticle(Vector3f::zero, 1.0f, 2.0f, 2.0f), MakeParticle(Vector3f::zero, 1.0f, 0.001f, 2.0f)});
     ASSERT_EQ(quads.size(), 8u);
     ExpectNear(quads[0].uv, Vector2f(0.0f, 1.0f));
     ExpectNear(quads[2].uv, Vector2f(0.5f, 0.5f));

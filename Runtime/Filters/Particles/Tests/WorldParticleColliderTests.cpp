@@ -110,8 +110,7 @@ TEST_F(WorldParticleColliderTest, EnergyLossAndSlowBouncesKillAndTheLastParticle
     collider->SetCollisionEnergyLoss(1.0f);
     collider->SetMinKillVelocity(0.0f);
     ParticleArray particles = {Falling(Vector3f(0.0f, 0.05f, 0.0f), 10.0f, 0.5f),
-                               Falling(Vector3f(3.0f, 2.0f, 0.0f), 10.0f),
-                               Falling(Vector3f(5.0f, 0.05f, 0.0f), 10.0f)};
+                               Falling(Vector3f(3.0f, 2.0f, 0.0f), 10.0f), Falling(Vector3f(5.0f, 0.05f, 0.0f), 10.0f)};
     collider->UpdateParticleCollisions(particles, info, 0.02f);
     ASSERT_EQ(particles.size(), 2u);
     EXPECT_EQ(particles[0].position.x, 5.0f);
@@ -143,7 +142,8 @@ TEST_F(WorldParticleColliderTest, TheEmittersUpdateRunsTheCollider)
     emitter.SetMinEmission(0.0f);
     emitter.SetMaxEmission(0.0f);
     collider->SetMinKillVelocity(100.0f);
-    emitter.EmitOne(Vector3f(0.0f, 0.05f, 0.0f), Vector3f(0.0f, -10.0f, 0.0f), 0.2f, 5.0f, ColorRGBAf(1, 1, 1, 1), 0, 0);
+    emitter.EmitOne(Vector3f(0.0f, 0.05f, 0.0f), Vector3f(0.0f, -10.0f, 0.0f), 0.2f, 5.0f, ColorRGBAf(1, 1, 1, 1), 0,
+                    0);
     emitter.UpdateParticleSystem(0.02f);
     EXPECT_EQ(emitter.GetParticleCount(), 0);
 }
@@ -156,10 +156,10 @@ TEST_F(WorldParticleColliderTest, FieldsRoundTripInFileOrder)
     collider->SetSendCollisionMessage(true);
     collider->SetMinKillVelocity(2.0f);
     const TypeTree tree = FieldTree(*collider);
-    EXPECT_EQ(ChildrenOf(tree), (std::vector<std::string>{
-                                    "m_GameObject:PPtr<GameObject>:65633", "m_BounceFactor:float:0",
-                                    "m_CollisionEnergyLoss:float:0", "m_CollidesWith:BitField:0",
-                                    "m_SendCollisionMessage:bool:0", "m_MinKillVelocity:float:0"}));
+    EXPECT_EQ(ChildrenOf(tree),
+              (std::vector<std::string>{"m_GameObject:PPtr<GameObject>:65633", "m_BounceFactor:float:0",
+                                        "m_CollisionEnergyLoss:float:0", "m_CollidesWith:BitField:0",
+                                        "m_SendCollisionMessage:bool:0", "m_MinKillVelocity:float:0"}));
     GameObject& other = NewObject({"EllipsoidParticleEmitter", "WorldParticleCollider"});
     WorldParticleCollider& copy = Get<WorldParticleCollider>(other);
     ASSERT_TRUE(ReadFields(copy, WriteFields(*collider)));
