@@ -15,10 +15,14 @@ int32_t AddFlare()
     return FlareManager::Get().AddFlare();
 }
 
-void UpdateFlare(int32_t handle, Flare* flare, const Vector3f& position, bool directional, float brightness,
+bool UpdateFlare(int32_t handle, PPtr<Flare> reference, const Vector3f& position, bool directional, float brightness,
                  const ColorRGBAf& color, int32_t layerBit, int32_t ignoreLayers)
 {
+    Flare* flare = reference;
+    if (flare == nullptr)
+        return false;
     FlareManager::Get().UpdateFlare(handle, flare, position, directional, brightness, color, layerBit, ignoreLayers);
+    return true;
 }
 
 void RemoveFlare(int32_t handle)

@@ -3,6 +3,7 @@
 // through these functions; without them a light's flare is not drawn.
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -18,8 +19,10 @@ struct FlareManagerHooks : HookTable
 
     // The new entry's handle.
     Hook<int32_t()> addFlare{*this, "addFlare"};
-    // position is the light's world position, or its forward direction when directional.
-    Hook<void(int32_t handle, Flare* flare, const Vector3f& position, bool directional, float brightness,
+    // position is the light's world position, or its forward direction when directional. The
+    // flare library reads the reference, since only it links the flare class; false when the
+    // reference is not a loadable flare, and the light then drops its entry.
+    Hook<bool(int32_t handle, PPtr<Flare> flare, const Vector3f& position, bool directional, float brightness,
               const ColorRGBAf& color, int32_t layerBit, int32_t ignoreLayers)>
         updateFlare{*this, "updateFlare"};
     Hook<void(int32_t handle)> removeFlare{*this, "removeFlare"};

@@ -328,8 +328,7 @@ void Light::RemoveHaloEntry()
 void Light::UpdateFlare()
 {
     const FlareManagerHooks& hooks = GetFlareManagerHooks();
-    Flare* flare = m_Flare;
-    if (flare == nullptr || !IsActive() || !GetEnabled() || hooks.addFlare == nullptr)
+    if (m_Flare.GetInstanceID() == 0 || !IsActive() || !GetEnabled() || hooks.addFlare == nullptr)
     {
         RemoveFlareEntry();
         return;
@@ -343,8 +342,11 @@ void Light::UpdateFlare()
     const ColorRGBAf scaled(m_Intensity * m_Color.r, m_Intensity * m_Color.g, m_Intensity * m_Color.b,
                             m_Intensity * m_Color.a);
     const ColorRGBAf color(ColorRGBA32{scaled});
-    hooks.updateFlare(m_FlareHandle, flare, directional ? GetWorldDirection() : GetWorldPosition(), directional,
-                      brightness, color, static_cast<int32_t>(GetGameObject().GetLayerMask()), kLightFlareIgnoreLayers);
+    const bool drawn = hooks.updateFlare(m_FlareHandle, m_Flare, directional ? GetWorldDirection() : GetWorldPosition(),
+                                         directional, brightness, color,
+                                         static_cast<int32_t>(GetGameObject().GetLayerMask()), kLightFlareIgnoreLayers);
+    if (!drawn)
+        RemoveFlareEntry();
 }
 
 void Light::RemoveFlareEntry()
