@@ -10,6 +10,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
+#include <algorithm>
+
 namespace
 {
 // Vertex channel sources and targets (see VertexChannelBindings).
@@ -88,9 +90,19 @@ const VertexChannelBindings* Pass::Apply(const PropertySheet* sheet)
             hooks.grab();
         return nullptr;
     }
-    ShaderState::Apply(sheet);
-    SetTextureCombiners(GetGfxDevice(), m_Combiners, sheet);
+    const LocatedValues& at = Locate(sheet);
+    ApplyLocated(at);
+    SetTextureCombiners(GetGfxDevice(), m_Combiners, sheet, at.stages);
     return &channels;
+}
+
+void Pass::LocateStages(const PropertySheet* sheet, LocatedValues& located) const
+{
+    // The combiners run at most the device's units, never more than a record holds.
+    static_assert(kMaxLocatedStages >= kMaxSupportedTextureUnits);
+    const size_t count = std::min<size_t>(textureStages.size(), kMaxLocatedStages);
+    for (size_t i = 0; i < count; ++i)
+        located.stages[i] = textureStages[i].Locate(sheet);
 }
 
 bool Pass::IsSupported(const PropertySheet* sheet)

@@ -76,6 +76,9 @@ public:
 
     std::vector<ShaderTexEnv> textureStages;
 
+protected:
+    void LocateStages(const PropertySheet* sheet, LocatedValues& located) const override;
+
 private:
     void SetupDefaultChannels(const PropertySheet* sheet);
     void SpreadGenericTexCoords(const PropertySheet* sheet);

@@ -89,3 +89,16 @@ TexEnv& GetShaderPropertyTexEnv(const PropertySheet* sheet, int nameId, int dime
     }
     return TexEnv::GetDefault(dimension);
 }
+
+void LocateShaderPropertyTexEnv(const PropertySheet* sheet, int nameId, TexEnv*& own, TexEnv*& fallback)
+{
+    // The same order as GetShaderPropertyTexEnv; an environment's default texture name is fixed
+    // when the sheet makes it.
+    const PropertySheet* global = Global();
+    own = sheet != nullptr ? sheet->GetTexEnv(nameId) : nullptr;
+    fallback = own != nullptr && global != nullptr ? global->GetTexEnv(own->GetDefaultTextureNameId()) : nullptr;
+    if (fallback == nullptr && global != nullptr)
+        fallback = global->GetTexEnv(nameId);
+    if (fallback == nullptr)
+        fallback = &TexEnv::GetDefault(kTexDimAny);
+}

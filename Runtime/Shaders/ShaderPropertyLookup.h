@@ -23,3 +23,7 @@ Matrix4x4f GetShaderPropertyMatrix(const PropertySheet* sheet, int nameId);
 std::pair<int, int> GetShaderPropertyTexGen(const PropertySheet* sheet, int nameId);
 // The environment a stage of the property binds for the dimension (5 = any); never null.
 TexEnv& GetShaderPropertyTexEnv(const PropertySheet* sheet, int nameId, int dimension);
+// What GetShaderPropertyTexEnv answers for any dimension, in two parts that hold while neither
+// sheet adds a name: own, the sheet's environment of the property (null when it has none),
+// answers while it has a texture assigned; fallback (never null) answers otherwise.
+void LocateShaderPropertyTexEnv(const PropertySheet* sheet, int nameId, TexEnv*& own, TexEnv*& fallback);

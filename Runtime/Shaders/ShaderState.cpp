@@ -69,14 +69,19 @@ const ShaderState::LocatedValues& ShaderState::Locate(const PropertySheet* sheet
                                                              &alphaTestRef};
     for (int i = 0; i < LocatedValues::kFloatCount; ++i)
         located.floats[i] = floats[i]->Locate(sheet);
+    LocateStages(sheet, located);
     return located;
 }
 
 void ShaderState::Apply(const PropertySheet* sheet) const
 {
+    ApplyLocated(Locate(sheet));
+}
+
+void ShaderState::ApplyLocated(const LocatedValues& at) const
+{
     using Located = LocatedValues;
     GfxDevice& device = GetGfxDevice();
-    const Located& at = Locate(sheet);
     const int mode = fogMode == kFogModeGlobal ? GetPassDefaultFogMode() : fogMode;
     if (mode != kFogDisabled)
     {

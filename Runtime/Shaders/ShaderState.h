@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/ShaderColor.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShaderTexEnv.h"
 #include "Runtime/Shaders/VertexChannelBindings.h"
 
 #include <cstdint>
@@ -63,10 +64,14 @@ public:
     ProgramVariants* programs[kProgramTypeCount] = {};
     bool programFailed = false;
 
-private:
+    // Texture stages whose places a state remembers (the device's texture units at most).
+    static constexpr int kMaxLocatedStages = 8;
+
+protected:
     // Where the state's referenced values were found for one pair of sheets, kept while neither
-    // sheet adds a name (values keep their storage, so changed values are still read).
-    struct LocatedValues
+    // sheet adds a name (values keep their storage, so changed values are still read). The
+    // header and the first stage's environments share the record's first line.
+    struct alignas(64) LocatedValues
     {
         enum Color
         {
@@ -92,13 +97,23 @@ private:
         uint64_t sheetVersion = 0;
         uint64_t globalVersion = 0;
         bool valid = false;
+        // Filled by LocateStages.
+        LocatedTexEnv stages[kMaxLocatedStages];
         const float* colors[kColorCount][4] = {};
         const float* floats[kFloatCount] = {};
     };
+
+    // The places for the sheet (and the global sheet), located again when either added a name.
+    const LocatedValues& Locate(const PropertySheet* sheet) const;
+    // Apply, from what Locate answered for the same sheet.
+    void ApplyLocated(const LocatedValues& at) const;
+    // Fills located.stages for a state with texture stages; called whenever Locate looks again.
+    virtual void LocateStages(const PropertySheet* /*sheet*/, LocatedValues& /*located*/) const {}
+
+private:
     // Sheets remembered at most; past that, the oldest place is taken by the next new sheet.
     static constexpr size_t kMaxLocatedSheets = 64;
 
-    const LocatedValues& Locate(const PropertySheet* sheet) const;
     LocatedValues& PlaceFor(const PropertySheet* sheet) const;
 
     // One place per material sheet the state was applied with: many materials share a pass,

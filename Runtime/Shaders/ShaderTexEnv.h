@@ -11,6 +11,17 @@
 class PropertySheet;
 class TexEnv;
 
+// Where a stage's environment and constant colour were found for one pair of sheets (the
+// sheet and the global sheet); it holds while neither sheet adds a name.
+struct LocatedTexEnv
+{
+    // The sheet's own environment of the stage's property, bound while it has a texture.
+    TexEnv* own = nullptr;
+    // Bound otherwise; never null once located.
+    TexEnv* fallback = nullptr;
+    const float* constantColor[4] = {};
+};
+
 struct ShaderTexEnv
 {
     int textureNameId = -1;
@@ -22,6 +33,10 @@ struct ShaderTexEnv
 
     // The environment to bind for the stage; a stage with a matrix makes it read that matrix.
     TexEnv& GetTexEnv(const PropertySheet* sheet) const;
+    // Where GetTexEnv and the constant colour read from for the sheet (else the global sheet).
+    LocatedTexEnv Locate(const PropertySheet* sheet) const;
+    // GetTexEnv, from what Locate answered for the same sheets.
+    TexEnv& GetLocatedTexEnv(const LocatedTexEnv& located) const;
     // (dimension, texgen mode) of the stage's property, (-1, -1) when there is none.
     std::pair<int, int> GetTexGen(const PropertySheet* sheet) const;
 };

@@ -116,7 +116,8 @@ TextureCombiners* CreateTextureCombiners(int count, const ShaderTexEnv* stages, 
     return new TextureCombiners{count, stages};
 }
 
-void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, const PropertySheet* sheet)
+void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, const PropertySheet* sheet,
+                         const LocatedTexEnv* located)
 {
     AppliedCombiners& applied = device.GetAppliedCombiners();
     if (IsRenderLoopDrawing() && applied.combiners == combiners && applied.sheet == sheet)
@@ -138,7 +139,7 @@ void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, c
             break;
         }
         const ShaderTexEnv& stage = combiners->stages[unit];
-        TexEnv& env = stage.GetTexEnv(sheet);
+        TexEnv& env = located != nullptr ? stage.GetLocatedTexEnv(located[unit]) : stage.GetTexEnv(sheet);
         env.ApplyToUnit(unit, stage.textureNameId, sheet);
         const Vector2f scale = env.GetScale();
         const Vector2f uvScale = env.GetUVScale();
@@ -147,7 +148,9 @@ void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, c
         GfxDevice::SetTexEnvVectorProperty(device.GetTexEnvVectorTable(), stage.textureNameId, scaleOffset);
         if (stage.hasConstantColor)
         {
-            const ColorRGBAf color = stage.constantColor.Resolve(sheet);
+            const ColorRGBAf color = located != nullptr
+                                         ? stage.constantColor.ResolveLocated(located[unit].constantColor)
+                                         : stage.constantColor.Resolve(sheet);
             const GLfloat values[4] = {color.r, color.g, color.b, color.a};
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, values);
         }

@@ -7,6 +7,7 @@
 
 class GfxDevice;
 class PropertySheet;
+struct LocatedTexEnv;
 struct ShaderTexEnv;
 
 // A combiner set the device accepted; the stages belong to the pass.
@@ -19,7 +20,10 @@ struct TextureCombiners
 // Null when the device cannot run the stages (too many, an unsupported combine form or texture
 // dimension); refusal is not logged.
 TextureCombiners* CreateTextureCombiners(int count, const ShaderTexEnv* stages, const PropertySheet* sheet);
-void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, const PropertySheet* sheet);
+// located, when given, holds what each stage's Locate answered for the sheet: the stages then
+// bind those environments without searching the sheets.
+void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, const PropertySheet* sheet,
+                         const LocatedTexEnv* located = nullptr);
 // The next SetTextureCombiners applies every stage.
 void ResetTextureCombinerCache(GfxDevice& device);
 void DeleteTextureCombiners(TextureCombiners*& combiners);

@@ -396,3 +396,42 @@ TEST_F(PassTest, APassSharedByManyMaterialsReadsEachMaterialsOwnValues)
     EXPECT_TRUE(PixelNear(Draw(*pass, white, &*sheets[kSheets - 1]), Pixel{255, 255, 0, 255}, 10))
         << "a new sheet where an applied one was";
 }
+
+TEST_F(PassTest, ATextureStageBindsWhatTheSheetsHoldNowAfterInPlaceChanges)
+{
+    // A pass remembers where its stage's environments are for a sheet until a sheet adds a
+    // name; textures assigned to or taken from an environment in place must still count.
+    GetGraphicsCaps().maxTexUnits = 2;
+    const int name = Id("_PassStageTex");
+    PassPtr pass = MakePass();
+    ShaderTexEnv stage;
+    stage.textureNameId = name;
+    stage.colorCombine = MakeCombinerWord(1, 1, 0, 0);
+    pass->textureStages.push_back(stage);
+    PropertySheet& global = GetGlobalPropertySheet();
+    const unsigned red = MakeTexture({255, 0, 0, 255});
+    const unsigned green = MakeTexture({0, 255, 0, 255});
+    const unsigned blue = MakeTexture({0, 0, 255, 255});
+    const auto assign = [name](PropertySheet& s, unsigned texture) {
+        s.GetOrCreateTexEnvEntry(name).env->SetTexture(texture, texture != 0 ? kTexDim2D : kTexDimNone, nullptr);
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        Pixel expected;
+    } steps[] = {
+        {"from the global sheet", [&] { assign(global, red); }, {255, 0, 0, 255}},
+        {"the global texture replaced in place", [&] { assign(global, green); }, {0, 255, 0, 255}},
+        {"a texture the sheet added", [&] { assign(sheet, blue); }, {0, 0, 255, 255}},
+        {"the sheet's texture taken away in place", [&] { assign(sheet, 0); }, {0, 255, 0, 255}},
+        {"the sheet's texture assigned again in place", [&] { assign(sheet, red); }, {255, 0, 0, 255}},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        EXPECT_TRUE(PixelNear(Draw(*pass, ColorRGBAf(1, 1, 1, 1), &sheet), step.expected, 10)) << step.what;
+    }
+    assign(global, 0);
+}
