@@ -363,7 +363,9 @@ void RenderLoop::RenderList(RenderListState& state, RenderLoop& loop, const Rend
         if (lightManager != nullptr)
         {
             state.lightScratch.clear();
-            lightManager->GetLightsForRenderer(*object.slot->node, lightmapped, lights, state.lightScratch);
+            // The renderer's own node, which the slot names: reached without loading the slot.
+            lightManager->GetLightsForRenderer(object.renderer->GetSceneNode(), lightmapped, lights,
+                                               state.lightScratch);
         }
 
         const std::vector<Tessarine::Pass*>& passes =
