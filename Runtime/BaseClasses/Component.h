@@ -31,6 +31,9 @@ enum SupportedMessages : uint32_t
     kSupportsCollisionEnterExit = 2,
     kSupportsTransformChanged = 8,
     kSupportsWillRenderObject = 16,
+    // With kSupportsTransformChanged: every listener reads the changes later
+    // (Component::ReadsTransformChangesLater).
+    kTransformChangesReadLater = 32,
 };
 
 class Component : public EditorExtension
@@ -51,6 +54,11 @@ public:
 
     // The bits of the engine messages this component handles.
     virtual uint32_t GetSupportedMessages() { return 0; }
+    // Whether this component's answer to "OnTransformChanged" only marks what it reads again
+    // later, and reads it through the transform's cached world matrix: a change that repeats
+    // what it was told since that matrix was last computed then tells it nothing new, and a
+    // transform whose listeners all answer so skips the repeat.
+    virtual bool ReadsTransformChangesLater() const { return false; }
     // The game object's combined mask changed to mask.
     virtual void SupportedMessagesChanged(uint32_t /*mask*/) {}
     // The game object is being deactivated or the component is leaving it.

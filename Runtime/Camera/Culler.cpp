@@ -163,9 +163,12 @@ void Culler::MakeSlotVisible(SceneNode& node, int frameCount)
     if (SceneSlot* slot = node.slot)
     {
         slot->frameStamp = SceneSlot::StampOf(frameCount);
-        const uint16_t stale = slot->flags & SceneSlot::kTransformInfoStale;
+        const uint16_t stale =
+            static_cast<uint16_t>((slot->flags | (node.transformInfoStale ? SceneSlot::kTransformInfoStale : 0)) &
+                                  SceneSlot::kTransformInfoStale);
         if (stale != 0)
         {
+            node.transformInfoStale = false;
             node.renderer->UpdateTransformInfo(*slot, stale);
             slot->flags &= static_cast<uint16_t>(~SceneSlot::kTransformInfoStale);
         }
@@ -182,6 +185,7 @@ void Culler::MakeSlotVisible(SceneNode& node, int frameCount)
     slot->liveIndex = static_cast<uint32_t>(state.liveSlots.size());
     state.liveSlots.push_back(slot);
     node.slot = slot;
+    node.transformInfoStale = false;
     node.renderer->UpdateTransformInfo(*slot, SceneSlot::kTransformInfoStale);
     node.renderer->BecameVisible();
 }

@@ -27,6 +27,9 @@ AABB ComputeLightBounds(const Light& light)
     return AABB(light.GetWorldPosition(), Vector3f(range, range, range));
 }
 
+// The culling mask of a light that reaches every layer.
+constexpr uint32_t kEveryLayer = 0xFFFFFFFFu;
+
 float RenderModeBias(int32_t mode)
 {
     switch (mode)
@@ -113,19 +116,28 @@ void LightManager::UpdateLightBounds(Light& light)
 void LightManager::GetLightsForRenderer(const SceneNode& node, bool lightmapped, LightList& output,
                                         ScoreBuffer& scratch) const
 {
-    const SceneSlot& slot = *node.slot;
-    // The node's copy of the renderer's layer: a node with a slot is in a scene, which keeps it
-    // current, and reading it spares the renderer's game object.
-    const uint32_t layerMask = 1u << node.layer;
-    const AABB& worldBounds = node.GetWorldAABB();
+    // The node's lines are read only when a light asks for them: a light of every layer needs
+    // no layer, and a directional one neither the bounds nor the slot. The node's copy of the
+    // renderer's layer: a node with a slot is in a scene, which keeps it current, and reading it
+    // spares the renderer's game object.
+    uint32_t layerMask = 0;
+    const AABB* worldBounds = nullptr;
     const size_t start = scratch.size();
 
     for (const Entry& entry : m_Entries)
     {
         const Light& light = *entry.light;
         const int32_t lightmapping = light.GetEffectiveLightmapping();
-        if (lightmapping == 2 || (lightmapping == 1 && lightmapped) || (light.GetCullingMask() & layerMask) == 0)
+        if (lightmapping == 2 || (lightmapping == 1 && lightmapped))
             continue;
+        const uint32_t cullingMask = light.GetCullingMask();
+        if (cullingMask != kEveryLayer)
+        {
+            if (layerMask == 0)
+                layerMask = 1u << node.layer;
+            if ((cullingMask & layerMask) == 0)
+                continue;
+        }
 
         const float luminance = Luminance(light);
         float score = luminance;
@@ -137,17 +149,19 @@ void LightManager::GetLightsForRenderer(const SceneNode& node, bool lightmapped,
         }
         else
         {
+            if (worldBounds == nullptr)
+                worldBounds = &node.GetWorldAABB();
             // A light without range reaches nothing; its attenuation 25 / range² would make the
             // score not a number, which the sort cannot order.
-            if (!(light.GetRange() > 0.0f) || !IntersectAABBAABB(entry.bounds, worldBounds))
+            if (!(light.GetRange() > 0.0f) || !IntersectAABBAABB(entry.bounds, *worldBounds))
                 continue;
             const Vector3f& position = entry.bounds.m_Center;
-            if (type == kLightSpot && !SpotReachesSlot(light, slot))
+            if (type == kLightSpot && !SpotReachesSlot(light, *node.slot))
                 continue;
-            if (type == kLightPoint && !PointReachesSlot(position, light.GetRange(), slot))
+            if (type == kLightPoint && !PointReachesSlot(position, light.GetRange(), *node.slot))
                 continue;
             const float range = light.GetRange();
-            const float sqrDistance = SqrMagnitude(position - worldBounds.m_Center);
+            const float sqrDistance = SqrMagnitude(position - worldBounds->m_Center);
             score = luminance * (1.0f / (1.0f + (25.0f / (range * range)) * sqrDistance));
         }
         score += RenderModeBias(light.GetRenderMode());

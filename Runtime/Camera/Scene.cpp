@@ -113,15 +113,13 @@ void Scene::RemoveRenderer(BaseRenderer& renderer)
 void Scene::MarkRendererBoundsDirty(SceneNode& node)
 {
     node.ReadWorldAABB();
-    if (node.slot != nullptr)
-        node.slot->flags |= SceneSlot::kTransformInfoStale;
+    node.transformInfoStale = true;
 }
 
 void Scene::MarkRendererBoundsStale(SceneNode& node)
 {
     node.worldAABBStale = true;
-    if (node.slot != nullptr)
-        node.slot->flags |= SceneSlot::kTransformInfoStale;
+    node.transformInfoStale = true;
 }
 
 void Scene::RefreshRendererNode(SceneNode& node)

@@ -38,6 +38,10 @@ struct SceneNode
     // a change until GetWorldAABB reads it again).
     mutable AABB worldAABB;
     mutable bool worldAABBStale = false;
+    // A change since the slot's matrix and bounds were filled: the culler refreshes them when
+    // it next finds the slot visible. Kept here, beside the flag above, so that a change does
+    // not load the slot.
+    bool transformInfoStale = false;
     // Null while the renderer is not visible to any camera this frame.
     SceneSlot* slot = nullptr;
     BaseRenderer* renderer;

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/LoadedObjectLinks.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/ObjectPoolAllocator.h"
@@ -173,9 +174,26 @@ void Transform::PostLoadAwake(AwakeFromLoadMode mode)
 uint32_t Transform::GetSupportedMessages()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject != nullptr && gameObject->WillHandleMessage(GetEngineMessages().transformChanged))
-        return kSupportsTransformChanged;
-    return 0;
+    if (gameObject == nullptr)
+        return 0;
+    const MessageHandler& handler = GetMessageHandler();
+    const int32_t message = GetEngineMessages().transformChanged.messageID;
+    bool heard = false;
+    bool readLater = true;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        const int32_t classID = gameObject->GetComponentClassIDAtIndex(i);
+        if (!handler.HasMessageCallback(classID, message))
+            continue;
+        Component* component = gameObject->GetComponentPtrAtIndex(i);
+        if (component == nullptr || !handler.ReceiverHandlesMessage(component, classID, message))
+            continue;
+        heard = true;
+        readLater = readLater && component->ReadsTransformChangesLater();
+    }
+    if (!heard)
+        return 0;
+    return readLater ? kSupportsTransformChanged | kTransformChangesReadLater : kSupportsTransformChanged;
 }
 
 bool Transform::SetParent(Transform* newFather, bool keepWorldPose)
@@ -462,7 +480,17 @@ void Transform::NotifyChanged(int32_t mask)
 {
     m_WorldMatrixValid = 0;
     // Most game objects have no listener; the copy of their mask says so without a visit.
-    if (m_ChangeListeners != kNoChangeListeners)
+    if (m_ChangeListeners == kChangesReadLater)
+    {
+        // Listeners that read the changes later still have to read the ones they were told
+        // of: a change of no other kind tells them nothing new until the matrix is computed.
+        if ((mask & ~static_cast<int32_t>(m_UnreadChangeMask)) != 0)
+        {
+            m_UnreadChangeMask = static_cast<uint8_t>(m_UnreadChangeMask | mask);
+            SendChangedMessage(mask);
+        }
+    }
+    else if (m_ChangeListeners != kNoChangeListeners)
         SendChangedMessage(mask);
     // Most transforms are leaves; the flag beside the others saves reading the children.
     if (m_HasChildren == 0)
@@ -512,8 +540,12 @@ void Transform::SendChangedMessage(int32_t mask)
 
 void Transform::SetGameObjectSupportedMessages(uint32_t supportedMessages)
 {
+    // The listeners may have changed: none of them is assumed to know of a change yet.
+    m_UnreadChangeMask = 0;
     if (supportedMessages == GameObject::kSupportedMessagesUnknown)
         m_ChangeListeners = kChangeListenersUnknown;
+    else if ((supportedMessages & kTransformChangesReadLater) != 0)
+        m_ChangeListeners = kChangesReadLater;
     else if ((supportedMessages & kSupportsTransformChanged) != 0)
         m_ChangeListeners = kHasChangeListeners;
     else
@@ -798,6 +830,8 @@ void Transform::SetCachedMatrixValid()
     }
     m_CachedWorldType = static_cast<uint8_t>(FinishWorldType(m_CachedChainTypes));
     m_WorldMatrixValid = 1;
+    // Whoever computed the matrix, the listeners that read later now see the current pose.
+    m_UnreadChangeMask = 0;
 }
 
 const Matrix4x4f& Transform::GetLocalToWorldMatrix()

@@ -155,12 +155,14 @@ public:
 
 private:
     // What the game object's mask says about "OnTransformChanged": unknown (ask the game
-    // object), handled by none of its components, or handled by some.
+    // object), handled by none of its components, handled by some, or handled only by
+    // components that read the changes later (kTransformChangesReadLater).
     enum ChangeListeners : uint8_t
     {
         kChangeListenersUnknown,
         kNoChangeListeners,
         kHasChangeListeners,
+        kChangesReadLater,
     };
 
     // The change message to this transform's game object, as the mask asks.
@@ -206,6 +208,8 @@ private:
     uint8_t m_ChangeListeners = kChangeListenersUnknown;
     // Whether m_Children is not empty, set wherever the children change.
     uint8_t m_HasChildren = 0;
+    // With kChangesReadLater: the change bits sent since the world matrix was last computed.
+    uint8_t m_UnreadChangeMask = 0;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale = Vector3f::one;

@@ -57,7 +57,11 @@ public:
     // The class init callback: registers the handlers.
     static void RegisterHandlers();
 
+    bool ReadsTransformChangesLater() const override { return readsLater; }
+
     std::string tag = "listener";
+    // What ReadsTransformChangesLater answers; the game object asks when it builds its mask.
+    bool readsLater = false;
     // Called from inside the handler of the next message, then cleared.
     std::function<void(TestListenerComponent&)> onMessage;
 };

@@ -363,7 +363,9 @@ void RenderLoop::RenderList(RenderListState& state, RenderLoop& loop, const Rend
         if (lightManager != nullptr)
         {
             state.lightScratch.clear();
-            lightManager->GetLightsForRenderer(*object.slot->node, lightmapped, lights, state.lightScratch);
+            // The renderer's own node, which the slot names: reached without loading the slot.
+            lightManager->GetLightsForRenderer(object.renderer->GetSceneNode(), lightmapped, lights,
+                                               state.lightScratch);
         }
 
         const std::vector<Tessarine::Pass*>& passes =
@@ -422,12 +424,54 @@ bool TransparentEntryBefore(const RenderObjectList& objects, const RenderPassEnt
     return CompareMaterialAndPass(A, B, a, b) < 0;
 }
 
-void RenderLoop::SortOpaque(const RenderListState& state, std::vector<RenderPassEntry>& entries)
+namespace
+{
+// Signed values as unsigned ones of the same order.
+uint64_t OrderBits(int32_t value)
+{
+    return static_cast<uint32_t>(value) ^ 0x80000000u;
+}
+
+uint64_t OrderBits(int16_t value)
+{
+    return static_cast<uint16_t>(value) ^ 0x8000u;
+}
+
+// OpaqueEntryBefore's fields in its order: the queue, first passes first and the static batch
+// key; the material index (compared only between objects outside static batches, which then
+// share the key 0) and the material; the pass and the object.
+OpaqueSortItem MakeOpaqueSortItem(const RenderObjectData& object, const RenderPassEntry& entry)
+{
+    OpaqueSortItem item;
+    const uint64_t later = entry.IsFirstPass() ? 0 : 1;
+    item.order[0] = OrderBits(object.queue) << 33 | later << 32 | OrderBits(object.staticBatchKey);
+    const int32_t materialIndex = object.staticBatchKey == 0 ? object.materialIndex : 0;
+    item.order[1] = OrderBits(materialIndex) << 32 | OrderBits(object.materialID);
+    item.order[2] = static_cast<uint64_t>(entry.GetPassIndex()) << 32 | OrderBits(entry.objectIndex);
+    item.entry = entry;
+    return item;
+}
+
+bool OpaqueSortItemBefore(const OpaqueSortItem& a, const OpaqueSortItem& b)
+{
+    if (a.order[0] != b.order[0])
+        return a.order[0] < b.order[0];
+    if (a.order[1] != b.order[1])
+        return a.order[1] < b.order[1];
+    return a.order[2] < b.order[2];
+}
+} // namespace
+
+void RenderLoop::SortOpaque(RenderListState& state, std::vector<RenderPassEntry>& entries)
 {
     const RenderObjectList& objects = *state.objects;
-    std::sort(entries.begin(), entries.end(), [&objects](const RenderPassEntry& a, const RenderPassEntry& b) {
-        return OpaqueEntryBefore(objects, a, b);
-    });
+    std::vector<OpaqueSortItem>& items = state.opaqueSortItems;
+    items.clear();
+    for (const RenderPassEntry& entry : entries)
+        items.push_back(MakeOpaqueSortItem(objects[static_cast<size_t>(entry.objectIndex)], entry));
+    std::sort(items.begin(), items.end(), OpaqueSortItemBefore);
+    for (size_t i = 0; i < items.size(); ++i)
+        entries[i] = items[i].entry;
 }
 
 void RenderLoop::SortTransparent(const RenderListState& state, std::vector<RenderPassEntry>& entries)

@@ -62,6 +62,14 @@ struct RenderPassEntry
 
 using RenderObjectList = std::vector<RenderObjectData>;
 
+// An opaque entry with its place in the opaque order packed into words that compare in turn,
+// so that the sort reads no object record.
+struct OpaqueSortItem
+{
+    uint64_t order[3] = {};
+    RenderPassEntry entry;
+};
+
 // One material of a visible renderer, read from the renderer before its material is looked up.
 struct RenderObjectSource
 {
@@ -85,6 +93,7 @@ struct RenderListState
     std::vector<LightManager::LightList> lightLists;
     LightManager::ScoreBuffer lightScratch;
     std::vector<RenderPassEntry> entries;
+    std::vector<OpaqueSortItem> opaqueSortItems;
     DynamicBatch batch;
 };
 
@@ -114,7 +123,8 @@ struct RenderLoop
     static void PrepareForCamera(RenderLoop& loop, Camera& camera);
     // Builds the pass entries of one list, sorts and draws them.
     static void RenderList(RenderListState& state, RenderLoop& loop, const RenderObjectList& objects, bool opaque);
-    static void SortOpaque(const RenderListState& state, std::vector<RenderPassEntry>& entries);
+    // Sorts in OpaqueEntryBefore's order through packed keys (state's opaqueSortItems).
+    static void SortOpaque(RenderListState& state, std::vector<RenderPassEntry>& entries);
     static void SortTransparent(const RenderListState& state, std::vector<RenderPassEntry>& entries);
     static void DrawEntries(RenderListState& state);
     static void ReleaseTempBuffers(RenderLoop& loop);

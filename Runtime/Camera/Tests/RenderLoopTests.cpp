@@ -13,6 +13,9 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 // Draws and renderable calls, in order, without the camera messages.
@@ -128,6 +131,76 @@ TEST(RenderLoopPassFilter, LightModesAndOptions)
     for (const Case& c : cases)
         EXPECT_EQ(IsPassNeeded(c.options, c.passOptions, c.lightMode, c.lightmapped, c.rgbm), c.expected)
             << "mode " << c.lightMode << " lightmapped " << c.lightmapped << " options " << c.passOptions;
+}
+
+// The opaque sort keeps the strict order field by field: objects that tie on ever more of the
+// fields (queue, first pass, static batch key, material index outside static batches, material,
+// pass, object), negative and extreme values among them, come out as the order sorts them.
+TEST(RenderLoopOpaqueSort, FollowsTheStrictOrderAtEveryField)
+{
+    struct Fields
+    {
+        int16_t queue;
+        int staticBatchKey;
+        int materialIndex;
+        int32_t materialID;
+        int passCount;
+    };
+    const Fields table[] = {
+        {2000, 0, 1, 50, 1},
+        {2000, 0, 0, 50, 2},
+        {2000, 0, 0, -50, 1},
+        {1000, 0, 3, 7, 3},
+        {-5, 0, 0, 7, 1},
+        {2000, 9, 4, 50, 2},
+        {2000, 9, 1, 60, 1},
+        {2000, 9, 2, -60, 1},
+        {2000, -9, 0, 1, 1},
+        {2000, 0, 1, 50, 2},
+        {2450, 0, 0, std::numeric_limits<int32_t>::min(), 1},
+        {2450, 0, -1, std::numeric_limits<int32_t>::max(), 1},
+        {2450, std::numeric_limits<int>::min(), 5, 3, 1},
+        {2450, std::numeric_limits<int>::max(), 5, 3, 2},
+        {std::numeric_limits<int16_t>::min(), 0, 0, 0, 1},
+        {std::numeric_limits<int16_t>::max(), 0, 0, 0, 1},
+    };
+    RenderObjectList objects;
+    std::vector<RenderPassEntry> entries;
+    for (const Fields& fields : table)
+    {
+        RenderObjectData object;
+        object.queue = fields.queue;
+        object.staticBatchKey = fields.staticBatchKey;
+        object.materialIndex = fields.materialIndex;
+        object.materialID = fields.materialID;
+        const int index = static_cast<int>(objects.size());
+        objects.push_back(object);
+        const int multi = fields.passCount > 1 ? RenderPassEntry::kMultiPass : 0;
+        for (int pass = 0; pass < fields.passCount; ++pass)
+            entries.push_back(RenderPassEntry{index, (pass == 0 ? RenderPassEntry::kFirstPass : 0) | multi | pass});
+    }
+    // Listed in an order unlike the sorted one.
+    std::reverse(entries.begin(), entries.end());
+    std::rotate(entries.begin(), entries.begin() + 5, entries.end());
+
+    std::vector<RenderPassEntry> expected = entries;
+    std::sort(expected.begin(), expected.end(), [&objects](const RenderPassEntry& a, const RenderPassEntry& b) {
+        return OpaqueEntryBefore(objects, a, b);
+    });
+    RenderListState state;
+    state.objects = &objects;
+    // Twice: the scratch of the first sort is reused.
+    for (int run = 0; run < 2; ++run)
+    {
+        std::vector<RenderPassEntry> sorted = entries;
+        RenderLoop::SortOpaque(state, sorted);
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+        {
+            EXPECT_EQ(sorted[i].objectIndex, expected[i].objectIndex) << i;
+            EXPECT_EQ(sorted[i].flags, expected[i].flags) << i;
+        }
+    }
 }
 
 TEST_F(RenderLoopTest, NullSlotsAreSkipped)

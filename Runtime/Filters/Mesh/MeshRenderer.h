@@ -69,6 +69,10 @@ public:
 
     // Message handlers.
     void OnTransformChanged(int changeFlags);
+    // The answer marks the world bounds, the slot's transform information and, for a scale
+    // change, the scaled mesh stale; each is brought up to date from the transform's cached
+    // world matrix (GetWorldAABB, UpdateTransformInfo, GetMeshForRendering).
+    bool ReadsTransformChangesLater() const override { return true; }
     void OnMeshDeleted()
     {
         ReadBoundsLeftForLater();

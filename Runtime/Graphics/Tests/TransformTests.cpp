@@ -341,6 +341,75 @@ TEST_F(TransformTest, ChangeMessagesFollowTheGameObjectsCurrentListeners)
     DestroyObjectNow(second);
 }
 
+// Listeners that read the changes later from the cached world matrix hear a change once: a
+// change of no new kind is skipped until the matrix is computed again. A game object with one
+// other listener still hears every change.
+TEST_F(TransformTest, ListenersThatReadLaterHearEachKindOfChangeOnceUntilTheMatrixIsRead)
+{
+    Transform* father = Make("father", nullptr, true, false);
+    Transform* child = Make("child", father, true, false);
+    for (Transform* transform : {father, child})
+        static_cast<TestListenerComponent&>(transform->GetGameObject().GetComponentAtIndex(1)).readsLater = true;
+    for (Transform* transform : {father, child})
+    {
+        transform->GetGameObject().Activate();
+        transform->GetGameObject().RefreshSupportedMessages();
+    }
+    ASSERT_EQ(child->GetGameObject().GetSupportedMessages(),
+              static_cast<uint32_t>(kSupportsTransformChanged | kTransformChangesReadLater));
+    ASSERT_EQ(father->GetGameObject().GetSupportedMessages(),
+              static_cast<uint32_t>(kSupportsTransformChanged | kTransformChangesReadLater));
+    father->GetLocalToWorldMatrix();
+    child->GetLocalToWorldMatrix();
+
+    struct Case
+    {
+        std::function<void()> change;
+        Events events;
+    };
+    const Case cases[] = {
+        {[&] { father->SetLocalPosition(Vector3f(1, 0, 0)); },
+         {"father OnTransformChanged 1", "child OnTransformChanged 1"}},
+        {[&] { father->SetLocalPosition(Vector3f(2, 0, 0)); }, {}},
+        {[&] { father->SetLocalRotation(AboutY(10)); }, {"father OnTransformChanged 2", "child OnTransformChanged 3"}},
+        {[&] { child->SetLocalRotation(AboutY(5)); }, {}},
+        // Reading the father's matrix brings only the father's listener up to date: the child's
+        // matrix is still to be computed.
+        {[&] {
+             EXPECT_TRUE(Near(father->GetPosition(), Vector3f(2, 0, 0)));
+             father->SetLocalPosition(Vector3f(3, 0, 0));
+         },
+         {"father OnTransformChanged 1"}},
+        {[&] { father->SetLocalScale(Vector3f(2, 2, 2)); },
+         {"father OnTransformChanged 11", "child OnTransformChanged 11"}},
+        // A silent change sends nothing, and leaves what was told unread.
+        {[&] { father->SetPositionSilently(Vector3f(4, 0, 0)); }, {}},
+        {[&] {
+             EXPECT_TRUE(Near(father->GetPosition(), Vector3f(4, 0, 0)));
+             EXPECT_TRUE(Near(child->GetPosition(), Vector3f(4, 0, 0)));
+             father->SetLocalPosition(Vector3f(5, 0, 0));
+             child->SetLocalPosition(Vector3f(0, 1, 0));
+         },
+         {"father OnTransformChanged 1", "child OnTransformChanged 1"}},
+        // A listener that reads at once joins the father: the father's game object hears every
+        // change again, the child, told and not read, neither of them.
+        {[&] {
+             AddTestComponent<TestListenerComponent>(father->GetGameObject())->tag = "eager";
+             SceneEvents().clear();
+             father->SetLocalPosition(Vector3f(6, 0, 0));
+             father->SetLocalPosition(Vector3f(7, 0, 0));
+         },
+         {"father OnTransformChanged 1", "eager OnTransformChanged 1", "father OnTransformChanged 1",
+          "eager OnTransformChanged 1"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SceneEvents().clear();
+        cases[i].change();
+        EXPECT_EQ(SceneEvents(), cases[i].events) << i;
+    }
+}
+
 // Reading the field list replaces the game object link and the children: the changes then
 // reach the game object and the children that were read.
 TEST_F(TransformTest, ReadFieldsDecideWhereTheChangesGo)

@@ -626,4 +626,10 @@ TEST_F(MeshRendererTest, AMovedRendererReadsItsWorldBoundsWhenNextAskedAndBefore
     EXPECT_EQ(node.GetWorldAABB().GetCenter(), Vector3f(31, 1, 0));
     transform.SetPosition(Vector3f(40, 0, 0));
     EXPECT_EQ(node.GetWorldAABB().GetCenter(), Vector3f(44, 4, 0));
+
+    // A scale after a move that nothing read yet still reaches the renderer.
+    transform.SetPosition(Vector3f(50, 0, 0));
+    transform.SetLocalScale(Vector3f(1, 2, 1));
+    EXPECT_NE(renderer.GetMeshForRendering(), &large);
+    EXPECT_EQ(node.GetWorldAABB().GetCenter(), Vector3f(54, 8, 0));
 }
