@@ -36,7 +36,10 @@ template <void (Behaviour::*Operation)()> void BaseBehaviourManager::CommonUpdat
         {
             BehaviourListWalk walk(*m_Lists[index].active);
             while (BehaviourListNode* node = walk.Next())
+            {
+                walk.PrefetchAhead();
                 (node->GetData()->*Operation)();
+            }
         }
         // A behaviour may have joined under a new key meanwhile, which moves the groups in the
         // array: continue with the first group after this key.

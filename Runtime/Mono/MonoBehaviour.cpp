@@ -133,8 +133,8 @@ int32_t ManagedContextID(const MonoInstanceTransferInfo& info)
 } // namespace
 
 MonoBehaviour::MonoBehaviour(BaseAllocator* allocator, ObjectCreationMode mode)
-    : Behaviour(allocator, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
-      m_RenderObjectNode(this)
+    : Behaviour(allocator, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
+      m_ScriptNode(this), m_GUINode(this), m_RenderObjectNode(this)
 {
 }
 
@@ -324,6 +324,8 @@ void MonoBehaviour::ReleaseScriptInstance()
     m_ScriptClass = nullptr;
     m_Methods = nullptr;
     m_MethodInvokers = nullptr;
+    m_ScriptNode.RemoveFromList();
+    RefreshPerFrameCalls();
     m_MethodMap = nullptr;
     m_ScriptKind = kScriptKindNotInitialized;
 }
@@ -362,6 +364,22 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
     m_Methods = &script->GetMethodCache();
     m_MethodInvokers = &script->GetMethodInvokerCache();
     m_MethodMap = &script->GetMethodMap();
+    script->AddBoundBehaviour(m_ScriptNode);
+    RefreshPerFrameCalls();
+}
+
+MonoBehaviour::PerFrameCall MonoBehaviour::ReadPerFrameCall(int index) const
+{
+    if (m_Methods == nullptr || static_cast<size_t>(index) >= m_Methods->size())
+        return {};
+    return {(*m_Methods)[index], (*m_MethodInvokers)[index]};
+}
+
+void MonoBehaviour::RefreshPerFrameCalls()
+{
+    m_UpdateCall = ReadPerFrameCall(MonoScript::kUpdate);
+    m_FixedUpdateCall = ReadPerFrameCall(MonoScript::kFixedUpdate);
+    m_LateUpdateCall = ReadPerFrameCall(MonoScript::kLateUpdate);
 }
 
 void MonoBehaviour::PostLoadAwake(AwakeFromLoadMode mode)
@@ -526,10 +544,7 @@ void MonoBehaviour::Deactivate(DeactivateOperation operation)
     Behaviour::Deactivate(operation);
 }
 
-// Inline, so the passes' calls below compile to one body each without a further call. The
-// early returns and the exception are marked unlikely so that the call is laid out as one
-// straight run, without taken jumps around it.
-inline void MonoBehaviour::CallCachedMethodInline(int index)
+void MonoBehaviour::CallCachedMethod(int index)
 {
     if (m_Methods == nullptr) [[unlikely]]
         return;
@@ -544,33 +559,37 @@ inline void MonoBehaviour::CallCachedMethodInline(int index)
         LogManagedException(exception, GetInstanceID());
 }
 
-inline void MonoBehaviour::CallPerFrameMethod(int index)
+// The per-frame calls read the call entry after Main and Start, which may rebind the script.
+inline void MonoBehaviour::CallPerFrameMethod(const PerFrameCall& call)
 {
     if (GetInstance() == nullptr) [[unlikely]]
         return;
     if (m_DidStart == 0) [[unlikely]]
         CallMainAndStartOnce();
-    CallCachedMethodInline(index);
+    MonoMethod* method = call.method;
+    if (method == nullptr) [[unlikely]]
+        return;
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive()) [[unlikely]]
+        return;
+    MonoObject* exception = InvokeMethodNoArgsIgnoringResult(method, call.invoker, GetInstance());
+    if (exception != nullptr) [[unlikely]]
+        LogManagedException(exception, GetInstanceID());
 }
 
 void MonoBehaviour::Update()
 {
-    CallPerFrameMethod(MonoScript::kUpdate);
+    CallPerFrameMethod(m_UpdateCall);
 }
 
 void MonoBehaviour::FixedUpdate()
 {
-    CallPerFrameMethod(MonoScript::kFixedUpdate);
+    CallPerFrameMethod(m_FixedUpdateCall);
 }
 
 void MonoBehaviour::LateUpdate()
 {
-    CallPerFrameMethod(MonoScript::kLateUpdate);
-}
-
-void MonoBehaviour::CallCachedMethod(int index)
-{
-    CallCachedMethodInline(index);
+    CallPerFrameMethod(m_LateUpdateCall);
 }
 
 void MonoBehaviour::CallMethodLogged(MonoMethod* method)

@@ -33,8 +33,8 @@ public:
     ~MonoBehaviour() override;
 
     // Script components come from a pool of their own, in creation order and cache-line
-    // aligned, so each one's per-frame fields take two whole lines and a pass streams
-    // through memory.
+    // aligned, so each one's per-frame fields take whole lines (a pass touches two or three)
+    // and a pass streams through memory.
     static BaseAllocator& GetObjectPool();
 
     // Registers the catch-all handler of every engine message.
@@ -76,6 +76,9 @@ public:
     MonoMethod* GetMethod(int index) const { return m_Methods != nullptr ? (*m_Methods)[index] : nullptr; }
     void* GetMethodInvoker(int index) const { return m_Methods != nullptr ? (*m_MethodInvokers)[index] : nullptr; }
     MonoMethod* FindMethod(const char* name) const;
+    // Re-reads the per-frame passes' calls from the method cache (none while unbound); the
+    // bound script calls it after every rebuild of its cache.
+    void RefreshPerFrameCalls();
 
     ListHead<NativeCoroutine>& GetCoroutines() { return m_Coroutines; }
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
@@ -99,15 +102,22 @@ public:
     static void TransferManagedFieldsRemap(const MonoInstanceTransferInfo& info, PPtrRemapTransfer& transfer);
 
 private:
+    // What one per-frame pass calls: the script's method and its direct-call entry, copied
+    // from the script's method cache so that the call reads them from the behaviour's own
+    // line next to the pass's node. The script refreshes them whenever it rebuilds its cache.
+    struct PerFrameCall
+    {
+        MonoMethod* method = nullptr;
+        void* invoker = nullptr;
+    };
+    PerFrameCall ReadPerFrameCall(int index) const;
     // The walk's start: the instance and the script class's stored fields; false when there
     // is no instance to transfer.
     bool GetManagedTransferInfo(MonoInstanceTransferInfo& info) const;
     template <class TransferFunction> void TransferManagedFields(TransferFunction& transfer);
     bool IsScriptObject() const;
-    // The body of CallCachedMethod, inlined into the per-frame passes' calls.
-    void CallCachedMethodInline(int index);
-    // Update, FixedUpdate, LateUpdate: Main and Start first when still due, then the method.
-    void CallPerFrameMethod(int index);
+    // Update, FixedUpdate, LateUpdate: Main and Start first when still due, then the call.
+    void CallPerFrameMethod(const PerFrameCall& call);
     void CallAwake();
     void CallMainAndStartOnce();
     bool HasMainOrStart() const;
@@ -123,18 +133,24 @@ private:
     void ReleaseGUIState();
 
     // Read by every per-frame call, so they come first, next to the bases' instance and game
-    // object links: the method cache and its direct-call entries, the Update pass's node, the
-    // start flag.
-    const std::vector<MonoMethod*>* m_Methods = nullptr;
-    const std::vector<void*>* m_MethodInvokers = nullptr;
+    // object links; each pass's call entry and node share one cache line: Update's and the
+    // start flag in the second line, FixedUpdate's and LateUpdate's in the third.
+    PerFrameCall m_UpdateCall;
     BehaviourListNode m_UpdateNode;
     int32_t m_ScriptKind = -1;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_IsDestroying = 0;
+    PerFrameCall m_FixedUpdateCall;
     BehaviourListNode m_FixedUpdateNode;
+    PerFrameCall m_LateUpdateCall;
     BehaviourListNode m_LateUpdateNode;
+    // The script's method cache and its direct-call entries; null while unbound.
+    const std::vector<MonoMethod*>* m_Methods = nullptr;
+    const std::vector<void*>* m_MethodInvokers = nullptr;
+    // Membership in the bound script's list, which refreshes the per-frame calls.
+    ListNode<MonoBehaviour> m_ScriptNode;
     PPtr<MonoScript> m_Script;
     std::string m_Name;
     MonoClass* m_ScriptClass = nullptr;

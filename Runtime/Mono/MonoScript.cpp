@@ -226,6 +226,13 @@ void MonoScript::BuildMethodCache(MonoClass* klass)
 
 void MonoScript::BuildMethodCache(MonoClass* klass, const CommonScriptingClasses& common)
 {
+    FillMethodCache(klass, common);
+    for (ListNode<MonoBehaviour>& node : m_BoundBehaviours)
+        node.GetData()->RefreshPerFrameCalls();
+}
+
+void MonoScript::FillMethodCache(MonoClass* klass, const CommonScriptingClasses& common)
+{
     m_Methods.clear();
     m_MethodInvokers.clear();
     m_MethodMap.clear();

@@ -10,6 +10,9 @@
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+class MonoBehaviour;
 
 // Script kinds, shared with script components.
 enum ScriptKind : int32_t
@@ -79,6 +82,9 @@ public:
     const std::vector<MonoMethod*>& GetMethodCache() const { return m_Methods; }
     const std::vector<void*>& GetMethodInvokerCache() const { return m_MethodInvokers; }
     const std::map<std::string, MonoMethod*>& GetMethodMap() const { return m_MethodMap; }
+    // A script component bound to this script's cache joins here, so that a rebuilt cache
+    // refreshes what the component copied from it; it leaves by unlinking the node.
+    void AddBoundBehaviour(ListNode<MonoBehaviour>& node) { m_BoundBehaviours.PushBack(node); }
 
     MonoClass* GetClass() const { return m_Class; }
     int32_t GetScriptKind() const { return m_ScriptKind; }
@@ -90,6 +96,7 @@ public:
               bool isEditorScript);
 
 private:
+    void FillMethodCache(MonoClass* klass, const CommonScriptingClasses& common);
     void BuildMethodMap(MonoClass* klass, MonoClass* monoBehaviour);
     MonoMethod* CheckFixedMethod(int index, MonoMethod* method, const CommonScriptingClasses& common) const;
     MonoMethod* CheckMessageMethod(int32_t messageID, MonoMethod* method, const CommonScriptingClasses& common) const;
@@ -105,6 +112,7 @@ private:
     std::string m_AssemblyName;
     int32_t m_ScriptKind = kScriptKindNotInitialized;
     bool m_IsEditorScript = false;
+    ListHead<MonoBehaviour> m_BoundBehaviours;
 };
 
 // Searches over a class's methods and then its bases: the first instance method with no

@@ -1,29 +1,52 @@
 // The mouse-message pass, through the managed sender of the engine assembly.
 #include "Runtime/Mono/MouseMessages.h"
 
+#include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Mono/MonoManager.h"
 
 namespace
 {
+// The sender's method and its direct-call entry (null: call through the runtime's invoke).
+struct SenderMethod
+{
+    MonoMethod* method = nullptr;
+    void* invoker = nullptr;
+};
+
 // Looked up once per engine image rather than by name every frame; a reloaded assembly gets
 // its method found again.
-MonoMethod* SendMouseEventsMethod(const MonoManager& manager)
+const SenderMethod& SendMouseEventsMethod(const MonoManager& manager)
 {
     static MonoImage* image = nullptr;
-    static MonoMethod* method = nullptr;
+    static SenderMethod sender;
     MonoImage* engine = manager.GetEngineImage();
     if (engine != image)
     {
         image = engine;
-        method =
+        sender.method =
             engine != nullptr ? manager.FindMethodInEngineNamespaces("MouseMessageSender", "SendMouseEvents") : nullptr;
+        sender.invoker = GetMethodInvoker(sender.method);
     }
-    return method;
+    return sender;
 }
 } // namespace
 
 void SendMouseEvents()
 {
-    if (const MonoManager* manager = GetMonoManagerPtr())
-        MonoManager::CallStaticMethod(SendMouseEventsMethod(*manager), nullptr);
+    const MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr)
+        return;
+    const SenderMethod& sender = SendMouseEventsMethod(*manager);
+    if (sender.invoker == nullptr)
+    {
+        MonoManager::CallStaticMethod(sender.method, nullptr);
+        return;
+    }
+    // The direct entry of a static method without parameters takes only the exception slot,
+    // and skips the runtime's look-up of an invoke wrapper on every call.
+    MonoException* thrown = nullptr;
+    reinterpret_cast<void (*)(MonoException**)>(sender.invoker)(&thrown);
+    if (thrown != nullptr)
+        LogManagedException(reinterpret_cast<MonoObject*>(thrown), 0);
 }

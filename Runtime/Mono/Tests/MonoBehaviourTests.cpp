@@ -73,6 +73,27 @@ TEST_F(MonoBehaviourTest, ThrowingUpdateIsLoggedOnceAndOthersGoOn)
     EXPECT_EQ(CountContaining(log.GetMessages(), "InvalidOperationException: update failed"), 2u);
 }
 
+// The passes call what the script's method cache holds now: a cache rebuilt without the class
+// stops every per-frame call of the bound component, and rebuilt again brings them back.
+TEST_F(MonoBehaviourTest, PerFrameCallsFollowARebuiltMethodCache)
+{
+    GameObject* gameObject = MakeGameObject("Rebound");
+    MonoBehaviour* behaviour = AddScript(*gameObject, "LifecycleProbe");
+    Frame();
+    EXPECT_EQ(TakeJournal(), "Awake,OnEnable,Start,FixedUpdate,Update,LateUpdate");
+
+    MonoScript* script = behaviour->GetScript();
+    ASSERT_NE(script, nullptr);
+    MonoClass* klass = script->GetClass();
+    script->BuildMethodCache(nullptr);
+    Frame();
+    EXPECT_EQ(TakeJournal(), "");
+
+    script->BuildMethodCache(klass);
+    Frame();
+    EXPECT_EQ(TakeJournal(), "FixedUpdate,Update,LateUpdate");
+}
+
 // Script components sit in aligned slots of their own pool, and a destroyed one gives its slot
 // back; the pass calls pooled components as any other.
 TEST_F(MonoBehaviourTest, ScriptComponentsComeFromTheirPool)
