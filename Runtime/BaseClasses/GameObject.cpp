@@ -413,16 +413,26 @@ void GameObject::SendNativeMessage(const MessageIdentifier& message, MessageData
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)
 {
+    size_t index = 0;
+    return NextMessageReceiver(message, index) != nullptr;
+}
+
+Component* GameObject::NextMessageReceiver(const MessageIdentifier& message, size_t& index)
+{
     const MessageHandler& handler = GetMessageHandler();
-    for (const ComponentPair& entry : m_Component)
+    for (; index < m_Component.size(); ++index)
     {
+        const ComponentPair& entry = m_Component[index];
         if (!handler.HasMessageCallback(entry.first, message.messageID))
             continue;
         Component* component = entry.second;
         if (component != nullptr && handler.ReceiverHandlesMessage(component, entry.first, message.messageID))
-            return true;
+        {
+            ++index;
+            return component;
+        }
     }
-    return false;
+    return nullptr;
 }
 
 uint32_t GameObject::UpdateSupportedMessages()

@@ -90,6 +90,9 @@ public:
     // Delivers the message to every component whose class handles it, in list order.
     void SendNativeMessage(const MessageIdentifier& message, MessageData* data);
     bool WillHandleMessage(const MessageIdentifier& message);
+    // The first component at or after index that handles the message (null when none is left);
+    // index moves past it, so repeated calls visit every receiver in list order.
+    Component* NextMessageReceiver(const MessageIdentifier& message, size_t& index);
 
     // The mask of the messages that some component handles; kSupportedMessagesUnknown while
     // inactive or being destroyed.

@@ -163,14 +163,10 @@ void Culler::MakeSlotVisible(SceneNode& node, int frameCount)
     if (SceneSlot* slot = node.slot)
     {
         slot->frameStamp = SceneSlot::StampOf(frameCount);
-        const uint16_t stale =
-            static_cast<uint16_t>((slot->flags | (node.transformInfoStale ? SceneSlot::kTransformInfoStale : 0)) &
-                                  SceneSlot::kTransformInfoStale);
-        if (stale != 0)
+        if (node.transformInfoStale)
         {
             node.transformInfoStale = false;
-            node.renderer->UpdateTransformInfo(*slot, stale);
-            slot->flags &= static_cast<uint16_t>(~SceneSlot::kTransformInfoStale);
+            node.renderer->UpdateTransformInfo(*slot, SceneSlot::kTransformInfoStale);
         }
         return;
     }

@@ -12,7 +12,8 @@ struct SceneNode;
 
 struct SceneSlot
 {
-    // Bits of flags. The two stale bits double as the UpdateTransformInfo request bits.
+    // Bits of flags, and the UpdateTransformInfo request bits (the node says when the slot is
+    // stale: SceneNode::transformInfoStale).
     enum : uint16_t
     {
         // The renderer left the scene: the slot is released without BecameInvisible.

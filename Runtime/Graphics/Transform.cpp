@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/LoadedObjectLinks.h"
 #include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/ObjectPoolAllocator.h"
@@ -176,18 +175,12 @@ uint32_t Transform::GetSupportedMessages()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return 0;
-    const MessageHandler& handler = GetMessageHandler();
-    const int32_t message = GetEngineMessages().transformChanged.messageID;
+    const MessageIdentifier& message = GetEngineMessages().transformChanged;
     bool heard = false;
     bool readLater = true;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    size_t index = 0;
+    while (Component* component = gameObject->NextMessageReceiver(message, index))
     {
-        const int32_t classID = gameObject->GetComponentClassIDAtIndex(i);
-        if (!handler.HasMessageCallback(classID, message))
-            continue;
-        Component* component = gameObject->GetComponentPtrAtIndex(i);
-        if (component == nullptr || !handler.ReceiverHandlesMessage(component, classID, message))
-            continue;
         heard = true;
         readLater = readLater && component->ReadsTransformChangesLater();
     }

@@ -29,6 +29,20 @@ inline MonoObject* InvokeMethodNoArgsIgnoringResult(MonoMethod* method, void* in
     reinterpret_cast<void (*)(MonoObject*, MonoException**)>(invoker)(instance, &thrown);
     return reinterpret_cast<MonoObject*>(thrown);
 }
+// The same for a parameterless static method: its direct-call entry takes only the exception
+// slot.
+inline MonoObject* InvokeStaticMethodNoArgsIgnoringResult(MonoMethod* method, void* invoker)
+{
+    if (invoker == nullptr)
+    {
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(method, nullptr, nullptr, &exception);
+        return exception;
+    }
+    MonoException* thrown = nullptr;
+    reinterpret_cast<void (*)(MonoException**)>(invoker)(&thrown);
+    return reinterpret_cast<MonoObject*>(thrown);
+}
 
 MonoObject* NewObjectOfClass(MonoClass* klass);
 // The parameterless constructor declared by the object's own class; nothing when there is none.

@@ -544,19 +544,22 @@ void MonoBehaviour::Deactivate(DeactivateOperation operation)
     Behaviour::Deactivate(operation);
 }
 
-void MonoBehaviour::CallCachedMethod(int index)
+// Inline, so the per-frame passes' calls compile to one body each without a further call.
+inline void MonoBehaviour::InvokeOnActiveObject(const PerFrameCall& call)
 {
-    if (m_Methods == nullptr) [[unlikely]]
-        return;
-    MonoMethod* method = (*m_Methods)[index];
-    if (method == nullptr) [[unlikely]]
+    if (call.method == nullptr) [[unlikely]]
         return;
     const GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive()) [[unlikely]]
         return;
-    MonoObject* exception = InvokeMethodNoArgsIgnoringResult(method, (*m_MethodInvokers)[index], GetInstance());
+    MonoObject* exception = InvokeMethodNoArgsIgnoringResult(call.method, call.invoker, GetInstance());
     if (exception != nullptr) [[unlikely]]
         LogManagedException(exception, GetInstanceID());
+}
+
+void MonoBehaviour::CallCachedMethod(int index)
+{
+    InvokeOnActiveObject(ReadPerFrameCall(index));
 }
 
 // The per-frame calls read the call entry after Main and Start, which may rebind the script.
@@ -566,15 +569,7 @@ inline void MonoBehaviour::CallPerFrameMethod(const PerFrameCall& call)
         return;
     if (m_DidStart == 0) [[unlikely]]
         CallMainAndStartOnce();
-    MonoMethod* method = call.method;
-    if (method == nullptr) [[unlikely]]
-        return;
-    const GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive()) [[unlikely]]
-        return;
-    MonoObject* exception = InvokeMethodNoArgsIgnoringResult(method, call.invoker, GetInstance());
-    if (exception != nullptr) [[unlikely]]
-        LogManagedException(exception, GetInstanceID());
+    InvokeOnActiveObject(call);
 }
 
 void MonoBehaviour::Update()

@@ -110,7 +110,10 @@ private:
         MonoMethod* method = nullptr;
         void* invoker = nullptr;
     };
+    // The cached method at index and its direct-call entry (none while unbound).
     PerFrameCall ReadPerFrameCall(int index) const;
+    // Calls the method when the game object is active, logging what it throws.
+    void InvokeOnActiveObject(const PerFrameCall& call);
     // The walk's start: the instance and the script class's stored fields; false when there
     // is no instance to transfer.
     bool GetManagedTransferInfo(MonoInstanceTransferInfo& info) const;

@@ -1,6 +1,7 @@
 // The mouse-message pass, through the managed sender of the engine assembly.
 #include "Runtime/Mono/MouseMessages.h"
 
+#include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -38,15 +39,9 @@ void SendMouseEvents()
     if (manager == nullptr)
         return;
     const SenderMethod& sender = SendMouseEventsMethod(*manager);
-    if (sender.invoker == nullptr)
-    {
-        MonoManager::CallStaticMethod(sender.method, nullptr);
+    if (sender.method == nullptr)
         return;
-    }
-    // The direct entry of a static method without parameters takes only the exception slot,
-    // and skips the runtime's look-up of an invoke wrapper on every call.
-    MonoException* thrown = nullptr;
-    reinterpret_cast<void (*)(MonoException**)>(sender.invoker)(&thrown);
-    if (thrown != nullptr)
-        LogManagedException(reinterpret_cast<MonoObject*>(thrown), 0);
+    // The direct entry skips the runtime's look-up of an invoke wrapper on every call.
+    if (MonoObject* thrown = InvokeStaticMethodNoArgsIgnoringResult(sender.method, sender.invoker))
+        LogManagedException(thrown, 0);
 }
