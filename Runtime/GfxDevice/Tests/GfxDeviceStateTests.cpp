@@ -392,9 +392,10 @@ TEST_F(StateTest, MaterialCacheForgetsWhatColourMaterialOverwrites)
         ColorMaterialMode mode;
         int resentColors;
     };
-    // Ambient and diffuse are sent again in every mode (OpenGL ES's colour material tracks those
-    // whatever mode was asked for); the emission mode sends emission again too.
-    for (const Case& c : {Case{kColorMatEmission, 3}, Case{kColorMatAmbientAndDiffuse, 2}, Case{kColorMatDisabled, 2}})
+    // With colour material on, ambient and diffuse are sent again in every mode (OpenGL ES's
+    // colour material tracks those whatever mode was asked for) and the emission mode sends
+    // emission again too; with it off, GL holds what was sent and nothing is sent again.
+    for (const Case& c : {Case{kColorMatEmission, 3}, Case{kColorMatAmbientAndDiffuse, 2}, Case{kColorMatDisabled, 0}})
     {
         errors.Clear();
         device->SetLighting(true, false, c.mode);
@@ -410,6 +411,19 @@ TEST_F(StateTest, MaterialCacheForgetsWhatColourMaterialOverwrites)
     GLfloat shininess = 0.0f;
     glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
     EXPECT_FLOAT_EQ(shininess, 64.0f);
+
+    // Colour material switched on copies the current colour over ambient and diffuse; once it
+    // is off again the same material reaches GL in full.
+    device->SetColor(ColorRGBAf(0, 1, 0, 1));
+    device->SetLighting(true, false, kColorMatAmbientAndDiffuse);
+    device->SetLighting(true, false, kColorMatDisabled);
+    device->SetMaterial(ambient, diffuse, specular, emissive, 0.5f);
+    GLfloat held[4] = {};
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, held);
+    EXPECT_FLOAT_EQ(held[0], diffuse.r);
+    EXPECT_FLOAT_EQ(held[1], diffuse.g);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, held);
+    EXPECT_FLOAT_EQ(held[0], ambient.r);
 }
 
 TEST_F(StateTest, FogSendsOnlyWhatChangedAndModeZeroSwitchesItOff)

@@ -607,9 +607,11 @@ void GfxDevice::SetMaterial(const ColorRGBAf& ambient, const ColorRGBAf& diffuse
         state.matShininess = shininess;
     }
     // GL's colour material may overwrite values behind the cache. OpenGL ES's colour material
-    // tracks ambient and diffuse whatever mode was asked for, so those two are not trusted
-    // after a material in any mode; the emission mode forgets emission as well.
-    state.matAmbient = state.matDiffuse = kInvalidColor;
+    // tracks ambient and diffuse whatever mode was asked for, so while it is on those two are
+    // not trusted after a material; the emission mode forgets emission as well. While it is off
+    // GL keeps what was sent (switching it off forgets ambient and diffuse in SetLighting).
+    if (state.colorMaterial != kColorMatDisabled)
+        state.matAmbient = state.matDiffuse = kInvalidColor;
     if (state.colorMaterial == kColorMatEmission)
         state.matEmissive = kInvalidColor;
 }
