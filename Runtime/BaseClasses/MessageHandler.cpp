@@ -72,7 +72,7 @@ void MessageHandler::HandleMessage(Object* receiver, int32_t classID, int32_t me
     m_ClassTables[static_cast<size_t>(classID)].Invoke(receiver, messageID, data);
 }
 
-int32_t MessageHandler::MessageNameToIndex(const std::string& name) const
+int32_t MessageHandler::MessageNameToIndex(std::string_view name) const
 {
     auto found = m_NameToID.find(name);
     return found == m_NameToID.end() ? -1 : found->second;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/BaseClasses/BitVector.h"
@@ -39,7 +40,7 @@ public:
     int32_t GetParameterType(int32_t messageID) const { return m_Messages[messageID].parameterType; }
     int32_t GetMessageCount() const { return static_cast<int32_t>(m_Messages.size()); }
     // -1 when no component message has the name.
-    int32_t MessageNameToIndex(const std::string& name) const;
+    int32_t MessageNameToIndex(std::string_view name) const;
 
 private:
     bool IsValidClass(int32_t classID) const { return classID >= 0 && static_cast<size_t>(classID) < m_ClassCount; }
@@ -53,7 +54,8 @@ private:
     size_t m_ClassCount = 0;
     size_t m_MessageCount = 0;
     std::vector<MessageIdentifier> m_Messages;
-    std::map<std::string, int32_t> m_NameToID;
+    // Looked up by views of the name, so that a look-up copies nothing.
+    std::map<std::string, int32_t, std::less<>> m_NameToID;
 };
 
 // The engine's one message handler.
