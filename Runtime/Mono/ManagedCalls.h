@@ -9,6 +9,14 @@
 
 class Object;
 
+// A managed method with its direct-call entry (null: called through the runtime's invoke), kept
+// together where the same method is called often.
+struct ManagedMethodCall
+{
+    MonoMethod* method = nullptr;
+    void* invoker = nullptr;
+};
+
 // The direct-call entry of a method (from the method cache) or the runtime's invoke; the
 // exception slot receives a thrown exception. Only parameterless instance methods.
 MonoObject* InvokeMethodNoArgs(MonoMethod* method, void* invoker, MonoObject* instance, MonoObject** exception);

@@ -368,7 +368,7 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
     RefreshPerFrameCalls();
 }
 
-MonoBehaviour::PerFrameCall MonoBehaviour::ReadPerFrameCall(int index) const
+ManagedMethodCall MonoBehaviour::ReadPerFrameCall(int index) const
 {
     if (m_Methods == nullptr || static_cast<size_t>(index) >= m_Methods->size())
         return {};
@@ -545,7 +545,7 @@ void MonoBehaviour::Deactivate(DeactivateOperation operation)
 }
 
 // Inline, so the per-frame passes' calls compile to one body each without a further call.
-inline void MonoBehaviour::InvokeOnActiveObject(const PerFrameCall& call)
+inline void MonoBehaviour::InvokeOnActiveObject(const ManagedMethodCall& call)
 {
     if (call.method == nullptr) [[unlikely]]
         return;
@@ -563,7 +563,7 @@ void MonoBehaviour::CallCachedMethod(int index)
 }
 
 // The per-frame calls read the call entry after Main and Start, which may rebind the script.
-inline void MonoBehaviour::CallPerFrameMethod(const PerFrameCall& call)
+inline void MonoBehaviour::CallPerFrameMethod(const ManagedMethodCall& call)
 {
     if (GetInstance() == nullptr) [[unlikely]]
         return;

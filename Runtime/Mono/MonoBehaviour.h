@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedRecords.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/NativeCoroutine.h"
@@ -102,25 +103,17 @@ public:
     static void TransferManagedFieldsRemap(const MonoInstanceTransferInfo& info, PPtrRemapTransfer& transfer);
 
 private:
-    // What one per-frame pass calls: the script's method and its direct-call entry, copied
-    // from the script's method cache so that the call reads them from the behaviour's own
-    // line next to the pass's node. The script refreshes them whenever it rebuilds its cache.
-    struct PerFrameCall
-    {
-        MonoMethod* method = nullptr;
-        void* invoker = nullptr;
-    };
     // The cached method at index and its direct-call entry (none while unbound).
-    PerFrameCall ReadPerFrameCall(int index) const;
+    ManagedMethodCall ReadPerFrameCall(int index) const;
     // Calls the method when the game object is active, logging what it throws.
-    void InvokeOnActiveObject(const PerFrameCall& call);
+    void InvokeOnActiveObject(const ManagedMethodCall& call);
     // The walk's start: the instance and the script class's stored fields; false when there
     // is no instance to transfer.
     bool GetManagedTransferInfo(MonoInstanceTransferInfo& info) const;
     template <class TransferFunction> void TransferManagedFields(TransferFunction& transfer);
     bool IsScriptObject() const;
     // Update, FixedUpdate, LateUpdate: Main and Start first when still due, then the call.
-    void CallPerFrameMethod(const PerFrameCall& call);
+    void CallPerFrameMethod(const ManagedMethodCall& call);
     void CallAwake();
     void CallMainAndStartOnce();
     bool HasMainOrStart() const;
@@ -137,17 +130,19 @@ private:
 
     // Read by every per-frame call, so they come first, next to the bases' instance and game
     // object links; each pass's call entry and node share one cache line: Update's and the
-    // start flag in the second line, FixedUpdate's and LateUpdate's in the third.
-    PerFrameCall m_UpdateCall;
+    // start flag in the second line, FixedUpdate's and LateUpdate's in the third. The call
+    // entries are copies from the script's method cache, which the script refreshes whenever
+    // it rebuilds the cache.
+    ManagedMethodCall m_UpdateCall;
     BehaviourListNode m_UpdateNode;
     int32_t m_ScriptKind = -1;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_IsDestroying = 0;
-    PerFrameCall m_FixedUpdateCall;
+    ManagedMethodCall m_FixedUpdateCall;
     BehaviourListNode m_FixedUpdateNode;
-    PerFrameCall m_LateUpdateCall;
+    ManagedMethodCall m_LateUpdateCall;
     BehaviourListNode m_LateUpdateNode;
     // The script's method cache and its direct-call entries; null while unbound.
     const std::vector<MonoMethod*>* m_Methods = nullptr;

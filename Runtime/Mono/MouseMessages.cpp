@@ -8,19 +8,12 @@
 
 namespace
 {
-// The sender's method and its direct-call entry (null: call through the runtime's invoke).
-struct SenderMethod
-{
-    MonoMethod* method = nullptr;
-    void* invoker = nullptr;
-};
-
 // Looked up once per engine image rather than by name every frame; a reloaded assembly gets
 // its method found again.
-const SenderMethod& SendMouseEventsMethod(const MonoManager& manager)
+const ManagedMethodCall& SendMouseEventsMethod(const MonoManager& manager)
 {
     static MonoImage* image = nullptr;
-    static SenderMethod sender;
+    static ManagedMethodCall sender;
     MonoImage* engine = manager.GetEngineImage();
     if (engine != image)
     {
@@ -38,7 +31,7 @@ void SendMouseEvents()
     const MonoManager* manager = GetMonoManagerPtr();
     if (manager == nullptr)
         return;
-    const SenderMethod& sender = SendMouseEventsMethod(*manager);
+    const ManagedMethodCall& sender = SendMouseEventsMethod(*manager);
     if (sender.method == nullptr)
         return;
     // The direct entry skips the runtime's look-up of an invoke wrapper on every call.
