@@ -113,6 +113,99 @@ btCollisionObject* ObjectOf(const Shape& shape)
     return shape.GetCollisionObject();
 }
 
+// The segment from to to against a sphere or a box is worked out in closed form, exactly, where
+// the general convex cast iterates and stops within its tolerance of the surface. As with the
+// cast, a segment that starts inside the volume does not hit it, nor one that only touches it
+// at its end. A hit gives the fraction of the segment and the outward normal (not unit).
+bool RaycastSphere(btScalar radius, const btTransform& world, const btVector3& from, const btVector3& to,
+                   btScalar& fraction, btVector3& normal)
+{
+    const btVector3 d = to - from;
+    const btVector3 m = from - world.getOrigin();
+    const btScalar c = m.dot(m) - radius * radius;
+    const btScalar a = d.dot(d);
+    const btScalar b = m.dot(d);
+    // Inside, no segment, or heading away.
+    if (c <= 0.0f || !(a > 0.0f) || b >= 0.0f)
+        return false;
+    const btScalar discriminant = b * b - a * c;
+    if (discriminant < 0.0f)
+        return false;
+    const btScalar t = (-b - btSqrt(discriminant)) / a;
+    if (t < 0.0f || !(t < 1.0f))
+        return false;
+    fraction = t;
+    normal = m + d * t;
+    return true;
+}
+
+bool RaycastBox(const btVector3& half, const btTransform& world, const btVector3& from, const btVector3& to,
+                btScalar& fraction, btVector3& normal)
+{
+    const btVector3 start = world.invXform(from);
+    const btVector3 d = world.invXform(to) - start;
+    btScalar enter = 0.0f;
+    btScalar leave = 1.0f;
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (d[axis] == 0.0f)
+        {
+            if (start[axis] < -half[axis] || start[axis] > half[axis])
+                return false;
+            continue;
+        }
+        const btScalar inverse = 1.0f / d[axis];
+        btScalar slabEnter = (-half[axis] - start[axis]) * inverse;
+        btScalar slabLeave = (half[axis] - start[axis]) * inverse;
+        if (slabEnter > slabLeave)
+            std::swap(slabEnter, slabLeave);
+        if (slabEnter > enter)
+        {
+            enter = slabEnter;
+            enterAxis = axis;
+        }
+        leave = std::min(leave, slabLeave);
+        if (enter > leave)
+            return false;
+    }
+    // No entering face: the segment starts inside.
+    if (enterAxis < 0 || !(enter < 1.0f))
+        return false;
+    btVector3 local(0.0f, 0.0f, 0.0f);
+    local[enterAxis] = d[enterAxis] > 0.0f ? -1.0f : 1.0f;
+    fraction = enter;
+    normal = world.getBasis() * local;
+    return true;
+}
+
+enum class PrimitiveRay
+{
+    kOtherShape,
+    kMiss,
+    kHit,
+};
+
+PrimitiveRay RaycastPrimitive(const btCollisionShape& collisionShape, const btTransform& world, const btVector3& from,
+                              const btVector3& to, btScalar& fraction, btVector3& normal)
+{
+    bool hit = false;
+    switch (collisionShape.getShapeType())
+    {
+    case SPHERE_SHAPE_PROXYTYPE:
+        hit = RaycastSphere(static_cast<const btSphereShape&>(collisionShape).getRadius(), world, from, to, fraction,
+                            normal);
+        break;
+    case BOX_SHAPE_PROXYTYPE:
+        hit = RaycastBox(static_cast<const btBoxShape&>(collisionShape).getHalfExtentsWithMargin(), world, from, to,
+                         fraction, normal);
+        break;
+    default:
+        return PrimitiveRay::kOtherShape;
+    }
+    return hit ? PrimitiveRay::kHit : PrimitiveRay::kMiss;
+}
+
 } // namespace
 
 // Tests the accepted shapes of each broadphase leaf a ray walk reaches and hands their hits to
@@ -260,10 +353,25 @@ bool SceneQuery::RaycastShape(const Shape& shape, const btVector3& from, const b
 {
     SingleRayCallback callback;
     callback.shapeWorld = shape.GetShapeWorldTransform();
-    const btTransform fromTransform(btQuaternion::getIdentity(), from);
-    const btTransform toTransform(btQuaternion::getIdentity(), to);
-    btCollisionWorld::rayTestSingle(fromTransform, toTransform, ObjectOf(shape), shape.GetCollisionShape(),
-                                    callback.shapeWorld, callback);
+    btCollisionShape* collisionShape = shape.GetCollisionShape();
+    btScalar fraction = 1.0f;
+    btVector3 normal;
+    const PrimitiveRay primitive =
+        collisionShape != nullptr ? RaycastPrimitive(*collisionShape, callback.shapeWorld, from, to, fraction, normal)
+                                  : PrimitiveRay::kOtherShape;
+    if (primitive == PrimitiveRay::kHit)
+    {
+        callback.m_closestHitFraction = fraction;
+        callback.m_collisionObject = ObjectOf(shape);
+        callback.normal = normal;
+    }
+    else if (primitive == PrimitiveRay::kOtherShape)
+    {
+        const btTransform fromTransform(btQuaternion::getIdentity(), from);
+        const btTransform toTransform(btQuaternion::getIdentity(), to);
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, ObjectOf(shape), collisionShape,
+                                        callback.shapeWorld, callback);
+    }
     if (!callback.hasHit())
         return false;
     const btVector3 impact = from.lerp(to, callback.m_closestHitFraction);

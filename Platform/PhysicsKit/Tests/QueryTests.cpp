@@ -1,4 +1,5 @@
 // World queries: raycasts with group masks, capsule and actor sweeps, sphere and capsule overlaps.
+#include "Platform/PhysicsKit/BulletConversions.h"
 #include "Platform/PhysicsKit/Tests/KitTestWorld.h"
 
 #include <algorithm>
@@ -131,6 +132,100 @@ TEST_F(QueryTest, RaysThroughManyShapesFindEachOnceAlsoWhenCastFromAReport)
 // Scattered boxes of all sizes, static and dynamic, and rays through them in every direction: the
 // closest hit is the nearest of all hits (the first found of equally near ones), and a ray hits
 // anything exactly when it has hits at all.
+// Spheres and boxes answer rays in closed form, exactly: checked against a walk along each ray
+// in steps of a few ten-thousandths of its length, from any side and pose, with no hit for rays
+// that start inside or end short.
+TEST_F(QueryTest, SphereAndBoxRaysHitExactlyWhereTheyEnterTheVolume)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const Quat turn = FromBullet(btQuaternion(btVector3(0.3f, -0.8f, 0.5f).normalized(), 0.7f));
+    const Vec3 center{20.0f, 5.0f, -3.0f};
+    const Vec3 half{2.0f, 0.5f, 1.0f};
+    constexpr float kRadius = 1.5f;
+    Mat34 pose;
+    pose.M = MatrixFromQuat(turn);
+    pose.t = center;
+    const btTransform world = ToBullet(pose);
+    const btVector3 halfB = ToBullet(half);
+    for (const bool isBox : {false, true})
+    {
+        SCOPED_TRACE(isBox ? "box" : "sphere");
+        // How far a point lies outside the volume (0 inside).
+        const auto outside = [&](const btVector3& point) {
+            const btVector3 q = world.invXform(point);
+            if (!isBox)
+                return std::max(q.length() - kRadius, 0.0f);
+            return btVector3(std::max(std::fabs(q.x()) - halfB.x(), 0.0f), std::max(std::fabs(q.y()) - halfB.y(), 0.0f),
+                             std::max(std::fabs(q.z()) - halfB.z(), 0.0f))
+                .length();
+        };
+        BoxShapeDesc boxDesc;
+        boxDesc.dimensions = half;
+        boxDesc.group = 7;
+        SphereShapeDesc sphereDesc;
+        sphereDesc.radius = kRadius;
+        sphereDesc.group = 7;
+        ActorDesc actor;
+        actor.shapes.push_back(isBox ? static_cast<ShapeDesc*>(&boxDesc) : &sphereDesc);
+        actor.globalPose = pose;
+        Actor* created = scene->createActor(actor);
+        ASSERT_NE(created, nullptr);
+        int hits = 0;
+        for (int i = 0; i < 400; ++i)
+        {
+            // Starts around the shape, some inside; aims near it; reaches from 1 to 8 units.
+            const btVector3 c = ToBullet(center);
+            const btVector3 start = c + btVector3(unit(random), unit(random), unit(random)) * 4.0f;
+            const btVector3 aim = c + btVector3(unit(random), unit(random), unit(random)) * 2.0f;
+            if ((aim - start).length2() < 1e-4f)
+                continue;
+            const btVector3 along = (aim - start).normalized();
+            const float reach = 1.0f + 3.5f * (unit(random) + 1.0f);
+            constexpr int kSteps = 20000;
+            int entered = -1;
+            float gap = FLT_MAX;
+            for (int k = 0; k <= kSteps && entered < 0; ++k)
+            {
+                const float out = outside(start + along * (reach * static_cast<float>(k) / kSteps));
+                gap = std::min(gap, out);
+                if (out == 0.0f)
+                    entered = k;
+            }
+            RaycastHit hit;
+            const Shape* found =
+                scene->raycastClosestShape(Ray{FromBullet(start), FromBullet(along)}, kAllShapes, hit, 1u << 7, reach);
+            const bool expected = entered > 0;
+            // A ray that only grazes the surface may pass between two steps of the walk.
+            if (found != nullptr && !expected && gap < 1e-3f)
+                continue;
+            ASSERT_EQ(found != nullptr, expected) << i << ": entered at step " << entered << ", gap " << gap;
+            if (found == nullptr)
+                continue;
+            ++hits;
+            const btVector3 impact = ToBullet(hit.worldImpact);
+            const btVector3 normal = ToBullet(hit.worldNormal);
+            EXPECT_NEAR(hit.distance, reach * static_cast<float>(entered) / kSteps, reach / kSteps + 1e-4f) << i;
+            EXPECT_LT((impact - (start + along * hit.distance)).length(), 1e-4f) << i;
+            EXPECT_LT(outside(impact), 1e-4f) << i;
+            EXPECT_LT(normal.dot(along), 0.0f) << i;
+            const btVector3 local = world.invXform(impact);
+            if (!isBox)
+            {
+                EXPECT_GT(normal.dot(world.getBasis() * local.normalized()), 0.9999f) << i;
+                continue;
+            }
+            // On the face the normal names.
+            const btVector3 localNormal = world.getBasis().transpose() * normal;
+            const int axis = localNormal.closestAxis();
+            EXPECT_NEAR(std::fabs(localNormal[axis]), 1.0f, 1e-5f) << i;
+            EXPECT_NEAR(local[axis] * localNormal[axis], halfB[axis], 1e-4f) << i;
+        }
+        EXPECT_GT(hits, 100);
+        scene->releaseActor(*created);
+    }
+}
+
 TEST_F(QueryTest, ClosestAndAnyHitsAgreeWithAllHits)
 {
     std::mt19937 random(7);
