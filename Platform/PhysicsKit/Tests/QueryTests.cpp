@@ -1,4 +1,5 @@
-// World queries: raycasts with group masks, capsule and actor sweeps, sphere and capsule overlaps.
+// World queries: raycasts with group masks and exact sphere and box hits, capsule and actor sweeps,
+// sphere and capsule overlaps.
 #include "Platform/PhysicsKit/BulletConversions.h"
 #include "Platform/PhysicsKit/Tests/KitTestWorld.h"
 
@@ -129,9 +130,6 @@ TEST_F(QueryTest, RaysThroughManyShapesFindEachOnceAlsoWhenCastFromAReport)
     EXPECT_EQ(scene->raycastClosestShape(up, kDynamicShapes, hit, 1u << 5, FLT_MAX), column[kStatic]);
 }
 
-// Scattered boxes of all sizes, static and dynamic, and rays through them in every direction: the
-// closest hit is the nearest of all hits (the first found of equally near ones), and a ray hits
-// anything exactly when it has hits at all.
 // Spheres and boxes answer rays in closed form, exactly: checked against a walk along each ray
 // in steps of a few ten-thousandths of its length, from any side and pose, with no hit for rays
 // that start inside or end short.
@@ -226,6 +224,9 @@ TEST_F(QueryTest, SphereAndBoxRaysHitExactlyWhereTheyEnterTheVolume)
     }
 }
 
+// Scattered boxes of all sizes, static and dynamic, and rays through them in every direction: the
+// closest hit is the nearest of all hits (the first found of equally near ones), and a ray hits
+// anything exactly when it has hits at all.
 TEST_F(QueryTest, ClosestAndAnyHitsAgreeWithAllHits)
 {
     std::mt19937 random(7);
