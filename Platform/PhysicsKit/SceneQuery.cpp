@@ -139,25 +139,22 @@ bool RaycastSphere(btScalar radius, const btTransform& world, const btVector3& f
     return true;
 }
 
-bool RaycastBox(const btVector3& half, const btTransform& world, const btVector3& from, const btVector3& to,
-                btScalar& fraction, btVector3& normal)
+// Clips the line start + t * d to the box between low and high, one pair of faces at a time,
+// narrowing [enter, leave]; false when nothing is left. enterAxis names the axis whose faces
+// raised enter last, or stays -1 when none did.
+bool ClipToSlabs(const btVector3& start, const btVector3& d, const btVector3& low, const btVector3& high,
+                 btScalar& enter, btScalar& leave, int& enterAxis)
 {
-    const btVector3 start = world.invXform(from);
-    const btVector3 d = world.invXform(to) - start;
-    btScalar enter = 0.0f;
-    btScalar leave = 1.0f;
-    int enterAxis = -1;
     for (int axis = 0; axis < 3; ++axis)
     {
-        if (d[axis] == 0.0f)
+        if (std::fabs(d[axis]) < 1e-12f)
         {
-            if (start[axis] < -half[axis] || start[axis] > half[axis])
+            if (start[axis] < low[axis] || start[axis] > high[axis])
                 return false;
             continue;
         }
-        const btScalar inverse = 1.0f / d[axis];
-        btScalar slabEnter = (-half[axis] - start[axis]) * inverse;
-        btScalar slabLeave = (half[axis] - start[axis]) * inverse;
+        btScalar slabEnter = (low[axis] - start[axis]) / d[axis];
+        btScalar slabLeave = (high[axis] - start[axis]) / d[axis];
         if (slabEnter > slabLeave)
             std::swap(slabEnter, slabLeave);
         if (slabEnter > enter)
@@ -169,8 +166,19 @@ bool RaycastBox(const btVector3& half, const btTransform& world, const btVector3
         if (enter > leave)
             return false;
     }
+    return true;
+}
+
+bool RaycastBox(const btVector3& half, const btTransform& world, const btVector3& from, const btVector3& to,
+                btScalar& fraction, btVector3& normal)
+{
+    const btVector3 start = world.invXform(from);
+    const btVector3 d = world.invXform(to) - start;
+    btScalar enter = 0.0f;
+    btScalar leave = 1.0f;
+    int enterAxis = -1;
     // No entering face: the segment starts inside.
-    if (enterAxis < 0 || !(enter < 1.0f))
+    if (!ClipToSlabs(start, d, -half, half, enter, leave, enterAxis) || enterAxis < 0 || !(enter < 1.0f))
         return false;
     btVector3 local(0.0f, 0.0f, 0.0f);
     local[enterAxis] = d[enterAxis] > 0.0f ? -1.0f : 1.0f;
@@ -326,25 +334,11 @@ bool SceneQuery::ClipToWorld(const btVector3& from, const btVector3& dir, float 
     const btVector3 margin(inflate + 1.0f, inflate + 1.0f, inflate + 1.0f);
     worldMin -= margin;
     worldMax += margin;
-    float enter = 0.0f;
-    float exit = maxDist;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (std::fabs(dir[axis]) < 1e-12f)
-        {
-            if (from[axis] < worldMin[axis] || from[axis] > worldMax[axis])
-                return false;
-            continue;
-        }
-        float t0 = (worldMin[axis] - from[axis]) / dir[axis];
-        float t1 = (worldMax[axis] - from[axis]) / dir[axis];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-        if (enter > exit)
-            return false;
-    }
+    btScalar enter = 0.0f;
+    btScalar exit = maxDist;
+    int enterAxis = -1;
+    if (!ClipToSlabs(from, dir, worldMin, worldMax, enter, exit, enterAxis))
+        return false;
     maxDist = exit;
     return true;
 }
