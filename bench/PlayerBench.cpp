@@ -16,6 +16,7 @@
 #include "PlatformDependent/iPhonePlayer/PluginLayerConnection.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Input/RealTimeClock.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "bench/BenchmarkRatio.h"
 
@@ -28,8 +29,10 @@ double Now(clockid_t clock)
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// Runs the frames, finishing the GL work of each before reading the process time.
-template <class Frame> PlayerBenchTimes TimeFrames(int frames, const Frame& frame)
+// Runs the frames, finishing the GL work of each before reading the process time; afterFrame
+// reads what the frame left behind, outside the timed part.
+template <class Frame, class AfterFrame>
+PlayerBenchTimes TimeFrames(int frames, const Frame& frame, const AfterFrame& afterFrame)
 {
     PlayerBenchTimes times;
     for (int i = 0; i < frames; ++i)
@@ -40,14 +43,31 @@ template <class Frame> PlayerBenchTimes TimeFrames(int frames, const Frame& fram
         times.thread += Now(CLOCK_THREAD_CPUTIME_ID) - thread;
         glFinish();
         times.process += Now(CLOCK_PROCESS_CPUTIME_ID) - process;
+        afterFrame(times);
     }
     return times;
+}
+
+// The loop's record of the frame just run (nanosecond ticks), which it clears when the next
+// frame starts.
+PlayerStepTimes LastFrameSteps()
+{
+    const PlayerFrameStats& stats = GetPlayerFrameStats();
+    const auto seconds = [](uint64_t ticks) { return static_cast<double>(ticks) * 1e-9; };
+    PlayerStepTimes steps;
+    steps.scripts = seconds(stats.behaviourTime + stats.fixedBehaviourTime);
+    steps.physics = seconds(stats.physicsStepTime);
+    steps.animation = seconds(stats.animationTime);
+    steps.delayedCalls = seconds(stats.delayedCallTime);
+    steps.skinning = seconds(stats.skinningTime);
+    return steps;
 }
 
 void AddTimes(PlayerBenchTimes& total, const PlayerBenchTimes& times)
 {
     total.thread += times.thread;
     total.process += times.process;
+    total.steps += times.steps;
 }
 
 // Preferences go to a scratch folder, not the user's.
@@ -114,12 +134,14 @@ int PlayerBench::CountReplayDifferences()
 
 PlayerBenchTimes PlayerBench::RunEngine(int frames)
 {
-    return TimeFrames(frames, [this] { m_Controller.Repaint(); });
+    return TimeFrames(
+        frames, [this] { m_Controller.Repaint(); }, [](PlayerBenchTimes& times) { times.steps += LastFrameSteps(); });
 }
 
 PlayerBenchTimes PlayerBench::RunRaw(int frames)
 {
-    const PlayerBenchTimes times = TimeFrames(frames, [this] { m_Raw.Replay(); });
+    const PlayerBenchTimes times = TimeFrames(
+        frames, [this] { m_Raw.Replay(); }, [](PlayerBenchTimes&) {});
     m_Raw.RestoreEndState();
     return times;
 }
@@ -155,6 +177,19 @@ double MeasurePlayerRound(PlayerBench& player, int framesPerRound, PlayerBenchRe
     AddTimes(result.raw, raw);
     result.frames += framesPerRound;
     return engine.thread / framesPerRound;
+}
+
+void PrintPlayerSteps(const std::string& label, const PlayerBenchResult& result)
+{
+    if (result.frames == 0)
+        return;
+    const double us = 1e6 / result.frames;
+    const PlayerStepTimes& steps = result.engine.steps;
+    std::printf("%s, engine main thread per frame: scripts %.0f us, physics %.0f, animation %.0f, delayed calls %.0f, "
+                "skinning %.0f; rendering, present, input and mouse messages, loading, particles and audio %.0f "
+                "(the replay's whole frame: %.0f)\n",
+                label.c_str(), steps.scripts * us, steps.physics * us, steps.animation * us, steps.delayedCalls * us,
+                steps.skinning * us, (result.engine.thread - steps.Sum()) * us, result.raw.thread * us);
 }
 
 PlayerBench& GetPlayerBench()

@@ -12,10 +12,36 @@
 #include <string>
 #include <vector>
 
+// The player loop's own timing of the engine's frames (monotonic clock, seconds), for the steps
+// before rendering; scripts are the per-frame and fixed-step behaviour passes. The loop's render
+// step is left out: its clock also runs while the rasteriser's threads hold the cores (a large
+// frame fills the driver's bins and starts them before the frame ends).
+struct PlayerStepTimes
+{
+    double scripts = 0.0;
+    double physics = 0.0;
+    double animation = 0.0;
+    double delayedCalls = 0.0;
+    double skinning = 0.0;
+
+    double Sum() const { return scripts + physics + animation + delayedCalls + skinning; }
+    PlayerStepTimes& operator+=(const PlayerStepTimes& other)
+    {
+        scripts += other.scripts;
+        physics += other.physics;
+        animation += other.animation;
+        delayedCalls += other.delayedCalls;
+        skinning += other.skinning;
+        return *this;
+    }
+};
+
 struct PlayerBenchTimes
 {
     double thread = 0.0;
     double process = 0.0;
+    // Engine frames only.
+    PlayerStepTimes steps;
 };
 
 class PlayerBench
@@ -59,6 +85,11 @@ void WarmUpPlayerAgainstReplay(PlayerBench& player, int rounds, int framesPerRou
 // One measured round: records a frame, then runs framesPerRound frames of each side, the side
 // that goes first alternating from round to round; the round's engine main-thread time per frame.
 double MeasurePlayerRound(PlayerBench& player, int framesPerRound, PlayerBenchResult& result);
+
+// One line of the engine's frame by step, per frame: the player loop's timed steps before
+// rendering, then the rest of the main thread's time (rendering and the untimed steps) beside
+// the replay's whole frame.
+void PrintPlayerSteps(const std::string& label, const PlayerBenchResult& result);
 
 // Starts the player in a scratch preferences folder, runs the registered benchmarks with the
 // player in GetPlayerBench(), prints the ratio log and then the report when there is one, and ends

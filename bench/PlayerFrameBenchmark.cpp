@@ -5,7 +5,8 @@
 // calls for a few frames and runs as many engine frames (scripts, physics, animation, audio,
 // rendering), the side that goes first alternating. Times are CPU times, not wall times: the
 // main thread's, and the whole process's (the mixer, the runtime's threads and the rasteriser's
-// threads; each frame is finished before its process time is read). Prints both median ratios.
+// threads; each frame is finished before its process time is read). Prints both median ratios,
+// then the engine's frame by the steps the player loop times.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchmarkRatio.h"
@@ -17,6 +18,17 @@ namespace
 constexpr int kWarmUpFrames = 150;
 constexpr int kFramesPerRound = 10;
 constexpr int kWarmUpRounds = 2;
+
+PlayerBenchResult& FrameResult()
+{
+    static PlayerBenchResult result;
+    return result;
+}
+
+void PrintFrameSteps()
+{
+    PrintPlayerSteps("tank", FrameResult());
+}
 
 void BM_PlayerFrameAgainstRawGL(benchmark::State& state)
 {
@@ -39,6 +51,7 @@ void BM_PlayerFrameAgainstRawGL(benchmark::State& state)
     state.counters["raw_cpu_us"] = result.raw.process / frames * 1e6;
     state.counters["draws"] = static_cast<double>(player.GetRawFrame().GetDrawCount());
     state.counters["draws_not_replayed"] = static_cast<double>(player.GetRawFrame().GetSkippedDrawCount());
+    FrameResult() = result;
     RatioLog::Get().Add("player frame at 480x320, main thread CPU / raw GL program",
                         SummarizeRatios(result.threadRatios));
     RatioLog::Get().Add("player frame at 480x320, process CPU / raw GL program", SummarizeRatios(result.processRatios));
@@ -48,5 +61,5 @@ BENCHMARK(BM_PlayerFrameAgainstRawGL)->UseManualTime()->Iterations(41)->Unit(ben
 
 int main(int argc, char** argv)
 {
-    return RunPlayerBenchmarks(argc, argv, kWarmUpFrames);
+    return RunPlayerBenchmarks(argc, argv, kWarmUpFrames, &PrintFrameSteps);
 }

@@ -3,7 +3,8 @@
 // animation, controller and brain, and the controller's raycasts against the tank's walls),
 // against the plain OpenGL ES 1.1 replay of each frame. Prints, at each size, the main-thread
 // ratio and the engine's main-thread cost per fish, in all and above its replay (the engine's
-// own work, without the GL driver's share of the main thread).
+// own work, without the GL driver's share of the main thread), and the engine's frame by the
+// steps the player loop times.
 #include <benchmark/benchmark.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -35,6 +36,7 @@ struct ScaleLine
     RatioSummary ratio;
     // The rounds' main-thread time per frame above the replay, per fish, in microseconds.
     RatioSummary ownPerFish;
+    PlayerBenchResult result;
 };
 
 std::vector<ScaleLine>& ScaleLines()
@@ -129,6 +131,7 @@ void BM_PlayerScaleAgainstRawGL(benchmark::State& state)
     line.rawMainUs = result.raw.thread / result.frames * 1e6;
     line.ratio = SummarizeRatios(result.threadRatios);
     line.ownPerFish = SummarizeRatios(ownPerFish);
+    line.result = result;
     ScaleLines().push_back(line);
     state.counters["fish"] = fish;
     state.counters["draws"] = static_cast<double>(player.GetRawFrame().GetDrawCount());
@@ -157,6 +160,7 @@ void PrintScaleLines()
                     line.fish, line.engineMainUs / line.fish, (line.engineMainUs - line.rawMainUs) / line.fish,
                     line.ownPerFish.median, line.ownPerFish.lowQuartile, line.ownPerFish.highQuartile,
                     line.rawMainUs / line.fish, line.ratio.median, line.ratio.lowQuartile, line.ratio.highQuartile);
+        PrintPlayerSteps(std::to_string(line.fish) + " fish", line.result);
     }
 }
 } // namespace
