@@ -31,12 +31,13 @@ constexpr float kTankMax[3] = {35.0f, 40.0f, 60.0f};
 struct ScaleLine
 {
     int fish = 0;
-    double engineMainUs = 0.0;
-    double rawMainUs = 0.0;
     RatioSummary ratio;
     // The rounds' main-thread time per frame above the replay, per fish, in microseconds.
     RatioSummary ownPerFish;
     PlayerBenchResult result;
+
+    double EngineMainUs() const { return result.engine.thread / result.frames * 1e6; }
+    double RawMainUs() const { return result.raw.thread / result.frames * 1e6; }
 };
 
 std::vector<ScaleLine>& ScaleLines()
@@ -127,18 +128,16 @@ void BM_PlayerScaleAgainstRawGL(benchmark::State& state)
     }
     ScaleLine line;
     line.fish = fish;
-    line.engineMainUs = result.engine.thread / result.frames * 1e6;
-    line.rawMainUs = result.raw.thread / result.frames * 1e6;
     line.ratio = SummarizeRatios(result.threadRatios);
     line.ownPerFish = SummarizeRatios(ownPerFish);
     line.result = result;
     ScaleLines().push_back(line);
     state.counters["fish"] = fish;
     state.counters["draws"] = static_cast<double>(player.GetRawFrame().GetDrawCount());
-    state.counters["engine_main_us"] = line.engineMainUs;
-    state.counters["raw_main_us"] = line.rawMainUs;
-    state.counters["engine_us_per_fish"] = line.engineMainUs / fish;
-    state.counters["own_us_per_fish"] = (line.engineMainUs - line.rawMainUs) / fish;
+    state.counters["engine_main_us"] = line.EngineMainUs();
+    state.counters["raw_main_us"] = line.RawMainUs();
+    state.counters["engine_us_per_fish"] = line.EngineMainUs() / fish;
+    state.counters["own_us_per_fish"] = (line.EngineMainUs() - line.RawMainUs()) / fish;
     RatioLog::Get().Add("player frame with " + std::to_string(fish) + " fish, main thread CPU / raw GL program",
                         line.ratio);
 }
@@ -157,9 +156,9 @@ void PrintScaleLines()
     {
         std::printf("%4d fish: engine main thread %.1f us per fish (%.1f us above the replay; rounds' median %.1f, "
                     "quartiles %.1f-%.1f), replay %.1f us per fish, median ratio %.3f (quartiles %.3f-%.3f)\n",
-                    line.fish, line.engineMainUs / line.fish, (line.engineMainUs - line.rawMainUs) / line.fish,
+                    line.fish, line.EngineMainUs() / line.fish, (line.EngineMainUs() - line.RawMainUs()) / line.fish,
                     line.ownPerFish.median, line.ownPerFish.lowQuartile, line.ownPerFish.highQuartile,
-                    line.rawMainUs / line.fish, line.ratio.median, line.ratio.lowQuartile, line.ratio.highQuartile);
+                    line.RawMainUs() / line.fish, line.ratio.median, line.ratio.lowQuartile, line.ratio.highQuartile);
         PrintPlayerSteps(std::to_string(line.fish) + " fish", line.result);
     }
 }
