@@ -1,6 +1,6 @@
 // The list of every fish in the tank, for the fish to keep their distance from each other.
 // Besides the list the school keeps each member's position in a grid of cubes kCellSize wide,
-// so that finding a fish close to a position looks at the 27 cubes around it instead of at
+// so that finding a fish close to a position looks at the few cubes around it instead of at
 // every fish. A member reports each move it makes; the positions are read again from the
 // transforms once a frame, for anything else that moved a fish since.
 using System.Collections.Generic;
@@ -11,8 +11,14 @@ public class FishSchool : MonoBehaviour
     // Fish nearer than this count as the fish itself.
     const float kSelfDistance = 0.2f;
     const float kFarAway = 10000000.0f;
-    // The widest distance FindCrowding answers for.
-    public const float kCellSize = 4.0f;
+    // The width of a cube. A search within half of it reads the two cubes along each axis that
+    // the search's reach overlaps: 8 cubes, where cubes as wide as the reach would take 27, and
+    // a cube is dearer to find than the fish it holds are to measure.
+    public const float kCellSize = 8.0f;
+    // How much a search reaches beyond its radius, so that rounding keeps every fish closer
+    // than the radius in: a share of the radius, and of the coordinates' size.
+    const float kReachSlack = 1e-3f;
+    const float kCoordinateSlack = 1e-6f;
     // Cube coordinates, and their neighbours', fit 21 bits each, so that three make one key.
     const int kCellLimit = (1 << 20) - 2;
     const int kInitialMembers = 16;
@@ -88,30 +94,39 @@ public class FishSchool : MonoBehaviour
         return nearest;
     }
 
-    // Whether what NearestOtherPosition answers lies closer to position than radius (at most
-    // kCellSize); nearest is then that answer. Any fish closer than radius stands in one of the
-    // 27 cubes around position's own, so only those are looked at: the nearest of them, the
-    // first in the list among equals, is the walk's answer when it is that close, and when no
-    // fish but the ones that count as position's own is anywhere, the answer is zero.
+    // Whether what NearestOtherPosition answers lies closer to position than radius; nearest is
+    // then that answer. Any fish closer than radius stands in a cube that the box of that
+    // half-width around position overlaps, so only those cubes are looked at, and only their
+    // fish within radius are measured: the nearest of those, the first in the list among
+    // equals, is the walk's answer when it is that close, and when no fish but the ones that
+    // count as position's own is anywhere, the answer is zero.
     public bool FindCrowding(Vector3 position, float radius, out Vector3 nearest)
     {
         ReadPositionsOncePerFrame();
+        float reach = radius * radius * (1.0f + 2.0f * kReachSlack);
         float best = kFarAway;
         int bestIndex = -1;
         int selfCount = 0;
-        int x = CellCoordinate(position.x);
-        int y = CellCoordinate(position.y);
-        int z = CellCoordinate(position.z);
-        for (int dx = -1; dx <= 1; ++dx)
+        int highX = CellCoordinate(position.x + Margin(radius, position.x));
+        int highY = CellCoordinate(position.y + Margin(radius, position.y));
+        int highZ = CellCoordinate(position.z + Margin(radius, position.z));
+        for (int x = CellCoordinate(position.x - Margin(radius, position.x)); x <= highX; ++x)
         {
-            for (int dy = -1; dy <= 1; ++dy)
+            for (int y = CellCoordinate(position.y - Margin(radius, position.y)); y <= highY; ++y)
             {
-                for (int dz = -1; dz <= 1; ++dz)
+                for (int z = CellCoordinate(position.z - Margin(radius, position.z)); z <= highZ; ++z)
                 {
-                    for (int index = FirstInCell(Key(x + dx, y + dy, z + dz)); index >= 0;
-                         index = nextInCell[index])
+                    for (int index = FirstInCell(Key(x, y, z)); index >= 0; index = nextInCell[index])
                     {
-                        float distance = Vector3.Distance(positions[index], position);
+                        // Vector3.Distance, worked out in place and only for the fish within
+                        // reach: this runs for every fish near every fish.
+                        Vector3 other = positions[index];
+                        float ex = other.x - position.x;
+                        float ey = other.y - position.y;
+                        float ez = other.z - position.z;
+                        if (ex * ex + ey * ey + ez * ez > reach)
+                            continue;
+                        float distance = (float)System.Math.Sqrt(ex * ex + ey * ey + ez * ez);
                         if (distance <= kSelfDistance)
                             ++selfCount;
                         else if (distance < best || (distance == best && index < bestIndex))
@@ -130,6 +145,12 @@ public class FishSchool : MonoBehaviour
         }
         nearest = Vector3.zero;
         return fish.Count == selfCount && Vector3.Distance(nearest, position) < radius;
+    }
+
+    // How far from a coordinate a search of the radius reaches along its axis.
+    static float Margin(float radius, float coordinate)
+    {
+        return radius * (1.0f + kReachSlack) + (coordinate < 0.0f ? -coordinate : coordinate) * kCoordinateSlack;
     }
 
     void ReadPositionsOncePerFrame()

@@ -1,5 +1,6 @@
 // The fish controller: its clips set up at start and the swim cycle chosen by the cruise it
-// asks for; the tank's box and the push away from a close fish; a neglected tank slowing
+// asks for; the tank's box and the push away from a close fish, and the school's grid finding
+// the close fish a walk over every fish finds; a neglected tank slowing
 // its fish and keeping them low; food in reach sought and eaten in the same frame; a held
 // drag followed at once.
 #include <gtest/gtest.h>
@@ -85,6 +86,13 @@ TEST_F(FishControllerTest, TankBoxHoldsTheFishAndACloseFishPushesItBeyond)
     Probe("FishProbes", "Fish", std::string("33 20 30"));
     FishFrames(1);
     EXPECT_EQ(Probe("FishProbes", "State", 0).substr(0, 24), "0 (35.30, 20.00, 30.00) ");
+}
+
+TEST_F(FishControllerTest, SchoolFindsTheCrowdingAWalkOverEveryFishFinds)
+{
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
+    for (int seed : {1, 2, 3})
+        EXPECT_EQ(Probe("FishProbes", "SchoolAgreesWithWalk", seed), "4000 asks 0 wrong") << "seed " << seed;
 }
 
 TEST_F(FishControllerTest, NeglectedTankSlowsTheFishAndKeepsThemLow)

@@ -154,6 +154,68 @@ namespace GameTests
             return text;
         }
 
+        // A school of members in a box 40 units wide, some in clumps and some on one spot, moved
+        // about and asked round many points; "asks wrong" counts the asks whose crowding (at
+        // radii up to a cube's width) differs from a walk over every member, or whose nearest
+        // member differs when it is crowded.
+        public static string SchoolAgreesWithWalk(int seed)
+        {
+            System.Random random = new System.Random(seed);
+            TankScene.Clear();
+            FishSchool school = (FishSchool)new GameObject("school").AddComponent(typeof(FishSchool));
+            const int kMembers = 300;
+            for (int i = 0; i < kMembers; ++i)
+            {
+                GameObject fish = new GameObject("member " + i);
+                // Every third member joins a clump at the box's middle; every tenth stands on the
+                // one before it.
+                fish.transform.position = i % 10 == 9 ? school.fish[i - 1].transform.position
+                                          : i % 3 == 0 ? RandomPoint(random, 3.0f)
+                                                       : RandomPoint(random, 20.0f);
+                school.Add((FishController)fish.AddComponent(typeof(FishController)));
+            }
+            float[] radii = {FishSchool.kCellSize, 4.0f, 2.5f, 0.5f};
+            int asks = 0;
+            int wrong = 0;
+            for (int round = 0; round < 20; ++round)
+            {
+                for (int moved = 0; moved < 40; ++moved)
+                {
+                    int index = random.Next(kMembers);
+                    Transform body = school.fish[index].transform;
+                    body.position += RandomPoint(random, round % 2 == 0 ? 1.0f : 6.0f);
+                    school.Moved(index, body.position);
+                }
+                for (int ask = 0; ask < 50; ++ask)
+                {
+                    Vector3 point = ask % 2 == 0 ? school.fish[random.Next(kMembers)].transform.position
+                                                 : RandomPoint(random, 24.0f);
+                    Vector3 walked = school.NearestOtherPosition(point);
+                    foreach (float radius in radii)
+                    {
+                        Vector3 nearest;
+                        bool crowded = school.FindCrowding(point, radius, out nearest);
+                        bool expected = Vector3.Distance(walked, point) < radius;
+                        ++asks;
+                        if (crowded != expected || (crowded && nearest != walked))
+                            ++wrong;
+                    }
+                }
+            }
+            return asks + " asks " + wrong + " wrong";
+        }
+
+        static Vector3 RandomPoint(System.Random random, float halfWidth)
+        {
+            return new Vector3(RandomBetween(random, halfWidth), RandomBetween(random, halfWidth),
+                               RandomBetween(random, halfWidth));
+        }
+
+        static float RandomBetween(System.Random random, float halfWidth)
+        {
+            return (float)(random.NextDouble() * 2.0 - 1.0) * halfWidth;
+        }
+
         // "foodAlive untended storedKind skinFading".
         public static string Meal()
         {
