@@ -65,12 +65,15 @@ public class FishController : MonoBehaviour
     public bool sawDragHeld;
     // This fish's place in the school, to which it reports its moves.
     int schoolIndex;
-    // The fish's own transform, animation and bend states, looked up once: every frame reads
-    // and moves the transform many times and sets both bends.
+    // The fish's own transform, animation, bend and swim states, looked up once: every frame
+    // reads and moves the transform many times, sets both bends and asks for a swim cycle.
     Transform body;
     Animation clips;
     AnimationState bendPositive;
     AnimationState bendNegative;
+    AnimationState swimSlow;
+    AnimationState swimMedium;
+    AnimationState swimFast;
     // Where the fish stands from the start of its Update until it moves there.
     Vector3 here;
 
@@ -132,6 +135,9 @@ public class FishController : MonoBehaviour
         clips.CrossFade(kSwimFastClip);
         bendPositive = clips[kBendPositiveClip];
         bendNegative = clips[kBendNegativeClip];
+        swimSlow = clips[kSwimSlowClip];
+        swimMedium = clips[kSwimMediumClip];
+        swimFast = clips[kSwimFastClip];
     }
 
     void Update()
@@ -575,16 +581,18 @@ public class FishController : MonoBehaviour
     void PickSwimCycle()
     {
         if (cruiseTarget < 0.2f)
-            CrossFadeUnlessPlaying(kSwimSlowClip);
+            CrossFadeUnlessPlaying(kSwimSlowClip, swimSlow);
         else if (cruiseTarget > 0.2f && cruiseTarget < 0.4f)
-            CrossFadeUnlessPlaying(kSwimMediumClip);
+            CrossFadeUnlessPlaying(kSwimMediumClip, swimMedium);
         else if (cruiseTarget > 0.4f)
-            CrossFadeUnlessPlaying(kSwimFastClip);
+            CrossFadeUnlessPlaying(kSwimFastClip, swimFast);
     }
 
-    void CrossFadeUnlessPlaying(string clip)
+    // The clip's own state, when enabled, answers for IsPlaying without the look-up by name,
+    // which the cycle that plays would otherwise pay every frame.
+    void CrossFadeUnlessPlaying(string clip, AnimationState state)
     {
-        if (!clips.IsPlaying(clip))
+        if (!state.enabled && !clips.IsPlaying(clip))
             clips.CrossFade(clip);
     }
 
