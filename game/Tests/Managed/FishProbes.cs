@@ -197,12 +197,18 @@ namespace GameTests
                         bool crowded = school.FindCrowding(point, radius, out nearest);
                         bool expected = Vector3.Distance(walked, point) < radius;
                         ++asks;
-                        if (crowded != expected || (crowded && nearest != walked))
+                        if (crowded != expected || (crowded && !SamePoint(nearest, walked)))
                             ++wrong;
                     }
                 }
             }
             return asks + " asks " + wrong + " wrong";
+        }
+
+        // Exactly equal, where the vectors' own test allows a tolerance.
+        static bool SamePoint(Vector3 a, Vector3 b)
+        {
+            return a.x == b.x && a.y == b.y && a.z == b.z;
         }
 
         static Vector3 RandomPoint(System.Random random, float halfWidth)
