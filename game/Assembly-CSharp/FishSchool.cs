@@ -107,14 +107,20 @@ public class FishSchool : MonoBehaviour
         float best = kFarAway;
         int bestIndex = -1;
         int selfCount = 0;
-        int highX = CellCoordinate(position.x + Margin(radius, position.x));
-        int highY = CellCoordinate(position.y + Margin(radius, position.y));
-        int highZ = CellCoordinate(position.z + Margin(radius, position.z));
-        for (int x = CellCoordinate(position.x - Margin(radius, position.x)); x <= highX; ++x)
+        float marginX = Margin(radius, position.x);
+        float marginY = Margin(radius, position.y);
+        float marginZ = Margin(radius, position.z);
+        int lowX = CellCoordinate(position.x - marginX);
+        int lowY = CellCoordinate(position.y - marginY);
+        int lowZ = CellCoordinate(position.z - marginZ);
+        int highX = CellCoordinate(position.x + marginX);
+        int highY = CellCoordinate(position.y + marginY);
+        int highZ = CellCoordinate(position.z + marginZ);
+        for (int x = lowX; x <= highX; ++x)
         {
-            for (int y = CellCoordinate(position.y - Margin(radius, position.y)); y <= highY; ++y)
+            for (int y = lowY; y <= highY; ++y)
             {
-                for (int z = CellCoordinate(position.z - Margin(radius, position.z)); z <= highZ; ++z)
+                for (int z = lowZ; z <= highZ; ++z)
                 {
                     for (int index = FirstInCell(Key(x, y, z)); index >= 0; index = nextInCell[index])
                     {
