@@ -19,7 +19,7 @@ public class FishSchool : MonoBehaviour
     // than the radius in: a share of the radius, and of the coordinates' size.
     const float kReachSlack = 1e-3f;
     const float kCoordinateSlack = 1e-6f;
-    // Cube coordinates, and their neighbours', fit 21 bits each, so that three make one key.
+    // Cube coordinates fit 21 bits each, so that three make one key.
     const int kCellLimit = (1 << 20) - 2;
     const int kInitialMembers = 16;
     // The cube table doubles when half full; keys are never negative, so this marks a free place.
@@ -130,9 +130,10 @@ public class FishSchool : MonoBehaviour
                         float ex = other.x - position.x;
                         float ey = other.y - position.y;
                         float ez = other.z - position.z;
-                        if (ex * ex + ey * ey + ez * ez > reach)
+                        float squared = ex * ex + ey * ey + ez * ez;
+                        if (squared > reach)
                             continue;
-                        float distance = (float)System.Math.Sqrt(ex * ex + ey * ey + ez * ez);
+                        float distance = (float)System.Math.Sqrt(squared);
                         if (distance <= kSelfDistance)
                             ++selfCount;
                         else if (distance < best || (distance == best && index < bestIndex))
