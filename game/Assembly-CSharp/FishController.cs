@@ -202,7 +202,8 @@ public class FishController : MonoBehaviour
         probeLeft = -right * kSideProbe;
         Vector3 origin = here;
         wallAhead = Physics.Raycast(origin, probeAhead, kAheadProbe, kWallLayerMask);
-        wallClose = Physics.Raycast(origin, probeAhead, kCloseProbe, kWallLayerMask);
+        // The close probe is the first part of the ahead probe: nothing ahead, nothing close.
+        wallClose = wallAhead && Physics.Raycast(origin, probeAhead, kCloseProbe, kWallLayerMask);
         blockedFrontLeft = Physics.Raycast(origin, probeFrontLeft, kFrontProbe, kWallLayerMask);
         blockedFrontRight = Physics.Raycast(origin, probeFrontRight, kFrontProbe, kWallLayerMask);
         blockedRight = Physics.Raycast(origin, probeRight, kSideProbe, kWallLayerMask);

@@ -1,8 +1,8 @@
 // The fish controller: its clips set up at start and the swim cycle chosen by the cruise it
-// asks for; the tank's box and the push away from a close fish, and the school's grid finding
-// the close fish a walk over every fish finds; a neglected tank slowing
-// its fish and keeping them low; food in reach sought and eaten in the same frame; a held
-// drag followed at once.
+// asks for; the wall probes' reach; the tank's box and the push away from a close fish, and
+// the school's grid finding the close fish a walk over every fish finds; a neglected tank
+// slowing its fish and keeping them low; food in reach sought and eaten in the same frame; a
+// held drag followed at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +86,28 @@ TEST_F(FishControllerTest, TankBoxHoldsTheFishAndACloseFishPushesItBeyond)
     Probe("FishProbes", "Fish", std::string("33 20 30"));
     FishFrames(1);
     EXPECT_EQ(Probe("FishProbes", "State", 0).substr(0, 24), "0 (35.30, 20.00, 30.00) ");
+}
+
+TEST_F(FishControllerTest, WallProbesReachTheirOwnLengths)
+{
+    TestLogRecorder quiet(TestLogRecorder::kMainThreadOnly);
+    struct Case
+    {
+        float distance;
+        const char* probed;
+    };
+    // Ahead over 17, close over 0.5, the front probes over 14 at 25 degrees (12.7 ahead), the
+    // side probes along the wall.
+    const Case cases[] = {{30.0f, "000000"}, {15.0f, "100000"}, {10.0f, "101100"}, {0.3f, "111100"}};
+    for (const Case& each : cases)
+    {
+        Probe("FishProbes", "Tank", 1.0f);
+        Probe("FishProbes", "Fish", std::string("0 20 30"));
+        FishFrames(1);
+        Probe("FishProbes", "WallAhead", each.distance);
+        FishFrames(1);
+        EXPECT_EQ(Probe("FishProbes", "Probed"), each.probed) << each.distance;
+    }
 }
 
 TEST_F(FishControllerTest, SchoolFindsTheCrowdingAWalkOverEveryFishFinds)

@@ -142,6 +142,30 @@ namespace GameTests
             return "";
         }
 
+        // A wall (a thin box on the walls' layer) square across the first fish's heading, the
+        // distance ahead of it.
+        public static string WallAhead(float distance)
+        {
+            Transform fish = s_Fish[0].transform;
+            BoxCollider wall = TankScene.Box("wall", fish.position + fish.forward * distance,
+                                            new Vector3(200.0f, 200.0f, 0.1f), 13);
+            wall.transform.rotation = Quaternion.LookRotation(fish.forward);
+            return "";
+        }
+
+        // The first fish's six probe results, one digit each: ahead, close, front left, front
+        // right, right, left.
+        public static string Probed()
+        {
+            FishController fish = s_Fish[0];
+            bool[] flags = {fish.wallAhead,        fish.wallClose,    fish.blockedFrontLeft,
+                            fish.blockedFrontRight, fish.blockedRight, fish.blockedLeft};
+            string text = "";
+            foreach (bool flag in flags)
+                text += flag ? "1" : "0";
+            return text;
+        }
+
         // The swim cycles that play on the first fish.
         public static string Playing()
         {
