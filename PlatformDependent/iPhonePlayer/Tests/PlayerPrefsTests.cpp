@@ -16,6 +16,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaults.h"
 #include "Runtime/BaseClasses/Tests/TestLogRecorder.h"
+#include "Runtime/Misc/Tests/ScratchConfigFolder.h"
 
 namespace
 {
@@ -23,19 +24,9 @@ namespace
 class PreferencesFolder : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorix-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
+    void SetUp() override { ASSERT_TRUE(config.Make()); }
+    void TearDown() override { config.Remove(); }
+    ScratchConfigFolder config;
 };
 
 ::testing::Environment* const kFolder = ::testing::AddGlobalTestEnvironment(new PreferencesFolder);
@@ -170,7 +161,7 @@ TEST_F(PlayerPrefsTest, SyncWritesEveryValueToTheFileAndAFreshStoreReadsThemBack
 // in one write, and a change after it in another. A store that goes away writes what waits.
 TEST(UserDefaultsTest, ChangesReachTheFileByThemselvesOneWriteForTheChangesOfADelay)
 {
-    const std::string path = static_cast<PreferencesFolder*>(kFolder)->folder + "/auto/defaults";
+    const std::string path = static_cast<PreferencesFolder*>(kFolder)->config.Path() + "/auto/defaults";
     const auto waitForWrites = [](const UserDefaults& defaults, int writes) {
         for (int poll = 0; poll < 200 && defaults.GetWriteCount() < writes; ++poll)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -209,7 +200,7 @@ TEST(UserDefaultsTest, ChangesReachTheFileByThemselvesOneWriteForTheChangesOfADe
 // often the write is tried, the first write that succeeds says so, and a new failure is told again.
 TEST(UserDefaultsTest, AFolderThatTakesNoFileIsReportedOnceWithItsReason)
 {
-    const std::string blocked = static_cast<PreferencesFolder*>(kFolder)->folder + "/blocked";
+    const std::string blocked = static_cast<PreferencesFolder*>(kFolder)->config.Path() + "/blocked";
     const std::string path = blocked + "/defaults";
     const auto block = [&] {
         std::filesystem::remove_all(blocked);

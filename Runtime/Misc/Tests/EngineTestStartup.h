@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/Tests/ScratchConfigFolder.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ inline void EnsureTimeManagerForTests()
 }
 
 // Starts the engine with the executable's classes before its first test and cleans it up after
-// its last. What an executable needs around the engine (a device, a world that plays) comes in
+// its last; the preferences of the tests go to a configuration folder of the process, removed
+// after the clean-up. What an executable needs around the engine (a device, a world that plays) comes in
 // two steps: started runs once the engine runs, stopped after the engine's clean-up, so that
 // what started made is still there during it.
 class EngineTestEnvironment : public ::testing::Environment
@@ -67,6 +69,7 @@ public:
 
     void SetUp() override
     {
+        ASSERT_TRUE(m_Config.Make());
         StartEngineForTests(m_RegisterClasses);
         if (m_Started != nullptr)
             m_Started();
@@ -76,9 +79,11 @@ public:
         StopEngineForTests();
         if (m_Stopped != nullptr)
             m_Stopped();
+        m_Config.Remove();
     }
 
 private:
+    ScratchConfigFolder m_Config;
     Step m_RegisterClasses;
     Step m_Started;
     Step m_Stopped;
