@@ -201,6 +201,10 @@ int RunPlayerBenchmarks(int argc, char** argv, int warmUpFrames, void (*report)(
 {
     const std::string config = MakeScratchConfig();
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The driver compiles its shaders in this process instead of reading them from its cache on
+    // disk, whose entries do not follow the rasteriser's debug switches: a cache left by runs
+    // with texturing switched off drew the engine's frames untextured.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     RunStaticRegistrations();
     const std::vector<PInvokeSymbol> pluginSymbols = ConnectPluginLayer();
     RegisterManagedModules(pluginSymbols);
