@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,14 +149,35 @@ RatioSummary MeasureAgainstBaseline(benchmark::State& state, const std::string& 
     return summary;
 }
 
-// Runs every registered benchmark and prints the ratio log; the program's exit code.
+// The console's report, in colour only on a terminal, that also counts the runs that ended in
+// an error.
+class ErrorCountingReporter : public benchmark::ConsoleReporter
+{
+public:
+    ErrorCountingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            m_Errors += run.error_occurred ? 1 : 0;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    int GetErrors() const { return m_Errors; }
+
+private:
+    int m_Errors = 0;
+};
+
+// Runs every registered benchmark and prints the ratio log; the program's exit code, which is
+// not zero when a benchmark ended in an error.
 inline int RunBenchmarksAndPrintRatios(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     RatioLog::Get().Print();
-    return 0;
+    return reporter.GetErrors() == 0 ? 0 : 1;
 }

@@ -179,6 +179,13 @@ double MeasurePlayerRound(PlayerBench& player, int framesPerRound, PlayerBenchRe
     return engine.thread / framesPerRound;
 }
 
+bool DrewTheReplaysWork(const PlayerBenchResult& result)
+{
+    // The engine's own work only adds to its side; well below the replay, the frames differ.
+    constexpr double kLeastProcessRatio = 0.8;
+    return SummarizeRatios(result.processRatios).median >= kLeastProcessRatio;
+}
+
 void PrintPlayerSteps(const std::string& label, const PlayerBenchResult& result)
 {
     if (result.frames == 0)

@@ -86,6 +86,12 @@ void WarmUpPlayerAgainstReplay(PlayerBench& player, int rounds, int framesPerRou
 // that goes first alternating from round to round; the round's engine main-thread time per frame.
 double MeasurePlayerRound(PlayerBench& player, int framesPerRound, PlayerBenchResult& result);
 
+// Whether the engine's frames did their replay's GL work: the rasteriser's threads fill most of
+// the process's time, so a frame that draws the same costs the process about the same on both
+// sides. Engine frames that draw less (a driver that left out their texturing, a scene that
+// changed after the recording) would otherwise read as a fast engine.
+bool DrewTheReplaysWork(const PlayerBenchResult& result);
+
 // One line of the engine's frame by step, per frame: the player loop's timed steps before
 // rendering, then the rest of the main thread's time (rendering and the untimed steps) beside
 // the replay's whole frame.

@@ -126,6 +126,11 @@ void BM_PlayerScaleAgainstRawGL(benchmark::State& state)
         state.SkipWithError("an engine frame could not be recorded");
         return;
     }
+    if (!DrewTheReplaysWork(result))
+    {
+        state.SkipWithError("the engine's frames drew less than their replay (process CPU ratio below 0.8)");
+        return;
+    }
     ScaleLine line;
     line.fish = fish;
     line.ratio = SummarizeRatios(result.threadRatios);
