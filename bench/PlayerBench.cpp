@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "Platform/AudioKit/System.h"
@@ -17,6 +16,7 @@
 #include "Runtime/BaseClasses/StaticRegistrations.h"
 #include "Runtime/Input/RealTimeClock.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/Tests/ScratchConfigFolder.h"
 #include "Runtime/Mono/ManagedModules.h"
 #include "bench/BenchmarkRatio.h"
 
@@ -68,13 +68,6 @@ void AddTimes(PlayerBenchTimes& total, const PlayerBenchTimes& times)
     total.thread += times.thread;
     total.process += times.process;
     total.steps += times.steps;
-}
-
-// Preferences go to a scratch folder, not the user's.
-std::string MakeScratchConfig()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorix-player-bench-XXXXXX").string();
-    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
 std::unique_ptr<PlayerBench>& PlayerBenchSlot()
@@ -179,11 +172,14 @@ double MeasurePlayerRound(PlayerBench& player, int framesPerRound, PlayerBenchRe
     return engine.thread / framesPerRound;
 }
 
-bool DrewTheReplaysWork(const PlayerBenchResult& result)
+bool SkipUnlessDrewTheReplaysWork(benchmark::State& state, const PlayerBenchResult& result)
 {
     // The engine's own work only adds to its side; well below the replay, the frames differ.
     constexpr double kLeastProcessRatio = 0.8;
-    return SummarizeRatios(result.processRatios).median >= kLeastProcessRatio;
+    if (SummarizeRatios(result.processRatios).median >= kLeastProcessRatio)
+        return true;
+    state.SkipWithError("the engine's frames drew less than their replay (process CPU ratio below 0.8)");
+    return false;
 }
 
 void PrintPlayerSteps(const std::string& label, const PlayerBenchResult& result)
@@ -206,8 +202,9 @@ PlayerBench& GetPlayerBench()
 
 int RunPlayerBenchmarks(int argc, char** argv, int warmUpFrames, void (*report)())
 {
-    const std::string config = MakeScratchConfig();
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // Preferences go to a scratch folder, not the user's.
+    ScratchConfigFolder config;
+    config.Make();
     // The driver compiles its shaders in this process instead of reading them from its cache on
     // disk, whose entries do not follow the rasteriser's debug switches: a cache left by runs
     // with texturing switched off drew the engine's frames untextured.
@@ -227,6 +224,6 @@ int RunPlayerBenchmarks(int argc, char** argv, int warmUpFrames, void (*report)(
     SetRawGLFrameRecorder(nullptr);
     // The process ends here without the player's shutdown, as a terminated application does.
     std::fflush(stdout);
-    std::filesystem::remove_all(config);
+    config.Remove();
     std::_Exit(status);
 }

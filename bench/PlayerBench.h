@@ -5,6 +5,8 @@
 // process's (each frame is finished before its process time is read).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include "PlatformDependent/iPhonePlayer/AppController.h"
 #include "Runtime/Input/FixedStepClock.h"
 #include "bench/RawGLFrame.h"
@@ -86,11 +88,12 @@ void WarmUpPlayerAgainstReplay(PlayerBench& player, int rounds, int framesPerRou
 // that goes first alternating from round to round; the round's engine main-thread time per frame.
 double MeasurePlayerRound(PlayerBench& player, int framesPerRound, PlayerBenchResult& result);
 
-// Whether the engine's frames did their replay's GL work: the rasteriser's threads fill most of
-// the process's time, so a frame that draws the same costs the process about the same on both
-// sides. Engine frames that draw less (a driver that left out their texturing, a scene that
-// changed after the recording) would otherwise read as a fast engine.
-bool DrewTheReplaysWork(const PlayerBenchResult& result);
+// Whether the engine's frames did their replay's GL work, else the benchmark ends in an error:
+// the rasteriser's threads fill most of the process's time, so a frame that draws the same
+// costs the process about the same on both sides. Engine frames that draw less (a driver that
+// left out their texturing, a scene that changed after the recording) would otherwise read as
+// a fast engine.
+bool SkipUnlessDrewTheReplaysWork(benchmark::State& state, const PlayerBenchResult& result);
 
 // One line of the engine's frame by step, per frame: the player loop's timed steps before
 // rendering, then the rest of the main thread's time (rendering and the untimed steps) beside

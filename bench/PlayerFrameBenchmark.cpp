@@ -44,11 +44,8 @@ void BM_PlayerFrameAgainstRawGL(benchmark::State& state)
         state.SkipWithError("an engine frame could not be recorded");
         return;
     }
-    if (!DrewTheReplaysWork(result))
-    {
-        state.SkipWithError("the engine's frames drew less than their replay (process CPU ratio below 0.8)");
+    if (!SkipUnlessDrewTheReplaysWork(state, result))
         return;
-    }
     const double frames = static_cast<double>(result.frames);
     state.counters["engine_main_us"] = result.engine.thread / frames * 1e6;
     state.counters["raw_main_us"] = result.raw.thread / frames * 1e6;

@@ -126,11 +126,8 @@ void BM_PlayerScaleAgainstRawGL(benchmark::State& state)
         state.SkipWithError("an engine frame could not be recorded");
         return;
     }
-    if (!DrewTheReplaysWork(result))
-    {
-        state.SkipWithError("the engine's frames drew less than their replay (process CPU ratio below 0.8)");
+    if (!SkipUnlessDrewTheReplaysWork(state, result))
         return;
-    }
     ScaleLine line;
     line.fish = fish;
     line.ratio = SummarizeRatios(result.threadRatios);

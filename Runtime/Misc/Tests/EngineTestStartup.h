@@ -53,9 +53,9 @@ inline void EnsureTimeManagerForTests()
 }
 
 // Starts the engine with the executable's classes before its first test and cleans it up after
-// its last; the preferences of the tests go to a configuration folder of the process, removed
-// after the clean-up. What an executable needs around the engine (a device, a world that plays) comes in
-// two steps: started runs once the engine runs, stopped after the engine's clean-up, so that
+// its last; the tests' preferences go to a configuration folder of the process, removed after
+// the clean-up. What an executable needs around the engine (a device, a world that plays) comes
+// in two steps: started runs once the engine runs, stopped after the engine's clean-up, so that
 // what started made is still there during it.
 class EngineTestEnvironment : public ::testing::Environment
 {
