@@ -5,8 +5,6 @@
 // more at exit.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
