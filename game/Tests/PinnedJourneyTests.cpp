@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr const char* kScreenshotDigest = "b39cca28bc74b7fab5ab18ec7a7432d0704e7a76ab00a5e4bab9f176dd125036";
+constexpr const char* kScreenshotDigest = "d020a8f106fbaa40eb97fcadd273a25c66c311d025bece948eccdbfa1109b439";
 constexpr const char* kStateDigest = "b24da693ba5a4668327c9b2f3cbb643a65896b1428a54a3ba1e4da6d159da7a2";
 constexpr const char* kSoundDigest = "69819b2063615ea8ba0275573fcbff5cb884beca0dbfac49b37b9713c2d2df0d";
 
