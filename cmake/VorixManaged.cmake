@@ -5,7 +5,6 @@ include_guard(GLOBAL)
 
 find_program(VORIX_MCS mcs REQUIRED)
 find_program(VORIX_MONO mono REQUIRED)
-find_program(VORIX_NUNIT_CONSOLE nunit-console)
 find_program(VORIX_AS as REQUIRED)
 
 # The data folder's "Managed" folder: the assemblies the player and the runtime tests load.
@@ -13,6 +12,9 @@ set(VORIX_MANAGED_DIR ${CMAKE_BINARY_DIR}/Data/Managed CACHE INTERNAL "Folder of
 # Ahead-of-time modules of the managed assemblies, assembled into objects.
 set(VORIX_AOT_DIR ${CMAKE_BINARY_DIR}/ManagedAot CACHE INTERNAL "Folder of the ahead-of-time modules")
 file(MAKE_DIRECTORY ${VORIX_MANAGED_DIR} ${VORIX_AOT_DIR})
+# The runner of the NUnit test assemblies, built by tools/NUnitRunner.
+set(VORIX_NUNIT_RUNNER ${CMAKE_BINARY_DIR}/tools/NUnitRunner/VorixNUnitRunner.exe CACHE INTERNAL
+    "The NUnit console runner that ctest starts")
 
 # vorix_managed_assembly(<name> SOURCES ... [REFERENCES <assembly targets built here>]
 #                        [SYSTEM_REFERENCES System.Core ...] [PACKAGES mono-nunit] [OUTPUT_DIR dir]
@@ -97,7 +99,7 @@ function(vorix_link_aot_modules target)
 endfunction()
 
 # vorix_nunit_test(<name> LABEL <label> SOURCES ... [REFERENCES ...] [SYSTEM_REFERENCES ...]):
-# an NUnit test assembly run by nunit-console under ctest.
+# an NUnit test assembly run by the console runner of tools/NUnitRunner under ctest.
 function(vorix_nunit_test name)
     if(NOT VORIX_BUILD_TESTS)
         return()
@@ -108,7 +110,7 @@ function(vorix_nunit_test name)
         SYSTEM_REFERENCES ${ARG_SYSTEM_REFERENCES} PACKAGES mono-nunit OUTPUT_DIR ${outdir})
     add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} -E env MONO_PATH=${VORIX_MANAGED_DIR}
-                ${VORIX_NUNIT_CONSOLE} ${outdir}/${name}.dll -nologo -noshadow -labels
+                ${VORIX_MONO} ${VORIX_NUNIT_RUNNER} ${outdir}/${name}.dll -nologo -noshadow -labels
         WORKING_DIRECTORY ${outdir})
     set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
