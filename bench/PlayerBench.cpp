@@ -178,7 +178,10 @@ bool SkipUnlessDrewTheReplaysWork(benchmark::State& state, const PlayerBenchResu
     constexpr double kLeastProcessRatio = 0.8;
     if (SummarizeRatios(result.processRatios).median >= kLeastProcessRatio)
         return true;
-    state.SkipWithError("the engine's frames drew less than their replay (process CPU ratio below 0.8)");
+    char message[96];
+    std::snprintf(message, sizeof message,
+                  "the engine's frames drew less than their replay (process CPU ratio below %.1f)", kLeastProcessRatio);
+    state.SkipWithError(message);
     return false;
 }
 
