@@ -162,7 +162,7 @@ TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLau
     ExpectCleanJourney(renamed);
     const std::vector<Json> labels = renamed.GameObjectsNamed("Items Name");
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0].value("text", std::string()), "Coral Bay: 40 points");
+    EXPECT_EQ(labels[0].value("text", std::string()), "Coral Bay - Points: 40");
     EXPECT_NE(ReadJourneyFile(journey.GetPreferencesPath()).find("s TankName=Coral%20Bay\n"), std::string::npos);
 
     // Escape hides the keyboard without taking what was typed.
@@ -174,7 +174,7 @@ TEST(DeviceJourneyTest, TheTankRenamedThroughTheKeyboardKeepsItsNameAtTheNextLau
     ExpectCleanJourney(cancelled);
     const std::vector<Json> kept = cancelled.GameObjectsNamed("Items Name");
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].value("text", std::string()), "Coral Bay: 40 points");
+    EXPECT_EQ(kept[0].value("text", std::string()), "Coral Bay - Points: 40");
 }
 
 // While the keyboard is open its area covers the bottom of the picture and its text field

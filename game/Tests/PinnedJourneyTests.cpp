@@ -20,7 +20,7 @@
 namespace
 {
 constexpr const char* kScreenshotDigest = "d020a8f106fbaa40eb97fcadd273a25c66c311d025bece948eccdbfa1109b439";
-constexpr const char* kStateDigest = "b24da693ba5a4668327c9b2f3cbb643a65896b1428a54a3ba1e4da6d159da7a2";
+constexpr const char* kStateDigest = "6e58772f46d5f96d9d9b3a1b1cecf15c14db70a424f39c79b49af459ca1ebaf9";
 constexpr const char* kSoundDigest = "69819b2063615ea8ba0275573fcbff5cb884beca0dbfac49b37b9713c2d2df0d";
 
 constexpr int kFrames = 420;

@@ -328,14 +328,14 @@ def items_page():
     })
     children = [
         background("Items"),
-        land(text("Items Name", "{0}: {1} points", (-0.9, 8.9, 0), 0.24, bold=True), (-5.0, 8.8), LAND_TEXT),
+        land(text("Items Name", "{0} - Points: {1}", (-0.9, 8.9, 0), 0.24, bold=True), (-5.0, 8.8), LAND_TEXT),
         land(button("Items Rename", "Rename", 24, (4.8, 8.9, 0), size=(2.6, 1.0), text_size=0.18), (11.0, 8.8),
              LAND_TEXT),
     ] + tabs + [
         rows,
         land(quad("Items Next Icon", (-5.3, -5.6, 0), (0.9, 0.9), "Menu Icons", (0, 0), (ICON_CELL, 1), ICON_FRAMES),
              (-13.0, -2.6), LAND_TEXT),
-        land(text("Items Next", "The next item unlocks in {0} points", (-4.6, -5.6, 0), 0.17, anchor=3, alignment=0),
+        land(text("Items Next", "Points to the next item: {0}", (-4.6, -5.6, 0), 0.17, anchor=3, alignment=0),
              (-12.2, -2.6), LAND_TEXT),
         back_button("Items", "Done"),
     ]
