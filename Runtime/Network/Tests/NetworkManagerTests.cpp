@@ -559,8 +559,8 @@ size_t ResidentKilobytes()
 constexpr size_t kFloodGrowthBoundKB = 96u * 1024;
 
 // Kit peers from loopback addresses of their own that join a server as players (the kit's
-// handshake, then the engine's client init request) and then send as fast as they can, on a
-// thread of their own, until told to stop or ten seconds pass.
+// handshake, then the engine's client init request) and, once told to start, send as fast as
+// they can, on a thread of their own, until told to stop or twenty-five seconds pass.
 class JoinedFlood
 {
 public:
@@ -570,8 +570,9 @@ public:
         m_Stop = true;
         m_Thread.join();
     }
-    int Joined() const { return m_Joined; }
     uint64_t Sent() const { return m_Sent; }
+    // Called once the server counts every flooder as a player.
+    void Start() { m_Start = true; }
 
 private:
     void Run(uint16_t port, int players)
@@ -587,9 +588,11 @@ private:
                 return;
         }
         std::vector<NetKit::SystemAddress> servers(peers.size());
-        // The flood starts once every flooder has joined, so that a slow machine's joins do not
-        // compete with it, and lasts at most fifteen seconds from then (twenty-five in all).
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+        // The flood starts once the server has taken every flooder's client init request: a
+        // request still on its way would be shed with the flood, and its flooder closed. It lasts
+        // at most twenty-five seconds from then (thirty-five in all), longer than the honest
+        // client may take to join through it.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(35);
         bool flooding = false;
         NetKit::BitStream hello;
         hello.Write(static_cast<uint8_t>(kClientInitRequest));
@@ -610,21 +613,24 @@ private:
                         continue;
                     servers[i] = packet->systemAddress;
                     peers[i]->Send(hello, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, servers[i], false);
-                    ++m_Joined;
                 }
-                if (!flooding && m_Joined == players)
+                if (!flooding && m_Start)
                 {
                     flooding = true;
-                    deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(15));
+                    deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(25));
                 }
                 for (int burst = 0; flooding && !servers[i].IsUnassigned() && burst < 64; ++burst)
                     m_Sent += peers[i]->Send(command, NetKit::kHighPriority, NetKit::kUnreliable, 0, servers[i], false);
             }
+            // Until the flood starts the thread only answers the handshakes, without taking the
+            // processor from the server's frames.
+            if (!flooding)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
     std::atomic<bool> m_Stop{false};
-    std::atomic<int> m_Joined{0};
+    std::atomic<bool> m_Start{false};
     std::atomic<uint64_t> m_Sent{0};
     std::thread m_Thread;
 };
@@ -651,6 +657,7 @@ TEST_F(NetworkManagerTests, AFloodFromJoinedPlayersCostsTheFloodersTheirPacketsN
     constexpr int kFlooders = 8;
     JoinedFlood flood(port, kFlooders);
     ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == kFlooders; }, 10.0));
+    flood.Start();
     const size_t before = ResidentKilobytes();
     size_t most = before;
     double longestFrame = 0.0;
@@ -674,8 +681,19 @@ TEST_F(NetworkManagerTests, AFloodFromJoinedPlayersCostsTheFloodersTheirPacketsN
         return done();
     };
     runFor(0.5, [] { return false; });
-    ConnectClient(client, port);
-    EXPECT_TRUE(runFor(10.0, [&] { return client.IsClient(); }));
+    // The kernel drops datagrams of the client's handshake whenever the flood fills the server's
+    // socket between two frames, and the server closes a connection whose client init request
+    // has not come within three seconds: like a player, the honest client tries again when an
+    // attempt has not got through after five seconds.
+    bool joined = false;
+    for (int attempt = 0; attempt < 4 && !joined; ++attempt)
+    {
+        if (attempt > 0)
+            client.Disconnect(0, true);
+        ConnectClient(client, port);
+        joined = runFor(5.0, [&] { return client.IsClient(); });
+    }
+    EXPECT_TRUE(joined);
     runFor(0.5, [] { return false; });
     const uint64_t sent = flood.Sent();
     EXPECT_GT(sent, 50000u);
