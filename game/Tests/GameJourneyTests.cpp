@@ -480,8 +480,8 @@ TEST(GameJourneyTest, TwoRunsOfOneEventScriptGiveTheSameScreenshotAndPreferences
     EXPECT_EQ(preferences[0], preferences[1]);
 }
 
-// A long run with a stir every few seconds: the player's resident memory after its first
-// 1 000 frames stays within a few MB for the remaining 9 000. Measured inside one run: two
+// A long run with a stir every few seconds: the player's resident memory over the second half
+// of the run stays within a few MB of where it stood at the half. Measured inside one run: two
 // launches of the same run settle a few MB apart (thread stacks, the runtime's heaps and the
 // driver place themselves anew each time), which says nothing about growth.
 TEST(GameJourneyTest, TenThousandFramesWithTouchesKeepResidentMemoryFlat)
@@ -507,14 +507,16 @@ TEST(GameJourneyTest, TenThousandFramesWithTouchesKeepResidentMemoryFlat)
     const JourneyResult run = journey.Launch(launch);
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_EQ(run.state["frames"], kFrames);
-    // The unpaced frames take about equal time once the tank is loaded, so the sample a tenth
-    // into the run is the one near frame 1 000.
+    // The samples are taken by time, not by frame. The GL driver's own heap grows by some
+    // 150 MB over the first few hundred frames, inside its draw calls as it meets each new draw
+    // state, and then stays put. When other programs share the cores, those first frames can
+    // take several times as long as the later ones, so a tenth of the run's time may still be
+    // inside that growth. Half of the run's time lies far beyond it even then.
     const std::vector<long>& samples = run.residentKilobytes;
     ASSERT_GE(samples.size(), 50u) << "the run is too short to sample";
-    const size_t afterFirstThousand = samples.size() / 10;
-    const long settled = samples[afterFirstThousand];
-    const long peak =
-        *std::max_element(samples.begin() + static_cast<std::ptrdiff_t>(afterFirstThousand), samples.end());
-    EXPECT_LE(peak - settled, 4 * 1024) << "resident " << settled << " kB near frame 1 000, peak after it " << peak
+    const size_t half = samples.size() / 2;
+    const long settled = samples[half];
+    const long peak = *std::max_element(samples.begin() + static_cast<std::ptrdiff_t>(half), samples.end());
+    EXPECT_LE(peak - settled, 4 * 1024) << "resident " << settled << " kB at half the run, peak after it " << peak
                                         << " kB";
 }
