@@ -243,6 +243,34 @@ TEST(TessarineLexer, TokensOfEachScannerState)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "   ");
 }
 
+// A text that starts like a longer token but does not finish it scans as the shorter tokens
+// it holds; blanks after a token never change what the next token is.
+TEST(TessarineLexer, UnfinishedLongerTokensScanAsShorterOnes)
+{
+    struct Case
+    {
+        const char* text;
+        const char* tokens;
+    };
+    const Case cases[] = {
+        {"SetTexture [_T] { Previous Alp Texture A Constant Alph  Primary Alphas Previous  }  Fog",
+         "SETTEXTURE PROPERTYREF(_T) '{' COMBINESOURCE(0) IDENTIFIER(Alp) COMBINESOURCE(1) IDENTIFIER(A) "
+         "COMBINESOURCE(2) IDENTIFIER(Alph) COMBINESOURCE(7) IDENTIFIER(s) COMBINESOURCE(0) '}' FOG"},
+        {"[_Open ( -.x -.5 \"never closed", "'[' IDENTIFIER(_Open) '(' '-' '.' IDENTIFIER(x) NUMBER(-0.5) '\"' "
+                                            "IDENTIFIER(never) IDENTIFIER(closed)"},
+        {"ColorMask RGB  Off ColorMask 0  0", "COLORMASK COLORMASKBITS(14) OFF COLORMASK COLORMASKBITS(0) NUMBER(0)"},
+        {"Fog { Mode Exp }\t Mode", "FOG '{' MODE FOGMODE(2) '}' IDENTIFIER(Mode)"},
+        {"ColorMaterial Emissio AmbientAndDiffus\tEmission Emission", "COLORMATERIAL COLORMATERIALMODE(1) EMISSION"},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(LexTokens(c.text), c.tokens) << c.text;
+    }
+    // The ColorMaterial state writes out each character it skips, the blanks included.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " Emissio AmbientAndDiffus\t");
+}
+
 TEST(TessarineLexer, LineCounting)
 {
     struct Case
