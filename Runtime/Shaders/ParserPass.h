@@ -20,6 +20,7 @@ class ParserPass : public ParserBasePass
 {
 public:
     ParserPass() : ParserBasePass(kParserPassNormal) {}
+    explicit ParserPass(ParserState&& passState) : ParserBasePass(kParserPassNormal), state(std::move(passState)) {}
     ~ParserPass() override;
 
     ParserState state;

@@ -247,8 +247,8 @@ stateCommands
     | stateCommands NAME STRING { parser.Top().name = ToUpperCopy(*Own($3)); }
     | stateCommands TAGS '{' tagList '}' { InsertMissingTags(parser.Top().tags, *Own($4)); }
     | stateCommands BINDCHANNELS '{' bindList '}' { parser.Top().channels.MergeFrom(*Own($4)); }
-    | stateCommands MATERIAL '{' materialCommands '}' { parser.EndMaterialBlock(); }
-    | stateCommands FOG '{' fogCommands '}' { parser.EndFogBlock(); }
+    | stateCommands MATERIAL '{' materialCommands '}'
+    | stateCommands FOG '{' fogCommands '}'
     | stateCommands COLOR colorValue { parser.Top().color = std::move(*Own($3)); }
     | stateCommands LIGHTING onOff { parser.Top().lighting = $3; }
     | stateCommands ALPHATOMASK onOff { parser.Top().alphaToMask = $3; }
@@ -295,10 +295,12 @@ stateCommands
     | stateCommands PROGRAM STRING '{' subProgramList '}' { parser.AddProgram(*Own($3), Own($5)); }
     ;
 
-/* Fog and material blocks work on a copy of the state, copied back when they close. */
+/* Fog and material commands change the state on top of the stack in place. A block's commands
+   set only the fields that closing the block would copy back from a copy of the state, so
+   working on a copy would give the same state at a higher cost. */
 
 fogCommands
-    : %empty { parser.PushState(); }
+    : %empty
     | fogCommands COLOR colorValue { parser.Top().fogColor = std::move(*Own($3)); }
     | fogCommands MODE FOGMODE { parser.Top().fogMode = $3; }
     | fogCommands DENSITY floatValue { parser.Top().fogDensity = std::move(*Own($3)); }
@@ -310,7 +312,7 @@ fogCommands
     ;
 
 materialCommands
-    : %empty { parser.PushState(); }
+    : %empty
     | materialCommands AMBIENT colorValue { parser.Top().ambient = std::move(*Own($3)); }
     | materialCommands DIFFUSE colorValue { parser.Top().diffuse = std::move(*Own($3)); }
     | materialCommands SPECULAR colorValue { parser.Top().specular = std::move(*Own($3)); }

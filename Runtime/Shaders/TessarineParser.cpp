@@ -149,9 +149,8 @@ void TessarineParser::BeginPass()
 
 std::unique_ptr<Tessarine::ParserPass> TessarineParser::EndPass(std::vector<ParserTexEnv> textures)
 {
-    auto pass = std::make_unique<Tessarine::ParserPass>();
     // The pass's state is popped right after: the pass takes it over.
-    pass->state = std::move(Top());
+    auto pass = std::make_unique<Tessarine::ParserPass>(std::move(Top()));
     pass->textures = std::move(textures);
     for (int type = 0; type < Tessarine::kParserProgramTypeCount; ++type)
     {
@@ -170,38 +169,6 @@ std::unique_ptr<ParserSubShader> TessarineParser::EndSubShader(ParserPassList pa
     subShader->passes = std::move(passes);
     PopState();
     return subShader;
-}
-
-void TessarineParser::EndMaterialBlock()
-{
-    if (!AssertMsg(m_StateDepth > 1, "Shader parser state stack underflow"))
-    {
-        return;
-    }
-    const ParserState& block = Top();
-    ParserState& below = *m_StateStack[m_StateDepth - 2];
-    below.diffuse = block.diffuse;
-    below.ambient = block.ambient;
-    below.specular = block.specular;
-    below.emission = block.emission;
-    below.shininess = block.shininess;
-    PopState();
-}
-
-void TessarineParser::EndFogBlock()
-{
-    if (!AssertMsg(m_StateDepth > 1, "Shader parser state stack underflow"))
-    {
-        return;
-    }
-    const ParserState& block = Top();
-    ParserState& below = *m_StateStack[m_StateDepth - 2];
-    below.fogStart = block.fogStart;
-    below.fogEnd = block.fogEnd;
-    below.fogDensity = block.fogDensity;
-    below.fogColor = block.fogColor;
-    below.fogMode = block.fogMode;
-    PopState();
 }
 
 void TessarineParser::AddProgram(const std::string& type, std::unique_ptr<ParserSubProgramList> list)

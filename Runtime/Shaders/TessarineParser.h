@@ -72,9 +72,6 @@ public:
     void BeginPass();
     std::unique_ptr<Tessarine::ParserPass> EndPass(std::vector<ParserTexEnv> textures);
     std::unique_ptr<ParserSubShader> EndSubShader(ParserPassList passes);
-    // Copy the block's values into the state below it and pop.
-    void EndMaterialBlock();
-    void EndFogBlock();
 
     // A Program block of type "vp" or "fp" becomes the pending list of that type.
     void AddProgram(const std::string& type, std::unique_ptr<ParserSubProgramList> list);
