@@ -9,31 +9,26 @@ namespace
 {
 
 using Keyword = TessarineKeywords::Keyword;
-using State = TessarineKeywords::State;
-
-constexpr unsigned Bit(State state)
-{
-    return 1u << state;
-}
 
 constexpr int8_t kStay = TessarineKeywords::kStay;
 constexpr int8_t kInitial = TessarineKeywords::kInitial;
 constexpr int8_t kCompare = TessarineKeywords::kCompare;
+constexpr int8_t kColorMask = TessarineKeywords::kColorMask;
 constexpr int8_t kTextureBlock = TessarineKeywords::kTextureBlock;
 constexpr int8_t kFog = TessarineKeywords::kFog;
+constexpr int8_t kColorMaterial = TessarineKeywords::kColorMaterial;
 constexpr int8_t kTexGen = TessarineKeywords::kTexGen;
 constexpr int8_t kChannel = TessarineKeywords::kChannel;
 
+constexpr unsigned Bit(int8_t state)
+{
+    return 1u << state;
+}
+
 // The main keywords are also keywords after TexGen and after Bind.
-constexpr unsigned kMainStates = Bit(TessarineKeywords::kInitial) | Bit(TessarineKeywords::kTexGen) |
-                                 Bit(TessarineKeywords::kChannel);
-constexpr unsigned kCompareStates = Bit(TessarineKeywords::kCompare);
-constexpr unsigned kColorMaskStates = Bit(TessarineKeywords::kColorMask);
-constexpr unsigned kTextureStates = Bit(TessarineKeywords::kTextureBlock);
-constexpr unsigned kTextureTypeStates = Bit(TessarineKeywords::kInitial) | Bit(TessarineKeywords::kTextureBlock);
-constexpr unsigned kFogStates = Bit(TessarineKeywords::kFog);
-constexpr unsigned kTexGenStates = Bit(TessarineKeywords::kTexGen);
-constexpr unsigned kChannelStates = Bit(TessarineKeywords::kChannel);
+constexpr unsigned kMainStates = Bit(kInitial) | Bit(kTexGen) | Bit(kChannel);
+constexpr unsigned kColorStates = Bit(kInitial) | Bit(kTexGen);
+constexpr unsigned kTextureTypeStates = Bit(kInitial) | Bit(kTextureBlock);
 
 struct Definition
 {
@@ -48,35 +43,35 @@ struct Definition
 // the channel names come first so that Color is a channel after Bind.
 constexpr Definition kDefinitions[] = {
     // Channel names, after Bind.
-    {kChannelStates, "vertex", CHANNEL, 1, kInitial},
-    {kChannelStates, "color", CHANNEL, 2, kInitial},
-    {kChannelStates, "color0", CHANNEL, 2, kInitial},
-    {kChannelStates, "normal", CHANNEL, 3, kInitial},
-    {kChannelStates, "texcoord", CHANNEL, 4, kInitial},
-    {kChannelStates, "texcoord0", CHANNEL, 5, kInitial},
-    {kChannelStates, "texcoord1", CHANNEL, 6, kInitial},
-    {kChannelStates, "texcoord2", CHANNEL, 7, kInitial},
-    {kChannelStates, "texcoord3", CHANNEL, 8, kInitial},
-    {kChannelStates, "texcoord4", CHANNEL, 9, kInitial},
-    {kChannelStates, "texcoord5", CHANNEL, 10, kInitial},
-    {kChannelStates, "texcoord6", CHANNEL, 11, kInitial},
-    {kChannelStates, "texcoord7", CHANNEL, 12, kInitial},
-    {kChannelStates, "attr0", CHANNEL, 13, kInitial},
-    {kChannelStates, "attr1", CHANNEL, 14, kInitial},
-    {kChannelStates, "attr2", CHANNEL, 15, kInitial},
-    {kChannelStates, "attr3", CHANNEL, 16, kInitial},
-    {kChannelStates, "attr4", CHANNEL, 17, kInitial},
-    {kChannelStates, "attr5", CHANNEL, 18, kInitial},
-    {kChannelStates, "attr6", CHANNEL, 19, kInitial},
-    {kChannelStates, "attr7", CHANNEL, 20, kInitial},
-    {kChannelStates, "attr8", CHANNEL, 21, kInitial},
-    {kChannelStates, "attr9", CHANNEL, 22, kInitial},
-    {kChannelStates, "attr10", CHANNEL, 23, kInitial},
-    {kChannelStates, "attr11", CHANNEL, 24, kInitial},
-    {kChannelStates, "attr12", CHANNEL, 25, kInitial},
-    {kChannelStates, "attr13", CHANNEL, 26, kInitial},
-    {kChannelStates, "attr14", CHANNEL, 27, kInitial},
-    {kChannelStates, "attr15", CHANNEL, 28, kInitial},
+    {Bit(kChannel), "vertex", CHANNEL, 1, kInitial},
+    {Bit(kChannel), "color", CHANNEL, 2, kInitial},
+    {Bit(kChannel), "color0", CHANNEL, 2, kInitial},
+    {Bit(kChannel), "normal", CHANNEL, 3, kInitial},
+    {Bit(kChannel), "texcoord", CHANNEL, 4, kInitial},
+    {Bit(kChannel), "texcoord0", CHANNEL, 5, kInitial},
+    {Bit(kChannel), "texcoord1", CHANNEL, 6, kInitial},
+    {Bit(kChannel), "texcoord2", CHANNEL, 7, kInitial},
+    {Bit(kChannel), "texcoord3", CHANNEL, 8, kInitial},
+    {Bit(kChannel), "texcoord4", CHANNEL, 9, kInitial},
+    {Bit(kChannel), "texcoord5", CHANNEL, 10, kInitial},
+    {Bit(kChannel), "texcoord6", CHANNEL, 11, kInitial},
+    {Bit(kChannel), "texcoord7", CHANNEL, 12, kInitial},
+    {Bit(kChannel), "attr0", CHANNEL, 13, kInitial},
+    {Bit(kChannel), "attr1", CHANNEL, 14, kInitial},
+    {Bit(kChannel), "attr2", CHANNEL, 15, kInitial},
+    {Bit(kChannel), "attr3", CHANNEL, 16, kInitial},
+    {Bit(kChannel), "attr4", CHANNEL, 17, kInitial},
+    {Bit(kChannel), "attr5", CHANNEL, 18, kInitial},
+    {Bit(kChannel), "attr6", CHANNEL, 19, kInitial},
+    {Bit(kChannel), "attr7", CHANNEL, 20, kInitial},
+    {Bit(kChannel), "attr8", CHANNEL, 21, kInitial},
+    {Bit(kChannel), "attr9", CHANNEL, 22, kInitial},
+    {Bit(kChannel), "attr10", CHANNEL, 23, kInitial},
+    {Bit(kChannel), "attr11", CHANNEL, 24, kInitial},
+    {Bit(kChannel), "attr12", CHANNEL, 25, kInitial},
+    {Bit(kChannel), "attr13", CHANNEL, 26, kInitial},
+    {Bit(kChannel), "attr14", CHANNEL, 27, kInitial},
+    {Bit(kChannel), "attr15", CHANNEL, 28, kInitial},
 
     // Main keywords.
     {kMainStates, "properties", PROPERTIES, 0, kStay},
@@ -101,7 +96,7 @@ constexpr Definition kDefinitions[] = {
     {kMainStates, "ztest", ZTEST, 0, kCompare},
     {kMainStates, "alphatest", ALPHATEST, 0, kCompare},
     {kMainStates, "fog", FOG, 0, kFog},
-    {kMainStates, "colormask", COLORMASK, 0, TessarineKeywords::kColorMask},
+    {kMainStates, "colormask", COLORMASK, 0, kColorMask},
     {kMainStates, "alphatomask", ALPHATOMASK, 0, kStay},
     {kMainStates, "cull", CULL, 0, kStay},
     {kMainStates, "front", CULLMODE, 1, kStay},
@@ -129,7 +124,7 @@ constexpr Definition kDefinitions[] = {
     {kMainStates, "oneminusconstantcolor", BLENDFACTOR, 12, kStay},
     {kMainStates, "constantalpha", BLENDFACTOR, 13, kStay},
     {kMainStates, "oneminusconstantalpha", BLENDFACTOR, 14, kStay},
-    {kMainStates, "colormaterial", COLORMATERIAL, 0, TessarineKeywords::kColorMaterial},
+    {kMainStates, "colormaterial", COLORMATERIAL, 0, kColorMaterial},
     {kMainStates, "lighting", LIGHTING, 0, kStay},
     {kMainStates, "pass", PASS, 0, kStay},
     {kMainStates, "grabpass", GRABPASS, 0, kStay},
@@ -138,42 +133,42 @@ constexpr Definition kDefinitions[] = {
     {kMainStates, "subprogram", SUBPROGRAM, 0, kStay},
     {kMainStates, "keywords", KEYWORDS, 0, kStay},
 
-    {Bit(TessarineKeywords::kInitial) | kTexGenStates, "color", COLOR, 0, kStay},
+    {kColorStates, "color", COLOR, 0, kStay},
     {kTextureTypeStates, "settexture", SETTEXTURE, 0, kTextureBlock},
 
     // After ZTest and AlphaTest: one comparison word.
-    {kCompareStates, "never", CMPFUNC, 1, kInitial},
-    {kCompareStates, "less", CMPFUNC, 2, kInitial},
-    {kCompareStates, "equal", CMPFUNC, 3, kInitial},
-    {kCompareStates, "lequal", CMPFUNC, 4, kInitial},
-    {kCompareStates, "greater", CMPFUNC, 5, kInitial},
-    {kCompareStates, "notequal", CMPFUNC, 6, kInitial},
-    {kCompareStates, "gequal", CMPFUNC, 7, kInitial},
-    {kCompareStates, "always", CMPFUNC, 8, kInitial},
-    {kCompareStates, "true", CMPFUNC, 4, kInitial},
-    {kCompareStates, "false", OFF, 0, kInitial},
-    {kCompareStates, "off", OFF, 0, kInitial},
+    {Bit(kCompare), "never", CMPFUNC, 1, kInitial},
+    {Bit(kCompare), "less", CMPFUNC, 2, kInitial},
+    {Bit(kCompare), "equal", CMPFUNC, 3, kInitial},
+    {Bit(kCompare), "lequal", CMPFUNC, 4, kInitial},
+    {Bit(kCompare), "greater", CMPFUNC, 5, kInitial},
+    {Bit(kCompare), "notequal", CMPFUNC, 6, kInitial},
+    {Bit(kCompare), "gequal", CMPFUNC, 7, kInitial},
+    {Bit(kCompare), "always", CMPFUNC, 8, kInitial},
+    {Bit(kCompare), "true", CMPFUNC, 4, kInitial},
+    {Bit(kCompare), "false", OFF, 0, kInitial},
+    {Bit(kCompare), "off", OFF, 0, kInitial},
 
     // After ColorMask; the masks themselves are scanned by their own rule.
-    {kColorMaskStates, "off", OFF, 0, kInitial},
+    {Bit(kColorMask), "off", OFF, 0, kInitial},
 
     // Inside a texture stage; the two-word combine sources are scanned by their own rules.
-    {kTextureStates, "bind", BIND, 0, kStay},
-    {kTextureStates, "constantcolor", CONSTANTCOLOR, 0, kStay},
-    {kTextureStates, "combine", COMBINE, 0, kStay},
-    {kTextureStates, "previous", COMBINESOURCE, 0, kStay},
-    {kTextureStates, "texture", COMBINESOURCE, 1, kStay},
-    {kTextureStates, "constant", COMBINESOURCE, 2, kStay},
-    {kTextureStates, "primary", COMBINESOURCE, 3, kStay},
-    {kTextureStates, "one", ONE, 0, kStay},
-    {kTextureStates, "quad", QUAD, 0, kStay},
-    {kTextureStates, "double", DOUBLE, 0, kStay},
-    {kTextureStates, "lerp", LERP, 0, kStay},
-    {kTextureStates, "dot3", DOT3, 0, kStay},
-    {kTextureStates, "dot3rgba", DOT3RGBA, 0, kStay},
-    {kTextureStates, "lightmapmode", LIGHTMAPMODE, 0, kStay},
-    {kTextureStates, "matrix", MATRIX, 0, kStay},
-    {kTextureStates, "texgen", TEXGEN, 0, kTexGen},
+    {Bit(kTextureBlock), "bind", BIND, 0, kStay},
+    {Bit(kTextureBlock), "constantcolor", CONSTANTCOLOR, 0, kStay},
+    {Bit(kTextureBlock), "combine", COMBINE, 0, kStay},
+    {Bit(kTextureBlock), "previous", COMBINESOURCE, 0, kStay},
+    {Bit(kTextureBlock), "texture", COMBINESOURCE, 1, kStay},
+    {Bit(kTextureBlock), "constant", COMBINESOURCE, 2, kStay},
+    {Bit(kTextureBlock), "primary", COMBINESOURCE, 3, kStay},
+    {Bit(kTextureBlock), "one", ONE, 0, kStay},
+    {Bit(kTextureBlock), "quad", QUAD, 0, kStay},
+    {Bit(kTextureBlock), "double", DOUBLE, 0, kStay},
+    {Bit(kTextureBlock), "lerp", LERP, 0, kStay},
+    {Bit(kTextureBlock), "dot3", DOT3, 0, kStay},
+    {Bit(kTextureBlock), "dot3rgba", DOT3RGBA, 0, kStay},
+    {Bit(kTextureBlock), "lightmapmode", LIGHTMAPMODE, 0, kStay},
+    {Bit(kTextureBlock), "matrix", MATRIX, 0, kStay},
+    {Bit(kTextureBlock), "texgen", TEXGEN, 0, kTexGen},
 
     // Texture types; 2D and 3D start with a digit and are scanned by their own rules.
     {kTextureTypeStates, "rect", TEXTURETYPE, 2, kTextureBlock},
@@ -181,22 +176,22 @@ constexpr Definition kDefinitions[] = {
     {kTextureTypeStates, "any", TEXTURETYPE, 5, kTextureBlock},
 
     // Inside a Fog block.
-    {kFogStates, "color", COLOR, 0, kStay},
-    {kFogStates, "mode", MODE, 0, kStay},
-    {kFogStates, "density", DENSITY, 0, kStay},
-    {kFogStates, "range", RANGE, 0, kStay},
-    {kFogStates, "off", FOGMODE, 0, kStay},
-    {kFogStates, "linear", FOGMODE, 1, kStay},
-    {kFogStates, "exp", FOGMODE, 2, kStay},
-    {kFogStates, "exp2", FOGMODE, 3, kStay},
-    {kFogStates, "global", FOGMODE, -1, kStay},
+    {Bit(kFog), "color", COLOR, 0, kStay},
+    {Bit(kFog), "mode", MODE, 0, kStay},
+    {Bit(kFog), "density", DENSITY, 0, kStay},
+    {Bit(kFog), "range", RANGE, 0, kStay},
+    {Bit(kFog), "off", FOGMODE, 0, kStay},
+    {Bit(kFog), "linear", FOGMODE, 1, kStay},
+    {Bit(kFog), "exp", FOGMODE, 2, kStay},
+    {Bit(kFog), "exp2", FOGMODE, 3, kStay},
+    {Bit(kFog), "global", FOGMODE, -1, kStay},
 
     // After TexGen: one mode, then back inside the texture stage.
-    {kTexGenStates, "spheremap", TEXGENMODE, 1, kTextureBlock},
-    {kTexGenStates, "objectlinear", TEXGENMODE, 2, kTextureBlock},
-    {kTexGenStates, "eyelinear", TEXGENMODE, 3, kTextureBlock},
-    {kTexGenStates, "cubereflect", TEXGENMODE, 4, kTextureBlock},
-    {kTexGenStates, "cubenormal", TEXGENMODE, 5, kTextureBlock},
+    {Bit(kTexGen), "spheremap", TEXGENMODE, 1, kTextureBlock},
+    {Bit(kTexGen), "objectlinear", TEXGENMODE, 2, kTextureBlock},
+    {Bit(kTexGen), "eyelinear", TEXGENMODE, 3, kTextureBlock},
+    {Bit(kTexGen), "cubereflect", TEXGENMODE, 4, kTextureBlock},
+    {Bit(kTexGen), "cubenormal", TEXGENMODE, 5, kTextureBlock},
 };
 
 // A word of up to kLongestWord bytes packed eight bytes to a number, with letter case folded:
