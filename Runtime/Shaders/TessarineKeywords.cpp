@@ -235,12 +235,14 @@ constexpr size_t SlotOf(const PackedWord& word)
     return static_cast<size_t>(mixed >> (64 - kSlotBits));
 }
 
-// One word and what it scans as in each state; a kind of 0 means an identifier.
-struct Entry
+// One word and what it scans as in each state; a kind of 0 means an identifier. An entry
+// fills one cache line, so a look-up reads one line of the table beyond its slot.
+struct alignas(64) Entry
 {
     PackedWord word;
     std::array<Keyword, TessarineKeywords::kStateCount> byState;
 };
+static_assert(sizeof(Entry) == 64);
 
 constexpr size_t kDefinitionCount = std::size(kDefinitions);
 // Open addressing at a load under a third keeps probe runs short.
@@ -294,7 +296,7 @@ constexpr Table BuildTable()
             if ((definition.states & (1u << state)) != 0 && keyword.kind == 0)
             {
                 keyword.kind = static_cast<int16_t>(definition.kind);
-                keyword.code = static_cast<int16_t>(definition.code);
+                keyword.code = static_cast<int8_t>(definition.code);
                 keyword.nextState = definition.nextState;
             }
         }
@@ -314,6 +316,19 @@ constexpr bool AllWordsScanAsIdentifiers()
     return true;
 }
 static_assert(AllWordsScanAsIdentifiers(), "a keyword the identifier rule cannot match, or one too long");
+
+constexpr bool AllCodesFit()
+{
+    for (const Definition& definition : kDefinitions)
+    {
+        if (definition.code < INT8_MIN || definition.code > INT8_MAX)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(AllCodesFit(), "a keyword's value does not fit its field");
 
 constexpr Table kTable = BuildTable();
 

@@ -29,7 +29,7 @@ public:
     struct Keyword
     {
         int16_t kind = 0;
-        int16_t code = 0;
+        int8_t code = 0;
         int8_t nextState = kStay;
     };
 
