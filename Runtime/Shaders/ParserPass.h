@@ -20,7 +20,7 @@ class ParserPass : public ParserBasePass
 {
 public:
     ParserPass() : ParserBasePass(kParserPassNormal) {}
-    explicit ParserPass(ParserState&& passState) : ParserBasePass(kParserPassNormal), state(std::move(passState)) {}
+    explicit ParserPass(const ParserState& passState) : ParserBasePass(kParserPassNormal), state(passState) {}
     ~ParserPass() override;
 
     ParserState state;

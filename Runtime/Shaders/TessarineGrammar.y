@@ -47,6 +47,8 @@ std::unique_ptr<T> Own(T* value)
 {
     return std::unique_ptr<T>(value);
 }
+// Texts go back to the parser for later tokens: they are taken with TessarineParser::OwnText.
+std::unique_ptr<std::string> Own(std::string* value) = delete;
 
 // Tags already present, from an outer level or an earlier Tags block, are kept.
 void InsertMissingTags(ShaderTagMap& tags, const ShaderTagMap& added)
@@ -68,7 +70,7 @@ uint32_t AlphaCombinerWord(uint32_t word)
     return word | MakeCombinerWord(0, 4, 0, 4);
 }
 
-ParserProperty MakeProperty(std::unique_ptr<std::string> name, std::unique_ptr<std::string> description, int type)
+ParserProperty MakeProperty(TessarineParser::OwnedText name, TessarineParser::OwnedText description, int type)
 {
     ParserProperty property;
     property.name = std::move(*name);
@@ -77,7 +79,7 @@ ParserProperty MakeProperty(std::unique_ptr<std::string> name, std::unique_ptr<s
     return property;
 }
 
-ParserProperty MakeVectorProperty(std::unique_ptr<std::string> name, std::unique_ptr<std::string> description,
+ParserProperty MakeVectorProperty(TessarineParser::OwnedText name, TessarineParser::OwnedText description,
                                   int type, const TessarineVector4& vector)
 {
     ParserProperty property = MakeProperty(std::move(name), std::move(description), type);
@@ -88,8 +90,8 @@ ParserProperty MakeVectorProperty(std::unique_ptr<std::string> name, std::unique
     return property;
 }
 
-ParserProperty MakeTextureProperty(std::unique_ptr<std::string> name, std::unique_ptr<std::string> description,
-                                   int dimension, std::unique_ptr<std::string> defaultName,
+ParserProperty MakeTextureProperty(TessarineParser::OwnedText name, TessarineParser::OwnedText description,
+                                   int dimension, TessarineParser::OwnedText defaultName,
                                    std::unique_ptr<ParserTextureInfo> options)
 {
     ParserProperty property = MakeProperty(std::move(name), std::move(description), kParserPropertyTexture);
@@ -103,7 +105,7 @@ ParserProperty MakeTextureProperty(std::unique_ptr<std::string> name, std::uniqu
     return property;
 }
 
-ParserParam MakeParam(std::unique_ptr<std::string> name, int index, int size)
+ParserParam MakeParam(TessarineParser::OwnedText name, int index, int size)
 {
     return ParserParam{std::move(*name), index, size};
 }
@@ -215,10 +217,10 @@ subShader
     ;
 
 fallbackItem
-    : FALLBACK STRING { parser.GetShader().fallbackName = std::move(*Own($2)); }
-    | FALLBACK STRING ',' NUMBER { parser.GetShader().fallbackName = std::move(*Own($2)); }
+    : FALLBACK STRING { parser.GetShader().fallbackName = std::move(*parser.OwnText($2)); }
+    | FALLBACK STRING ',' NUMBER { parser.GetShader().fallbackName = std::move(*parser.OwnText($2)); }
     | FALLBACK OFF { parser.GetShader().fallbackOff = true; }
-    | DEPENDENCY STRING '=' STRING { parser.GetShader().dependencies.emplace_back(*Own($2), *Own($4)); }
+    | DEPENDENCY STRING '=' STRING { parser.GetShader().dependencies.emplace_back(*parser.OwnText($2), *parser.OwnText($4)); }
     ;
 
 passList
@@ -230,13 +232,13 @@ pass
     : PASS '{' { parser.BeginPass(); } stateCommands textureStages '}'
         { $$ = parser.EndPass(std::move(*Own($5))).release(); }
     | GRABPASS '{' grabPassBody '}' { $$ = $3; }
-    | USEPASS STRING { $$ = new Tessarine::ParserUsePass(std::move(*Own($2))); }
+    | USEPASS STRING { $$ = new Tessarine::ParserUsePass(std::move(*parser.OwnText($2))); }
     ;
 
 grabPassBody
     : %empty { $$ = new Tessarine::ParserGrabPass; }
     | grabPassBody TAGS '{' tagList '}' { $$ = $1; InsertMissingTags($$->tags, *Own($4)); }
-    | grabPassBody NAME STRING { $$ = $1; $$->name = ToUpperCopy(*Own($3)); }
+    | grabPassBody NAME STRING { $$ = $1; $$->name = ToUpperCopy(*parser.OwnText($3)); }
     ;
 
 /* State commands change the state on top of the stack. */
@@ -244,7 +246,7 @@ grabPassBody
 stateCommands
     : %empty
     | stateCommands LOD NUMBER { parser.Top().lod = TessarineParser::NumberToInt($3); }
-    | stateCommands NAME STRING { parser.Top().name = ToUpperCopy(*Own($3)); }
+    | stateCommands NAME STRING { parser.Top().name = ToUpperCopy(*parser.OwnText($3)); }
     | stateCommands TAGS '{' tagList '}' { InsertMissingTags(parser.Top().tags, *Own($4)); }
     | stateCommands BINDCHANNELS '{' bindList '}' { parser.Top().channels.MergeFrom(*Own($4)); }
     | stateCommands MATERIAL '{' materialCommands '}'
@@ -292,7 +294,7 @@ stateCommands
             state.blendSrc = state.blendSrcAlpha = 1;
             state.blendDst = state.blendDstAlpha = 0;
         }
-    | stateCommands PROGRAM STRING '{' subProgramList '}' { parser.AddProgram(*Own($3), Own($5)); }
+    | stateCommands PROGRAM STRING '{' subProgramList '}' { parser.AddProgram(*parser.OwnText($3), Own($5)); }
     ;
 
 /* Fog and material commands change the state on top of the stack in place. A block's commands
@@ -328,8 +330,8 @@ textureStages
     ;
 
 textureStage
-    : SETTEXTURE PROPERTYREF { $$ = new ParserTexEnv; $$->textureName = std::move(*Own($2)); }
-    | SETTEXTURE PROPERTYREF '{' stageCommands '}' { $$ = $4; $$->textureName = std::move(*Own($2)); }
+    : SETTEXTURE PROPERTYREF { $$ = new ParserTexEnv; $$->textureName = std::move(*parser.OwnText($2)); }
+    | SETTEXTURE PROPERTYREF '{' stageCommands '}' { $$ = $4; $$->textureName = std::move(*parser.OwnText($2)); }
     ;
 
 stageCommands
@@ -347,7 +349,7 @@ stageCommands
             $$->colorCombine = $3;
             $$->alphaCombine = AlphaCombinerWord($5);
         }
-    | stageCommands MATRIX PROPERTYREF { $$ = $1; $$->matrixName = std::move(*Own($3)); }
+    | stageCommands MATRIX PROPERTYREF { $$ = $1; $$->matrixName = std::move(*parser.OwnText($3)); }
     ;
 
 combineExpr
@@ -386,7 +388,7 @@ combineOp
 
 floatValue
     : NUMBER { $$ = new ParserFloat(ParserFloat::Literal($1)); }
-    | PROPERTYREF { $$ = new ParserFloat(ParserFloat::Reference(std::move(*Own($1)))); }
+    | PROPERTYREF { $$ = new ParserFloat(ParserFloat::Reference(std::move(*parser.OwnText($1)))); }
     ;
 
 onOff
@@ -399,7 +401,7 @@ colorValue
         { $$ = new ParserColor(ParserColor::Components(*Own($2), *Own($4), *Own($6), *Own($8))); }
     | '(' floatValue ',' floatValue ',' floatValue ')'
         { $$ = new ParserColor(ParserColor::Components(*Own($2), *Own($4), *Own($6), ParserFloat::Literal(1.0f))); }
-    | PROPERTYREF { $$ = new ParserColor(ParserColor::Reference(std::move(*Own($1)))); }
+    | PROPERTYREF { $$ = new ParserColor(ParserColor::Reference(std::move(*parser.OwnText($1)))); }
     ;
 
 vectorLiteral
@@ -412,38 +414,38 @@ vectorLiteral
 propertyList
     : %empty { $$ = new std::vector<ParserProperty>; }
     | propertyList IDENTIFIER '(' STRING ',' COLOR ')' '=' vectorLiteral
-        { $$ = $1; $$->push_back(MakeVectorProperty(Own($2), Own($4), kParserPropertyColor, $9)); }
+        { $$ = $1; $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyColor, $9)); }
     | propertyList IDENTIFIER '(' STRING ',' FLOAT ')' '=' vectorLiteral
-        { $$ = $1; $$->push_back(MakeVectorProperty(Own($2), Own($4), kParserPropertyVector, $9)); }
+        { $$ = $1; $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyVector, $9)); }
     | propertyList IDENTIFIER '(' STRING ',' VECTOR ')' '=' vectorLiteral
-        { $$ = $1; $$->push_back(MakeVectorProperty(Own($2), Own($4), kParserPropertyVector, $9)); }
+        { $$ = $1; $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyVector, $9)); }
     | propertyList IDENTIFIER '(' STRING ',' FLOAT ')' '=' NUMBER
         {
             $$ = $1;
-            ParserProperty property = MakeProperty(Own($2), Own($4), kParserPropertyFloat);
+            ParserProperty property = MakeProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyFloat);
             property.values[0] = $9;
             $$->push_back(std::move(property));
         }
     | propertyList IDENTIFIER '(' STRING ',' RANGE '(' NUMBER ',' NUMBER ')' ')' '=' NUMBER
         {
             $$ = $1;
-            ParserProperty property = MakeProperty(Own($2), Own($4), kParserPropertyRange);
+            ParserProperty property = MakeProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyRange);
             property.values[0] = $14;
             property.values[1] = $8;
             property.values[2] = $10;
             $$->push_back(std::move(property));
         }
     | propertyList IDENTIFIER '(' STRING ',' TEXTURETYPE ')' '=' STRING
-        { $$ = $1; $$->push_back(MakeTextureProperty(Own($2), Own($4), $6, Own($9), nullptr)); }
+        { $$ = $1; $$->push_back(MakeTextureProperty(parser.OwnText($2), parser.OwnText($4), $6, parser.OwnText($9), nullptr)); }
     | propertyList IDENTIFIER '(' STRING ',' TEXTURETYPE ')' '=' STRING '{' textureOptions '}'
-        { $$ = $1; $$->push_back(MakeTextureProperty(Own($2), Own($4), $6, Own($9), Own($11))); }
+        { $$ = $1; $$->push_back(MakeTextureProperty(parser.OwnText($2), parser.OwnText($4), $6, parser.OwnText($9), Own($11))); }
     ;
 
 textureOptions
     : %empty { $$ = new ParserTextureInfo; }
     | textureOptions TEXTURETYPE { $$ = $1; }
     | textureOptions TEXGEN TEXGENMODE { $$ = $1; $$->texGenMode = $3; }
-    | textureOptions MATRIX PROPERTYREF { $$ = $1; $$->matrixName = std::move(*Own($3)); }
+    | textureOptions MATRIX PROPERTYREF { $$ = $1; $$->matrixName = std::move(*parser.OwnText($3)); }
     | textureOptions LIGHTMAPMODE { $$ = $1; }
     ;
 
@@ -451,20 +453,20 @@ textureOptions
 
 tagList
     : %empty { $$ = new ShaderTagMap; }
-    | tagList IDENTIFIER '=' IDENTIFIER { $$ = $1; SetTag(*$$, *Own($2), *Own($4)); }
-    | tagList STRING '=' STRING { $$ = $1; SetTag(*$$, *Own($2), *Own($4)); }
+    | tagList IDENTIFIER '=' IDENTIFIER { $$ = $1; SetTag(*$$, *parser.OwnText($2), *parser.OwnText($4)); }
+    | tagList STRING '=' STRING { $$ = $1; SetTag(*$$, *parser.OwnText($2), *parser.OwnText($4)); }
     ;
 
 bindList
     : BIND STRING ',' CHANNEL
         {
             $$ = new VertexChannelBindings;
-            $$->BindChecked(ParseVertexChannelName(*Own($2)), $4, parser.GetMessages());
+            $$->BindChecked(ParseVertexChannelName(*parser.OwnText($2)), $4, parser.GetMessages());
         }
     | bindList BIND STRING ',' CHANNEL
         {
             $$ = $1;
-            $$->BindChecked(ParseVertexChannelName(*Own($3)), $5, parser.GetMessages());
+            $$->BindChecked(ParseVertexChannelName(*parser.OwnText($3)), $5, parser.GetMessages());
         }
     ;
 
@@ -487,7 +489,7 @@ body
     | body STRING
         {
             $$ = $1;
-            auto text = Own($2);
+            auto text = parser.OwnText($2);
             if ($$)
             {
                 $$->text = std::move(*text);
@@ -496,7 +498,7 @@ body
     | body BIND STRING CHANNEL
         {
             $$ = $1;
-            auto source = Own($3);
+            auto source = parser.OwnText($3);
             if ($$)
             {
                 $$->channels.Bind(ParseVertexChannelName(*source), $4);
@@ -505,7 +507,7 @@ body
     | body FLOAT NUMBER PROPERTYREF
         {
             $$ = $1;
-            auto name = Own($4);
+            auto name = parser.OwnText($4);
             if ($$)
             {
                 $$->vectorParams.push_back(MakeParam(std::move(name), TessarineParser::NumberToInt($3), 1));
@@ -514,7 +516,7 @@ body
     | body VECTOR NUMBER PROPERTYREF
         {
             $$ = $1;
-            auto name = Own($4);
+            auto name = parser.OwnText($4);
             if ($$)
             {
                 $$->vectorParams.push_back(MakeParam(std::move(name), TessarineParser::NumberToInt($3), 4));
@@ -523,7 +525,7 @@ body
     | body MATRIX NUMBER PROPERTYREF
         {
             $$ = $1;
-            auto name = Own($4);
+            auto name = parser.OwnText($4);
             if ($$)
             {
                 $$->matrixParams.push_back(MakeParam(std::move(name), TessarineParser::NumberToInt($3), 4));
@@ -532,7 +534,7 @@ body
     | body MATRIX NUMBER PROPERTYREF NUMBER
         {
             $$ = $1;
-            auto name = Own($4);
+            auto name = parser.OwnText($4);
             if ($$)
             {
                 $$->matrixParams.push_back(
@@ -542,7 +544,7 @@ body
     | body SETTEXTURE NUMBER PROPERTYREF TEXTURETYPE
         {
             $$ = $1;
-            auto name = Own($4);
+            auto name = parser.OwnText($4);
             if ($$)
             {
                 $$->textureParams.push_back(MakeParam(std::move(name), TessarineParser::NumberToInt($3), $5));
@@ -551,7 +553,7 @@ body
     | body SETTEXTURE PROPERTYREF TEXTURETYPE
         {
             $$ = $1;
-            auto name = Own($3);
+            auto name = parser.OwnText($3);
             if ($$)
             {
                 const int index = static_cast<int>($$->textureParams.size());
@@ -571,7 +573,7 @@ body
 
 stringList
     : %empty { $$ = new std::vector<std::string>; }
-    | stringList STRING { $$ = $1; $$->push_back(std::move(*Own($2))); }
+    | stringList STRING { $$ = $1; $$->push_back(std::move(*parser.OwnText($2))); }
     ;
 
 %%
@@ -592,7 +594,7 @@ int tessarine_lex(TESSARINE_STYPE* value, TessarineParser& parser)
     case IDENTIFIER:
     case STRING:
     case PROPERTYREF:
-        value->text = new std::string(std::move(token.text));
+        value->text = parser.MakeText(token.text);
         break;
     default:
         value->code = token.code;

@@ -58,6 +58,7 @@ void TessarineParser::Reset()
     m_SkipSubProgram = false;
     m_StateStack.clear();
     m_StateDepth = 0;
+    m_OpenPass.reset();
 }
 
 std::unique_ptr<ParserShader> TessarineParser::ParseText(const char* text, size_t length)
@@ -74,6 +75,7 @@ std::unique_ptr<ParserShader> TessarineParser::ParseText(const char* text, size_
     // A parse stopped by an error leaves the states of the blocks it was in.
     m_StateStack.clear();
     m_StateDepth = 0;
+    m_OpenPass.reset();
     for (auto& programs : m_PendingPrograms)
     {
         programs.reset();
@@ -115,6 +117,10 @@ int TessarineParser::NumberToInt(float value)
 
 void TessarineParser::PushState()
 {
+    if (!AssertMsg(m_OpenPass == nullptr, "Shader parser state pushed inside a pass"))
+    {
+        return;
+    }
     if (m_StateDepth == m_StateStack.size())
         m_StateStack.push_back(std::make_unique<ParserState>(Top()));
     else
@@ -140,7 +146,11 @@ void TessarineParser::SetShaderName(const std::string& name)
 
 void TessarineParser::BeginPass()
 {
-    PushState();
+    if (!AssertMsg(m_OpenPass == nullptr, "Shader parser pass opened inside a pass"))
+    {
+        return;
+    }
+    m_OpenPass = std::make_unique<Tessarine::ParserPass>(Top());
     for (auto& programs : m_PendingPrograms)
     {
         programs.reset();
@@ -149,15 +159,42 @@ void TessarineParser::BeginPass()
 
 std::unique_ptr<Tessarine::ParserPass> TessarineParser::EndPass(std::vector<ParserTexEnv> textures)
 {
-    // The pass's state is popped right after: the pass takes it over.
-    auto pass = std::make_unique<Tessarine::ParserPass>(std::move(Top()));
+    std::unique_ptr<Tessarine::ParserPass> pass = std::move(m_OpenPass);
+    if (!AssertMsg(pass != nullptr, "Shader parser pass closed without opening"))
+    {
+        return std::make_unique<Tessarine::ParserPass>(Top());
+    }
     pass->textures = std::move(textures);
     for (int type = 0; type < Tessarine::kParserProgramTypeCount; ++type)
     {
         pass->programs[type] = std::move(m_PendingPrograms[type]);
     }
-    PopState();
     return pass;
+}
+
+std::string* TessarineParser::MakeText(std::string& source)
+{
+    std::unique_ptr<std::string> text;
+    if (m_SpareTexts.empty())
+    {
+        text = std::make_unique<std::string>();
+    }
+    else
+    {
+        text = std::move(m_SpareTexts.back());
+        m_SpareTexts.pop_back();
+    }
+    text->swap(source);
+    return text.release();
+}
+
+void TessarineParser::TextRecycler::operator()(std::string* text) const
+{
+    std::unique_ptr<std::string> owned(text);
+    if (owned != nullptr)
+    {
+        parser->m_SpareTexts.push_back(std::move(owned));
+    }
 }
 
 std::unique_ptr<ParserSubShader> TessarineParser::EndSubShader(ParserPassList passes)

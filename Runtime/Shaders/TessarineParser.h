@@ -62,13 +62,30 @@ public:
     ShaderMessages& GetMessages() { return m_Messages; }
     ParserShader& GetShader() { return *m_Shader; }
 
-    ParserState& Top() { return *m_StateStack[m_StateDepth - 1]; }
-    // Pushes a copy of the top state.
+    // The state that state commands change: an open pass's own state, else the top of the
+    // stack.
+    ParserState& Top() { return m_OpenPass != nullptr ? m_OpenPass->state : *m_StateStack[m_StateDepth - 1]; }
+    // Pushes a copy of the top state; no block inside a pass pushes.
     void PushState();
     void PopState();
 
+    // Text values of the grammar's stack (identifiers, strings and property references). A
+    // text an action is done with goes back to the parser for a later token, so a parse
+    // makes only as many text objects as it holds at once.
+    struct TextRecycler
+    {
+        TessarineParser* parser = nullptr;
+        void operator()(std::string* text) const;
+    };
+    using OwnedText = std::unique_ptr<std::string, TextRecycler>;
+    // A text value with the source's characters; the source is left with the storage of a
+    // text handed back earlier.
+    std::string* MakeText(std::string& source);
+    OwnedText OwnText(std::string* text) { return OwnedText(text, TextRecycler{this}); }
+
     void SetShaderName(const std::string& name);
-    // A pass opens: its own state copy, no pending programs.
+    // A pass opens with its own copy of the top state, which its state commands change in
+    // place, and no pending programs.
     void BeginPass();
     std::unique_ptr<Tessarine::ParserPass> EndPass(std::vector<ParserTexEnv> textures);
     std::unique_ptr<ParserSubShader> EndSubShader(ParserPassList passes);
@@ -91,6 +108,9 @@ private:
     // states of blocks already closed, kept so that the next block's copy reuses their storage.
     std::vector<std::unique_ptr<ParserState>> m_StateStack;
     size_t m_StateDepth = 0;
+    // The pass between its opening and closing braces; passes do not nest.
+    std::unique_ptr<Tessarine::ParserPass> m_OpenPass;
+    std::vector<std::unique_ptr<std::string>> m_SpareTexts;
     std::unique_ptr<ParserShader> m_Shader;
     std::unique_ptr<ParserSubProgramList> m_PendingPrograms[Tessarine::kParserProgramTypeCount];
     bool m_SkipSubProgram = false;
