@@ -203,7 +203,11 @@ struct PackedWord
     std::array<uint64_t, 3> parts{};
     size_t length = 0;
 
-    constexpr bool operator==(const PackedWord&) const = default;
+    constexpr bool operator==(const PackedWord& other) const
+    {
+        return length == other.length && parts[0] == other.parts[0] && parts[1] == other.parts[1] &&
+               parts[2] == other.parts[2];
+    }
 };
 
 constexpr PackedWord PackWord(const char* text, size_t length)
