@@ -220,7 +220,8 @@ fallbackItem
     : FALLBACK STRING { parser.GetShader().fallbackName = std::move(*parser.OwnText($2)); }
     | FALLBACK STRING ',' NUMBER { parser.GetShader().fallbackName = std::move(*parser.OwnText($2)); }
     | FALLBACK OFF { parser.GetShader().fallbackOff = true; }
-    | DEPENDENCY STRING '=' STRING { parser.GetShader().dependencies.emplace_back(*parser.OwnText($2), *parser.OwnText($4)); }
+    | DEPENDENCY STRING '=' STRING
+        { parser.GetShader().dependencies.emplace_back(*parser.OwnText($2), *parser.OwnText($4)); }
     ;
 
 passList
@@ -414,11 +415,20 @@ vectorLiteral
 propertyList
     : %empty { $$ = new std::vector<ParserProperty>; }
     | propertyList IDENTIFIER '(' STRING ',' COLOR ')' '=' vectorLiteral
-        { $$ = $1; $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyColor, $9)); }
+        {
+            $$ = $1;
+            $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyColor, $9));
+        }
     | propertyList IDENTIFIER '(' STRING ',' FLOAT ')' '=' vectorLiteral
-        { $$ = $1; $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyVector, $9)); }
+        {
+            $$ = $1;
+            $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyVector, $9));
+        }
     | propertyList IDENTIFIER '(' STRING ',' VECTOR ')' '=' vectorLiteral
-        { $$ = $1; $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyVector, $9)); }
+        {
+            $$ = $1;
+            $$->push_back(MakeVectorProperty(parser.OwnText($2), parser.OwnText($4), kParserPropertyVector, $9));
+        }
     | propertyList IDENTIFIER '(' STRING ',' FLOAT ')' '=' NUMBER
         {
             $$ = $1;
@@ -436,9 +446,16 @@ propertyList
             $$->push_back(std::move(property));
         }
     | propertyList IDENTIFIER '(' STRING ',' TEXTURETYPE ')' '=' STRING
-        { $$ = $1; $$->push_back(MakeTextureProperty(parser.OwnText($2), parser.OwnText($4), $6, parser.OwnText($9), nullptr)); }
+        {
+            $$ = $1;
+            $$->push_back(MakeTextureProperty(parser.OwnText($2), parser.OwnText($4), $6, parser.OwnText($9), nullptr));
+        }
     | propertyList IDENTIFIER '(' STRING ',' TEXTURETYPE ')' '=' STRING '{' textureOptions '}'
-        { $$ = $1; $$->push_back(MakeTextureProperty(parser.OwnText($2), parser.OwnText($4), $6, parser.OwnText($9), Own($11))); }
+        {
+            $$ = $1;
+            $$->push_back(MakeTextureProperty(
+                parser.OwnText($2), parser.OwnText($4), $6, parser.OwnText($9), Own($11)));
+        }
     ;
 
 textureOptions
