@@ -19,7 +19,6 @@ constexpr int kParserProgramTypeCount = 3;
 class ParserPass : public ParserBasePass
 {
 public:
-    ParserPass() : ParserBasePass(kParserPassNormal) {}
     explicit ParserPass(const ParserState& passState) : ParserBasePass(kParserPassNormal), state(passState) {}
     ~ParserPass() override;
 

@@ -297,7 +297,7 @@ constexpr Table BuildTable()
         for (int state = 0; state < TessarineKeywords::kStateCount; ++state)
         {
             Keyword& keyword = entry.byState[state];
-            if ((definition.states & (1u << state)) != 0 && keyword.kind == 0)
+            if ((definition.states & Bit(static_cast<int8_t>(state))) != 0 && keyword.kind == 0)
             {
                 keyword.kind = static_cast<int16_t>(definition.kind);
                 keyword.code = static_cast<int8_t>(definition.code);
