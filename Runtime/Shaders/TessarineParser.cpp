@@ -51,14 +51,19 @@ TessarineParser::~TessarineParser() = default;
 void TessarineParser::Reset()
 {
     m_CurrentShaderName.clear();
+    m_SkipSubProgram = false;
+    ReleaseBlocks();
+}
+
+void TessarineParser::ReleaseBlocks()
+{
+    m_StateStack.clear();
+    m_StateDepth = 0;
+    m_OpenPass.reset();
     for (auto& programs : m_PendingPrograms)
     {
         programs.reset();
     }
-    m_SkipSubProgram = false;
-    m_StateStack.clear();
-    m_StateDepth = 0;
-    m_OpenPass.reset();
 }
 
 std::unique_ptr<ParserShader> TessarineParser::ParseText(const char* text, size_t length)
@@ -72,14 +77,9 @@ std::unique_ptr<ParserShader> TessarineParser::ParseText(const char* text, size_
     const int result = Parse();
     m_Lexer.End();
 
-    // A parse stopped by an error leaves the states of the blocks it was in.
-    m_StateStack.clear();
-    m_StateDepth = 0;
-    m_OpenPass.reset();
-    for (auto& programs : m_PendingPrograms)
-    {
-        programs.reset();
-    }
+    // A parse stopped by an error leaves the states of the blocks it was in; the shader's
+    // name stays readable.
+    ReleaseBlocks();
     std::unique_ptr<ParserShader> shader = std::move(m_Shader);
     if (result != 0)
     {

@@ -100,6 +100,8 @@ public:
 
 private:
     void Reset();
+    // Drops the states of open blocks, the open pass and the pending programs.
+    void ReleaseBlocks();
 
     ShaderMessages& m_Messages;
     TessarineLexer m_Lexer;
