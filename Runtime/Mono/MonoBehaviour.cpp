@@ -339,8 +339,10 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
     int32_t kind = kScriptKindNotInitialized;
     if (script != nullptr)
     {
+        script->BuildIfNotBuilt();
         m_ScriptClass = script->GetClass();
         kind = script->GetScriptKind();
+        script->AddBehaviour(m_ScriptNode);
     }
     if (IsWorldPlaying())
         WarnAboutBinding(script, kind);
@@ -364,7 +366,6 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
     m_Methods = &script->GetMethodCache();
     m_MethodInvokers = &script->GetMethodInvokerCache();
     m_MethodMap = &script->GetMethodMap();
-    script->AddBoundBehaviour(m_ScriptNode);
     RefreshPerFrameCalls();
 }
 

@@ -195,16 +195,24 @@ void MonoScript::ThreadAwake()
     Rebuild();
 }
 
+// The components that name this script let go of what they took from it; each leaves the list
+// as it does. (A walk over every object per script would make unloading a file's scripts
+// grow with the square of the objects.)
 MonoScript::~MonoScript()
 {
-    std::vector<Object*> behaviours;
-    Object::FindObjectsOfClassID(ClassID::MonoBehaviour, &behaviours);
-    for (Object* object : behaviours)
-    {
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
-        if (behaviour->GetScriptInstanceID() == GetInstanceID())
-            behaviour->ReleaseScriptInstance();
-    }
+    while (ListNode<MonoBehaviour>* node = m_Behaviours.Front())
+        node->GetData()->ReleaseScriptInstance();
+}
+
+void MonoScript::BuildIfNotBuilt()
+{
+    if (m_ScriptKind != kScriptKindNotInitialized)
+        return;
+    // Before the assemblies are loaded there is no class to find; loading them builds the
+    // scripts then.
+    const MonoManager* manager = GetMonoManagerPtr();
+    if (manager != nullptr && manager->GetEngineImage() != nullptr)
+        Rebuild();
 }
 
 void MonoScript::Rebuild()
@@ -227,7 +235,7 @@ void MonoScript::BuildMethodCache(MonoClass* klass)
 void MonoScript::BuildMethodCache(MonoClass* klass, const CommonScriptingClasses& common)
 {
     FillMethodCache(klass, common);
-    for (ListNode<MonoBehaviour>& node : m_BoundBehaviours)
+    for (ListNode<MonoBehaviour>& node : m_Behaviours)
         node.GetData()->RefreshPerFrameCalls();
 }
 

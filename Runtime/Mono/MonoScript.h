@@ -82,9 +82,13 @@ public:
     const std::vector<MonoMethod*>& GetMethodCache() const { return m_Methods; }
     const std::vector<void*>& GetMethodInvokerCache() const { return m_MethodInvokers; }
     const std::map<std::string, MonoMethod*>& GetMethodMap() const { return m_MethodMap; }
-    // A script component bound to this script's cache joins here, so that a rebuilt cache
-    // refreshes what the component copied from it; it leaves by unlinking the node.
-    void AddBoundBehaviour(ListNode<MonoBehaviour>& node) { m_BoundBehaviours.PushBack(node); }
+    // A script component naming this script joins here, so that a rebuilt cache refreshes what
+    // the component copied from it and the script's end reaches it; it leaves by unlinking.
+    void AddBehaviour(ListNode<MonoBehaviour>& node) { m_Behaviours.PushBack(node); }
+    // Finds the class of a script read but not yet awoken, once the assemblies are loaded. A
+    // script read while another loaded object's links are mended wakes after the components
+    // read with it, which bind to it first.
+    void BuildIfNotBuilt();
 
     MonoClass* GetClass() const { return m_Class; }
     int32_t GetScriptKind() const { return m_ScriptKind; }
@@ -112,7 +116,7 @@ private:
     std::string m_AssemblyName;
     int32_t m_ScriptKind = kScriptKindNotInitialized;
     bool m_IsEditorScript = false;
-    ListHead<MonoBehaviour> m_BoundBehaviours;
+    ListHead<MonoBehaviour> m_Behaviours;
 };
 
 // Searches over a class's methods and then its bases: the first instance method with no

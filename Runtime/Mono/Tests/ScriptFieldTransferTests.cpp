@@ -1,7 +1,9 @@
 // Script fields in the four transfer backends: every stored kind through a data file and
 // through memory copies, references re-pointed, the exact stored bytes, the type tree, which
-// fields stay out, and data that is damaged or names an object of the wrong class.
+// fields stay out, and data that is damaged or names an object of the wrong class; a script
+// component read with its game object and the script of its own file.
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -288,6 +290,34 @@ TEST_F(ScriptFieldTransferTest, FileReadOnTheLoadingThreadKeepsEveryKind)
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetInstance(), nullptr);
     EXPECT_EQ(Describe(*loaded), expected);
+    EXPECT_TRUE(log.GetMessages().empty()) << log.GetMessages().front();
+}
+
+// A copied prefab file brings its own script: the component is read while its game object's
+// links are mended, and the script read with it wakes only after the component. The component
+// still binds to that script and keeps its stored fields.
+TEST_F(ScriptFieldTransferTest, AComponentReadWithItsGameObjectBindsTheScriptOfItsOwnFile)
+{
+    StartPersistentManager();
+    GameObject* holder = MakeTarget("holder");
+    MonoBehaviour* probe = AddScript(*holder, "CloneFieldProbe");
+    int32_t count = 7;
+    MonoObject* instance = probe->GetInstance();
+    mono_field_set_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "count"), &count);
+    EXPECT_TRUE(m_PersistentManager->WriteFile(
+        "prefab.assets", {{holder, 1}, {&holder->GetComponentAtIndex(0), 2}, {probe, 3}, {probe->GetScript(), 4}}));
+    std::filesystem::copy_file(m_Folder.Path() + "/prefab.assets", m_Folder.Path() + "/copy.assets");
+
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
+    ASSERT_NE(LoadFileObject<GameObject>("copy.assets", 1), nullptr);
+    MonoBehaviour* copy = LoadFileObject<MonoBehaviour>("copy.assets", 3);
+    MonoScript* script = LoadFileObject<MonoScript>("copy.assets", 4);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(script, nullptr);
+    EXPECT_NE(script, probe->GetScript());
+    EXPECT_EQ(copy->GetScript(), script);
+    ASSERT_NE(copy->GetInstance(), nullptr);
+    EXPECT_EQ(Describe(*copy).substr(0, 2), "7 ");
     EXPECT_TRUE(log.GetMessages().empty()) << log.GetMessages().front();
 }
 
