@@ -1,11 +1,12 @@
 // The script manager: loading the listed assemblies, the messages of a failed load,
-// script classes by assembly, and finding script assets.
+// script classes by assembly, finding script assets, and a script asset's end.
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/EngineAssembly.h"
+#include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -137,6 +138,41 @@ TEST_F(ManagerFixture, LoadingBindsScriptComponentsMadeBefore)
     EXPECT_EQ(mono_object_get_class(behaviour->GetInstance()), script->GetClass());
     DestroyObjectNow(behaviour);
     DestroyObjectNow(script);
+}
+
+// A script's end reaches every component that names it, bound or not: none keeps its class or
+// its instance, and the managed object reads as destroyed.
+TEST_F(ManagerFixture, AScriptsEndReleasesTheComponentsThatNameIt)
+{
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
+    manager->LoadAssemblies(manager->GetAvailableAssemblyMask());
+    MonoScript* scripts[2];
+    MonoBehaviour* behaviours[2];
+    const char* classNames[2] = {"ProbeBehaviour", "PlainClass"};
+    for (int i = 0; i < 2; ++i)
+    {
+        scripts[i] = static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
+        scripts[i]->Init(classNames[i], "VorixTests", "VorixBridgeProbes.dll", false);
+        scripts[i]->Rebuild();
+        behaviours[i] =
+            static_cast<MonoBehaviour*>(Object::Produce(ClassID::MonoBehaviour, 0, nullptr, kCreateObjectDefault));
+        behaviours[i]->SetScript(scripts[i]);
+        ASSERT_NE(behaviours[i]->GetScriptClass(), nullptr) << classNames[i];
+    }
+    MonoObject* managed = behaviours[0]->GetInstance();
+    ASSERT_NE(managed, nullptr);
+    EXPECT_EQ(behaviours[1]->GetInstance(), nullptr);
+
+    for (MonoScript* script : scripts)
+        DestroyObjectNow(script);
+    for (MonoBehaviour* behaviour : behaviours)
+    {
+        EXPECT_EQ(behaviour->GetInstance(), nullptr);
+        EXPECT_EQ(behaviour->GetScriptClass(), nullptr);
+        EXPECT_EQ(behaviour->GetScriptKind(), kScriptKindNotInitialized);
+        DestroyObjectNow(behaviour);
+    }
+    EXPECT_EQ(GetManagedCachedPtrOrNull(managed), nullptr);
 }
 
 TEST_F(ManagerFixture, MissingEngineAssemblyLeavesNoClasses)
