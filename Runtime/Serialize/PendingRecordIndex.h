@@ -1,8 +1,12 @@
 // The index of the records that wait for integration, by instance ID: a flat array of
-// (instance ID, record) in insertion order, searched by binary search while the IDs came in
-// ascending order (a file loaded in table order, a block of arithmetic IDs) and sorted once
-// when they did not. Removed entries stay as holes until the index empties, which clears it in
-// bulk, so a load neither allocates nor erases per record.
+// (instance ID, record) whose front is sorted by ID and searched by binary search, and whose
+// short tail holds, in insertion order, the entries from the first ID that came below the
+// front's last on (an object is read ahead of its place in the file when another names it,
+// and the file's later objects then come below it). A search scans the tail, and
+// the tail is merged into the front once it grows past a few dozen entries, so a load that
+// mixes its order never sorts the whole index for one search. Removed entries stay as holes
+// until the index empties, which clears it in bulk, so a load neither allocates nor erases
+// per record.
 #pragma once
 
 #include <algorithm>
@@ -17,10 +21,14 @@ public:
     // more once the newest is removed.
     void Insert(int32_t instanceID, Record* record)
     {
-        if (!m_Entries.empty() && instanceID < m_Entries.back().instanceID)
-            m_Sorted = false;
+        const bool extendsFront =
+            m_SortedCount == m_Entries.size() && (m_Entries.empty() || instanceID >= m_Entries.back().instanceID);
         m_Entries.push_back(Entry{instanceID, record});
         ++m_Live;
+        if (extendsFront)
+            ++m_SortedCount;
+        else if (m_Entries.size() - m_SortedCount > kTailLimit)
+            MergeTail();
     }
 
     Record* Find(int32_t instanceID)
@@ -32,23 +40,25 @@ public:
     // Unindexes the ID when record is its newest entry; nothing otherwise.
     void Remove(int32_t instanceID, const Record* record)
     {
-        // Records are mostly removed in the order they were added.
-        size_t newest = m_RemoveHint;
-        if (!m_Sorted || newest >= m_Entries.size() || m_Entries[newest].instanceID != instanceID ||
-            (newest + 1 < m_Entries.size() && m_Entries[newest + 1].instanceID == instanceID))
-        {
-            Entry* found = FindNewest(instanceID);
-            newest = found != nullptr ? static_cast<size_t>(found - m_Entries.data()) : m_Entries.size();
-        }
-        if (newest >= m_Entries.size() || m_Entries[newest].record != record)
+        const size_t front = FrontEntryOf(instanceID);
+        const size_t frontEnd = EndOfRun(front, instanceID);
+        Entry* newest = FindNewestInTail(instanceID);
+        if (newest == nullptr)
+            newest = LastLiveIn(front, frontEnd);
+        if (newest == nullptr || newest->record != record)
             return;
         // Older entries of the ID are shadowed by the newest and go with it.
-        for (size_t i = newest + 1; i-- > 0 && m_Entries[i].instanceID == instanceID;)
+        for (size_t i = m_SortedCount; i < m_Entries.size(); ++i)
+        {
+            if (m_Entries[i].instanceID == instanceID && m_Entries[i].record != nullptr)
+                Unindex(m_Entries[i]);
+        }
+        for (size_t i = front; i < frontEnd; ++i)
         {
             if (m_Entries[i].record != nullptr)
                 Unindex(m_Entries[i]);
         }
-        m_RemoveHint = newest + 1;
+        m_RemoveHint = frontEnd;
         if (m_Live == 0)
             Clear();
     }
@@ -61,12 +71,15 @@ public:
     void Clear()
     {
         m_Entries.clear();
-        m_Sorted = true;
+        m_SortedCount = 0;
         m_Live = 0;
         m_RemoveHint = 0;
     }
 
 private:
+    // Entries below the front's last ID that a search scans before they are merged.
+    static constexpr size_t kTailLimit = 32;
+
     struct Entry
     {
         int32_t instanceID;
@@ -80,33 +93,78 @@ private:
         --m_Live;
     }
 
-    // Drops the holes and orders by ID, equal IDs in insertion order.
-    void Sort()
+    // Sorts the tail by ID, equal IDs in insertion order, and merges it behind the front's
+    // entries of the same IDs, which are older.
+    void MergeTail()
     {
-        std::erase_if(m_Entries, [](const Entry& entry) { return entry.record == nullptr; });
-        std::stable_sort(m_Entries.begin(), m_Entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
-        m_Sorted = true;
+        const auto front = m_Entries.begin() + static_cast<std::ptrdiff_t>(m_SortedCount);
+        const auto byID = [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; };
+        std::stable_sort(front, m_Entries.end(), byID);
+        std::inplace_merge(m_Entries.begin(), front, m_Entries.end(), byID);
+        m_SortedCount = m_Entries.size();
         m_RemoveHint = 0;
     }
 
-    // The last live entry of the ID.
+    // The first front entry of the ID, or where it would be. Records are mostly removed in
+    // the order they were added, so the entry after the last removal is tried first.
+    size_t FrontEntryOf(int32_t instanceID) const
+    {
+        const size_t hint = m_RemoveHint;
+        if (hint < m_SortedCount && m_Entries[hint].instanceID == instanceID &&
+            (hint == 0 || m_Entries[hint - 1].instanceID != instanceID))
+            return hint;
+        const auto begin = m_Entries.begin();
+        const auto found = std::lower_bound(begin, begin + static_cast<std::ptrdiff_t>(m_SortedCount), instanceID,
+                                            [](const Entry& entry, int32_t id) { return entry.instanceID < id; });
+        return static_cast<size_t>(found - begin);
+    }
+
+    // The last live entry of the ID: the tail's entries are newer than the front's.
     Entry* FindNewest(int32_t instanceID)
     {
-        if (!m_Sorted)
-            Sort();
-        auto end = std::upper_bound(m_Entries.begin(), m_Entries.end(), instanceID,
-                                    [](int32_t id, const Entry& entry) { return id < entry.instanceID; });
-        for (auto it = end; it != m_Entries.begin() && (it - 1)->instanceID == instanceID; --it)
+        if (Entry* inTail = FindNewestInTail(instanceID))
+            return inTail;
+        return FindNewestInFront(instanceID);
+    }
+
+    Entry* FindNewestInTail(int32_t instanceID)
+    {
+        for (size_t i = m_Entries.size(); i > m_SortedCount; --i)
         {
-            if ((it - 1)->record != nullptr)
-                return &*(it - 1);
+            if (m_Entries[i - 1].instanceID == instanceID && m_Entries[i - 1].record != nullptr)
+                return &m_Entries[i - 1];
+        }
+        return nullptr;
+    }
+
+    Entry* FindNewestInFront(int32_t instanceID)
+    {
+        const size_t front = FrontEntryOf(instanceID);
+        return LastLiveIn(front, EndOfRun(front, instanceID));
+    }
+
+    // Past the front's entries of the ID that start at first.
+    size_t EndOfRun(size_t first, int32_t instanceID) const
+    {
+        size_t end = first;
+        while (end < m_SortedCount && m_Entries[end].instanceID == instanceID)
+            ++end;
+        return end;
+    }
+
+    Entry* LastLiveIn(size_t begin, size_t end)
+    {
+        for (size_t i = end; i > begin; --i)
+        {
+            if (m_Entries[i - 1].record != nullptr)
+                return &m_Entries[i - 1];
         }
         return nullptr;
     }
 
     std::vector<Entry> m_Entries;
-    bool m_Sorted = true;
+    // The sorted front's length; the tail follows it.
+    size_t m_SortedCount = 0;
     size_t m_Live = 0;
     size_t m_RemoveHint = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <vector>
 
 namespace
@@ -75,4 +77,46 @@ TEST(PendingRecordIndex, TheNewestRecordOfAnIDIsTheIndexedOne)
         EXPECT_EQ(index.Find(6), nullptr);
         EXPECT_EQ(index.Find(8), &other);
     }
+}
+
+// A long load in mixed order, with IDs read again and searches and removals between the
+// insertions, finds what a plain map of each ID's records would: the newest live record.
+TEST(PendingRecordIndex, AMixedOrderOfManyRecordsFindsWhatAMapWould)
+{
+    std::mt19937 random(20261221);
+    PendingRecordIndex<Record> index;
+    std::vector<Record> records(3000);
+    std::map<int32_t, std::vector<Record*>> expected;
+    int32_t nextID = 0;
+    for (Record& record : records)
+    {
+        // Mostly ascending, as a file's table; every few records one read ahead or behind, and
+        // now and then one read again.
+        const uint32_t pick = random() % 8;
+        record.instanceID = pick == 0 ? static_cast<int32_t>(random() % 4000) : pick == 1 ? nextID + 50 : nextID++;
+        index.Insert(record.instanceID, &record);
+        expected[record.instanceID].push_back(&record);
+
+        const int32_t probe = static_cast<int32_t>(random() % 4000);
+        auto found = expected.find(probe);
+        Record* newest = found != expected.end() && !found->second.empty() ? found->second.back() : nullptr;
+        ASSERT_EQ(index.Find(probe), newest) << probe;
+        if (newest != nullptr && random() % 2 == 0)
+        {
+            // Removing an older record changes nothing; the newest takes the older ones along.
+            if (found->second.size() > 1)
+                index.Remove(probe, found->second.front());
+            ASSERT_EQ(index.Find(probe), newest) << probe;
+            index.Remove(probe, newest);
+            found->second.clear();
+            ASSERT_EQ(index.Find(probe), nullptr) << probe;
+        }
+    }
+    size_t live = 0;
+    for (auto& [id, stack] : expected)
+    {
+        ASSERT_EQ(index.Find(id), stack.empty() ? nullptr : stack.back()) << id;
+        live += stack.size();
+    }
+    EXPECT_EQ(index.GetLiveCount(), live);
 }
