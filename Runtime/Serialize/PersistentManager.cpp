@@ -896,8 +896,17 @@ void PersistentManager::IntegrateThreadLoadedObjects(float timeBudgetSeconds)
 
 void PersistentManager::IntegrateAllThreadLoadedObjects()
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
     LoadedObjectQueue queue;
+    TakeDoneRecords(queue);
+    // Mending and awaking load the objects the records name, under the manager lock. The
+    // integration lock is let go first: the loading thread takes the two the other way round.
+    queue.MendLinks();
+    queue.PostLoadAwakeAllSorted(kAwakeLoadedThreaded);
+}
+
+void PersistentManager::TakeDoneRecords(LoadedObjectQueue& queue)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
     Object::LockRegistry();
     queue.Reserve(m_PendingByID.GetLiveCount());
     Object::ReserveInstanceIDsUnlocked(m_PendingByID.GetLiveCount());
@@ -936,8 +945,6 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
     if (takesAll)
         m_PendingByID.Clear();
     Object::UnlockRegistry();
-    queue.MendLinks();
-    queue.PostLoadAwakeAllSorted(kAwakeLoadedThreaded);
 }
 
 void PersistentManager::WaitForIntegrationOnMainThread()

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+class LoadedObjectQueue;
+
 // Abstract: the subclass names files (PathNamePersistentManager names them by path).
 // Locks: the manager lock guards the file tables, the readers, the active-file stack and the
 // remapper, and is held for the whole read of each object; the integration lock guards the
@@ -132,6 +134,10 @@ private:
 
         bool IsDone() const { return threadAwakeDone.load(std::memory_order_acquire); }
     };
+
+    // Under the integration lock: registers the objects of the finished records and puts
+    // them in the queue, which is mended and awoken after the lock is let go.
+    void TakeDoneRecords(LoadedObjectQueue& queue);
 
     void GrowFileTables(int fileIndex);
     void BuildReferenceTables(int fileIndex);
