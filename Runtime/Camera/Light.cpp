@@ -413,7 +413,7 @@ void Light::SetupGLLight(int index)
     AppliedKey& key = device.GetAppliedLightKey(index);
     const uint32_t identity = static_cast<uint32_t>(GetInstanceID());
     const uint32_t version = static_cast<uint32_t>(m_ChangeCount);
-    if (key.identity == identity && key.changeCount == version)
+    if (key.identity == identity && key.changeCount == version && device.IsLightPlacedUnderView(index))
     {
         device.EnableLight(index);
         return;

@@ -108,6 +108,9 @@ public:
     // disables a unit, enables a light or invalidates its state.
     AppliedKey& GetAppliedTexEnvKey(int unit);
     AppliedKey& GetAppliedLightKey(int light);
+    // Whether the light was last placed under the view matrix set now; another view (another
+    // camera, or the same one moved) needs it placed again.
+    bool IsLightPlacedUnderView(int light) const;
     // The combiner words last applied to a unit (~0u when unknown) and the last applied
     // combiner set; the texture combiners keep them, InvalidateState forgets them.
     uint32_t& GetUnitColorCombiner(int unit);

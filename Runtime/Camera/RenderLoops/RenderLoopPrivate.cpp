@@ -562,10 +562,8 @@ void RenderLoop::DrawEntries(RenderListState& state)
         }
         if (setUp)
         {
-            // Lights are placed through the modelview matrix, so it holds the view alone while
-            // they are set up. Every draw loads its own object matrix, so entries that only add
-            // a draw leave the matrix as it is.
-            device.SetWorldMatrix(Matrix4x4f::identity);
+            // Every draw loads its own object matrix, and a light placed anew loads the view
+            // for itself, so setting up a pass leaves the matrix as it is.
             SetupLightmaps(lightmaps, current.lightmapIndex, current.tilingOffset, true);
             SetupLights(current.lights->count, current.lights->lights);
             channels = object.shader->SetPass(lighting.subShaderIndex, entry.GetPassIndex(),

@@ -296,6 +296,39 @@ TEST_F(LightTest, AGLLightIsReloadedOnlyWhenTheLightChangedOrAnotherLightUsedIt)
     EXPECT_EQ(GLLightDiffuse(0), ColorRGBAf(0.5f, 0, 0, 0.5f));
 }
 
+// GL keeps a light's position and direction in eye space, as the modelview matrix placed them.
+TEST_F(LightTest, AGLLightIsPlacedUnderTheViewAloneAndAgainWhenTheViewChanges)
+{
+    Light& sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    Matrix4x4f turned;
+    turned.SetTRSMatrix(Vector3f(1, 2, 3), AxisAngleToQuaternion(Vector3f(0, 1, 0), kPI / 2), Vector3f(1, 1, 1));
+    Matrix4x4f world;
+    world.SetTRSMatrix(Vector3f(5, 6, 7), AxisAngleToQuaternion(Vector3f(1, 0, 0), kPI / 2), Vector3f(2, 2, 2));
+
+    // An object is loaded when the light is set up: the light ignores it and the object stays.
+    const Matrix4x4f views[] = {Matrix4x4f::identity, turned, turned, Matrix4x4f::identity};
+    for (const Matrix4x4f& view : views)
+    {
+        GetGfxDevice().SetViewMatrix(view);
+        GetGfxDevice().SetWorldMatrix(world);
+        sun.SetupGLLight(0);
+
+        Vector4f placed;
+        glGetLightfv(GL_LIGHT0, GL_POSITION, placed.GetPtr());
+        const Vector3f towards = view.MultiplyVector3(Vector3f(0, 0, -1));
+        EXPECT_NEAR(placed.x, towards.x, 1e-5f);
+        EXPECT_NEAR(placed.y, towards.y, 1e-5f);
+        EXPECT_NEAR(placed.z, towards.z, 1e-5f);
+        EXPECT_EQ(placed.w, 0.0f);
+
+        Matrix4x4f loaded;
+        glGetFloatv(GL_MODELVIEW_MATRIX, loaded.GetPtr());
+        const Matrix4x4f expected = view * world;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(loaded[i], expected[i], 1e-4f) << i;
+    }
+}
+
 TEST_F(LightTest, GLRecordsFollowTheLightType)
 {
     Light& light = MakeLight(kLightSpot, Vector3f(1, 2, 3), 5.0f);

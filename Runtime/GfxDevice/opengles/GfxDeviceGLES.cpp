@@ -703,16 +703,27 @@ void GfxDevice::SetLight(int light, const GfxVertexLight& data)
 {
     if (!ValidLight(light))
         return;
-    VertexLightState& cache = m_State->lights[light];
+    GfxDeviceState& state = *m_State;
+    VertexLightState& cache = state.lights[light];
     const GLenum name = GL_LIGHT0 + light;
     m_AppliedLights[light].Clear();
 
+    // GL places the position and direction through the modelview matrix it holds: the view
+    // alone. Whatever object matrix was loaded is loaded again for the draws that follow.
+    Matrix4x4f modelview;
+    if (state.loadedModelviewValid)
+        modelview = state.loadedModelview;
+    else
+        MultiplyMatrices4x4(state.viewMatrix, state.worldMatrix, modelview);
+    LoadModelview(state.viewMatrix);
     // A directional light shines along its direction: GL wants the direction towards it.
     const Vector4f& p = data.position;
     const Vector4f position = p.w != 0.0f ? p : Vector4f(-p.x, -p.y, -p.z, 0.0f);
     glLightfv(name, GL_POSITION, position.GetPtr());
     if (data.spotAngle != -1.0f)
         glLightfv(name, GL_SPOT_DIRECTION, data.spotDirection.GetPtr());
+    cache.placedUnderView = state.viewMatrix;
+    LoadModelview(modelview);
     const ColorRGBAf black(0.0f, 0.0f, 0.0f, 0.0f);
     glLightfv(name, GL_DIFFUSE, data.color.GetPtr());
     glLightfv(name, GL_SPECULAR, data.color.GetPtr());
@@ -855,6 +866,11 @@ void GfxDevice::SetTexEnvf(int unit, unsigned name, float value)
 AppliedKey& GfxDevice::GetAppliedLightKey(int light)
 {
     return m_AppliedLights[ValidLight(light) ? light : 0];
+}
+
+bool GfxDevice::IsLightPlacedUnderView(int light) const
+{
+    return ValidLight(light) && SameMatrix(m_State->lights[light].placedUnderView, m_State->viewMatrix);
 }
 
 // Textures

@@ -75,6 +75,8 @@ struct VertexLightState
     int enabled = -1;
     float attenQuad = -1.0f;
     float spotAngle = -1000.0f;
+    // The view the light's position and direction were given under: GL keeps them in eye space.
+    Matrix4x4f placedUnderView;
 };
 
 // One immediate-mode vertex record (92 bytes, no padding).
