@@ -313,6 +313,8 @@ void MonoBehaviour::WarnAboutBinding(MonoScript* script, int32_t kind) const
 
 void MonoBehaviour::ReleaseScriptInstance()
 {
+    // Out of the script's list first: a rebuild of its cache no longer reaches what is cleared.
+    MonoScript::RemoveBehaviour(m_ScriptNode);
     if (MonoObject* instance = GetInstance())
     {
         // Zeroed fields make the managed object read as destroyed.
@@ -324,7 +326,6 @@ void MonoBehaviour::ReleaseScriptInstance()
     m_ScriptClass = nullptr;
     m_Methods = nullptr;
     m_MethodInvokers = nullptr;
-    m_ScriptNode.RemoveFromList();
     RefreshPerFrameCalls();
     m_MethodMap = nullptr;
     m_ScriptKind = kScriptKindNotInitialized;
@@ -342,11 +343,21 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
         script->BuildIfNotBuilt();
         m_ScriptClass = script->GetClass();
         kind = script->GetScriptKind();
-        script->AddBehaviour(m_ScriptNode);
     }
     if (IsWorldPlaying())
         WarnAboutBinding(script, kind);
     m_ScriptKind = kind;
+    // Every component naming the script joins its list, bound or not, once bound as far as
+    // it gets.
+    if (script != nullptr)
+    {
+        BindInstance(*script, kind, instance);
+        script->AddBehaviour(m_ScriptNode);
+    }
+}
+
+void MonoBehaviour::BindInstance(MonoScript& script, int32_t kind, MonoObject* instance)
+{
     if (kind != kScriptKindMonoBehaviour && kind != kScriptKindScriptableObject && kind != kScriptKindEditor)
         return;
 
@@ -363,10 +374,9 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
         ConstructorDepthScope depth;
         RunDefaultConstructorLogged(GetInstance(), GetInstanceID());
     }
-    m_Methods = &script->GetMethodCache();
-    m_MethodInvokers = &script->GetMethodInvokerCache();
-    m_MethodMap = &script->GetMethodMap();
-    RefreshPerFrameCalls();
+    m_Methods = &script.GetMethodCache();
+    m_MethodInvokers = &script.GetMethodInvokerCache();
+    m_MethodMap = &script.GetMethodMap();
 }
 
 ManagedMethodCall MonoBehaviour::ReadPerFrameCall(int index) const

@@ -118,6 +118,9 @@ private:
     void CallMainAndStartOnce();
     bool HasMainOrStart() const;
     void WarnAboutBinding(MonoScript* script, int32_t kind) const;
+    // Attaches the given or a new instance of a bindable script's class and points at the
+    // script's caches; the instance is constructed here.
+    void BindInstance(MonoScript& script, int32_t kind, MonoObject* instance);
     // The camera of this behaviour's game object, null when it has none.
     Camera* GetFilterCamera() const;
     static void AwakeCallback(Object* object, void* userData);

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ManagedWrappers.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -195,13 +196,47 @@ void MonoScript::ThreadAwake()
     Rebuild();
 }
 
+namespace
+{
+// Guards the membership of every script's component list and the method caches its members
+// read. Nothing done under it waits for a lock that another thread holds while taking it.
+Mutex& BehaviourListsMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+} // namespace
+
 // The components that name this script let go of what they took from it; each leaves the list
 // as it does. (A walk over every object per script would make unloading a file's scripts
 // grow with the square of the objects.)
 MonoScript::~MonoScript()
 {
-    while (ListNode<MonoBehaviour>* node = m_Behaviours.Front())
-        node->GetData()->ReleaseScriptInstance();
+    for (;;)
+    {
+        MonoBehaviour* behaviour = nullptr;
+        {
+            Mutex::AutoLock lock(BehaviourListsMutex());
+            ListNode<MonoBehaviour>* node = m_Behaviours.Front();
+            if (node == nullptr)
+                break;
+            behaviour = node->GetData();
+        }
+        behaviour->ReleaseScriptInstance();
+    }
+}
+
+void MonoScript::AddBehaviour(ListNode<MonoBehaviour>& node)
+{
+    Mutex::AutoLock lock(BehaviourListsMutex());
+    node.GetData()->RefreshPerFrameCalls();
+    m_Behaviours.PushBack(node);
+}
+
+void MonoScript::RemoveBehaviour(ListNode<MonoBehaviour>& node)
+{
+    Mutex::AutoLock lock(BehaviourListsMutex());
+    node.RemoveFromList();
 }
 
 void MonoScript::BuildIfNotBuilt()
@@ -234,9 +269,17 @@ void MonoScript::BuildMethodCache(MonoClass* klass)
 
 void MonoScript::BuildMethodCache(MonoClass* klass, const CommonScriptingClasses& common)
 {
-    FillMethodCache(klass, common);
-    for (ListNode<MonoBehaviour>& node : m_Behaviours)
-        node.GetData()->RefreshPerFrameCalls();
+    {
+        Mutex::AutoLock lock(BehaviourListsMutex());
+        FillMethodCache(klass, common);
+        for (ListNode<MonoBehaviour>& node : m_Behaviours)
+            node.GetData()->RefreshPerFrameCalls();
+    }
+    // Logged after the lock is let go: a log call-back may run scripts.
+    std::vector<std::string> errors;
+    errors.swap(m_PendingSignatureErrors);
+    for (const std::string& error : errors)
+        LogMessageString(error, 0, __FILE__, __LINE__, kLogScriptSignatureError, GetInstanceID(), 0);
 }
 
 void MonoScript::FillMethodCache(MonoClass* klass, const CommonScriptingClasses& common)
@@ -321,7 +364,7 @@ void MonoScript::BuildMethodMap(MonoClass* klass, MonoClass* monoBehaviour)
     }
 }
 
-MonoMethod* MonoScript::CheckFixedMethod(int index, MonoMethod* method, const CommonScriptingClasses& common) const
+MonoMethod* MonoScript::CheckFixedMethod(int index, MonoMethod* method, const CommonScriptingClasses& common)
 {
     if (method == nullptr)
         return nullptr;
@@ -361,8 +404,7 @@ MonoMethod* MonoScript::CheckFixedMethod(int index, MonoMethod* method, const Co
     return nullptr;
 }
 
-MonoMethod* MonoScript::CheckMessageMethod(int32_t messageID, MonoMethod* method,
-                                           const CommonScriptingClasses& common) const
+MonoMethod* MonoScript::CheckMessageMethod(int32_t messageID, MonoMethod* method, const CommonScriptingClasses& common)
 {
     if (method == nullptr)
         return nullptr;
@@ -382,9 +424,9 @@ MonoMethod* MonoScript::CheckMessageMethod(int32_t messageID, MonoMethod* method
     return nullptr;
 }
 
-void MonoScript::LogSignatureError(const std::string& message) const
+void MonoScript::LogSignatureError(const std::string& message)
 {
-    LogMessageString(message, 0, __FILE__, __LINE__, kLogScriptSignatureError, GetInstanceID(), 0);
+    m_PendingSignatureErrors.push_back(message);
 }
 
 MonoMethod* MonoScript::FindMethod(const char* name) const

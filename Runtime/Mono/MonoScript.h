@@ -82,9 +82,13 @@ public:
     const std::vector<MonoMethod*>& GetMethodCache() const { return m_Methods; }
     const std::vector<void*>& GetMethodInvokerCache() const { return m_MethodInvokers; }
     const std::map<std::string, MonoMethod*>& GetMethodMap() const { return m_MethodMap; }
-    // A script component naming this script joins here, so that a rebuilt cache refreshes what
-    // the component copied from it and the script's end reaches it; it leaves by unlinking.
-    void AddBehaviour(ListNode<MonoBehaviour>& node) { m_Behaviours.PushBack(node); }
+    // A script component naming this script joins here once it has taken what it copies from
+    // the script, so that a rebuilt cache refreshes those copies and the script's end reaches
+    // the component. Joining reads the component's per-frame calls from the cache. Components
+    // read on the loading thread join the lists of scripts in use on the main thread, so
+    // joining, leaving, rebuilding the cache and the walks over the lists hold one lock.
+    void AddBehaviour(ListNode<MonoBehaviour>& node);
+    static void RemoveBehaviour(ListNode<MonoBehaviour>& node);
     // Finds the class of a script read but not yet awoken, once the assemblies are loaded. A
     // script read while another loaded object's links are mended wakes after the components
     // read with it, which bind to it first.
@@ -102,9 +106,10 @@ public:
 private:
     void FillMethodCache(MonoClass* klass, const CommonScriptingClasses& common);
     void BuildMethodMap(MonoClass* klass, MonoClass* monoBehaviour);
-    MonoMethod* CheckFixedMethod(int index, MonoMethod* method, const CommonScriptingClasses& common) const;
-    MonoMethod* CheckMessageMethod(int32_t messageID, MonoMethod* method, const CommonScriptingClasses& common) const;
-    void LogSignatureError(const std::string& message) const;
+    MonoMethod* CheckFixedMethod(int index, MonoMethod* method, const CommonScriptingClasses& common);
+    MonoMethod* CheckMessageMethod(int32_t messageID, MonoMethod* method, const CommonScriptingClasses& common);
+    // Kept until the cache is built; BuildMethodCache logs them.
+    void LogSignatureError(const std::string& message);
 
     MonoClass* m_Class = nullptr;
     std::vector<MonoMethod*> m_Methods;
@@ -117,6 +122,7 @@ private:
     int32_t m_ScriptKind = kScriptKindNotInitialized;
     bool m_IsEditorScript = false;
     ListHead<MonoBehaviour> m_Behaviours;
+    std::vector<std::string> m_PendingSignatureErrors;
 };
 
 // Searches over a class's methods and then its bases: the first instance method with no

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <thread>
+#include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/EngineAssembly.h"
@@ -173,6 +175,54 @@ TEST_F(ManagerFixture, AScriptsEndReleasesTheComponentsThatNameIt)
         DestroyObjectNow(behaviour);
     }
     EXPECT_EQ(GetManagedCachedPtrOrNull(managed), nullptr);
+}
+
+// Components read on the loading thread join and leave the list of a script that the main
+// thread rebuilds and whose other components come and go at the same time.
+TEST_F(ManagerFixture, AScriptsListStaysWholeWhileAnotherThreadsComponentsJoinAndLeave)
+{
+    TestLogRecorder log(TestLogRecorder::kMainThreadOnly);
+    manager->LoadAssemblies(manager->GetAvailableAssemblyMask());
+    auto* script = static_cast<MonoScript*>(Object::Produce(ClassID::MonoScript, 0, nullptr, kCreateObjectDefault));
+    script->Init("PlainClass", "VorixTests", "VorixBridgeProbes.dll", false);
+    script->Rebuild();
+    constexpr int kPerThread = 8;
+    constexpr int kRounds = 4000;
+    std::vector<MonoBehaviour*> behaviours;
+    for (int i = 0; i < 2 * kPerThread; ++i)
+        behaviours.push_back(
+            static_cast<MonoBehaviour*>(Object::Produce(ClassID::MonoBehaviour, 0, nullptr, kCreateObjectDefault)));
+
+    // Each side toggles its own components between naming the script and naming none.
+    auto toggle = [&](int first, int round) {
+        MonoBehaviour& behaviour = *behaviours[static_cast<size_t>(first + round % kPerThread)];
+        behaviour.SetScript(round / kPerThread % 2 == 0 ? PPtr<MonoScript>(script) : PPtr<MonoScript>());
+    };
+    std::thread loading([&] {
+        for (int round = 0; round < kRounds; ++round)
+            toggle(kPerThread, round);
+    });
+    for (int round = 0; round < kRounds; ++round)
+    {
+        toggle(0, round);
+        if (round % 16 == 0)
+            script->Rebuild();
+    }
+    loading.join();
+
+    // Every component names the script at the end; the script's end must reach each of them
+    // through its list, so a lost link leaves one bound and a broken one breaks the walk.
+    for (MonoBehaviour* behaviour : behaviours)
+    {
+        behaviour->SetScript(script);
+        ASSERT_NE(behaviour->GetScriptClass(), nullptr);
+    }
+    DestroyObjectNow(script);
+    for (MonoBehaviour* behaviour : behaviours)
+    {
+        EXPECT_EQ(behaviour->GetScriptClass(), nullptr);
+        DestroyObjectNow(behaviour);
+    }
 }
 
 TEST_F(ManagerFixture, MissingEngineAssemblyLeavesNoClasses)
