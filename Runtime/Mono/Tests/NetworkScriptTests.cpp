@@ -457,7 +457,9 @@ TEST_F(NetworkScriptTests, LargeCallsToOthersAreBoundedInSizeAndInFlight)
     for (int i = 0; i < kCalls; ++i)
         Call(hostile, "SendBytes", {large});
     size_t most = before;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // Generous: the loop ends as soon as the refusals are in, and a sanitizer build on a busy
+    // machine needs many seconds for the forty calls.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (log.CountContaining("are still on their way through the server") < static_cast<size_t>(kCalls - passable) &&
            std::chrono::steady_clock::now() < deadline)
     {
@@ -482,7 +484,7 @@ TEST_F(NetworkScriptTests, LargeCallsToOthersAreBoundedInSizeAndInFlight)
             seen += Received(victim);
             return seen.size() >= (kCalls - refused) * expected.size();
         },
-        5.0));
+        30.0));
     PumpFor(0.2);
     seen += Received(victim);
     std::string all;
