@@ -341,8 +341,7 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
     if (script != nullptr)
     {
         script->BuildIfNotBuilt();
-        m_ScriptClass = script->GetClass();
-        kind = script->GetScriptKind();
+        script->ReadBinding(m_ScriptClass, kind);
     }
     if (IsWorldPlaying())
         WarnAboutBinding(script, kind);

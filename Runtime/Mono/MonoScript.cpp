@@ -239,6 +239,13 @@ void MonoScript::RemoveBehaviour(ListNode<MonoBehaviour>& node)
     node.RemoveFromList();
 }
 
+void MonoScript::ReadBinding(MonoClass*& klass, int32_t& kind) const
+{
+    Mutex::AutoLock lock(BehaviourListsMutex());
+    klass = m_Class;
+    kind = m_ScriptKind;
+}
+
 void MonoScript::BuildIfNotBuilt()
 {
     if (m_ScriptKind != kScriptKindNotInitialized)

@@ -89,6 +89,8 @@ public:
     // joining, leaving, rebuilding the cache and the walks over the lists hold one lock.
     void AddBehaviour(ListNode<MonoBehaviour>& node);
     static void RemoveBehaviour(ListNode<MonoBehaviour>& node);
+    // The class and kind a component binds to, read under the same lock as a rebuild.
+    void ReadBinding(MonoClass*& klass, int32_t& kind) const;
     // Finds the class of a script read but not yet awoken, once the assemblies are loaded. A
     // script read while another loaded object's links are mended wakes after the components
     // read with it, which bind to it first.
