@@ -346,8 +346,8 @@ void MonoBehaviour::RebuildInstance(MonoObject* instance)
     if (IsWorldPlaying())
         WarnAboutBinding(script, kind);
     m_ScriptKind = kind;
-    // Every component naming the script joins its list, bound or not, once bound as far as
-    // it gets.
+    // Every component naming the script joins its list, bound or not, and only after binding,
+    // so that a rebuild's walk over the list never meets a half-bound component.
     if (script != nullptr)
     {
         BindInstance(*script, kind, instance);

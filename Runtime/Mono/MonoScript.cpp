@@ -276,15 +276,15 @@ void MonoScript::BuildMethodCache(MonoClass* klass)
 
 void MonoScript::BuildMethodCache(MonoClass* klass, const CommonScriptingClasses& common)
 {
+    // The signature errors are logged after the lock is let go: a log call-back may run scripts.
+    std::vector<std::string> errors;
     {
         Mutex::AutoLock lock(BehaviourListsMutex());
         FillMethodCache(klass, common);
         for (ListNode<MonoBehaviour>& node : m_Behaviours)
             node.GetData()->RefreshPerFrameCalls();
+        errors.swap(m_PendingSignatureErrors);
     }
-    // Logged after the lock is let go: a log call-back may run scripts.
-    std::vector<std::string> errors;
-    errors.swap(m_PendingSignatureErrors);
     for (const std::string& error : errors)
         LogMessageString(error, 0, __FILE__, __LINE__, kLogScriptSignatureError, GetInstanceID(), 0);
 }
