@@ -19,6 +19,7 @@ std::vector<AwakeLogEntry>& GetAwakeLog()
 FileTestAsset::LinkRead FileTestAsset::s_ReadLinkOnThreadAwake = FileTestAsset::LinkRead::kNone;
 int32_t FileTestAsset::s_DestroyerID = 0;
 int32_t FileTestAsset::s_DestroyOnAwake = 0;
+std::function<void()> FileTestAsset::s_OnAwake;
 
 std::atomic<int32_t>& FileTestAsset::ThreadAwakeBlockedID()
 {
@@ -41,6 +42,8 @@ void FileTestAsset::PostLoadAwake(AwakeFromLoadMode mode)
     GetAwakeLog().push_back(AwakeLogEntry{GetInstanceID(), mode, Thread::CurrentThreadIsMainThread()});
     if (s_DestroyerID != 0 && s_DestroyerID == GetInstanceID())
         DestroyObjectNow(InstanceIDToObject(s_DestroyOnAwake));
+    if (s_OnAwake)
+        s_OnAwake();
 }
 
 void FileTestAsset::ThreadAwake()
@@ -111,6 +114,7 @@ void PersistentManagerTest::TearDown()
     SetDataFolderPath(m_SavedDataFolder);
     FileTestAsset::s_DestroyerID = 0;
     FileTestAsset::s_DestroyOnAwake = 0;
+    FileTestAsset::s_OnAwake = nullptr;
 }
 
 void PersistentManagerTest::RestartManager()

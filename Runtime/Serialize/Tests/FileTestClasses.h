@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,6 +76,8 @@ public:
     // The instance ID whose object destroys the object in s_DestroyOnAwake when awoken.
     static int32_t s_DestroyerID;
     static int32_t s_DestroyOnAwake;
+    // Called at the end of every awake while set.
+    static std::function<void()> s_OnAwake;
 };
 
 // A component with a number and a reference, after the component's game-object link.

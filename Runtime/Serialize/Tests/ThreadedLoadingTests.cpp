@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,32 @@ protected:
         return nullptr;
     }
 };
+
+// Awaking integrated objects may load more, which takes the manager lock, and the loading
+// thread takes that lock before the integration lock: integration lets its own lock go before
+// it awakes anything.
+TEST_F(ThreadedLoadingTest, IntegratedObjectsAwakeWithoutTheIntegrationLockHeld)
+{
+    WriteAssets("level.assets", 2);
+    RestartManager();
+    Manager().ReserveStartupInstanceIDs();
+    std::vector<int32_t> instanceIDs;
+    ASSERT_EQ(Manager().LoadFileObjectsThreaded("level.assets", nullptr, instanceIDs, true), 0);
+
+    // At each awake another thread asks for the integration lock. Its futures outlive the
+    // integration, so a lock still held only delays them and never hangs the test.
+    std::vector<std::future<bool>> asked;
+    int granted = 0;
+    FileTestAsset::s_OnAwake = [&] {
+        asked.push_back(std::async(std::launch::async, [this] { return Manager().HasPendingIntegration(); }));
+        if (asked.back().wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+            ++granted;
+    };
+    Manager().IntegrateAllThreadLoadedObjects();
+    FileTestAsset::s_OnAwake = nullptr;
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(granted, 2);
+}
 
 TEST_F(ThreadedLoadingTest, WholeFileBlockGivesArithmeticIDsAndLaterReferencesFindTheLoadedObjects)
 {
