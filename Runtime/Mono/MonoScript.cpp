@@ -248,7 +248,11 @@ void MonoScript::ReadBinding(MonoClass*& klass, int32_t& kind) const
 
 void MonoScript::BuildIfNotBuilt()
 {
-    if (m_ScriptKind != kScriptKindNotInitialized)
+    // Read as a binding component reads it: the main thread may be rebuilding the script.
+    MonoClass* klass = nullptr;
+    int32_t kind = kScriptKindNotInitialized;
+    ReadBinding(klass, kind);
+    if (kind != kScriptKindNotInitialized)
         return;
     // Before the assemblies are loaded there is no class to find; loading them builds the
     // scripts then.
