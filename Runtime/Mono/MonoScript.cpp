@@ -396,7 +396,7 @@ MonoMethod* MonoScript::CheckFixedMethod(int index, MonoMethod* method, const Co
     default:
         if (ParameterCount(method) > 0)
         {
-            LogSignatureError(std::string("Script error: ") + name + "() can not take parameters.");
+            KeepSignatureError(std::string("Script error: ") + name + "() can not take parameters.");
             return nullptr;
         }
         if (common.iEnumerator != nullptr && ReturnClass(method) == common.iEnumerator)
@@ -404,14 +404,14 @@ MonoMethod* MonoScript::CheckFixedMethod(int index, MonoMethod* method, const Co
             if (index == kCoroutineStart || index == kCoroutineMain)
                 return method;
             if (index != kStart && index != kMain)
-                LogSignatureError(std::string("Script error: ") + name + "() can not be a coroutine.");
+                KeepSignatureError(std::string("Script error: ") + name + "() can not be a coroutine.");
             return nullptr;
         }
         return method;
     }
     if (reason.empty())
         return method;
-    LogSignatureError(std::string("Script error: ") + name + ".\n" + reason + "The function will be ignored.");
+    KeepSignatureError(std::string("Script error: ") + name + ".\n" + reason + "The function will be ignored.");
     return nullptr;
 }
 
@@ -430,12 +430,12 @@ MonoMethod* MonoScript::CheckMessageMethod(int32_t messageID, MonoMethod* method
         reason = "This message parameter has to be of type: " + ExpectedMessageTypeName(message) + "\n";
     if (reason.empty())
         return method;
-    LogSignatureError(std::string("Script error: ") + message.messageName + "\n" + reason +
-                      "The message will be ignored.");
+    KeepSignatureError(std::string("Script error: ") + message.messageName + "\n" + reason +
+                       "The message will be ignored.");
     return nullptr;
 }
 
-void MonoScript::LogSignatureError(const std::string& message)
+void MonoScript::KeepSignatureError(const std::string& message)
 {
     m_PendingSignatureErrors.push_back(message);
 }

@@ -110,8 +110,8 @@ private:
     void BuildMethodMap(MonoClass* klass, MonoClass* monoBehaviour);
     MonoMethod* CheckFixedMethod(int index, MonoMethod* method, const CommonScriptingClasses& common);
     MonoMethod* CheckMessageMethod(int32_t messageID, MonoMethod* method, const CommonScriptingClasses& common);
-    // Kept until the cache is built; BuildMethodCache logs them.
-    void LogSignatureError(const std::string& message);
+    // Keeps a signature error for BuildMethodCache to log once its lock is let go.
+    void KeepSignatureError(const std::string& message);
 
     MonoClass* m_Class = nullptr;
     std::vector<MonoMethod*> m_Methods;
