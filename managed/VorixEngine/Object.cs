@@ -11,7 +11,8 @@ namespace VorixEngine
     {
         // Both fields are written by native code only: when the engine binds this object
         // to a native one, and when the native object dies (the pointer is cleared, the
-        // ID stays). Managed code reads instanceID and never reads nativeObject.
+        // ID stays). Managed code reads nativeObject only to tell a bound, live object
+        // without asking the engine; it never dereferences it.
 #pragma warning disable 649
         private int instanceID;
         private IntPtr nativeObject;
@@ -23,7 +24,7 @@ namespace VorixEngine
 
         public override bool Equals(object other)
         {
-            return CompareBaseObjects(this, other as Object);
+            return CompareObjects(this, other as Object);
         }
 
         public override int GetHashCode()
@@ -135,20 +136,45 @@ namespace VorixEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern bool CompareBaseObjects(Object lhs, Object rhs);
 
+        // The engine's comparison, answered here when both sides' states are known without it:
+        // scripts compare against null many times a frame, and a bound pointer means a live
+        // object. The same reference is equal whether it lives or not (both count as null or
+        // both are the object); a live object equals null never and another live one by ID.
+        // A wrapper without a pointer (destroyed, or never bound) is left to the engine.
+        private static bool CompareObjects(Object x, Object y)
+        {
+            if ((object)x == (object)y)
+                return true;
+            bool xLive = IsBound(x);
+            bool yLive = IsBound(y);
+            if (xLive && yLive)
+                return x.instanceID == y.instanceID;
+            if ((xLive && (object)y == null) || (yLive && (object)x == null))
+                return false;
+            return CompareBaseObjects(x, y);
+        }
+
+        private static bool IsBound(Object o)
+        {
+            return (object)o != null && o.nativeObject != IntPtr.Zero;
+        }
+
         public static bool operator ==(Object x, Object y)
         {
-            return CompareBaseObjects(x, y);
+            return CompareObjects(x, y);
         }
 
         public static bool operator !=(Object x, Object y)
         {
-            return !CompareBaseObjects(x, y);
+            return !CompareObjects(x, y);
         }
 
         // True for a live engine object.
         public static implicit operator bool(Object exists)
         {
-            return !CompareBaseObjects(exists, null);
+            if (IsBound(exists))
+                return true;
+            return (object)exists != null && !CompareBaseObjects(exists, null);
         }
 
         // A plain reference test: a destroyed engine object passes.

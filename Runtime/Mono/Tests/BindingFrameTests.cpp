@@ -64,8 +64,10 @@ TEST(BindingFrame, EqualityTreatsDeadAndUnboundObjectsAsNull)
 {
     // live pair equal and one wrapper; different objects differ; unbound == null; live is
     // true; a destroyed object == null, Equals(null), is false, is still a reference,
-    // keeps its ID, equals another dead object and any non-engine argument.
-    EXPECT_EQ(CallProbeString("Equality"), "True True False True True True True False False True True True False");
+    // keeps its ID, equals another dead object and any non-engine argument; a live object
+    // differs from a dead one and from null whichever side each is on.
+    EXPECT_EQ(CallProbeString("Equality"),
+              "True True False True True True True False False True True True False False True True True");
 }
 
 TEST(BindingFrame, StringsCrossUnchanged)

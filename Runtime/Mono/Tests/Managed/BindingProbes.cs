@@ -144,7 +144,8 @@ namespace VorixTests
             int id = b.GetInstanceID();
             BindingProbe.DestroyNative(b);
             result += (b == null) + " " + b.Equals(null) + " " + (bool)b + " " + ReferenceEquals(b, null) + " ";
-            result += (b.GetInstanceID() == id) + " " + (b == unbound) + " " + b.Equals("text") + " " + a.Equals("text");
+            result += (b.GetInstanceID() == id) + " " + (b == unbound) + " " + b.Equals("text") + " " + a.Equals("text") + " ";
+            result += (a == b) + " " + (b != a) + " " + (a != null) + " " + (null == b);
             BindingProbe.DestroyNative(a);
             return result;
         }
