@@ -172,9 +172,7 @@ namespace VorixEngine
         // True for a live engine object.
         public static implicit operator bool(Object exists)
         {
-            if (IsBound(exists))
-                return true;
-            return (object)exists != null && !CompareBaseObjects(exists, null);
+            return !CompareObjects(exists, null);
         }
 
         // A plain reference test: a destroyed engine object passes.
