@@ -77,10 +77,10 @@ function(vorix_aot_module)
         OUTPUT ${obj}
         # With the debug option the module keeps the line information of the assembly's debug
         # file, so stack traces of compiled code show files and lines. The compiler inlines
-        # only methods of under 20 bytes of IL by default, which leaves every vector and
-        # quaternion operator a call with its operands copied through memory; 120 bytes takes in
-        # the engine's small math methods (a distance, a cross product, a lerp), across
-        # assemblies too, since every module is compiled from the same build's assemblies.
+        # only methods of under 20 bytes of IL by default, which leaves every vector operator a
+        # call with its operands copied through memory; 120 bytes takes in the engine's small
+        # math methods (a vector sum, a distance, a cross product, a lerp), across assemblies
+        # too: a module is rebuilt whenever an assembly it references is.
         COMMAND ${CMAKE_COMMAND} -E env MONO_PATH=${VORIX_MANAGED_DIR} MONO_INLINELIMIT=120
                 ${VORIX_MONO} --debug --aot=static,asmonly,outfile=${asm} ${dll}
         COMMAND ${VORIX_AS} ${asm} -o ${obj}
