@@ -650,8 +650,13 @@ Quaternionf Transform::GetLocalRotationInFather(const Quaternionf& worldRotation
     return father != nullptr ? Conjugate(father->GetRotation()) * worldRotation : worldRotation;
 }
 
+// A write of the value a transform already holds changes nothing and is not announced: scripts
+// write poses every frame whether they moved or not, and each announcement reaches every
+// listener below, colliders re-posing their shapes in the broadphase among them.
 void Transform::SetLocalPosition(const Vector3f& position)
 {
+    if (position == m_LocalPosition)
+        return;
     m_LocalPosition = position;
     SetDirty();
     NotifyChanged(PositionChanged);
@@ -664,6 +669,8 @@ void Transform::SetPosition(const Vector3f& position)
 
 void Transform::SetLocalRotationUnnormalized(const Quaternionf& rotation)
 {
+    if (rotation == m_LocalRotation)
+        return;
     m_LocalRotation = rotation;
     SetDirty();
     NotifyChanged(RotationChanged);
@@ -691,6 +698,8 @@ void Transform::SetLocalEulerAngles(const Vector3f& degrees)
 
 void Transform::SetLocalScale(const Vector3f& scale)
 {
+    if (scale == m_LocalScale)
+        return;
     m_LocalScale = scale;
     UpdateScaleType();
     SetDirty();
@@ -708,8 +717,12 @@ void Transform::SetLocalValues(const Quaternionf& rotation, const Vector3f& posi
 
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
 {
-    m_LocalPosition = GetLocalPositionInFather(position);
-    m_LocalRotation = NormalizeSafeQuaternion(GetLocalRotationInFather(rotation));
+    const Vector3f localPosition = GetLocalPositionInFather(position);
+    const Quaternionf localRotation = NormalizeSafeQuaternion(GetLocalRotationInFather(rotation));
+    if (localPosition == m_LocalPosition && localRotation == m_LocalRotation)
+        return;
+    m_LocalPosition = localPosition;
+    m_LocalRotation = localRotation;
     SetDirty();
     NotifyChanged(PositionChanged | RotationChanged);
 }

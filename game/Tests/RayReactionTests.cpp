@@ -55,8 +55,9 @@ TEST_F(RayReactionTest, TappedItemPlaysOnceThenSinksAndGoes)
     EXPECT_EQ(Probe("TapProbes", "AnimatedState"), "0 0 0 0 20 ");
     Probe("TapProbes", "EnableTap");
     TapAt(kCentreX, kCentreY);
-    // Every collider on the ray hears the tap; the camera hears of the reaction.
-    EXPECT_EQ(Probe("TapProbes", "AnimatedState"), "1 1 1 0 20 main camera:OnItemReacted,behind:TapReaction");
+    // Every collider on the ray hears the tap, in the physics kit's order; the camera hears of
+    // the reaction.
+    EXPECT_EQ(Probe("TapProbes", "AnimatedState"), "1 1 1 0 20 behind:TapReaction,main camera:OnItemReacted");
     TapAt(kCentreX, kCentreY);
     EXPECT_EQ(Probe("TapProbes", "AnimatedState"), "1 1 1 0 20 behind:TapReaction");
     // Two seconds after the reaction the item sinks 0.11 a frame, and six seconds later it is gone.

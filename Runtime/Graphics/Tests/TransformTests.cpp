@@ -277,6 +277,14 @@ TEST_F(TransformTest, ChangesNotifyListeningComponentsDownTheSubtree)
          },
          {"father OnTransformChanged 11", "child OnTransformChanged 11", "grandchild OnTransformChanged 11"}},
         {[&] { father->SetPositionAndRotationSilently(Vector3f(5, 5, 5), AboutY(30)); }, {}},
+        // Writing the values held changes nothing and announces nothing; one new value in a pair
+        // announces the pair.
+        {[&] { father->SetLocalPosition(Vector3f(5, 5, 5)); }, {}},
+        {[&] { father->SetLocalRotation(AboutY(30)); }, {}},
+        {[&] { child->SetLocalScale(Vector3f(2, 2, 2)); }, {}},
+        {[&] { father->SetPositionAndRotation(Vector3f(5, 5, 5), AboutY(30)); }, {}},
+        {[&] { father->SetPositionAndRotation(Vector3f(5, 5, 6), AboutY(30)); },
+         {"father OnTransformChanged 3", "child OnTransformChanged 3", "grandchild OnTransformChanged 3"}},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -301,9 +309,12 @@ TEST_F(TransformTest, ChangeMessagesFollowTheGameObjectsCurrentListeners)
 {
     Transform* transform = Make("moved");
     GameObject& first = transform->GetGameObject();
+    // Each move goes somewhere new: writing the position held announces nothing.
+    float x = 0.0f;
     const auto move = [&] {
         SceneEvents().clear();
-        transform->SetLocalPosition(Vector3f(1, 0, 0));
+        x += 1.0f;
+        transform->SetLocalPosition(Vector3f(x, 0, 0));
         return SceneEvents();
     };
     EXPECT_EQ(move(), Events{});
