@@ -20,10 +20,13 @@ public class ScreenInfo : MonoBehaviour
     {
         get
         {
+            // Every orbiting item asks each frame: a live instance is tested once.
             if (!instance)
+            {
                 instance = (ScreenInfo)FindObjectOfType(typeof(ScreenInfo));
-            if (!instance)
-                throw new InvalidOperationException("The scene has no ScreenInfo.");
+                if (!instance)
+                    throw new InvalidOperationException("The scene has no ScreenInfo.");
+            }
             return instance;
         }
     }
