@@ -43,9 +43,6 @@ public class TapToAnimate : MonoBehaviour
             foreach (RaycastHit hit in Physics.RaycastAll(ray))
                 hit.collider.gameObject.SendMessage(kTapMessage, SendMessageOptions.DontRequireReceiver);
         }
-        // Until the item sinks the sum is its own position: nothing to write.
-        if (sinkSpeed == 0.0f)
-            return;
         Vector3 position = transform.position;
         position.y += sinkSpeed;
         transform.position = position;
