@@ -986,20 +986,27 @@ Vector3f Camera::WorldToScreenPoint(const Vector3f& point) const
     return Vector3f(rect[0] + (clip.x + 1.0f) * rect[2] * 0.5f, rect[1] + (clip.y + 1.0f) * rect[3] * 0.5f, depth);
 }
 
-bool Camera::UnprojectScreenPoint(const Vector3f& point, Vector3f& result) const
+Camera::ScreenUnprojection Camera::GetScreenUnprojection() const
+{
+    ScreenUnprojection unprojection;
+    RoundRectToPixels(GetPixelRect(), unprojection.rect);
+    unprojection.clipToWorld = GetClipToWorldMatrix();
+    unprojection.cameraToWorld = GetCameraToWorldMatrix();
+    return unprojection;
+}
+
+bool Camera::UnprojectScreenPoint(const ScreenUnprojection& unprojection, const Vector3f& point, Vector3f& result)
 {
     result = Vector3f(0.0f, 0.0f, 0.0f);
-    int rect[4];
-    RoundRectToPixels(GetPixelRect(), rect);
+    const int* rect = unprojection.rect;
     const Vector3f normalized((point.x - rect[0]) * 2.0f / rect[2] - 1.0f, (point.y - rect[1]) * 2.0f / rect[3] - 1.0f,
                               0.95f);
-    const Matrix4x4f clipToWorld = GetClipToWorldMatrix();
+    const Matrix4x4f& clipToWorld = unprojection.clipToWorld;
     Vector3f q;
     if (!PerspectiveMultiplyPoint(clipToWorld, normalized, q))
         return false;
-    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
-    const Vector3f position = cameraToWorld.GetPosition();
-    const Vector3f zAxis = cameraToWorld.GetAxisZ();
+    const Vector3f position = unprojection.cameraToWorld.GetPosition();
+    const Vector3f zAxis = unprojection.cameraToWorld.GetAxisZ();
     const float t = -Dot(zAxis, q - position);
     if (std::fabs(t) < 1.0e-6f)
         return false;
@@ -1012,7 +1019,7 @@ bool Camera::UnprojectScreenPoint(const Vector3f& point, Vector3f& result) const
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& point) const
 {
     Vector3f result;
-    UnprojectScreenPoint(point, result);
+    UnprojectScreenPoint(GetScreenUnprojection(), point, result);
     return result;
 }
 
@@ -1040,12 +1047,13 @@ Vector3f Camera::ViewportToWorldPoint(const Vector3f& point) const
 
 Ray Camera::ScreenPointToRay(const Vector2f& point) const
 {
-    const Vector3f position = GetCameraToWorldMatrix().GetPosition();
-    const Ray failed(position, Vector3f(0.0f, 0.0f, 1.0f));
+    // Both points of the ray unproject with the same matrices.
+    const ScreenUnprojection unprojection = GetScreenUnprojection();
+    const Ray failed(unprojection.cameraToWorld.GetPosition(), Vector3f(0.0f, 0.0f, 1.0f));
     Vector3f a;
     Vector3f b;
-    if (!UnprojectScreenPoint(Vector3f(point.x, point.y, m_NearClip), a) ||
-        !UnprojectScreenPoint(Vector3f(point.x, point.y, m_NearClip + 1.0f), b))
+    if (!UnprojectScreenPoint(unprojection, Vector3f(point.x, point.y, m_NearClip), a) ||
+        !UnprojectScreenPoint(unprojection, Vector3f(point.x, point.y, m_NearClip + 1.0f), b))
         return failed;
     return Ray(a, NormalizeVector3(b - a));
 }
@@ -1059,8 +1067,11 @@ Ray Camera::ViewportPointToRay(const Vector2f& point) const
 float Camera::GetFarPlaneWorldWidth() const
 {
     const Rectf rect = GetPixelRect();
-    const Vector3f left = ScreenToWorldPoint(Vector3f(rect.x, rect.y, m_FarClip));
-    const Vector3f right = ScreenToWorldPoint(Vector3f(rect.x + rect.width, rect.y, m_FarClip));
+    const ScreenUnprojection unprojection = GetScreenUnprojection();
+    Vector3f left;
+    Vector3f right;
+    UnprojectScreenPoint(unprojection, Vector3f(rect.x, rect.y, m_FarClip), left);
+    UnprojectScreenPoint(unprojection, Vector3f(rect.x + rect.width, rect.y, m_FarClip), right);
     return Magnitude(right - left);
 }
 

@@ -224,8 +224,18 @@ private:
     // The camera rectangle cleared by the clear flags, with the given colour.
     void ClearRect(const ColorRGBAf& color, bool hasSkybox);
     Vector3f GetWorldPosition() const;
+    // What unprojecting screen points reads, gathered once for all the points of one query:
+    // the pixel rectangle and the inverses of the world-to-clip and world-to-camera matrices,
+    // each a full matrix inversion.
+    struct ScreenUnprojection
+    {
+        int rect[4];
+        Matrix4x4f clipToWorld;
+        Matrix4x4f cameraToWorld;
+    };
+    ScreenUnprojection GetScreenUnprojection() const;
     // False (and (0, 0, 0)) when the point cannot be unprojected.
-    bool UnprojectScreenPoint(const Vector3f& point, Vector3f& result) const;
+    static bool UnprojectScreenPoint(const ScreenUnprojection& unprojection, const Vector3f& point, Vector3f& result);
 
     // Serialized.
     uint32_t m_ClearFlags = kClearSkybox;

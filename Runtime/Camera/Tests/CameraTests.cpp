@@ -237,6 +237,12 @@ TEST_F(CameraTest, ConversionsRoundTrip)
     const Ray ray = camera.ViewportPointToRay(Vector2f(0.5f, 0.5f));
     EXPECT_NEAR(ray.origin.z, 10.0f + 0.3f, 1.0e-3f);
     EXPECT_NEAR(ray.direction.z, 1.0f, kTolerance);
+    // An off-centre ray passes through the point that the same screen point unprojects to.
+    const Ray offCentre = camera.ScreenPointToRay(Vector2f(10.0f, 50.0f));
+    const Vector3f alongRay = offCentre.origin + offCentre.direction * Magnitude(world - offCentre.origin);
+    EXPECT_NEAR(alongRay.x, world.x, 1.0e-3f);
+    EXPECT_NEAR(alongRay.y, world.y, 1.0e-3f);
+    EXPECT_NEAR(alongRay.z, world.z, 1.0e-3f);
 
     // An orthographic unprojection lies exactly z in front of the camera.
     camera.SetOrthographic(true);
