@@ -421,11 +421,15 @@ public class MainMenu : MonoBehaviour
         viewRig.transform.position = new Vector3(pagePosition.x, pagePosition.y, rig.z);
     }
 
+    // Runs every frame with the alpha the materials mostly hold already: writing that back would
+    // change nothing.
     public void SetMenuAlpha(float alpha)
     {
         foreach (Material material in fadeMaterials)
         {
             Color color = material.GetColor(ShaderNames.kTint);
+            if (color.a == alpha)
+                continue;
             color.a = alpha;
             material.SetColor(ShaderNames.kTint, color);
         }
