@@ -87,6 +87,15 @@ struct RawGLState
     GLint matrixMode = GL_MODELVIEW;
 };
 
+// What the replay has bound where GL keeps one current binding for all units or arrays: the
+// active texture unit, the client-side one and the array buffer (-1 while not known).
+struct RawGLBindings
+{
+    GLint activeTexture = -1;
+    GLint clientActiveTexture = -1;
+    GLint arrayBuffer = -1;
+};
+
 namespace
 {
 constexpr GLenum kEnableCaps[10] = {GL_LIGHTING, GL_BLEND,          GL_DEPTH_TEST, GL_CULL_FACE,      GL_ALPHA_TEST,
@@ -228,15 +237,20 @@ enum class ArrayKind
     kTexCoord
 };
 
-void ApplyArray(ArrayKind kind, const RawArray& array, const RawArray* previous)
+void ApplyArray(ArrayKind kind, const RawArray& array, const RawArray* previous, RawGLBindings& bindings)
 {
     if (previous != nullptr && std::memcmp(previous, &array, sizeof(RawArray)) == 0)
         return;
     constexpr GLenum kCaps[4] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY};
-    SetClientEnabled(kCaps[static_cast<int>(kind)], array.enabled);
+    if (previous == nullptr || previous->enabled != array.enabled)
+        SetClientEnabled(kCaps[static_cast<int>(kind)], array.enabled);
     if (!array.enabled)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array.buffer));
+    if (bindings.arrayBuffer != array.buffer)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array.buffer));
+        bindings.arrayBuffer = array.buffer;
+    }
     const GLenum type = static_cast<GLenum>(array.type);
     switch (kind)
     {
@@ -255,10 +269,11 @@ void ApplyArray(ArrayKind kind, const RawArray& array, const RawArray* previous)
     }
 }
 
-void ApplyLight(int index, const RawLight& light)
+void ApplyLight(int index, const RawLight& light, const RawLight* previous)
 {
     const GLenum name = GL_LIGHT0 + index;
-    SetEnabled(name, light.enabled);
+    if (previous == nullptr || previous->enabled != light.enabled)
+        SetEnabled(name, light.enabled);
     if (!light.enabled)
         return;
     glLightfv(name, GL_AMBIENT, light.ambient);
@@ -273,32 +288,67 @@ void ApplyLight(int index, const RawLight& light)
     glLightf(name, GL_QUADRATIC_ATTENUATION, light.attenuation[2]);
 }
 
-void ApplyUnit(int index, const RawUnit& unit, const RawUnit* previous)
+void SelectUnit(int index, RawGLBindings& bindings)
 {
-    const bool stateChanged = previous == nullptr || previous->enabled != unit.enabled ||
-                              previous->binding != unit.binding ||
-                              std::memcmp(previous->env, unit.env, sizeof unit.env) ||
-                              previous->rgbScale != unit.rgbScale || previous->alphaScale != unit.alphaScale ||
-                              std::memcmp(previous->envColor, unit.envColor, sizeof unit.envColor) ||
-                              std::memcmp(previous->matrix, unit.matrix, sizeof unit.matrix);
-    if (stateChanged)
+    if (bindings.activeTexture == index)
+        return;
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + index));
+    bindings.activeTexture = index;
+}
+
+// Each value of the unit is set on its own when it differs, as a program that keeps its own
+// copy of the texture state would.
+void ApplyUnit(int index, const RawUnit& unit, const RawUnit* previous, RawGLBindings& bindings)
+{
+    const bool all = previous == nullptr;
+    if (all || previous->enabled != unit.enabled)
     {
-        glActiveTexture(GL_TEXTURE0 + index);
+        SelectUnit(index, bindings);
         SetEnabled(GL_TEXTURE_2D, unit.enabled);
+    }
+    if (all || previous->binding != unit.binding)
+    {
+        SelectUnit(index, bindings);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(unit.binding));
-        for (int i = 0; i < 15; ++i)
+    }
+    for (int i = 0; i < 15; ++i)
+    {
+        if (all || previous->env[i] != unit.env[i])
+        {
+            SelectUnit(index, bindings);
             glTexEnvi(GL_TEXTURE_ENV, kEnvParameters[i], unit.env[i]);
+        }
+    }
+    if (all || previous->rgbScale != unit.rgbScale)
+    {
+        SelectUnit(index, bindings);
         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, unit.rgbScale);
+    }
+    if (all || previous->alphaScale != unit.alphaScale)
+    {
+        SelectUnit(index, bindings);
         glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, unit.alphaScale);
+    }
+    if (all || std::memcmp(previous->envColor, unit.envColor, sizeof unit.envColor) != 0)
+    {
+        SelectUnit(index, bindings);
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, unit.envColor);
+    }
+    if (all || std::memcmp(previous->matrix, unit.matrix, sizeof unit.matrix) != 0)
+    {
+        SelectUnit(index, bindings);
         glMatrixMode(GL_TEXTURE);
         glLoadMatrixf(unit.matrix);
         glMatrixMode(GL_MODELVIEW);
     }
-    if (previous == nullptr || std::memcmp(&previous->texCoords, &unit.texCoords, sizeof(RawArray)) != 0)
+    if (all || std::memcmp(&previous->texCoords, &unit.texCoords, sizeof(RawArray)) != 0)
     {
-        glClientActiveTexture(GL_TEXTURE0 + index);
-        ApplyArray(ArrayKind::kTexCoord, unit.texCoords, previous != nullptr ? &previous->texCoords : nullptr);
+        if (bindings.clientActiveTexture != index)
+        {
+            glClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + index));
+            bindings.clientActiveTexture = index;
+        }
+        ApplyArray(ArrayKind::kTexCoord, unit.texCoords, all ? nullptr : &previous->texCoords, bindings);
     }
 }
 
@@ -458,7 +508,7 @@ void RawGLFrame::OnFlush()
     m_HasFrame = true;
 }
 
-void RawGLFrame::Apply(const RawGLState& s, const RawGLState* p) const
+void RawGLFrame::Apply(const RawGLState& s, const RawGLState* p, RawGLBindings& bindings) const
 {
     if (Differs(p, s.framebuffer, &RawGLState::framebuffer) && BindFramebuffer() != nullptr)
         BindFramebuffer()(GL_FRAMEBUFFER_OES, static_cast<GLuint>(s.framebuffer));
@@ -488,12 +538,13 @@ void RawGLFrame::Apply(const RawGLState& s, const RawGLState* p) const
         glColorMask(s.colorMask[0], s.colorMask[1], s.colorMask[2], s.colorMask[3]);
     if (Differs(p, s.color, &RawGLState::color))
         glColor4f(s.color[0], s.color[1], s.color[2], s.color[3]);
-    if (Differs(p, s.material, &RawGLState::material))
+    for (int i = 0; i < 4; ++i)
     {
-        for (int i = 0; i < 4; ++i)
+        if (p == nullptr || std::memcmp(p->material + 4 * i, s.material + 4 * i, 4 * sizeof(float)) != 0)
             glMaterialfv(GL_FRONT_AND_BACK, kMaterialParameters[i], s.material + 4 * i);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, s.material[16]);
     }
+    if (p == nullptr || p->material[16] != s.material[16])
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, s.material[16]);
     if (Differs(p, s.lightModelAmbient, &RawGLState::lightModelAmbient))
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, s.lightModelAmbient);
     if (Differs(p, s.fogMode, &RawGLState::fogMode) || Differs(p, s.fog, &RawGLState::fog))
@@ -522,14 +573,14 @@ void RawGLFrame::Apply(const RawGLState& s, const RawGLState* p) const
         for (int i = 0; i < kLights; ++i)
         {
             if (p == nullptr || std::memcmp(&p->lights[i], &s.lights[i], sizeof(RawLight)) != 0)
-                ApplyLight(i, s.lights[i]);
+                ApplyLight(i, s.lights[i], p != nullptr ? &p->lights[i] : nullptr);
         }
     }
     for (int u = 0; u < kUnits; ++u)
-        ApplyUnit(u, s.units[u], p != nullptr ? &p->units[u] : nullptr);
-    ApplyArray(ArrayKind::kVertex, s.vertices, p != nullptr ? &p->vertices : nullptr);
-    ApplyArray(ArrayKind::kNormal, s.normals, p != nullptr ? &p->normals : nullptr);
-    ApplyArray(ArrayKind::kColor, s.colors, p != nullptr ? &p->colors : nullptr);
+        ApplyUnit(u, s.units[u], p != nullptr ? &p->units[u] : nullptr, bindings);
+    ApplyArray(ArrayKind::kVertex, s.vertices, p != nullptr ? &p->vertices : nullptr, bindings);
+    ApplyArray(ArrayKind::kNormal, s.normals, p != nullptr ? &p->normals : nullptr, bindings);
+    ApplyArray(ArrayKind::kColor, s.colors, p != nullptr ? &p->colors : nullptr, bindings);
     if (Differs(p, s.elementBuffer, &RawGLState::elementBuffer))
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(s.elementBuffer));
     glLoadMatrixf(s.modelview);
@@ -538,10 +589,11 @@ void RawGLFrame::Apply(const RawGLState& s, const RawGLState* p) const
 void RawGLFrame::Replay()
 {
     const RawGLState* previous = nullptr;
+    RawGLBindings bindings;
     glMatrixMode(GL_MODELVIEW);
     for (const Command& command : m_Commands)
     {
-        Apply(command.state, previous);
+        Apply(command.state, previous, bindings);
         previous = &command.state;
         switch (command.kind)
         {
@@ -563,7 +615,8 @@ void RawGLFrame::RestoreEndState()
 {
     if (m_EndState == nullptr)
         return;
-    Apply(*m_EndState, nullptr);
+    RawGLBindings bindings;
+    Apply(*m_EndState, nullptr, bindings);
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_EndState->arrayBuffer));
     glActiveTexture(static_cast<GLenum>(m_EndState->activeTexture));
     glClientActiveTexture(static_cast<GLenum>(m_EndState->clientActiveTexture));

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct RawGLState;
+struct RawGLBindings;
 
 class RawGLFrame
 {
@@ -52,7 +53,7 @@ public:
 
 private:
     struct Command;
-    void Apply(const RawGLState& state, const RawGLState* previous) const;
+    void Apply(const RawGLState& state, const RawGLState* previous, RawGLBindings& bindings) const;
 
     std::vector<Command> m_Commands;
     std::unique_ptr<RawGLState> m_EndState;
