@@ -18,6 +18,7 @@ namespace
 {
 constexpr double kIdleSleepSeconds = 0.1;
 constexpr double kWaitForAllSleepSeconds = 0.02;
+constexpr double kWaitForReaderSleepSeconds = 0.001;
 constexpr double kStopSleepSeconds = 0.01;
 constexpr double kLockSleepSeconds = 0.004;
 constexpr int kLoadingThreadStartPriority = 1;
@@ -250,9 +251,14 @@ void PreloadManager::WaitForAllOperations()
     while (IsLoading())
     {
         UpdatePreloading();
+        // Records the loading thread is still reading, or holds until it opens its integration
+        // window, cannot be integrated yet: a short sleep answers the window within a
+        // millisecond without spinning on the reader's lock in the meantime.
         PersistentManager* persistent = GetPersistentManagerIfExists();
         if (persistent == nullptr || !persistent->HasPendingIntegration())
             Thread::Sleep(kWaitForAllSleepSeconds);
+        else if (!persistent->IsIntegrationReady())
+            Thread::Sleep(kWaitForReaderSleepSeconds);
     }
 }
 

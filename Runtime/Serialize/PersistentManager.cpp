@@ -630,6 +630,12 @@ bool PersistentManager::HasPendingIntegration()
     return !m_Pending.IsEmpty();
 }
 
+bool PersistentManager::IsIntegrationReady()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_IntegrationWindow && !m_Pending.IsEmpty() && m_Pending.Front()->GetData()->IsDone();
+}
+
 bool PersistentManager::IsBeingLoaded(int32_t instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);

@@ -95,6 +95,9 @@ public:
     void IntegrateThreadLoadedObjects(float timeBudgetSeconds);
     void IntegrateAllThreadLoadedObjects();
     bool HasPendingIntegration();
+    // Whether a main-thread step would integrate a record now: the loading thread has opened
+    // its integration window and the first pending record is read.
+    bool IsIntegrationReady();
     void WaitForIntegrationOnMainThread();
     void ReloadObjectFromDisk(Object& object);
     size_t GetPendingIntegrationCount();

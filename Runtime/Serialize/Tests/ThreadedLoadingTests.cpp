@@ -326,6 +326,8 @@ TEST_F(ThreadedLoadingTest, ZeroBudgetIntegratesOneObjectAndAStalledRecordStopsI
     for (int wait = 0; wait < 5000 && Manager().GetPendingIntegrationCount() < 2; ++wait)
         Thread::Sleep(0.001);
     ASSERT_EQ(Manager().GetPendingIntegrationCount(), 2u);
+    // A read record waits for the window: the main thread has nothing to integrate yet.
+    EXPECT_FALSE(Manager().IsIntegrationReady());
     windowThread.Run(&RunIntegrationWindow, &Manager());
     for (int frame = 0; frame < 5000 && Loaded(first) == nullptr; ++frame)
     {
@@ -334,6 +336,7 @@ TEST_F(ThreadedLoadingTest, ZeroBudgetIntegratesOneObjectAndAStalledRecordStopsI
     }
     ASSERT_NE(Loaded(first), nullptr);
     EXPECT_EQ(GetAwakeLog().size(), 1u);
+    EXPECT_FALSE(Manager().IsIntegrationReady());
     {
         TestLogRecorder log;
         Manager().IntegrateThreadLoadedObjects(1.0f);
@@ -343,6 +346,7 @@ TEST_F(ThreadedLoadingTest, ZeroBudgetIntegratesOneObjectAndAStalledRecordStopsI
 
     FileTestAsset::ThreadAwakeBlockedID() = 0;
     loadingThread.WaitForExit();
+    EXPECT_TRUE(Manager().IsIntegrationReady());
     // With the thread done, a zero budget still integrates one ready object per frame.
     Manager().IntegrateThreadLoadedObjects(0.0f);
     EXPECT_NE(Loaded(second), nullptr);
