@@ -13,7 +13,11 @@ std::vector<InternalCallEntry> JoinInternalCallFamilies(std::initializer_list<In
 
 void RegisterInternalCalls(const std::vector<InternalCallEntry>& table)
 {
-    // The runtime copies the name.
+    // The runtime copies the name. The calls are added raw: a call added the ordinary way
+    // is wrapped in a switch of the thread's collector state on every call, which under the
+    // preemptive suspend the runtime is started with decides nothing (the collector stops a
+    // thread by signal, whatever its state), yet costs each script call to the engine a
+    // thread-local look-up and two calls into the runtime.
     for (const InternalCallEntry& entry : table)
-        mono_add_internal_call(entry.name, entry.function);
+        mono_dangerous_add_raw_internal_call(entry.name, entry.function);
 }
