@@ -6,7 +6,7 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/SceneSlot.h"
-#include "Runtime/Math/Intersection.h"
+#include "Runtime/Math/PackedFrustum.h"
 #include "Runtime/Math/Plane.h"
 
 #include <memory>
@@ -34,6 +34,8 @@ struct Scene::CullContext
     CullCallback callback;
     void* userData;
     Plane* planes;
+    // The same planes in lanes, for the test of every node.
+    const PackedFrustum* frustum;
     uint32_t cullingMask;
     const float* layerFarDistances;
     int cell;
@@ -136,8 +138,10 @@ bool Scene::PassesLayerAndFrustum(const SceneNode& node, const CullContext& cont
 
 bool Scene::PassesFrustum(const SceneNode& node, const CullContext& context)
 {
-    context.planes[5].d = context.layerFarDistances[node.layer];
-    return IntersectAABBPlanes(node.GetWorldAABB(), context.planes);
+    // The callbacks are handed the planes with the far distance of the node's layer.
+    const float farDistance = context.layerFarDistances[node.layer];
+    context.planes[5].d = farDistance;
+    return context.frustum->Intersects(node.GetWorldAABB(), farDistance);
 }
 
 // The list's walk reads the layers from its records and keeps its place when a callback (a
@@ -211,7 +215,8 @@ void Scene::Cull(const Vector3f& cameraPosition, CullCallback callback, void* us
     }
     const float farDistance = planes[5].d;
     const int cell = m_PVSRuntime != nullptr && useVisibilityCells ? m_PVSRuntime->FindCell(cameraPosition) : -1;
-    const CullContext context{callback, userData, planes, cullingMask, layerFarDistances, cell, frameCount};
+    const PackedFrustum frustum(planes);
+    const CullContext context{callback, userData, planes, &frustum, cullingMask, layerFarDistances, cell, frameCount};
     if (cell != -1)
         WalkCells(cell, context);
     else

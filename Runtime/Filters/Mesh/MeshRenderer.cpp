@@ -25,6 +25,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Hide flags of the engine's internal run-time objects.
@@ -345,6 +349,23 @@ void TransformVerticesForBatch(uint8_t* destination, const uint8_t* const source
 namespace
 {
 
+// Copies count indices, each moved by offset (modulo 2^16, as a 16-bit index wraps); the
+// source mesh and the chunk never overlap. Eight at a time where the host has the lanes.
+void CopyOffsetIndices(const uint16_t* __restrict source, uint32_t count, int offset, uint16_t* __restrict destination)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i add = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(offset)));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_add_epi16(indices, add));
+    }
+#endif
+    for (; i < count; ++i)
+        destination[i] = static_cast<uint16_t>(source[i] + offset);
+}
+
 // Writes one entry's vertices and indices into the open dynamic chunk and advances the cursors.
 // The entry's buffer is the one its item read, up to date for the mask.
 void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int& vertexBase, int& indexCount,
@@ -363,8 +384,8 @@ void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int&
         *indexWrite++ = previous;
         *indexWrite++ = static_cast<uint16_t>(source[0] + offset);
     }
-    for (uint32_t i = 0; i < submesh.indexCount; ++i)
-        *indexWrite++ = static_cast<uint16_t>(source[i] + offset);
+    CopyOffsetIndices(source, submesh.indexCount, offset, indexWrite);
+    indexWrite += submesh.indexCount;
     if (submesh.isTriStrip != 0 && (submesh.indexCount & 1u) != 0)
     {
         const uint16_t last = indexWrite[-1];

@@ -9,6 +9,8 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+
 namespace
 {
 struct ChannelFormat
@@ -23,6 +25,14 @@ const ChannelFormat kChannelFormats[kShaderChannelCount] = {{3, GL_FLOAT}, {3, G
 constexpr uint32_t Bit(int target)
 {
     return 1u << target;
+}
+
+static_assert(VertexChannelBindings::kTargetCount <= 32, "the targets are bits of one word");
+
+// The lowest target of a non-empty mask.
+int LowestTarget(uint32_t targets)
+{
+    return __builtin_ctz(targets);
 }
 
 constexpr uint32_t kTexCoordTargets = 0xFFu << kVertexTargetTexCoord0;
@@ -97,12 +107,15 @@ void GfxDevice::BindVertexChannelArrays(const VertexChannelBindings& bindings, v
                                  << kVertexTargetTexCoord0;
     const uint32_t usable = (kReadTargets & ~kTexCoordTargets) | unitTargets;
 
+    // Only the targets a draw can read are looked at, lowest first as GL is told of them: a
+    // binding names few of its many targets.
     int sources[VertexChannelBindings::kTargetCount];
     uint32_t needed = bindings.targetMask & usable & ~MissingTargets(missingChannels);
-    for (int target = 0; target < VertexChannelBindings::kTargetCount; ++target)
+    for (uint32_t rest = needed; rest != 0; rest &= rest - 1)
     {
+        const int target = LowestTarget(rest);
         sources[target] = bindings.slots[target];
-        if ((needed & Bit(target)) != 0 && !IsChannelPresent(channels, strides, sources[target]))
+        if (!IsChannelPresent(channels, strides, sources[target]))
             needed &= ~Bit(target);
     }
 
@@ -111,28 +124,31 @@ void GfxDevice::BindVertexChannelArrays(const VertexChannelBindings& bindings, v
         (bindings.sourceMask & kShaderChannelsVertex) != 0 && IsChannelPresent(channels, strides, kShaderChannelVertex);
     const bool usesNormals =
         (bindings.sourceMask & kShaderChannelsNormal) != 0 && IsChannelPresent(channels, strides, kShaderChannelNormal);
-    for (int unit = 0; unit < unitCount && (usesPositions || usesNormals); ++unit)
+    const int texGenUnits = usesPositions || usesNormals ? std::min<int>(unitCount, kMaxSupportedTextureUnits) : 0;
+    for (int unit = 0; unit < texGenUnits; ++unit)
     {
+        const TextureUnitState& cache = state.textures[unit];
+        if (!cache.enabled)
+            continue;
         const int target = kVertexTargetTexCoord0 + unit;
-        if (usesPositions && UnitHasTexGen(unit))
+        if (usesPositions && (cache.texGen == kTexGenObject || cache.texGen == kTexGenEyeLinear))
             sources[target] = kShaderChannelVertex;
-        else if (usesNormals && UnitHasSphereMap(unit))
+        else if (usesNormals && cache.texGen == kTexGenSphereMap)
             sources[target] = kShaderChannelNormal;
         else
             continue;
         needed |= Bit(target);
     }
 
-    const uint32_t changed = needed ^ state.enabledClientArrays;
-    for (int target = 0; target < VertexChannelBindings::kTargetCount && changed != 0; ++target)
+    for (uint32_t changed = needed ^ state.enabledClientArrays; changed != 0; changed &= changed - 1)
     {
-        if ((changed & Bit(target)) != 0)
-            SwitchClientArray(state, target, (needed & Bit(target)) != 0);
+        const int target = LowestTarget(changed);
+        SwitchClientArray(state, target, (needed & Bit(target)) != 0);
     }
-    for (int target = 0; target < VertexChannelBindings::kTargetCount; ++target)
+    for (uint32_t rest = needed; rest != 0; rest &= rest - 1)
     {
-        if ((needed & Bit(target)) != 0)
-            SetArrayPointer(state, target, sources[target], channels, strides);
+        const int target = LowestTarget(rest);
+        SetArrayPointer(state, target, sources[target], channels, strides);
     }
     state.enabledClientArrays = needed;
 }

@@ -1,9 +1,11 @@
 #include "Runtime/Math/Intersection.h"
+#include "Runtime/Math/PackedFrustum.h"
 #include "Runtime/Math/Tests/MathTestUtility.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -66,6 +68,46 @@ TEST(Intersection, BoxAndSixPlanes)
     planes[5] = Plane(Vector3f(0, -1, 0), -2.0f); // y <= -2
     EXPECT_FALSE(IntersectAABBPlanes(kUnitBox, planes));
     EXPECT_EQ(IntersectAABBPlaneBounds(kUnitBox, planes, 6), IntersectAABBFrustum(kUnitBox, planes, 63));
+}
+
+// The lane-wise test answers as the plane-by-plane one for boxes inside, outside, across
+// and exactly on the planes, and for non-finite boxes, with the sixth plane's distance
+// changed per box as the culler changes it per layer.
+TEST(Intersection, PackedFrustumAnswersAsThePlanesOneByOne)
+{
+    const Vector3f side = NormalizeVector3(Vector3f(0.8f, 0.1f, 0.6f));
+    Plane planes[6] = {Plane(side, 3.0f),
+                       Plane(Vector3f(-side.x, side.y, side.z), 3.0f),
+                       Plane(NormalizeVector3(Vector3f(0.05f, 0.9f, 0.4f)), 2.5f),
+                       Plane(NormalizeVector3(Vector3f(-0.05f, -0.9f, 0.4f)), 2.5f),
+                       Plane(Vector3f(0, 0, 1), -0.3f),
+                       Plane(Vector3f(0, 0, -1), 0.0f)};
+    const PackedFrustum packed(planes);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<AABB> boxes = {
+        AABB(Vector3f(inf, 0, 5), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, 5), Vector3f(inf, 1, 1)),
+        AABB(Vector3f(nan, 0, 5), Vector3f(1, 1, 1)), AABB(Vector3f(0, 0, 5), Vector3f(0, nan, 0)),
+        AABB(Vector3f(0, 0, 0.3f), Vector3f(0, 0, 0))}; // on the near plane
+    for (int x = -6; x <= 6; ++x)
+        for (int y = -6; y <= 6; ++y)
+            for (int z = -2; z <= 14; z += 2)
+                boxes.emplace_back(Vector3f(x * 0.9f, y * 0.7f, z * 1.3f),
+                                   Vector3f(0.25f * (x & 3), 0.5f, 0.1f * (z & 7)));
+    int inside = 0;
+    int outside = 0;
+    for (float far : {10.0f, 4.0f, 0.3f})
+    {
+        planes[5].d = far;
+        for (const AABB& box : boxes)
+        {
+            const bool expected = IntersectAABBPlanes(box, planes);
+            ASSERT_EQ(packed.Intersects(box, far), expected) << box.m_Center << " " << box.m_Extent << " far " << far;
+            (expected ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(outside, 100);
 }
 
 TEST(Intersection, BoxAndBox)

@@ -155,6 +155,29 @@ TEST_F(MeshRendererDrawTest, SmallMeshesMergeIntoOneDrawWithTheSamePixels)
     EXPECT_TRUE(SameMatrix(gfx->GetWorldMatrix(), Matrix4x4f::identity));
 }
 
+// One submesh of three squares: eighteen indices, so the copy into the merged chunk moves
+// whole groups of them and a remainder, all by the vertices merged before.
+TEST_F(MeshRendererDrawTest, MergedIndicesOfALargerSubmeshPointAtTheirOwnVertices)
+{
+    Mesh& mesh = NewQuadMesh({Vector3f(0, 0, 4), Vector3f(6, 0, 4), Vector3f(0, 6, 4)});
+    std::vector<uint32_t> triangles;
+    for (uint32_t b : {0u, 4u, 8u})
+        triangles.insert(triangles.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+    mesh.SetSubMeshCount(1);
+    ASSERT_TRUE(mesh.SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0, false));
+    AddUV(mesh);
+    Vorix::Material& red = NewSolidMaterial(ColorRGBAf(1, 0, 0, 1));
+    GameObject& a = NewRendererObject(mesh, {&red}, Vector3f(8, 8, 0));
+    GameObject& b = NewRendererObject(mesh, {&red}, Vector3f(40, 30, 0));
+
+    const Comparison result = Compare({&a, &b}, red, PositionNormalUV());
+    EXPECT_EQ(result.separateCalls, 2);
+    EXPECT_EQ(result.batchedCalls, 1);
+    EXPECT_EQ(result.batchedScreen, result.separateScreen);
+    // The second object's third square, drawn by the last indices of the chunk.
+    EXPECT_EQ(ReadPixel(42, 38), kRed);
+}
+
 // A flush reads each entry's mesh once into scratch items shared by every flush: a later,
 // shorter batch of other meshes must draw its own meshes, not what the earlier one left.
 TEST_F(MeshRendererDrawTest, EachFlushDrawsTheMeshesOfItsOwnEntries)
