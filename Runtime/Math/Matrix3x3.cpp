@@ -22,13 +22,11 @@ constexpr float kPoleSine = 0.999f;
 constexpr float kParallelCosine = 0.999999f;
 } // namespace
 
+// Element by element: the column loop became three calls to copy twelve bytes each.
 Matrix3x3f::Matrix3x3f(const Matrix4x4f& m)
+    : m_Data{m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), m.Get(0, 1), m.Get(1, 1),
+             m.Get(2, 1), m.Get(0, 2), m.Get(1, 2), m.Get(2, 2)}
 {
-    for (int c = 0; c < 3; ++c)
-    {
-        for (int r = 0; r < 3; ++r)
-            Get(r, c) = m.Get(r, c);
-    }
 }
 
 Matrix3x3f& Matrix3x3f::SetIdentity()

@@ -3,7 +3,6 @@
 
 #include "Runtime/Math/Intersection.h"
 
-
 #if defined(__SSE__)
 
 namespace
