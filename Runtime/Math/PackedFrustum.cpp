@@ -1,10 +1,6 @@
 // The frustum test of many boxes against one set of planes, four planes at a time.
 #include "Runtime/Math/PackedFrustum.h"
 
-#include "Runtime/Math/Intersection.h"
-
-#if defined(__SSE__)
-
 namespace
 {
 // The distance of a lane that always passes: no box lies behind it, whatever its numbers (a
@@ -62,22 +58,3 @@ bool PackedFrustum::Intersects(const AABB& box, float farDistance) const
         return false;
     return behind(1, Lanes(m_Distance4, farDistance, kPassingDistance, kPassingDistance)) == 0;
 }
-
-#else
-
-PackedFrustum::PackedFrustum(const Plane planes[6])
-{
-    for (int i = 0; i < 6; ++i)
-        m_Planes[i] = planes[i];
-}
-
-bool PackedFrustum::Intersects(const AABB& box, float farDistance) const
-{
-    Plane planes[6];
-    for (int i = 0; i < 6; ++i)
-        planes[i] = m_Planes[i];
-    planes[5].d = farDistance;
-    return IntersectAABBPlanes(box, planes);
-}
-
-#endif

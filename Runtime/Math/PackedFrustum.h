@@ -6,9 +6,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Plane.h"
 
-#if defined(__SSE__)
 #include <xmmintrin.h>
-#endif
 
 class PackedFrustum
 {
@@ -23,12 +21,8 @@ public:
     bool Intersects(const AABB& box, float farDistance) const;
 
 private:
-#if defined(__SSE__)
     __m128 m_NormalX[2], m_NormalY[2], m_NormalZ[2];
     __m128 m_AbsX[2], m_AbsY[2], m_AbsZ[2];
     __m128 m_Distance0;
     float m_Distance4;
-#else
-    Plane m_Planes[6];
-#endif
 };

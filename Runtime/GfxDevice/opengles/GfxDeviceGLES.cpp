@@ -90,13 +90,6 @@ bool ValidUnit(int unit)
     return unit >= 0 && unit < kMaxSupportedTextureUnits;
 }
 
-// Whether the unit generates its texture coordinates from the object or the eye (not a
-// sphere map, which the device emulates apart).
-bool GeneratesTexCoords(const TextureUnitState& unit)
-{
-    return unit.enabled && (unit.texGen == kTexGenObject || unit.texGen == kTexGenEyeLinear);
-}
-
 bool ValidLight(int light)
 {
     return light >= 0 && light < kMaxSupportedVertexLights;
@@ -1016,7 +1009,7 @@ void GfxDevice::SetTextureMatrix(int unit, TextureDimension /*dimension*/, TexGe
 
 bool GfxDevice::UnitHasTexGen(int unit) const
 {
-    return ValidUnit(unit) && GeneratesTexCoords(m_State->textures[unit]);
+    return ValidUnit(unit) && m_State->textures[unit].GeneratesTexCoords();
 }
 
 bool GfxDevice::AnyUnitHasTexGen() const
@@ -1024,7 +1017,7 @@ bool GfxDevice::AnyUnitHasTexGen() const
     const int unitCount = std::min<int>(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnits);
     for (int unit = 0; unit < unitCount; ++unit)
     {
-        if (GeneratesTexCoords(m_State->textures[unit]))
+        if (m_State->textures[unit].GeneratesTexCoords())
             return true;
     }
     return false;
@@ -1032,10 +1025,7 @@ bool GfxDevice::AnyUnitHasTexGen() const
 
 bool GfxDevice::UnitHasSphereMap(int unit) const
 {
-    if (!ValidUnit(unit))
-        return false;
-    const TextureUnitState& cache = m_State->textures[unit];
-    return cache.enabled && cache.texGen == kTexGenSphereMap;
+    return ValidUnit(unit) && m_State->textures[unit].MapsSphere();
 }
 
 void GfxDevice::ApplyTextureMatrices()

@@ -33,6 +33,11 @@ struct TextureUnitState
     // GL_TEXTURE_2D is enabled on the unit.
     bool enabled = false;
 
+    // The enabled unit generates its coordinates from the object or the eye (not a sphere
+    // map, which the device emulates apart, from the normals).
+    bool GeneratesTexCoords() const { return enabled && (texGen == kTexGenObject || texGen == kTexGenEyeLinear); }
+    bool MapsSphere() const { return enabled && texGen == kTexGenSphereMap; }
+
     void Invalidate();
 };
 

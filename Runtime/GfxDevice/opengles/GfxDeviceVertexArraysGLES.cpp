@@ -131,9 +131,9 @@ void GfxDevice::BindVertexChannelArrays(const VertexChannelBindings& bindings, v
         if (!cache.enabled)
             continue;
         const int target = kVertexTargetTexCoord0 + unit;
-        if (usesPositions && (cache.texGen == kTexGenObject || cache.texGen == kTexGenEyeLinear))
+        if (usesPositions && cache.GeneratesTexCoords())
             sources[target] = kShaderChannelVertex;
-        else if (usesNormals && cache.texGen == kTexGenSphereMap)
+        else if (usesNormals && cache.MapsSphere())
             sources[target] = kShaderChannelNormal;
         else
             continue;
