@@ -362,10 +362,14 @@ void Renderer::UpdateTransformInfo(SceneSlot& slot, uint32_t flags)
     {
         AABB box;
         GetLocalAABB(box);
-        Matrix4x4f scaleMatrix;
-        const uint32_t type = transform.GetWorldNonUniformScaleMatrix(scaleMatrix);
-        if ((type & Transform::ScaleNonUniform) != 0)
+        // Only a non-uniform scale is baked into the bounds; without one the scale matrix would
+        // be the identity and go unused, so it is not built.
+        if ((transform.GetLocalToWorldMatrixType() & Transform::ScaleNonUniform) != 0)
+        {
+            Matrix4x4f scaleMatrix;
+            const uint32_t type = transform.GetWorldNonUniformScaleMatrix(scaleMatrix);
             TransformAABBByMatrix4x4(box, scaleMatrix, type, box);
+        }
         slot.bounds = box;
     }
 }
