@@ -2,6 +2,8 @@
 // the cursors that walks in progress owe, and the rebuild of the records.
 #include "Runtime/Camera/SceneNodeList.h"
 
+#include <algorithm>
+
 SceneNodeList::~SceneNodeList()
 {
     while (ListNode<SceneNode>* link = m_List.Front())
@@ -19,6 +21,7 @@ void SceneNodeList::PushBack(SceneNode& node)
     BeforeChange();
     m_List.PushBack(node.listLink);
     node.list = this;
+    RecordsChanged();
     if (!m_RecordsValid)
         return;
     // The end of the list is the end of the records only while the list starts at their start.
@@ -38,6 +41,7 @@ void SceneNodeList::Remove(SceneNode& node)
         m_Records[node.recordIndex] = Record();
         ++m_Holes;
     }
+    RecordsChanged();
     node.listLink.RemoveFromList();
     node.list = nullptr;
 }
@@ -87,8 +91,11 @@ void SceneNodeList::MakeLast(ListElement& member)
 
 void SceneNodeList::RefreshLayer(SceneNode& node)
 {
+    // The links stay as they are, but a walk's masked set may hold the node or miss it now.
+    BeforeChange();
     if (m_RecordsValid)
         m_Records[node.recordIndex].layerBit = LayerBit(node.layer);
+    RecordsChanged();
 }
 
 void SceneNodeList::Position::LinkOwedCursors()
@@ -126,4 +133,55 @@ void SceneNodeList::RebuildRecords()
     m_RecordStart = 0;
     m_Holes = 0;
     m_RecordsValid = true;
+    RecordsChanged();
+}
+
+const SceneNodeList::MaskedNodes* SceneNodeList::FindMaskedNodes(uint32_t layerMask) const
+{
+    for (const MaskedNodes& set : m_MaskedNodes)
+    {
+        if (set.generation == m_RecordsGeneration && set.mask == layerMask)
+            return &set;
+    }
+    return nullptr;
+}
+
+const SceneNodeList::MaskedNodes& SceneNodeList::PrepareMaskedNodes(uint32_t layerMask)
+{
+    if (const MaskedNodes* set = FindMaskedNodes(layerMask))
+        return *set;
+    // Sets of other masks that are out of date are taken before any that is still current.
+    MaskedNodes* target = nullptr;
+    for (MaskedNodes& set : m_MaskedNodes)
+    {
+        if (set.generation != m_RecordsGeneration)
+        {
+            target = &set;
+            break;
+        }
+    }
+    if (target == nullptr)
+    {
+        target = &m_MaskedNodes[m_NextMaskedNodes];
+        m_NextMaskedNodes = (m_NextMaskedNodes + 1) % kMaskedNodeSets;
+    }
+    target->mask = layerMask;
+    target->generation = m_RecordsGeneration;
+    target->nodes.clear();
+    for (const Record& record : m_Records)
+    {
+        if ((record.layerBit & layerMask) != 0)
+            target->nodes.push_back(record.node);
+    }
+    return *target;
+}
+
+size_t SceneNodeList::FirstNodeFromRecordStart(const MaskedNodes& set) const
+{
+    if (m_RecordStart == 0)
+        return 0;
+    const auto first = std::partition_point(set.nodes.begin(), set.nodes.end(), [this](const SceneNode* node) {
+        return node->recordIndex < m_RecordStart;
+    });
+    return static_cast<size_t>(first - set.nodes.begin());
 }

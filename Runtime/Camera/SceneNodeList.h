@@ -1,12 +1,15 @@
 // One of the scene's lists of renderer nodes, in walk order, with a dense array of records
 // beside it (node and layer bit, in the list's order) so that a camera's walk reads the layers
-// from one small block and touches a node only when its layer is in the culling mask.
+// from one small block and touches a node only when its layer is in the culling mask. The nodes
+// of the few culling masks that walk the list every frame are kept from one walk to the next,
+// so such a walk does not test the layers of nodes it never visits.
 #pragma once
 
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,7 +43,8 @@ public:
     void AppendAll(SceneNodeList& other);
     // Turns the list round so that member is last (see ListHead::MakeLast).
     void MakeLast(ListElement& member);
-    // The member's layer changed.
+    // The member's layer changed. A walk in progress goes on in the list itself afterwards,
+    // where it reads the layer from the node.
     void RefreshLayer(SceneNode& node);
 
     // Calls visit for every node, in list order, whose layer is in layerMask and which passes;
@@ -57,6 +61,16 @@ private:
         // Zero where node is null.
         uint32_t layerBit = 0;
     };
+
+    // The nodes of the records whose layer is in mask, in record order, as the records were
+    // at generation; out of date once the records changed since.
+    struct MaskedNodes
+    {
+        uint32_t mask = 0;
+        uint64_t generation = 0;
+        std::vector<SceneNode*> nodes;
+    };
+    static constexpr size_t kMaskedNodeSets = 4;
 
     // A walk in progress. While it visits a node, a cursor after that node is owed: it is
     // linked by the first change of the list, which is where linking it at the start of the
@@ -94,6 +108,20 @@ private:
     void RebuildRecords();
     // Adds the node's record after the last one.
     void AppendRecord(SceneNode& node);
+    // Called after every change of the records: the masked node sets are out of date.
+    void RecordsChanged() { ++m_RecordsGeneration; }
+    // The up-to-date node set of the mask, or null.
+    const MaskedNodes* FindMaskedNodes(uint32_t layerMask) const;
+    // The same, built from the valid records where there is none; not while a walk is in
+    // progress, which may be reading the set it would replace.
+    const MaskedNodes& PrepareMaskedNodes(uint32_t layerMask);
+    // The first node of the set whose record is at m_RecordStart or after it (the set's size
+    // when there is none).
+    size_t FirstNodeFromRecordStart(const MaskedNodes& set) const;
+    // Walks nodes [first, last) of a masked set, as WalkRecords does.
+    template <class Passes, class Visit>
+    static ListElement* WalkNodes(SceneNode* const* nodes, size_t first, size_t last, Passes& passes, Visit& visit,
+                                  Position& position, bool& changed);
     // Walks records [first, last) until a visit changes the list (changed is then set); gives
     // the element the walk goes on from in the list after that visit, or null to stop.
     template <class Passes, class Visit>
@@ -107,6 +135,11 @@ private:
     size_t m_RecordStart = 0;
     size_t m_Holes = 0;
     bool m_RecordsValid = false;
+    // Counts the changes of the records; starts above the generation of an unused set.
+    uint64_t m_RecordsGeneration = 1;
+    std::array<MaskedNodes, kMaskedNodeSets> m_MaskedNodes;
+    // The set the next new mask replaces, round the array.
+    size_t m_NextMaskedNodes = 0;
     // The innermost walk in progress, or null.
     Position* m_Walks = nullptr;
 };
@@ -153,10 +186,38 @@ ListElement* SceneNodeList::WalkRecords(size_t first, size_t last, uint32_t laye
     return nullptr;
 }
 
+template <class Passes, class Visit>
+ListElement* SceneNodeList::WalkNodes(SceneNode* const* nodes, size_t first, size_t last, Passes& passes,
+                                      Visit& visit, Position& position, bool& changed)
+{
+    // Every node of the set has its layer in the mask: each is fetched a few nodes ahead.
+    constexpr size_t kPrefetchDistance = 4;
+    for (size_t i = first; i < last; ++i)
+    {
+        if (i + kPrefetchDistance < last)
+            __builtin_prefetch(nodes[i + kPrefetchDistance]);
+        SceneNode& node = *nodes[i];
+        if (!passes(node))
+            continue;
+        ListElement* next = position.VisitNode(node, visit, changed);
+        if (changed)
+            return next;
+    }
+    return nullptr;
+}
+
 template <class Passes, class Visit> void SceneNodeList::Walk(uint32_t layerMask, Passes passes, Visit visit)
 {
+    const MaskedNodes* masked = nullptr;
     if (m_Walks == nullptr)
+    {
         PrepareRecords();
+        masked = &PrepareMaskedNodes(layerMask);
+    }
+    else if (m_RecordsValid)
+    {
+        masked = FindMaskedNodes(layerMask);
+    }
     Position position(*this);
     ListElement* const head = m_List.end().GetElement();
     ListElement* next = head->GetNext();
@@ -164,9 +225,22 @@ template <class Passes, class Visit> void SceneNodeList::Walk(uint32_t layerMask
     {
         bool changed = false;
         const size_t start = m_RecordStart;
-        next = WalkRecords(start, m_Records.size(), layerMask, passes, visit, position, changed);
-        if (!changed)
-            next = WalkRecords(0, start, layerMask, passes, visit, position, changed);
+        if (masked != nullptr)
+        {
+            // The set follows the records' order, which the list follows from start.
+            SceneNode* const* nodes = masked->nodes.data();
+            const size_t count = masked->nodes.size();
+            const size_t split = FirstNodeFromRecordStart(*masked);
+            next = WalkNodes(nodes, split, count, passes, visit, position, changed);
+            if (!changed)
+                next = WalkNodes(nodes, 0, split, passes, visit, position, changed);
+        }
+        else
+        {
+            next = WalkRecords(start, m_Records.size(), layerMask, passes, visit, position, changed);
+            if (!changed)
+                next = WalkRecords(0, start, layerMask, passes, visit, position, changed);
+        }
         if (!changed)
             return;
     }

@@ -262,6 +262,9 @@ const Case kCases[] = {
     {"a visit takes a later node out of the mask", {0, 0, 0, 2, 0}, {}, 1u, {{0, 0, {{Op::SetLayer, 2, 5}}}}},
     {"a visit brings a later node into the mask", {0, 5, 0, 5, 0}, {}, 1u, {{0, 0, {{Op::SetLayer, 3, 0}}}}},
     {"a nested walk", kFive, {}, ~0u, {{1, 0, {{Op::NestedWalk, 0, ~0}}}}},
+    {"a nested walk with a mask of its own", {0, 1, 0, 1, 0}, {}, ~0u, {{1, 0, {{Op::NestedWalk, 0, 1}}}}},
+    {"walks after a node left every layer", kFive, {{Op::SetLayer, 2, 32}}, ~0u, {}},
+    {"walks after a turn and a layer change", {0, 1, 0, 1, 0}, {{Op::MakeLast, 1}, {Op::SetLayer, 3, 0}}, 1u, {}},
     {"a nested walk takes out the outer walk's next node", kFive, {}, ~0u,
      {{1, 0, {{Op::NestedWalk, 0, ~0}}}, {3, 1, {{Op::Remove, 2}}}}},
     {"a nested walk on the same node moves it to the end", kFive, {}, ~0u,
@@ -286,6 +289,40 @@ TEST(SceneNodeList, WalksAsAListWithACursorAfterEachVisitedNode)
         SCOPED_TRACE(test.name);
         const std::string expected = World<Plain>(test).Run();
         EXPECT_EQ(World<Records>(test).Run(), expected);
+    }
+}
+
+// Walks with more culling masks than the list keeps node sets for, in turn and after layer
+// changes, each visit exactly the nodes of their own mask.
+TEST(SceneNodeList, EachMaskVisitsItsOwnNodesHoweverManyMasksWalk)
+{
+    std::vector<std::unique_ptr<SceneNode>> nodes;
+    SceneNodeList list;
+    for (int i = 0; i < 8; ++i)
+    {
+        nodes.push_back(std::make_unique<SceneNode>(nullptr));
+        nodes.back()->layer = i;
+        list.PushBack(*nodes.back());
+    }
+    const auto every = [](const SceneNode&) { return true; };
+    for (int round = 0; round < 3; ++round)
+    {
+        // Between rounds node 0 moves to layer 7 and back.
+        nodes[0]->layer = round == 1 ? 7 : 0;
+        list.RefreshLayer(*nodes[0]);
+        for (int first = 0; first < 7; ++first)
+        {
+            const uint32_t mask = (3u << first) | (round == 2 ? 1u << 7 : 0u);
+            std::vector<SceneNode*> expected;
+            for (const auto& node : nodes)
+            {
+                if ((SceneNodeList::LayerBit(node->layer) & mask) != 0)
+                    expected.push_back(node.get());
+            }
+            std::vector<SceneNode*> visited;
+            list.Walk(mask, every, [&](SceneNode& node) { visited.push_back(&node); });
+            EXPECT_EQ(visited, expected) << "round " << round << ", mask " << mask;
+        }
     }
 }
 
