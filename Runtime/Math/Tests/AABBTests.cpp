@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <math.h>
+
 namespace
 {
 const AABB kUnitBox(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
@@ -124,4 +129,92 @@ TEST(AABB, MatrixTransformUsesCornersOnlyWhenScaled)
     inPlace = kOffsetBox;
     TransformAABBByMatrix4x4(inPlace, m, kNoScale, inPlace);
     EXPECT_EQ(inPlace, direct);
+}
+
+namespace
+{
+// The library's fminf and fmaxf, of whose operands the second wins a tie between zeros of
+// either sign. Called through pointers, so that the compiler keeps the operands' order.
+float (*volatile const kLibraryMin)(float, float) = &fminf;
+float (*volatile const kLibraryMax)(float, float) = &fmaxf;
+
+// The box transforms written out point by point: the corners through MultiplyPoint3 into a
+// box grown as MinMaxBox::Encapsulate grows one, or the centre through MultiplyPoint3 and the
+// extent through |m|.
+AABB TransformByCornersOneByOne(const AABB& box, const Matrix4x4f& m)
+{
+    Vector3f corners[8];
+    box.GetCorners(corners);
+    MinMaxBox bounds;
+    for (const Vector3f& corner : corners)
+    {
+        const Vector3f p = m.MultiplyPoint3(corner);
+        // The point wins ties between zeros.
+        for (int i = 0; i < 3; ++i)
+        {
+            bounds.m_Min[i] = kLibraryMin(bounds.m_Min[i], p[i]);
+            bounds.m_Max[i] = kLibraryMax(bounds.m_Max[i], p[i]);
+        }
+    }
+    return AABB(bounds);
+}
+
+AABB TransformByCentreOneByOne(const AABB& box, const Matrix4x4f& m)
+{
+    Vector3f extent;
+    for (int r = 0; r < 3; ++r)
+    {
+        extent[r] = std::fabs(m.Get(r, 0)) * box.m_Extent.x + std::fabs(m.Get(r, 1)) * box.m_Extent.y +
+                    std::fabs(m.Get(r, 2)) * box.m_Extent.z;
+    }
+    return AABB(m.MultiplyPoint3(box.m_Center), extent);
+}
+
+bool SameBits(const AABB& a, const AABB& b)
+{
+    return std::memcmp(&a, &b, sizeof(AABB)) == 0;
+}
+} // namespace
+
+// Both paths give the bits of the point-by-point transform, for boxes whose corners tie at
+// zeros of either sign, flat and empty boxes, and points that are not finite.
+TEST(AABB, MatrixTransformGivesThePointByPointBits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Matrix4x4f turned;
+    turned.SetTRSMatrix(Vector3f(1, -2, 3), AxisAngleToQuaternion(Vector3f(1, 2, 3), 0.7f),
+                        Vector3f(1.5f, 0.25f, 3));
+    Matrix4x4f mirrored;
+    mirrored.SetTRSMatrix(Vector3f(0, 0, 0), Quaternionf::identity(), Vector3f(-1, 1, -0.0f));
+    Matrix4x4f zeroScale;
+    zeroScale.SetTRSMatrix(Vector3f(0, -0.0f, 0), Quaternionf::identity(), Vector3f(0, -0.0f, 2));
+    Matrix4x4f atNegativeZero;
+    atNegativeZero.SetTRSMatrix(Vector3f(-0.0f, -0.0f, -0.0f), Quaternionf::identity(), Vector3f(1, 1, 1));
+    Matrix4x4f withNaN = turned;
+    withNaN.Get(1, 2) = nan;
+    Matrix4x4f withInfinity = turned;
+    withInfinity.Get(0, 3) = inf;
+    const Matrix4x4f matrices[] = {turned, mirrored, zeroScale, atNegativeZero, withNaN, withInfinity};
+    const AABB boxes[] = {
+        kOffsetBox,
+        AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)),
+        AABB(Vector3f(-0.0f, 0, -0.0f), Vector3f(0, -0.0f, 1)),
+        AABB(Vector3f(-0.0f, -0.0f, -0.0f), Vector3f(0, 0, 0)),
+        AABB(Vector3f(0.1f, -3, 7), Vector3f(2, 0, 0.5f)),
+        AABB(Vector3f(0, 0, 0), Vector3f(inf, 1, 1)),
+        AABB(Vector3f(nan, 0, 0), Vector3f(1, 1, 1)),
+    };
+    for (size_t mi = 0; mi < std::size(matrices); ++mi)
+    {
+        for (size_t bi = 0; bi < std::size(boxes); ++bi)
+        {
+            SCOPED_TRACE(testing::Message() << "matrix " << mi << ", box " << bi);
+            AABB corners, centre;
+            TransformAABBByMatrix4x4(boxes[bi], matrices[mi], 2, corners);
+            TransformAABBByMatrix4x4(boxes[bi], matrices[mi], 0, centre);
+            EXPECT_TRUE(SameBits(corners, TransformByCornersOneByOne(boxes[bi], matrices[mi])));
+            EXPECT_TRUE(SameBits(centre, TransformByCentreOneByOne(boxes[bi], matrices[mi])));
+        }
+    }
 }
