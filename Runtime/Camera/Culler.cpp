@@ -144,12 +144,33 @@ void Culler::PushWillRender(SceneSlot* slot)
     m_WillRender[m_WillRenderCount++] = slot;
 }
 
+[[gnu::always_inline]] inline void Culler::RefreshOrCreateSlot(SceneNode& node, int frameCount)
+{
+    SceneSlot* slot = node.slot;
+    if (slot == nullptr)
+    {
+        CreateSlot(node, frameCount);
+        return;
+    }
+    slot->frameStamp = SceneSlot::StampOf(frameCount);
+    if (node.transformInfoStale)
+    {
+        node.transformInfoStale = false;
+        node.renderer->UpdateTransformInfo(*slot, SceneSlot::kTransformInfoStale);
+    }
+}
+
+void Culler::MakeSlotVisible(SceneNode& node, int frameCount)
+{
+    RefreshOrCreateSlot(node, frameCount);
+}
+
 void Culler::SceneCallback(void* userData, SceneNode& node, const Plane* /*planes*/, int frameCount, int kind)
 {
     Culler& culler = *static_cast<Culler*>(userData);
     if (kind == kSceneRenderer)
     {
-        MakeSlotVisible(node, frameCount);
+        RefreshOrCreateSlot(node, frameCount);
         // BecameVisible may have taken the renderer out of the scene again.
         if (node.slot != nullptr && node.slot->willRender != 0)
             culler.PushWillRender(node.slot);
@@ -158,18 +179,8 @@ void Culler::SceneCallback(void* userData, SceneNode& node, const Plane* /*plane
         culler.m_VisibleList->push_back(node.slot);
 }
 
-void Culler::MakeSlotVisible(SceneNode& node, int frameCount)
+void Culler::CreateSlot(SceneNode& node, int frameCount)
 {
-    if (SceneSlot* slot = node.slot)
-    {
-        slot->frameStamp = SceneSlot::StampOf(frameCount);
-        if (node.transformInfoStale)
-        {
-            node.transformInfoStale = false;
-            node.renderer->UpdateTransformInfo(*slot, SceneSlot::kTransformInfoStale);
-        }
-        return;
-    }
     CullerModuleState& state = GetCullerModuleState();
     void* block = state.slotPool.Allocate(sizeof(SceneSlot));
     if (block == nullptr)

@@ -59,6 +59,10 @@ public:
     static bool AreAllSlotsStamped(int frameCount);
 
 private:
+    // MakeSlotVisible's work, inline in the scene's callback, where most nodes have a slot.
+    static void RefreshOrCreateSlot(SceneNode& node, int frameCount);
+    // MakeSlotVisible for a node without a slot: takes one from the pool and fills it.
+    static void CreateSlot(SceneNode& node, int frameCount);
     // Drops a released slot from the lists of cullers whose cull or render is under way.
     void ForgetSlot(const SceneSlot* slot);
     void PushWillRender(SceneSlot* slot);
