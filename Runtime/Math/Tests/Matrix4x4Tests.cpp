@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 namespace
 {
 Matrix4x4f MakeMatrix(std::initializer_list<float> columnMajor)
@@ -50,6 +53,39 @@ TEST(Matrix4x4, ProductsApplyTheRightFactorFirst)
     MultiplyMatrixArrayWithBase4x4(SampleTRS(), a, b, out, 2);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(MatrixNear(out[i], SampleTRS() * a[i] * b[i], 1e-5f)) << i;
+}
+
+// Every element must be the left-to-right sum a0 * b0 + a1 * b1 + a2 * b2 + a3 * b3 to the bit:
+// matrices feeding rendering and physics are compared across runs. Operands of very different
+// sizes make any other grouping of the sums round differently; infinities and signed zeros
+// must come out as the plain expression gives them.
+TEST(Matrix4x4, ProductSumsEachElementLeftToRight)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const Matrix4x4f cases[][2] = {
+        {SampleTRS(), MakeMatrix({1e8f, 1, -1e8f, 3, 0.1f, 0.2f, 0.3f, 0.4f, 1e-7f, 1, 1, 1e7f, 7, -3, 1e-3f, 1})},
+        {MakeMatrix({1e-8f, 3e7f, -1, 0.7f, 1e8f, -3e7f, 5, 2, -1e8f, 1, 1e-5f, 3, 1, 1, 1, 1}), SampleTRS()},
+        {MakeMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, inf, -0.0f, 2, 1}),
+         MakeMatrix({-0.0f, 0, 0, 2, 0, 1, 0, 0.5f, 0, 0, -1, -1, 3, 4, 5, 1})},
+    };
+    for (size_t n = 0; n < sizeof(cases) / sizeof(cases[0]); ++n)
+    {
+        const Matrix4x4f& a = cases[n][0];
+        const Matrix4x4f& b = cases[n][1];
+        Matrix4x4f product;
+        MultiplyMatrices4x4(a, b, product);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+            {
+                volatile float sum = a[r] * b[c * 4];
+                sum = sum + a[4 + r] * b[c * 4 + 1];
+                sum = sum + a[8 + r] * b[c * 4 + 2];
+                sum = sum + a[12 + r] * b[c * 4 + 3];
+                const float expected = sum;
+                EXPECT_EQ(std::memcmp(&product[c * 4 + r], &expected, sizeof(float)), 0)
+                    << "case " << n << " element " << c * 4 + r << ": " << product[c * 4 + r] << " vs " << expected;
+            }
+    }
 }
 
 TEST(Matrix4x4, TransformsPointsAndDirections)
