@@ -132,6 +132,8 @@ public:
     void SetTexture(int unit, unsigned textureID, TextureDimension dimension);
     void ActivateTextureUnit(int unit);
     void DisableTextureUnit(int unit);
+    // DisableTextureUnit on each of the units first..end-1 in turn.
+    void DisableTextureUnits(int first, int end);
     void DeleteTexture(unsigned textureID);
     bool IsTexture(unsigned textureID) const;
     void SetTextureParams(unsigned textureID, TextureDimension dimension, TextureFilterMode filter,

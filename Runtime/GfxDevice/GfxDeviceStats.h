@@ -55,7 +55,7 @@ public:
     void ResetFrame();
 
     void AddChange(StateChange kind, int amount = 1) { m_Changes.counts[kind] += amount; }
-    void AddRedundantChange(StateChange kind) { ++m_RedundantChanges.counts[kind]; }
+    void AddRedundantChange(StateChange kind, int amount = 1) { m_RedundantChanges.counts[kind] += amount; }
     // A primitive count of 0 or below stands for the triangle count.
     void AddDrawCall(int triangles, int vertices, int64_t ticks, int primitives);
 

@@ -134,8 +134,7 @@ void SetTextureCombiners(GfxDevice& device, const TextureCombiners* combiners, c
     {
         if (unit >= stageCount)
         {
-            for (int later = unit; later < unitCount; ++later)
-                device.DisableTextureUnit(later);
+            device.DisableTextureUnits(unit, unitCount);
             break;
         }
         const ShaderTexEnv& stage = combiners->stages[unit];

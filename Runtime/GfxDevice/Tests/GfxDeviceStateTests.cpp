@@ -7,6 +7,7 @@
 
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -481,6 +482,58 @@ TEST_F(StateTest, DeletedTextureNameReachesGLAgainOnEveryUnitThatHeldIt)
     EXPECT_EQ(GLCallRecorder::Count("glBindTexture"), 2) << GLCallRecorder::Describe();
 }
 
+// The batching asks before every draw whether any unit generates coordinates; the answer must
+// follow each way a unit's texgen mode or its enabled flag changes.
+TEST_F(StateTest, AnyUnitHasTexGenFollowsEveryChangeOfAUnit)
+{
+    const unsigned texture = static_cast<unsigned>(device->CreateTextureID());
+    const unsigned other = static_cast<unsigned>(device->CreateTextureID());
+    const int lastUnit = std::min<int>(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnits) - 1;
+    ASSERT_GE(lastUnit, 1);
+    const Matrix4x4f& identity = Matrix4x4f::identity;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool expected;
+    };
+    const Step steps[] = {
+        {"texgen on a disabled unit", [&] { device->SetTextureMatrix(1, kTexDim2D, kTexGenObject, true, identity); },
+         false},
+        {"the unit enabled", [&] { device->SetTexture(1, texture, kTexDim2D); }, true},
+        {"another unit without texgen", [&] { device->SetTexture(0, other, kTexDim2D); }, true},
+        {"the unit disabled", [&] { device->DisableTextureUnit(1); }, false},
+        {"enabled again", [&] { device->SetTexture(1, texture, kTexDim2D); }, true},
+        {"a sphere map instead", [&] { device->SetTextureMatrix(1, kTexDim2D, kTexGenSphereMap, true, identity); },
+         false},
+        {"eye-linear texgen", [&] { device->SetTextureMatrix(1, kTexDim2D, kTexGenEyeLinear, false, identity); }, true},
+        {"another unit's texture deleted", [&] { device->DeleteTexture(other); }, true},
+        {"the unit's texture deleted", [&] { device->DeleteTexture(texture); }, false},
+        {"texgen on the last unit",
+         [&] {
+             device->SetTextureMatrix(lastUnit, kTexDim2D, kTexGenObject, true, identity);
+             device->SetTexture(lastUnit, texture, kTexDim2D);
+         },
+         true},
+        {"state invalidated", [&] { device->InvalidateState(); }, false},
+        {"a unit past the device's ignored",
+         [&] {
+             device->SetTextureMatrix(kMaxSupportedTextureUnits, kTexDim2D, kTexGenObject, true, identity);
+             device->SetTexture(kMaxSupportedTextureUnits, texture, kTexDim2D);
+         },
+         false},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(device->AnyUnitHasTexGen(), step.expected) << step.what;
+        bool any = false;
+        for (int unit = 0; unit <= lastUnit; ++unit)
+            any |= device->UnitHasTexGen(unit);
+        EXPECT_EQ(any, step.expected) << step.what;
+    }
+}
+
 TEST_F(StateTest, TextureUnitsActivateOnlyWhenTheyChange)
 {
     const unsigned texture = static_cast<unsigned>(device->CreateTextureID());
@@ -595,6 +648,61 @@ TEST_F(StateTest, LightsGoToGLAndEnableAndDisableAreCounted)
     EXPECT_EQ(stats.GetRedundantChanges().counts[GfxDeviceStats::kStateLight], 1);
     device->DisableLights(0);
     EXPECT_EQ(stats.GetRedundantChanges().counts[GfxDeviceStats::kStateLight], 9);
+}
+
+// Switching off a range of lights or texture units reaches GL only for those not known to be
+// off, lowest first, and counts the rest as skipped; after an invalidation every one is unknown.
+TEST_F(StateTest, RangesOfLightsAndUnitsSwitchOffOnlyWhatIsOn)
+{
+    const GfxDeviceStats& stats = device->GetFrameStats();
+    const int* changes = stats.GetChanges().counts;
+    const int* skipped = stats.GetRedundantChanges().counts;
+    ASSERT_GE(GetGraphicsCaps().maxLights, 8);
+    device->DisableLights(0);
+    for (int light : {1, 3, 5})
+        device->EnableLight(light);
+    int changed = changes[GfxDeviceStats::kStateLight];
+    int redundant = skipped[GfxDeviceStats::kStateLight];
+    {
+        ScopedGLRecording recording;
+        device->DisableLights(2);
+        EXPECT_EQ(GLCallRecorder::Count("glDisable"), 2) << GLCallRecorder::Describe();
+        EXPECT_TRUE(HasCall("glDisable", {GL_LIGHT3}));
+        EXPECT_TRUE(HasCall("glDisable", {GL_LIGHT5}));
+    }
+    EXPECT_EQ(changes[GfxDeviceStats::kStateLight] - changed, 2);
+    EXPECT_EQ(skipped[GfxDeviceStats::kStateLight] - redundant, 4);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+    device->DisableLights(kMaxSupportedVertexLights);
+    device->DisableLights(-3);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
+
+    ASSERT_GE(GetGraphicsCaps().maxTexUnits, 4);
+    const unsigned texture = static_cast<unsigned>(device->CreateTextureID());
+    for (int unit : {0, 2, 3})
+        device->SetTexture(unit, texture, kTexDim2D);
+    device->ActivateTextureUnit(0);
+    changed = changes[GfxDeviceStats::kStateTexture];
+    redundant = skipped[GfxDeviceStats::kStateTexture];
+    {
+        ScopedGLRecording recording;
+        device->DisableTextureUnits(1, 4);
+        EXPECT_EQ(GLCallRecorder::Describe(),
+                  "glActiveTexture(33986) glDisable(3553) glActiveTexture(33987) glDisable(3553)");
+    }
+    EXPECT_EQ(changes[GfxDeviceStats::kStateTexture] - changed, 2);
+    EXPECT_EQ(skipped[GfxDeviceStats::kStateTexture] - redundant, 1);
+    device->DisableTextureUnits(4, 2);
+    EXPECT_EQ(skipped[GfxDeviceStats::kStateTexture] - redundant, 1);
+
+    device->InvalidateState();
+    changed = changes[GfxDeviceStats::kStateLight];
+    {
+        ScopedGLRecording recording;
+        device->DisableLights(6);
+        EXPECT_EQ(GLCallRecorder::Count("glDisable"), 2) << GLCallRecorder::Describe();
+    }
+    EXPECT_EQ(changes[GfxDeviceStats::kStateLight] - changed, 2);
 }
 
 TEST_F(StateTest, TextureNamesAreUniqueAcrossThreads)

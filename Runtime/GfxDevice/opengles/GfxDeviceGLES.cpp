@@ -95,6 +95,12 @@ bool ValidLight(int light)
     return light >= 0 && light < kMaxSupportedVertexLights;
 }
 
+// The bits first..end-1 (0 <= first < end <= 31) of a unit or light mask.
+uint32_t UnitRange(int first, int end)
+{
+    return ((1u << end) - 1u) & ~((1u << first) - 1u);
+}
+
 std::unique_ptr<GfxDevice>& GlobalDevice()
 {
     static std::unique_ptr<GfxDevice> device;
@@ -688,6 +694,7 @@ void GfxDevice::EnableLight(int light)
     }
     glEnable(GL_LIGHT0 + light);
     cache.enabled = 1;
+    m_State->lightsNotOff |= 1u << light;
     m_AppliedLights[light].Clear();
     m_Stats.AddChange(GfxDeviceStats::kStateLight);
 }
@@ -747,21 +754,25 @@ void GfxDevice::DisableLights(int firstLight)
 {
     const int maxLights = GetGraphicsCaps().maxLights;
     const int end = maxLights < kMaxSupportedVertexLights ? maxLights : kMaxSupportedVertexLights;
+    const int first = firstLight < 0 ? 0 : firstLight;
+    if (first >= end)
+        return;
+    // Lights already off are only counted; the others are switched off lowest first.
+    const uint32_t range = UnitRange(first, end);
+    int skipped = end - first;
     const ColorRGBAf black(0.0f, 0.0f, 0.0f, 0.0f);
-    for (int light = firstLight < 0 ? 0 : firstLight; light < end; ++light)
+    for (uint32_t switching = m_State->lightsNotOff & range; switching != 0; switching &= switching - 1)
     {
-        VertexLightState& cache = m_State->lights[light];
-        if (cache.enabled == 0)
-        {
-            m_Stats.AddRedundantChange(GfxDeviceStats::kStateLight);
-            continue;
-        }
+        const int light = __builtin_ctz(switching);
         glLightfv(GL_LIGHT0 + light, GL_DIFFUSE, black.GetPtr());
         glDisable(GL_LIGHT0 + light);
-        cache.enabled = 0;
+        m_State->lights[light].enabled = 0;
         m_AppliedLights[light].Clear();
         m_Stats.AddChange(GfxDeviceStats::kStateLight);
+        --skipped;
     }
+    m_State->lightsNotOff &= ~range;
+    m_Stats.AddRedundantChange(GfxDeviceStats::kStateLight, skipped);
 }
 
 AppliedKey& GfxDevice::GetAppliedTexEnvKey(int unit)
@@ -890,6 +901,7 @@ void GfxDevice::SetTexture(int unit, unsigned textureID, TextureDimension /*dime
     m_Stats.AddChange(GfxDeviceStats::kStateTexture);
     cache.enabled = true;
     cache.texID = textureID;
+    m_State->RefreshUnitBits(unit);
 }
 
 void GfxDevice::ActivateTextureUnit(int unit)
@@ -916,15 +928,34 @@ void GfxDevice::DisableTextureUnit(int unit)
     m_AppliedTexEnv[unit].Clear();
     m_Stats.AddChange(GfxDeviceStats::kStateTexture);
     cache.enabled = false;
+    m_State->RefreshUnitBits(unit);
+}
+
+void GfxDevice::DisableTextureUnits(int first, int end)
+{
+    first = first < 0 ? 0 : first;
+    end = end < kMaxSupportedTextureUnits ? end : kMaxSupportedTextureUnits;
+    if (first >= end)
+        return;
+    // Units already disabled are only counted; the others are disabled lowest first.
+    int skipped = end - first;
+    for (uint32_t enabled = m_State->enabledUnits & UnitRange(first, end); enabled != 0; enabled &= enabled - 1)
+    {
+        DisableTextureUnit(__builtin_ctz(enabled));
+        --skipped;
+    }
+    m_Stats.AddRedundantChange(GfxDeviceStats::kStateTexture, skipped);
 }
 
 void GfxDevice::DeleteTexture(unsigned textureID)
 {
     glDeleteTextures(1, &textureID);
-    for (TextureUnitState& unit : m_State->textures)
+    for (int unit = 0; unit < kMaxSupportedTextureUnits; ++unit)
     {
-        if (unit.texID == textureID)
-            unit.Invalidate();
+        if (m_State->textures[unit].texID != textureID)
+            continue;
+        m_State->textures[unit].Invalidate();
+        m_State->RefreshUnitBits(unit);
     }
 }
 
@@ -1000,6 +1031,7 @@ void GfxDevice::SetTextureMatrix(int unit, TextureDimension /*dimension*/, TexGe
         return;
     TextureUnitState& cache = m_State->textures[unit];
     cache.texGen = texGen;
+    m_State->RefreshUnitBits(unit);
     cache.identityMatrix = identity;
     if (identity)
         cache.matrix.SetIdentity();
@@ -1015,12 +1047,8 @@ bool GfxDevice::UnitHasTexGen(int unit) const
 bool GfxDevice::AnyUnitHasTexGen() const
 {
     const int unitCount = std::min<int>(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnits);
-    for (int unit = 0; unit < unitCount; ++unit)
-    {
-        if (m_State->textures[unit].GeneratesTexCoords())
-            return true;
-    }
-    return false;
+    const uint32_t deviceUnits = (1u << std::max(unitCount, 0)) - 1u;
+    return (m_State->texGenUnits & deviceUnits) != 0;
 }
 
 bool GfxDevice::UnitHasSphereMap(int unit) const
@@ -1030,13 +1058,14 @@ bool GfxDevice::UnitHasSphereMap(int unit) const
 
 void GfxDevice::ApplyTextureMatrices()
 {
-    const int unitCount = GetGraphicsCaps().maxTexUnits;
+    const int unitCount = std::min<int>(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnits);
     bool loadedAny = false;
-    for (int unit = 0; unit < unitCount; ++unit)
+    // Only enabled units load a matrix: the others are not visited.
+    for (uint32_t enabled = m_State->enabledUnits & UnitRange(0, std::max(unitCount, 0)); enabled != 0;
+         enabled &= enabled - 1)
     {
+        const int unit = __builtin_ctz(enabled);
         const TextureUnitState& cache = m_State->textures[unit];
-        if (!cache.enabled)
-            continue;
         const bool untransformed = cache.texGen == kTexGenDisabled || cache.texGen == kTexGenObject;
         if (untransformed && cache.loadedMatrixValid && SameMatrix(cache.loadedMatrix, cache.matrix))
             continue;

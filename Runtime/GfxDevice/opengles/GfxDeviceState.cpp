@@ -90,12 +90,15 @@ void GfxDeviceState::Invalidate()
         }
         textures[unit].Invalidate();
     }
+    enabledUnits = 0;
+    texGenUnits = 0;
     glActiveTexture(GL_TEXTURE0);
     for (int light = 0; light < kMaxSupportedVertexLights; ++light)
     {
         glDisable(GL_LIGHT0 + light);
         lights[light] = VertexLightState();
     }
+    lightsNotOff = (1u << kMaxSupportedVertexLights) - 1u;
     glDisable(GL_LIGHTING);
     activeTextureUnit = -1;
     glHint(GL_FOG_HINT, GL_NICEST);

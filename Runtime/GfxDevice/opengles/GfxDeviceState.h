@@ -134,6 +134,13 @@ struct GfxDeviceState
     void SetArrayPointer(int target, int components, unsigned type, int stride, const void* pointer);
     // Nothing cached under the buffer name (its binding, arrays set from it) is trusted again.
     void ForgetArrayBuffer(unsigned buffer);
+    // Brings the unit's bits of enabledUnits and texGenUnits up to date with its flags.
+    void RefreshUnitBits(int unit)
+    {
+        const uint32_t bit = 1u << unit;
+        enabledUnits = textures[unit].enabled ? enabledUnits | bit : enabledUnits & ~bit;
+        texGenUnits = textures[unit].GeneratesTexCoords() ? texGenUnits | bit : texGenUnits & ~bit;
+    }
 
     unsigned framebuffer = 0;
     std::atomic<int> textureIDCounter{0};
@@ -180,8 +187,16 @@ struct GfxDeviceState
     ColorRGBAf color;
 
     TextureUnitState textures[kMaxSupportedTextureUnits];
+    // One bit per unit that is enabled and per unit whose GeneratesTexCoords() holds, so that
+    // all units are asked at once; whatever changes a unit's enabled flag or texgen mode
+    // refreshes the unit's bits.
+    uint32_t enabledUnits = 0;
+    uint32_t texGenUnits = 0;
     int activeTextureUnit = -1;
     VertexLightState lights[kMaxSupportedVertexLights];
+    // One bit per light whose enabled flag is not 0: on, or unknown (-1) as after an
+    // invalidation; kept with the flags.
+    uint32_t lightsNotOff = (1u << kMaxSupportedVertexLights) - 1u;
 
     std::unique_ptr<DynamicGLESVBO> dynamicVBO;
 
