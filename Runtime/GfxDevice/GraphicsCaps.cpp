@@ -1,4 +1,4 @@
-// Start-up defaults of the graphics capabilities and the process-wide record.
+// Start-up defaults of the graphics capabilities.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 GraphicsCaps::GraphicsCaps()
@@ -10,10 +10,4 @@ GraphicsCaps::GraphicsCaps()
     supportsRenderTextureFormat[1] = true;
     supportsRenderTextureFormat[2] = false;
     supportsRenderTextureFormat[3] = false;
-}
-
-GraphicsCaps& GetGraphicsCaps()
-{
-    static GraphicsCaps caps;
-    return caps;
 }

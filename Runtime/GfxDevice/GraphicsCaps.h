@@ -68,8 +68,12 @@ struct GraphicsCaps
     bool vetoDepthTextureWithColor = false;
 };
 
-// The process-wide capabilities record.
-GraphicsCaps& GetGraphicsCaps();
+// The process-wide capabilities record; inline, since draws read it many times each.
+inline GraphicsCaps& GetGraphicsCaps()
+{
+    static GraphicsCaps caps;
+    return caps;
+}
 
 // Fills the record from the current OpenGL ES context.
 void InitGLESCaps(GraphicsCaps& caps);

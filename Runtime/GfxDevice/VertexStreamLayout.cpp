@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int kChannelSizes[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
-
 constexpr uint32_t P = kShaderChannelsVertex;
 constexpr uint32_t N = kShaderChannelsNormal;
 constexpr uint32_t C = kShaderChannelsColor;
@@ -56,18 +54,13 @@ uint32_t PresentChannels(const VertexStreamLayout& streams)
 }
 } // namespace
 
-int GetVertexChannelSize(int channel)
-{
-    return channel >= 0 && channel < kShaderChannelCount ? kChannelSizes[channel] : 0;
-}
-
 size_t ComputeVertexDataSize(const VertexStreamLayout& streams)
 {
     size_t vertexSize = 0;
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
     {
         if (streams.channels[channel] != nullptr)
-            vertexSize += kChannelSizes[channel];
+            vertexSize += kVertexChannelSizes[channel];
     }
     return vertexSize * static_cast<size_t>(streams.vertexCount > 0 ? streams.vertexCount : 0);
 }
@@ -103,9 +96,9 @@ int BuildVertexBufferData(const VertexStreamLayout& streams, void* destination)
         if (channel == kShaderChannelColor)
             colorSlot = count;
         sources[count] = static_cast<const uint8_t*>(streams.channels[channel]);
-        sizes[count] = kChannelSizes[channel];
-        sourceStrides[count] = streams.strides[channel] != 0 ? streams.strides[channel] : kChannelSizes[channel];
-        stride += kChannelSizes[channel];
+        sizes[count] = kVertexChannelSizes[channel];
+        sourceStrides[count] = streams.strides[channel] != 0 ? streams.strides[channel] : kVertexChannelSizes[channel];
+        stride += kVertexChannelSizes[channel];
         ++count;
     }
 

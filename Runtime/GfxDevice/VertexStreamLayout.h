@@ -39,8 +39,14 @@ enum VertexChannelTarget
     kVertexTargetTexCoord0 = 5
 };
 
-// Bytes of one vertex of the channel: 12, 12, 4, 8, 8, 16.
-int GetVertexChannelSize(int channel);
+inline constexpr int kVertexChannelSizes[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
+
+// Bytes of one vertex of the channel: 12, 12, 4, 8, 8, 16; 0 for no channel. Inline, since
+// the batching asks for every channel of every merged mesh.
+inline int GetVertexChannelSize(int channel)
+{
+    return channel >= 0 && channel < kShaderChannelCount ? kVertexChannelSizes[channel] : 0;
+}
 
 struct VertexStreamLayout
 {
