@@ -367,9 +367,11 @@ void CopyOffsetIndices(const uint16_t* __restrict source, uint32_t count, int of
 }
 
 // Writes one entry's vertices and indices into the open dynamic chunk and advances the cursors.
-// The entry's buffer is the one its item read, up to date for the mask.
+// The entry's buffer is the one its item read, up to date for the mask; vertexStride is the
+// mask's packed vertex size.
 void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int& vertexBase, int& indexCount,
-                              const Matrix4x4f& matrix, Mesh& mesh, VBO& vbo, const SubMesh& submesh, uint32_t mask)
+                              const Matrix4x4f& matrix, Mesh& mesh, VBO& vbo, const SubMesh& submesh, uint32_t mask,
+                              int vertexStride)
 {
     VertexStreamLayout streams;
     if (!vbo.MapStreamsForRead(streams))
@@ -420,7 +422,7 @@ void AppendMeshToDynamicBatch(uint8_t*& vertexWrite, uint16_t*& indexWrite, int&
         TransformVerticesScalar(vertexWrite, sources, strides, mask, vertexCount, matrix);
 
     const int written = static_cast<int>(indexWrite - indexStart);
-    vertexWrite += static_cast<size_t>(VertexStrideOf(mask)) * static_cast<size_t>(vertexCount);
+    vertexWrite += static_cast<size_t>(vertexStride) * static_cast<size_t>(vertexCount);
     indexCount += written;
     vertexBase += vertexCount;
     vbo.UnmapStreams();
@@ -439,11 +441,12 @@ bool DrawDynamicRun(const DynamicBatchEntry* entries, BatchItems& items, size_t 
     uint16_t* indexWrite = indexData;
     int vertexBase = 0;
     int indexCount = 0;
+    const int vertexStride = VertexStrideOf(mask);
     for (size_t i = first; i < first + runLength; ++i)
     {
         const BatchItem& item = items[i];
         AppendMeshToDynamicBatch(vertexWrite, indexWrite, vertexBase, indexCount, entries[i].worldMatrix, *item.mesh,
-                                 *item.vbo, *item.submesh, mask);
+                                 *item.vbo, *item.submesh, mask, vertexStride);
     }
     dynamicVBO.ReleaseChunk(vertexBase, indexCount);
     // The vertices now carry their scale: uniform rescaling becomes full normalisation.
