@@ -174,19 +174,29 @@ void CollectObjectSources(RenderLoop& loop, const VisibleSceneSlots& slots)
 }
 
 // Starts loading the material a later source reads while the current one is added: its header
-// (the class check) and the line after it (shader reference, sheet and queue).
-void PrefetchMaterial(const RenderObjectSource& source)
+// (the class check) and the line after it (shader reference, sheet and queue). The object found
+// is kept for the source: adding the sources in between destroys no object.
+void PrefetchMaterial(RenderObjectSource& source)
 {
-    if (const Object* material = InstanceIDToObject(source.materialID))
+    if (Object* material = InstanceIDToObject(source.materialID))
     {
         __builtin_prefetch(material);
         __builtin_prefetch(reinterpret_cast<const char*>(material) + 64);
+        source.materialObject = material;
     }
+}
+
+// The source's material as its PPtr dereferences: the object found ahead, else the look-up
+// (which also loads a material not loaded yet).
+Vorix::Material* DereferenceMaterial(const RenderObjectSource& source)
+{
+    Object* object = source.materialObject != nullptr ? source.materialObject : PPtrDereference(source.materialID);
+    return dynamic_pptr_cast<Vorix::Material*>(object);
 }
 
 void AddObject(RenderLoop& loop, const RenderObjectSource& source)
 {
-    Vorix::Material* material = PPtr<Vorix::Material>::FromInstanceID(source.materialID).Dereference();
+    Vorix::Material* material = DereferenceMaterial(source);
     if (material == nullptr)
         material = Vorix::Material::GetDefault();
     if (material == nullptr)
@@ -259,7 +269,7 @@ void DoRenderLoop(Camera& camera, RenderLoop& loop, int renderingPath, const Vis
 {
     RenderLoop::PrepareForCamera(loop, camera);
     CollectObjectSources(loop, slots);
-    const std::vector<RenderObjectSource>& sources = loop.objectSources;
+    std::vector<RenderObjectSource>& sources = loop.objectSources;
     for (size_t i = 0; i < sources.size(); ++i)
     {
         if (i + kMaterialPrefetchDistance < sources.size())

@@ -14,6 +14,7 @@
 #include <vector>
 
 class BaseRenderer;
+class Object;
 class RenderTexture;
 class Shader;
 
@@ -80,6 +81,8 @@ struct RenderObjectSource
     int staticBatchKey = 0;
     int32_t materialID = 0;
     int lightmapIndex = 0;
+    // The loaded object of the material ID, when the look-up made to fetch it ahead found one.
+    Object* materialObject = nullptr;
 };
 
 // Scratch state of one list, reused by every list and frame (the vectors keep their storage).
