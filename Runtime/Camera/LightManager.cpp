@@ -168,8 +168,10 @@ void LightManager::GetLightsForRenderer(const SceneNode& node, bool lightmapped,
         scratch.push_back(ScoredLight{entry.light, score});
     }
 
+    // Most renderers are reached by one light, which needs no sort.
     const auto first = scratch.begin() + static_cast<std::ptrdiff_t>(start);
-    std::sort(first, scratch.end(), [](const ScoredLight& a, const ScoredLight& b) { return a.score > b.score; });
+    if (scratch.size() - start > 1)
+        std::sort(first, scratch.end(), [](const ScoredLight& a, const ScoredLight& b) { return a.score > b.score; });
     const int deviceLights = std::min<int>(GetGraphicsCaps().maxLights, kMaxSupportedVertexLights);
     const int count = std::min<int>(static_cast<int>(scratch.size() - start), std::min(deviceLights, 8));
     output.count = count;
