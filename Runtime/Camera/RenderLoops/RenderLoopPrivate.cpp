@@ -479,7 +479,9 @@ void RenderLoop::SortOpaque(RenderListState& state, std::vector<RenderPassEntry>
     items.clear();
     for (const RenderPassEntry& entry : entries)
         items.push_back(MakeOpaqueSortItem(objects[static_cast<size_t>(entry.objectIndex)], entry));
-    std::sort(items.begin(), items.end(), OpaqueSortItemBefore);
+    // Through a lambda, so that the comparison is inlined rather than called through a pointer.
+    std::sort(items.begin(), items.end(),
+              [](const OpaqueSortItem& a, const OpaqueSortItem& b) { return OpaqueSortItemBefore(a, b); });
     for (size_t i = 0; i < items.size(); ++i)
         entries[i] = items[i].entry;
 }
