@@ -60,8 +60,10 @@ bool IsSameState(const DrawState& a, const DrawState& b)
         return false;
     if (a.lights == nullptr || b.lights == nullptr || a.lights->count != b.lights->count)
         return false;
-    if (!std::equal(a.lights->lights, a.lights->lights + a.lights->count, b.lights->lights))
-        return false;
+    // Lists hold a light or two: compared in place rather than through a memcmp call.
+    for (int i = 0; i < a.lights->count; ++i)
+        if (a.lights->lights[i] != b.lights->lights[i])
+            return false;
     return a.subShaderIndex == b.subShaderIndex && a.passIndex == b.passIndex && a.lightmapIndex == b.lightmapIndex &&
            a.tilingOffset.x == b.tilingOffset.x && a.tilingOffset.y == b.tilingOffset.y &&
            a.tilingOffset.z == b.tilingOffset.z && a.tilingOffset.w == b.tilingOffset.w;
@@ -384,19 +386,20 @@ void RenderLoop::RenderList(RenderListState& state, RenderLoop& loop, const Rend
             const int word = pass->GetLightModeAndOptions();
             return IsPassNeeded(options, static_cast<uint32_t>(word & kPassOptionMask), word >> 16, lightmapped, rgbm);
         };
-        int neededCount = 0;
-        for (const Tessarine::Pass* pass : passes)
-            if (needed(pass) && ++neededCount == 2)
-                break;
-        const int multi = neededCount == 2 ? RenderPassEntry::kMultiPass : 0;
+        // Each pass is asked once; an object drawn in two passes or more marks all its entries,
+        // which follow one another.
+        const size_t firstEntry = state.entries.size();
         int first = RenderPassEntry::kFirstPass;
         for (size_t k = 0; k < passes.size(); ++k)
         {
             if (!needed(passes[k]))
                 continue;
-            state.entries.push_back(RenderPassEntry{static_cast<int>(n), first | multi | static_cast<int>(k)});
+            state.entries.push_back(RenderPassEntry{static_cast<int>(n), first | static_cast<int>(k)});
             first = 0;
         }
+        if (state.entries.size() - firstEntry >= 2)
+            for (size_t e = firstEntry; e < state.entries.size(); ++e)
+                state.entries[e].flags |= RenderPassEntry::kMultiPass;
     }
 
     if (opaque)
