@@ -8,6 +8,7 @@
 #include "Platform/PhysicsKit/ContactTracker.h"
 #include "Platform/PhysicsKit/D6Joint.h"
 #include "Platform/PhysicsKit/DistanceJoint.h"
+#include "Platform/PhysicsKit/KitBroadphase.h"
 #include "Platform/PhysicsKit/KitDynamicsWorld.h"
 #include "Platform/PhysicsKit/Material.h"
 #include "Platform/PhysicsKit/PhysicsSDK.h"
@@ -44,7 +45,7 @@ Scene::Scene(PhysicsSDK& sdk, const SceneDesc& desc)
 {
     m_CollisionConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_CollisionConfiguration.get());
-    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Broadphase = std::make_unique<KitBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<KitDynamicsWorld>(*this, m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
                                                  m_CollisionConfiguration.get());
@@ -368,6 +369,12 @@ bool Scene::fetchResults(SimulationStatus, bool)
     return true;
 }
 
+void Scene::OnShapeGroupChanged()
+{
+    OnFilterChanged();
+    m_Query->ForgetFilteredProxies();
+}
+
 void Scene::RefreshFilteredPairs()
 {
     m_FilterDirty = false;
@@ -550,6 +557,8 @@ bool Scene::raycastAnyShape(const Ray& worldRay, ShapesType shapesType, uint32_t
             hit = true;
             return false;
         }
+        // Whichever hit comes first answers the same.
+        bool SeesHitOrder() const override { return false; }
     } visitor;
     QueryFilter filter;
     filter.shapesType = shapesType;

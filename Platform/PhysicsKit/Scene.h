@@ -146,6 +146,8 @@ public:
     uint32_t NextShapeId() { return m_NextShapeId++; }
     bool ShapesMayCollide(const Shape& a, const Shape& b) const;
     void OnFilterChanged() { m_FilterDirty = true; }
+    // The filters change, and so do the query's lists of proxies picked by their shapes' groups.
+    void OnShapeGroupChanged();
     void OnShapeReleased(Shape& shape);
     bool IsSimulating() const { return m_SimulatePending; }
     // Called by the dynamics world around every substep and before the solver.

@@ -4,6 +4,7 @@
 #include "Platform/PhysicsKit/Actor.h"
 #include "Platform/PhysicsKit/BulletConversions.h"
 #include "Platform/PhysicsKit/CollisionOwner.h"
+#include "Platform/PhysicsKit/KitBroadphase.h"
 #include "Platform/PhysicsKit/Shape.h"
 #include "Platform/PhysicsKit/ShapeBullet.h"
 #include "Platform/PhysicsKit/TriangleMesh.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace PhysicsKit
@@ -106,6 +108,18 @@ void Barycentric(const TriangleMesh& mesh, uint32_t triangle, const btVector3& l
     const float denominator = d11 * d22 - d12 * d12;
     u = denominator != 0.0f ? (d22 * p1 - d12 * p2) / denominator : 0.0f;
     v = denominator != 0.0f ? (d11 * p2 - d12 * p1) / denominator : 0.0f;
+}
+
+// Whether a proxy's object holds a shape of the groups and kinds, as SceneQuery::Accepts asks.
+bool ProxyMayHoldAccepted(const btBroadphaseProxy& proxy, uint32_t groups, uint32_t shapesType)
+{
+    bool found = false;
+    ForEachShape(*static_cast<const btCollisionObject*>(proxy.m_clientObject), [&](const Shape& shape) {
+        const uint32_t kind = shape.getActor().isDynamic() ? kDynamicShapes : kStaticShapes;
+        found = (shapesType & kind) != 0 && (groups & (1u << shape.getGroup())) != 0;
+        return !found;
+    });
+    return found;
 }
 
 btCollisionObject* ObjectOf(const Shape& shape)
@@ -291,7 +305,8 @@ void WalkRayTree(const btDbvt& tree, RayLeafCallback& callback, std::vector<cons
 } // namespace
 
 SceneQuery::SceneQuery(btCollisionWorld& world)
-    : m_World(world), m_Dbvt(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase()))
+    : m_World(world), m_Dbvt(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())),
+      m_KitBroadphase(dynamic_cast<const KitBroadphase*>(world.getBroadphase()))
 {
 }
 
@@ -302,16 +317,75 @@ void SceneQuery::WalkRay(RayLeafCallback& callback) const
         m_World.getBroadphase()->rayTest(callback.from, callback.to, callback);
         return;
     }
-    // A ray cast from inside a visitor walks over a stack of its own.
-    std::vector<const btDbvtNode*> nested;
-    std::vector<const btDbvtNode*>& stack = m_RayStackInUse ? nested : m_RayStack;
+    // A ray cast from inside a visitor walks the trees over a stack of its own, and leaves the
+    // lists alone: the outer query may be going through one.
     const bool outermost = !m_RayStackInUse;
     m_RayStackInUse = true;
-    // The dynamic tree first, then the static one, as the broadphase walks them.
-    for (const btDbvt& tree : m_Dbvt->m_sets)
-        WalkRayTree(tree, callback, stack);
+    const FilteredProxyList* proxies =
+        outermost && !callback.visitor->SeesHitOrder() ? FilteredProxiesFor(*callback.filter) : nullptr;
+    // A ray that misses a node's bounds misses those of every leaf below it, as a node's bounds
+    // hold its children's and the bounds test's rounding keeps that order; so the leaves the walk
+    // would reach are those whose own bounds the ray enters. A direction so close to an axis that
+    // its inverse overflows puts infinities into the test, where that no longer holds.
+    for (int axis = 0; axis < 3 && proxies != nullptr; ++axis)
+        if (!std::isfinite(callback.m_rayDirectionInverse[axis]))
+            proxies = nullptr;
+    if (proxies != nullptr)
+    {
+        WalkFilteredProxies(*proxies, callback);
+    }
+    else
+    {
+        std::vector<const btDbvtNode*> nested;
+        std::vector<const btDbvtNode*>& stack = outermost ? m_RayStack : nested;
+        // The dynamic tree first, then the static one, as the broadphase walks them.
+        for (const btDbvt& tree : m_Dbvt->m_sets)
+            WalkRayTree(tree, callback, stack);
+    }
     if (outermost)
         m_RayStackInUse = false;
+}
+
+uint64_t SceneQuery::GetFilteredProxyGeneration() const
+{
+    // Both counts only grow, so their sum changes whenever either does.
+    return m_KitBroadphase->GetProxyGeneration() + m_ShapeGeneration;
+}
+
+const FilteredProxyList* SceneQuery::FilteredProxiesFor(const QueryFilter& filter) const
+{
+    const uint32_t shapesType = filter.shapesType & kAllShapes;
+    if (m_KitBroadphase == nullptr || (filter.groups == 0xFFFFFFFFu && shapesType == kAllShapes))
+        return nullptr;
+    const uint64_t generation = GetFilteredProxyGeneration();
+    for (const FilteredProxyList& proxies : m_FilteredProxies)
+        if (proxies.IsFor(filter.groups, shapesType, generation))
+            return proxies.IsOverfull() ? nullptr : &proxies;
+    FilteredProxyList& proxies = m_FilteredProxies[m_NextFilteredProxies];
+    m_NextFilteredProxies = (m_NextFilteredProxies + 1) % kFilteredProxyLists;
+    proxies.Build(*m_KitBroadphase, filter.groups, shapesType, generation, &ProxyMayHoldAccepted,
+                  kMaxFilteredProxies);
+    return proxies.IsOverfull() ? nullptr : &proxies;
+}
+
+void SceneQuery::WalkFilteredProxies(const FilteredProxyList& proxies, RayLeafCallback& callback) const
+{
+    // As in the trees' walk, the reach changes only with a hit, so only after a leaf.
+    float limit = WalkLimit(callback);
+    for (const btDbvtProxy* proxy : proxies.GetProxies())
+    {
+        if (callback.stopped)
+            return;
+        const btDbvtVolume& volume = proxy->leaf->volume;
+        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+        btScalar entry = 1.0f;
+        if (!btRayAabb2(callback.from, callback.m_rayDirectionInverse, callback.m_signs, bounds, entry, 0.0f, limit))
+            continue;
+        callback.process(proxy);
+        if (proxies.GetGeneration() != GetFilteredProxyGeneration())
+            return;
+        limit = WalkLimit(callback);
+    }
 }
 
 bool SceneQuery::Accepts(const Shape& shape, const QueryFilter& filter)

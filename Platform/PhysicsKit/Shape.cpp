@@ -104,7 +104,7 @@ void Shape::setGroup(uint16_t group)
     if (group == m_Group)
         return;
     m_Group = group;
-    m_Actor.getScene().OnFilterChanged();
+    m_Actor.getScene().OnShapeGroupChanged();
 }
 
 void Shape::setMaterial(uint16_t materialIndex)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -267,6 +268,147 @@ TEST_F(QueryTest, ClosestAndAnyHitsAgreeWithAllHits)
     // Many rays hit several boxes, many none.
     EXPECT_GT(hitRays, 60);
     EXPECT_LT(hitRays, 240);
+}
+
+// Any-hit rays whose filter takes some groups or one kind of shapes test a list of the few proxies
+// that filter may accept instead of walking the trees (and walk them when the list would be long).
+// Whatever changes between two rays, without a step or with one, the answer stays the one the
+// walk over all hits gives, also for a ray cast from inside another ray's report.
+TEST_F(QueryTest, AnyHitsFollowTheSceneAsItChangesBetweenRays)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> place(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> size(0.5f, 4.0f);
+    const auto somewhere = [&] { return Vec3{place(random), place(random), place(random)}; };
+    const auto someSize = [&] { return Vec3{size(random), size(random), size(random)}; };
+    // A crowd in group 1, a few static and dynamic boxes in groups 2 and 3.
+    std::vector<Actor*> statics;
+    std::vector<Actor*> bodies;
+    for (int i = 0; i < 40; ++i)
+        statics.push_back(AddStaticBox(somewhere(), someSize(), 1));
+    for (int i = 0; i < 20; ++i)
+        bodies.push_back(AddDynamicBox(somewhere(), someSize(), 1.0f, 1));
+    for (int i = 0; i < 10; ++i)
+        statics.push_back(AddStaticBox(somewhere(), someSize() * 2.0f, static_cast<uint16_t>(2 + i % 2)));
+    for (int i = 0; i < 5; ++i)
+        bodies.push_back(AddDynamicBox(somewhere(), someSize() * 2.0f, 1.0f, static_cast<uint16_t>(2 + i % 2)));
+    AddGround(4);
+
+    // As many filters as the query keeps lists for, so that a list outlives the changes; the
+    // crowd's is too long to list.
+    const struct
+    {
+        ShapesType kinds;
+        uint32_t groups;
+    } kFilters[] = {{kAllShapes, 1u << 2},
+                    {kAllShapes, (1u << 3) | (1u << 4)},
+                    {kStaticShapes, (1u << 2) | (1u << 3)},
+                    {kDynamicShapes, 0xFFFFFFFEu}};
+    std::uniform_real_distribution<float> axis(-1.0f, 1.0f);
+    std::vector<Ray> rays;
+    for (int i = 0; i < 80; ++i)
+    {
+        const Vec3 dir{axis(random), axis(random), axis(random)};
+        const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        rays.push_back({somewhere(), {dir.x / length, dir.y / length, dir.z / length}});
+    }
+    const auto checkRays = [&](const char* change) {
+        int hits = 0;
+        for (const auto& filter : kFilters)
+        {
+            for (size_t i = 0; i < rays.size(); ++i)
+            {
+                const float reach = i % 2 == 0 ? FLT_MAX : 12.0f;
+                HitList all;
+                scene->raycastAllShapes(rays[i], all, filter.kinds, filter.groups, reach);
+                EXPECT_EQ(scene->raycastAnyShape(rays[i], filter.kinds, filter.groups, reach), !all.hits.empty())
+                    << change << ", filter " << filter.groups << "/" << filter.kinds << ", ray " << i;
+                hits += all.hits.empty() ? 0 : 1;
+            }
+        }
+        // Neither all rays nor none hit, or the check would tell little.
+        EXPECT_GT(hits, 40) << change;
+        EXPECT_LT(hits, 280) << change;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> apply;
+    } kChanges[] = {
+        {"nothing", [] {}},
+        {"static boxes joining", [&] {
+             // Wide ones, in the way of many rays that missed.
+             for (uint16_t group = 1; group <= 3; ++group)
+                 statics.push_back(AddStaticBox(somewhere(), {6.0f, 6.0f, 6.0f}, group));
+         }},
+        {"a body joining group 1", [&] { bodies.push_back(AddDynamicBox(somewhere(), someSize(), 1.0f, 1)); }},
+        {"actors leaving", [&] {
+             for (int i = 0; i < 3; ++i)
+             {
+                 scene->releaseActor(*statics.back());
+                 statics.pop_back();
+             }
+             scene->releaseActor(*bodies.front());
+             bodies.erase(bodies.begin());
+         }},
+        {"shapes changing groups", [&] {
+             for (int i = 0; i < 4; ++i)
+                 statics[i]->getShapes()[0]->setGroup(static_cast<uint16_t>(2 + i % 2));
+             statics[45]->getShapes()[0]->setGroup(1);
+             bodies[0]->getShapes()[0]->setGroup(2);
+         }},
+        {"static shapes moving", [&] {
+             for (int i = 0; i < 12; ++i)
+                 statics[i]->getShapes()[0]->setGlobalPose(At(somewhere()));
+         }},
+        {"the world stepping", [&] { Step(20); }},
+        {"an actor of shapes in groups 1 and 3", [&] {
+             BoxShapeDesc first, second;
+             first.dimensions = second.dimensions = {2.0f, 2.0f, 2.0f};
+             first.group = 1;
+             second.group = 3;
+             second.localPose = At({0.0f, 0.0f, 6.0f});
+             ActorDesc desc;
+             desc.shapes = {&first, &second};
+             desc.globalPose = At(somewhere());
+             statics.push_back(scene->createActor(desc));
+         }},
+        {"shapes turning into triggers", [&] {
+             for (int i = 40; i < 44; ++i)
+                 statics[i]->getShapes()[0]->setFlag(kShapeTriggerEnable, true);
+         }},
+        {"a list growing too long", [&] {
+             for (int i = 4; i < 12; ++i)
+                 statics[i]->getShapes()[0]->setGroup(2);
+         }},
+    };
+    for (const auto& change : kChanges)
+    {
+        change.apply();
+        checkRays(change.what);
+    }
+
+    // From inside an all-hits report, the inner any-hit ray answers as it does on its own.
+    const Ray inner = rays[3];
+    const bool innerHits = scene->raycastAnyShape(inner, kAllShapes, 1u << 2, FLT_MAX);
+    class InnerRay : public HitList
+    {
+    public:
+        InnerRay(const Scene& scene, const Ray& inner) : scene(scene), inner(inner) {}
+        bool onHit(const RaycastHit& hit) override
+        {
+            answers.push_back(scene.raycastAnyShape(inner, kAllShapes, 1u << 2, FLT_MAX));
+            return HitList::onHit(hit);
+        }
+        const Scene& scene;
+        const Ray inner;
+        std::vector<bool> answers;
+    } outer(*scene, inner);
+    ASSERT_GT(scene->raycastAllShapes(rays[0], outer, kAllShapes, 0xFFFFFFFFu, FLT_MAX), 0u);
+    for (const bool answer : outer.answers)
+        EXPECT_EQ(answer, innerHits);
+    EXPECT_TRUE(output.errors.empty());
 }
 
 TEST_F(QueryTest, RaycastSkipsShapesMarkedAgainstRaysButHitsTriggers)
