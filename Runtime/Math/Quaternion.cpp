@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/QuaternionColumns.h"
 
 #include <cmath>
 
@@ -19,6 +20,7 @@ Quaternionf NormalizedLerpSameHemisphere(const Quaternionf& a, const Quaternionf
     return Normalize(a + (b - a) * t);
 }
 
+#if !defined(__SSE__)
 // Element (row, column) of the rotation matrix of q, shared by both matrix sizes.
 void QuaternionToRows(const Quaternionf& q, float rows[3][3])
 {
@@ -35,6 +37,7 @@ void QuaternionToRows(const Quaternionf& q, float rows[3][3])
     rows[2][1] = 2.0f * (yz + xw);
     rows[2][2] = 1.0f - 2.0f * (x2 + y2);
 }
+#endif
 } // namespace
 
 Quaternionf NormalizeSafeQuaternion(const Quaternionf& q)
@@ -47,11 +50,22 @@ Quaternionf NormalizeSafeQuaternion(const Quaternionf& q)
 
 Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
 {
+#if defined(__SSE__)
+    // Row r is rows[r][0] * x + rows[r][1] * y + rows[r][2] * z, a row a lane.
+    const QuaternionColumns columns = QuaternionToColumns(q);
+    const __m128 rotated = _mm_add_ps(_mm_add_ps(_mm_mul_ps(columns.column[0], _mm_set1_ps(v.x)),
+                                                 _mm_mul_ps(columns.column[1], _mm_set1_ps(v.y))),
+                                      _mm_mul_ps(columns.column[2], _mm_set1_ps(v.z)));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, rotated);
+    return Vector3f(lanes[0], lanes[1], lanes[2]);
+#else
     float rows[3][3];
     QuaternionToRows(q, rows);
     return Vector3f(rows[0][0] * v.x + rows[0][1] * v.y + rows[0][2] * v.z,
                     rows[1][0] * v.x + rows[1][1] * v.y + rows[1][2] * v.z,
                     rows[2][0] * v.x + rows[2][1] * v.y + rows[2][2] * v.z);
+#endif
 }
 
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)
@@ -103,6 +117,15 @@ Vector3f QuaternionToEuler(const Quaternionf& q)
 
 void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
 {
+#if defined(__SSE__)
+    // Columns of three floats back to back: each store's fourth lane is overwritten by the next
+    // column, and the last column goes out in two parts so nothing past the matrix is written.
+    const QuaternionColumns columns = QuaternionToColumns(q);
+    _mm_storeu_ps(m.m_Data, columns.column[0]);
+    _mm_storeu_ps(m.m_Data + 3, columns.column[1]);
+    _mm_storel_pi(reinterpret_cast<__m64*>(m.m_Data + 6), columns.column[2]);
+    _mm_store_ss(m.m_Data + 8, _mm_movehl_ps(columns.column[2], columns.column[2]));
+#else
     float rows[3][3];
     QuaternionToRows(q, rows);
     for (int r = 0; r < 3; ++r)
@@ -110,10 +133,19 @@ void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
         for (int c = 0; c < 3; ++c)
             m.Get(r, c) = rows[r][c];
     }
+#endif
 }
 
 void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m)
 {
+#if defined(__SSE__)
+    // The columns' fourth lanes and the last column are the identity's.
+    const QuaternionColumns columns = QuaternionToColumns(q);
+    _mm_storeu_ps(m.m_Data, columns.column[0]);
+    _mm_storeu_ps(m.m_Data + 4, columns.column[1]);
+    _mm_storeu_ps(m.m_Data + 8, columns.column[2]);
+    _mm_storeu_ps(m.m_Data + 12, _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
+#else
     float rows[3][3];
     QuaternionToRows(q, rows);
     m.SetIdentity();
@@ -122,6 +154,7 @@ void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m)
         for (int c = 0; c < 3; ++c)
             m.Get(r, c) = rows[r][c];
     }
+#endif
 }
 
 void MatrixToQuaternion(const Matrix3x3f& m, Quaternionf& q)

@@ -1,10 +1,15 @@
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Tests/MathTestUtility.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -150,6 +155,63 @@ TEST(Quaternion, MatrixConversionRoundTripsOnEveryBranch)
         QuaternionToMatrix(q, m4);
         MatrixToQuaternion(m4, back);
         EXPECT_TRUE(SameRotation(back, q, 1e-5f)) << q;
+    }
+}
+
+// The matrix and the rotated vector are, to the bit, what the element formulas give summed left
+// to right (1 - 2 (y2 + z2), 2 (xy - zw), ...), also for quaternions far from unit length, with
+// signed zeros, and large enough for products to overflow: the matrices feed saved state and
+// pictures, which must not depend on how the elements are formed.
+TEST(Quaternion, MatricesAndRotatedVectorsAreExactlyTheElementFormulas)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> component(-2.0f, 2.0f);
+    std::vector<Quaternionf> quaternions = {
+        Quaternionf::identity(),
+        Quaternionf(-0.0f, 0.0f, -0.0f, -1.0f),
+        Normalize(Quaternionf(0.3f, -0.5f, 0.1f, 0.8f)),
+        Quaternionf(1e-20f, -3e-21f, 2e-22f, 1.0f),
+        Quaternionf(3e19f, -2e19f, 1.0f, 0.5f),
+        Quaternionf(std::numeric_limits<float>::infinity(), 0.5f, -0.25f, 1.0f),
+        Quaternionf(7.0f, 0.0f, 0.0f, 0.0f),
+    };
+    for (int i = 0; i < 200; ++i)
+        quaternions.push_back(Quaternionf(component(random), component(random), component(random), component(random)));
+    const Vector3f vectors[] = {Vector3f(1.0f, -2.5f, 0.375f), Vector3f(-0.0f, 0.0f, -0.0f), Vector3f(1e30f, 3.0f, -7.0f)};
+    const auto same = [](const float* a, const float* b, size_t count) { return std::memcmp(a, b, count * 4) == 0; };
+    for (size_t i = 0; i < quaternions.size(); ++i)
+    {
+        const Quaternionf& q = quaternions[i];
+        const float x2 = q.x * q.x, y2 = q.y * q.y, z2 = q.z * q.z;
+        const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+        const float xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;
+        const float expected[3][3] = {{1.0f - 2.0f * (y2 + z2), 2.0f * (xy - zw), 2.0f * (xz + yw)},
+                                      {2.0f * (xy + zw), 1.0f - 2.0f * (x2 + z2), 2.0f * (yz - xw)},
+                                      {2.0f * (xz - yw), 2.0f * (yz + xw), 1.0f - 2.0f * (x2 + y2)}};
+        Matrix3x3f m3;
+        QuaternionToMatrix(q, m3);
+        Matrix4x4f m4;
+        m4.SetTranslateMatrix(Vector3f(5.0f, 6.0f, 7.0f));
+        QuaternionToMatrix(q, m4);
+        Matrix4x4f expected4 = Matrix4x4f::identity;
+        for (int r = 0; r < 3; ++r)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                EXPECT_TRUE(same(&m3.Get(r, c), &expected[r][c], 1)) << i << ": " << r << ", " << c;
+                expected4.Get(r, c) = expected[r][c];
+            }
+        }
+        EXPECT_TRUE(same(m4.m_Data, expected4.m_Data, 16)) << i;
+        for (const Vector3f& v : vectors)
+        {
+            const Vector3f rotated = RotateVectorByQuat(q, v);
+            const float expectedRotated[3] = {expected[0][0] * v.x + expected[0][1] * v.y + expected[0][2] * v.z,
+                                              expected[1][0] * v.x + expected[1][1] * v.y + expected[1][2] * v.z,
+                                              expected[2][0] * v.x + expected[2][1] * v.y + expected[2][2] * v.z};
+            const float actual[3] = {rotated.x, rotated.y, rotated.z};
+            EXPECT_TRUE(same(actual, expectedRotated, 3)) << i;
+        }
     }
 }
 
