@@ -181,6 +181,8 @@ private:
     void RefuseFather(const char* problem);
     // Translation and rotation, plus the scale unless it is ScaleNone.
     void GetLocalMatrix(Matrix4x4f& matrix) const;
+    // The scale the local matrix applies: null for ScaleNone.
+    const Vector3f* LocalScaleOrNull() const;
     // The OR of the scale types up the chain.
     uint32_t GetChainScaleTypes() const;
     uint32_t FinishWorldType(uint32_t chainTypes) const;

@@ -494,7 +494,9 @@ TEST_F(TransformTest, DeepChildrenReadTheRootsChangeThroughTheCache)
 }
 
 // The cached world matrix is the father's times the local matrix to the bit, whatever the
-// scales and signs: saved state and pictures must not depend on how the product is formed.
+// scales and signs, and the one the renderers walk up the chain for is the local matrices
+// multiplied on from the left: saved state and pictures must not depend on how the products
+// are formed.
 TEST_F(TransformTest, CachedWorldMatricesAreExactlyTheFathersTimesTheLocalMatrix)
 {
     struct Pose
@@ -510,6 +512,10 @@ TEST_F(TransformTest, CachedWorldMatricesAreExactlyTheFathersTimesTheLocalMatrix
         {tilted, Vector3f(1e-3f, -3, 1e4f), Vector3f(2, 2, 2)},
         {AboutY(-120), Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.5f, 3, -1)},
         {tilted, Vector3f(-0.0f, -0.0f, -0.0f), Vector3f(0, 1, 1)},
+        // A column of positive elements turned negative by the scale: the local matrix's zero
+        // below it must stay +0 for the product's bottom row to keep its signs.
+        {FromToQuaternion(Vector3f(0, 0, 1), NormalizeVector3(Vector3f(1, 1, 1))), Vector3f(4, -2, 1),
+         Vector3f(1, 2, -1)},
     };
     const auto localMatrix = [](const Pose& pose) {
         Matrix4x4f matrix;
@@ -540,6 +546,20 @@ TEST_F(TransformTest, CachedWorldMatricesAreExactlyTheFathersTimesTheLocalMatrix
             Matrix4x4f expected;
             MultiplyMatrices4x4(father->GetLocalToWorldMatrix(), localMatrix(stored), expected);
             EXPECT_EQ(std::memcmp(child->GetLocalToWorldMatrix().m_Data, expected.m_Data, sizeof(expected.m_Data)), 0);
+
+            Matrix4x4f walked;
+            float uniformScale = 0.0f;
+            const uint32_t flags = child->GetWorldMatrixAndUniformScale(walked, uniformScale);
+            if ((flags & Transform::ScaleNonUniform) != 0)
+                continue;
+            Pose storedFather = poses[f];
+            storedFather.rotation = father->GetLocalRotation();
+            Pose storedGrandfather = poses[(f + c) % poses.size()];
+            storedGrandfather.rotation = grandfather->GetLocalRotation();
+            Matrix4x4f fatherTimesChild;
+            MultiplyMatrices4x4(localMatrix(storedFather), localMatrix(stored), fatherTimesChild);
+            MultiplyMatrices4x4(localMatrix(storedGrandfather), fatherTimesChild, expected);
+            EXPECT_EQ(std::memcmp(walked.m_Data, expected.m_Data, sizeof(expected.m_Data)), 0);
         }
     }
 }
