@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/LoadedObjectLinks.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Math/MathUtility.h"
+#include "Runtime/Math/MatrixColumns.h"
 #include "Runtime/Math/QuaternionColumns.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/ObjectPoolAllocator.h"
@@ -68,16 +69,9 @@ uint32_t ClassifyScale(const Vector3f& s)
     return type;
 }
 
-#if defined(__SSE__)
-// A 4x4 matrix a column per register.
-struct MatrixColumns
-{
-    __m128 column[4];
-};
-
 // The local matrix of a pose, as SetTRMatrix builds it or, with a scale, SetTRSMatrix: the
 // rotation's columns times the scale (their fourth lanes stay +0), then the position and 1.
-// Inlined, as are the products below, so that the matrices stay in registers.
+// Inlined, as are the column products, so that the matrices stay in registers.
 [[gnu::always_inline]] inline MatrixColumns LocalPoseColumns(const Quaternionf& rotation, const Vector3f& position,
                                                              const Vector3f* scale)
 {
@@ -92,67 +86,6 @@ struct MatrixColumns
     }
     return local;
 }
-
-// Column c of a x b: each element a0 * b0 + a1 * b1 + a2 * b2 + a3 * b3 summed left to right as
-// MultiplyMatrices4x4 forms it, a row a lane, so both give the same bits.
-[[gnu::always_inline]] inline __m128 MultiplyColumn(const MatrixColumns& a, __m128 bc)
-{
-    __m128 sum = _mm_mul_ps(a.column[0], _mm_shuffle_ps(bc, bc, _MM_SHUFFLE(0, 0, 0, 0)));
-    sum = _mm_add_ps(sum, _mm_mul_ps(a.column[1], _mm_shuffle_ps(bc, bc, _MM_SHUFFLE(1, 1, 1, 1))));
-    sum = _mm_add_ps(sum, _mm_mul_ps(a.column[2], _mm_shuffle_ps(bc, bc, _MM_SHUFFLE(2, 2, 2, 2))));
-    return _mm_add_ps(sum, _mm_mul_ps(a.column[3], _mm_shuffle_ps(bc, bc, _MM_SHUFFLE(3, 3, 3, 3))));
-}
-
-[[gnu::always_inline]] inline MatrixColumns MultiplyColumns(const MatrixColumns& a, const MatrixColumns& b)
-{
-    return MatrixColumns{{MultiplyColumn(a, b.column[0]), MultiplyColumn(a, b.column[1]),
-                          MultiplyColumn(a, b.column[2]), MultiplyColumn(a, b.column[3])}};
-}
-
-[[gnu::always_inline]] inline MatrixColumns LoadColumns(const Matrix4x4f& matrix)
-{
-    return MatrixColumns{{_mm_loadu_ps(matrix.m_Data), _mm_loadu_ps(matrix.m_Data + 4),
-                          _mm_loadu_ps(matrix.m_Data + 8), _mm_loadu_ps(matrix.m_Data + 12)}};
-}
-
-[[gnu::always_inline]] inline void StoreColumns(const MatrixColumns& columns, Matrix4x4f& matrix)
-{
-    _mm_storeu_ps(matrix.m_Data, columns.column[0]);
-    _mm_storeu_ps(matrix.m_Data + 4, columns.column[1]);
-    _mm_storeu_ps(matrix.m_Data + 8, columns.column[2]);
-    _mm_storeu_ps(matrix.m_Data + 12, columns.column[3]);
-}
-#else
-// out = father x the local matrix of the pose (rotation, position and, unless null, scale), with
-// the products and sums of MultiplyMatrices4x4 in its order, so the result is the same to the
-// bit; the local matrix's columns stay in registers instead of being built in memory and read
-// back.
-void MultiplyByLocalPose(const Matrix4x4f& father, const Matrix3x3f& rotation, const Vector3f& position,
-                         const Vector3f* scale, Matrix4x4f& out)
-{
-    const Matrix4x4f a = father;
-    for (int c = 0; c < 4; ++c)
-    {
-        float b[4];
-        if (c < 3)
-        {
-            for (int r = 0; r < 3; ++r)
-                b[r] = scale != nullptr ? rotation.Get(r, c) * (*scale)[c] : rotation.Get(r, c);
-            b[3] = 0.0f;
-        }
-        else
-        {
-            b[0] = position.x;
-            b[1] = position.y;
-            b[2] = position.z;
-            b[3] = 1.0f;
-        }
-        for (int r = 0; r < 4; ++r)
-            out.m_Data[c * 4 + r] =
-                a.m_Data[r] * b[0] + a.m_Data[4 + r] * b[1] + a.m_Data[8 + r] * b[2] + a.m_Data[12 + r] * b[3];
-    }
-}
-#endif
 
 // Depth of the path lookups in progress; deeper lookups fail instead of exhausting the stack.
 class PathRecursionGuard
@@ -886,14 +819,8 @@ void Transform::SetCachedMatrixValid()
         const Matrix4x4f& fatherMatrix = father->GetLocalToWorldMatrix();
         __builtin_prefetch(&fatherMatrix);
         const Vector3f* scale = LocalScaleOrNull();
-#if defined(__SSE__)
         const MatrixColumns local = LocalPoseColumns(m_LocalRotation, m_LocalPosition, scale);
-        StoreColumns(MultiplyColumns(LoadColumns(fatherMatrix), local), m_CachedWorldMatrix);
-#else
-        Matrix3x3f rotation;
-        QuaternionToMatrix(m_LocalRotation, rotation);
-        MultiplyByLocalPose(fatherMatrix, rotation, m_LocalPosition, scale, m_CachedWorldMatrix);
-#endif
+        StoreColumns(MultiplyColumns(LoadColumns(fatherMatrix.m_Data), local), m_CachedWorldMatrix.m_Data);
         m_CachedChainTypes = static_cast<uint8_t>(father->m_CachedChainTypes | m_ScaleType);
     }
     else
@@ -960,9 +887,8 @@ uint32_t Transform::GetWorldMatrixAndUniformScale(Matrix4x4f& matrix, float& uni
 {
     uniformScale = m_LocalScale.x;
     uint32_t flags = m_ScaleType;
-#if defined(__SSE__)
-    // The local matrices are multiplied on from the left, father after father, as below, with
-    // the product kept in registers.
+    // The local matrices are multiplied on from the left, father after father, with the product
+    // kept in registers.
     MatrixColumns product = LocalPoseColumns(m_LocalRotation, m_LocalPosition, LocalScaleOrNull());
     for (const Transform* father = GetParent(); father != nullptr; father = father->GetParent())
     {
@@ -971,18 +897,7 @@ uint32_t Transform::GetWorldMatrixAndUniformScale(Matrix4x4f& matrix, float& uni
         uniformScale *= father->m_LocalScale.x;
         flags |= father->m_ScaleType;
     }
-    StoreColumns(product, matrix);
-#else
-    GetLocalMatrix(matrix);
-    for (const Transform* father = GetParent(); father != nullptr; father = father->GetParent())
-    {
-        Matrix4x4f fatherMatrix;
-        father->GetLocalMatrix(fatherMatrix);
-        matrix = fatherMatrix * matrix;
-        uniformScale *= father->m_LocalScale.x;
-        flags |= father->m_ScaleType;
-    }
-#endif
+    StoreColumns(product, matrix.m_Data);
     if ((flags & ScaleNonUniform) != 0)
     {
         flags &= ~static_cast<uint32_t>(ScaleUniform);

@@ -2,14 +2,11 @@
 // c * 4 + r, translation at 12..14): transforms, cameras and projections.
 #pragma once
 
+#include "Runtime/Math/MatrixColumns.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
 #include <cstddef>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 struct Matrix3x3f;
 struct Quaternionf;
@@ -114,31 +111,7 @@ inline constexpr Matrix4x4f Matrix4x4f::identity{kIdentityMatrixData};
 // with the same products and sums in the same order, so both forms give the same bits.
 inline void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
-#if defined(__SSE__)
-    const __m128 a0 = _mm_loadu_ps(a.m_Data);
-    const __m128 a1 = _mm_loadu_ps(a.m_Data + 4);
-    const __m128 a2 = _mm_loadu_ps(a.m_Data + 8);
-    const __m128 a3 = _mm_loadu_ps(a.m_Data + 12);
-    for (int c = 0; c < 4; ++c)
-    {
-        const float* bc = b.m_Data + c * 4;
-        __m128 column = _mm_mul_ps(a0, _mm_set1_ps(bc[0]));
-        column = _mm_add_ps(column, _mm_mul_ps(a1, _mm_set1_ps(bc[1])));
-        column = _mm_add_ps(column, _mm_mul_ps(a2, _mm_set1_ps(bc[2])));
-        column = _mm_add_ps(column, _mm_mul_ps(a3, _mm_set1_ps(bc[3])));
-        _mm_storeu_ps(out.m_Data + c * 4, column);
-    }
-#else
-    for (int r = 0; r < 4; ++r)
-    {
-        const float a0 = a.m_Data[r], a1 = a.m_Data[4 + r], a2 = a.m_Data[8 + r], a3 = a.m_Data[12 + r];
-        for (int c = 0; c < 4; ++c)
-        {
-            const float* bc = b.m_Data + c * 4;
-            out.m_Data[c * 4 + r] = a0 * bc[0] + a1 * bc[1] + a2 * bc[2] + a3 * bc[3];
-        }
-    }
-#endif
+    StoreColumns(MultiplyColumns(LoadColumns(a.m_Data), LoadColumns(b.m_Data)), out.m_Data);
 }
 
 inline Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)

@@ -19,25 +19,6 @@ Quaternionf NormalizedLerpSameHemisphere(const Quaternionf& a, const Quaternionf
 {
     return Normalize(a + (b - a) * t);
 }
-
-#if !defined(__SSE__)
-// Element (row, column) of the rotation matrix of q, shared by both matrix sizes.
-void QuaternionToRows(const Quaternionf& q, float rows[3][3])
-{
-    const float x2 = q.x * q.x, y2 = q.y * q.y, z2 = q.z * q.z;
-    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const float xw = q.x * q.w, yw = q.y * q.w, zw = q.z * q.w;
-    rows[0][0] = 1.0f - 2.0f * (y2 + z2);
-    rows[0][1] = 2.0f * (xy - zw);
-    rows[0][2] = 2.0f * (xz + yw);
-    rows[1][0] = 2.0f * (xy + zw);
-    rows[1][1] = 1.0f - 2.0f * (x2 + z2);
-    rows[1][2] = 2.0f * (yz - xw);
-    rows[2][0] = 2.0f * (xz - yw);
-    rows[2][1] = 2.0f * (yz + xw);
-    rows[2][2] = 1.0f - 2.0f * (x2 + y2);
-}
-#endif
 } // namespace
 
 Quaternionf NormalizeSafeQuaternion(const Quaternionf& q)
@@ -50,22 +31,14 @@ Quaternionf NormalizeSafeQuaternion(const Quaternionf& q)
 
 Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
 {
-#if defined(__SSE__)
-    // Row r is rows[r][0] * x + rows[r][1] * y + rows[r][2] * z, a row a lane.
+    // Row r is m(r, 0) * x + m(r, 1) * y + m(r, 2) * z, summed left to right, a row a lane.
     const QuaternionColumns columns = QuaternionToColumns(q);
-    const __m128 rotated = _mm_add_ps(_mm_add_ps(_mm_mul_ps(columns.column[0], _mm_set1_ps(v.x)),
-                                                 _mm_mul_ps(columns.column[1], _mm_set1_ps(v.y))),
-                                      _mm_mul_ps(columns.column[2], _mm_set1_ps(v.z)));
+    const __m128 rotated = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(columns.column[0], _mm_set1_ps(v.x)), _mm_mul_ps(columns.column[1], _mm_set1_ps(v.y))),
+        _mm_mul_ps(columns.column[2], _mm_set1_ps(v.z)));
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, rotated);
     return Vector3f(lanes[0], lanes[1], lanes[2]);
-#else
-    float rows[3][3];
-    QuaternionToRows(q, rows);
-    return Vector3f(rows[0][0] * v.x + rows[0][1] * v.y + rows[0][2] * v.z,
-                    rows[1][0] * v.x + rows[1][1] * v.y + rows[1][2] * v.z,
-                    rows[2][0] * v.x + rows[2][1] * v.y + rows[2][2] * v.z);
-#endif
 }
 
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)
@@ -117,7 +90,6 @@ Vector3f QuaternionToEuler(const Quaternionf& q)
 
 void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
 {
-#if defined(__SSE__)
     // Columns of three floats back to back: each store's fourth lane is overwritten by the next
     // column, and the last column goes out in two parts so nothing past the matrix is written.
     const QuaternionColumns columns = QuaternionToColumns(q);
@@ -125,36 +97,16 @@ void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m)
     _mm_storeu_ps(m.m_Data + 3, columns.column[1]);
     _mm_storel_pi(reinterpret_cast<__m64*>(m.m_Data + 6), columns.column[2]);
     _mm_store_ss(m.m_Data + 8, _mm_movehl_ps(columns.column[2], columns.column[2]));
-#else
-    float rows[3][3];
-    QuaternionToRows(q, rows);
-    for (int r = 0; r < 3; ++r)
-    {
-        for (int c = 0; c < 3; ++c)
-            m.Get(r, c) = rows[r][c];
-    }
-#endif
 }
 
 void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m)
 {
-#if defined(__SSE__)
     // The columns' fourth lanes and the last column are the identity's.
     const QuaternionColumns columns = QuaternionToColumns(q);
     _mm_storeu_ps(m.m_Data, columns.column[0]);
     _mm_storeu_ps(m.m_Data + 4, columns.column[1]);
     _mm_storeu_ps(m.m_Data + 8, columns.column[2]);
     _mm_storeu_ps(m.m_Data + 12, _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f));
-#else
-    float rows[3][3];
-    QuaternionToRows(q, rows);
-    m.SetIdentity();
-    for (int r = 0; r < 3; ++r)
-    {
-        for (int c = 0; c < 3; ++c)
-            m.Get(r, c) = rows[r][c];
-    }
-#endif
 }
 
 void MatrixToQuaternion(const Matrix3x3f& m, Quaternionf& q)

@@ -4,7 +4,6 @@
 
 #include "Runtime/Math/Quaternion.h"
 
-#if defined(__SSE__)
 #include <xmmintrin.h>
 
 // Columns 0, 1 and 2 of the rotation matrix, rows 0 to 2 in lanes 0 to 2 and +0 in lane 3, as a
@@ -25,8 +24,7 @@ inline QuaternionColumns QuaternionToColumns(const Quaternionf& q)
     const __m128 squares = _mm_mul_ps(xyzw, xyzw);
     const __m128 firstSquares = _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(3, 0, 0, 1));
     const __m128 secondSquares = _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(3, 1, 2, 2));
-    const __m128 diagonal =
-        _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(two, _mm_add_ps(firstSquares, secondSquares)));
+    const __m128 diagonal = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(two, _mm_add_ps(firstSquares, secondSquares)));
     // xy, xz, yz and zw, yw, xw: their differences are elements 01, 20 and 12, their sums 10, 02
     // and 21.
     const __m128 products = _mm_mul_ps(_mm_shuffle_ps(xyzw, xyzw, _MM_SHUFFLE(3, 1, 0, 0)),
@@ -38,17 +36,15 @@ inline QuaternionColumns QuaternionToColumns(const Quaternionf& q)
     const __m128 zero = _mm_setzero_ps();
     QuaternionColumns columns;
     // (00, 10, 20, 0): the first diagonal element and sum, then the second difference.
-    columns.column[0] = _mm_shuffle_ps(_mm_unpacklo_ps(diagonal, sums),
-                                       _mm_shuffle_ps(differences, zero, _MM_SHUFFLE(0, 0, 1, 1)),
-                                       _MM_SHUFFLE(2, 0, 1, 0));
+    columns.column[0] =
+        _mm_shuffle_ps(_mm_unpacklo_ps(diagonal, sums), _mm_shuffle_ps(differences, zero, _MM_SHUFFLE(0, 0, 1, 1)),
+                       _MM_SHUFFLE(2, 0, 1, 0));
     // (01, 11, 21, 0): the first difference, the second diagonal element, the third sum.
     columns.column[1] = _mm_shuffle_ps(_mm_unpacklo_ps(differences, diagonal),
                                        _mm_shuffle_ps(sums, zero, _MM_SHUFFLE(0, 0, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
     // (02, 12, 22, 0): the second sum, the third difference, the third diagonal element.
-    columns.column[2] = _mm_shuffle_ps(_mm_shuffle_ps(sums, differences, _MM_SHUFFLE(2, 2, 1, 1)),
-                                       _mm_shuffle_ps(diagonal, zero, _MM_SHUFFLE(0, 0, 2, 2)),
-                                       _MM_SHUFFLE(2, 0, 2, 0));
+    columns.column[2] =
+        _mm_shuffle_ps(_mm_shuffle_ps(sums, differences, _MM_SHUFFLE(2, 2, 1, 1)),
+                       _mm_shuffle_ps(diagonal, zero, _MM_SHUFFLE(0, 0, 2, 2)), _MM_SHUFFLE(2, 0, 2, 0));
     return columns;
 }
-
-#endif
