@@ -363,8 +363,7 @@ const FilteredProxyList* SceneQuery::FilteredProxiesFor(const QueryFilter& filte
             return proxies.IsOverfull() ? nullptr : &proxies;
     FilteredProxyList& proxies = m_FilteredProxies[m_NextFilteredProxies];
     m_NextFilteredProxies = (m_NextFilteredProxies + 1) % kFilteredProxyLists;
-    proxies.Build(*m_KitBroadphase, filter.groups, shapesType, generation, &ProxyMayHoldAccepted,
-                  kMaxFilteredProxies);
+    proxies.Build(*m_KitBroadphase, filter.groups, shapesType, generation, &ProxyMayHoldAccepted, kMaxFilteredProxies);
     return proxies.IsOverfull() ? nullptr : &proxies;
 }
 

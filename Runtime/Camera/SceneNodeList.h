@@ -187,8 +187,8 @@ ListElement* SceneNodeList::WalkRecords(size_t first, size_t last, uint32_t laye
 }
 
 template <class Passes, class Visit>
-ListElement* SceneNodeList::WalkNodes(SceneNode* const* nodes, size_t first, size_t last, Passes& passes,
-                                      Visit& visit, Position& position, bool& changed)
+ListElement* SceneNodeList::WalkNodes(SceneNode* const* nodes, size_t first, size_t last, Passes& passes, Visit& visit,
+                                      Position& position, bool& changed)
 {
     // Every node of the set has its layer in the mask: each is fetched a few nodes ahead.
     constexpr size_t kPrefetchDistance = 4;

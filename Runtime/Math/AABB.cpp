@@ -143,10 +143,10 @@ void TransformAABBByMatrix4x4(const AABB& box, const Matrix4x4f& m, uint32_t tra
         StoreLanes(_mm_mul_ps(_mm_sub_ps(maximum, minimum), half), result.m_Extent);
         return;
     }
-    const __m128 movedCenter = _mm_add_ps(
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, Splat<0>(center)), _mm_mul_ps(column1, Splat<1>(center))),
-                   _mm_mul_ps(column2, Splat<2>(center))),
-        column3);
+    const __m128 movedCenter =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(column0, Splat<0>(center)), _mm_mul_ps(column1, Splat<1>(center))),
+                              _mm_mul_ps(column2, Splat<2>(center))),
+                   column3);
     const __m128 signBits = _mm_set1_ps(-0.0f);
     const __m128 movedExtent = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_andnot_ps(signBits, column0), Splat<0>(extent)),
                                                      _mm_mul_ps(_mm_andnot_ps(signBits, column1), Splat<1>(extent))),

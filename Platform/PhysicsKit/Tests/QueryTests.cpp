@@ -337,13 +337,15 @@ TEST_F(QueryTest, AnyHitsFollowTheSceneAsItChangesBetweenRays)
         std::function<void()> apply;
     } kChanges[] = {
         {"nothing", [] {}},
-        {"static boxes joining", [&] {
+        {"static boxes joining",
+         [&] {
              // Wide ones, in the way of many rays that missed.
              for (uint16_t group = 1; group <= 3; ++group)
                  statics.push_back(AddStaticBox(somewhere(), {6.0f, 6.0f, 6.0f}, group));
          }},
         {"a body joining group 1", [&] { bodies.push_back(AddDynamicBox(somewhere(), someSize(), 1.0f, 1)); }},
-        {"actors leaving", [&] {
+        {"actors leaving",
+         [&] {
              for (int i = 0; i < 3; ++i)
              {
                  scene->releaseActor(*statics.back());
@@ -352,18 +354,21 @@ TEST_F(QueryTest, AnyHitsFollowTheSceneAsItChangesBetweenRays)
              scene->releaseActor(*bodies.front());
              bodies.erase(bodies.begin());
          }},
-        {"shapes changing groups", [&] {
+        {"shapes changing groups",
+         [&] {
              for (int i = 0; i < 4; ++i)
                  statics[i]->getShapes()[0]->setGroup(static_cast<uint16_t>(2 + i % 2));
              statics[45]->getShapes()[0]->setGroup(1);
              bodies[0]->getShapes()[0]->setGroup(2);
          }},
-        {"static shapes moving", [&] {
+        {"static shapes moving",
+         [&] {
              for (int i = 0; i < 12; ++i)
                  statics[i]->getShapes()[0]->setGlobalPose(At(somewhere()));
          }},
         {"the world stepping", [&] { Step(20); }},
-        {"an actor of shapes in groups 1 and 3", [&] {
+        {"an actor of shapes in groups 1 and 3",
+         [&] {
              BoxShapeDesc first, second;
              first.dimensions = second.dimensions = {2.0f, 2.0f, 2.0f};
              first.group = 1;
@@ -374,11 +379,13 @@ TEST_F(QueryTest, AnyHitsFollowTheSceneAsItChangesBetweenRays)
              desc.globalPose = At(somewhere());
              statics.push_back(scene->createActor(desc));
          }},
-        {"shapes turning into triggers", [&] {
+        {"shapes turning into triggers",
+         [&] {
              for (int i = 40; i < 44; ++i)
                  statics[i]->getShapes()[0]->setFlag(kShapeTriggerEnable, true);
          }},
-        {"a list growing too long", [&] {
+        {"a list growing too long",
+         [&] {
              for (int i = 4; i < 12; ++i)
                  statics[i]->getShapes()[0]->setGroup(2);
          }},

@@ -183,8 +183,7 @@ TEST(AABB, MatrixTransformGivesThePointByPointBits)
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Matrix4x4f turned;
-    turned.SetTRSMatrix(Vector3f(1, -2, 3), AxisAngleToQuaternion(Vector3f(1, 2, 3), 0.7f),
-                        Vector3f(1.5f, 0.25f, 3));
+    turned.SetTRSMatrix(Vector3f(1, -2, 3), AxisAngleToQuaternion(Vector3f(1, 2, 3), 0.7f), Vector3f(1.5f, 0.25f, 3));
     Matrix4x4f mirrored;
     mirrored.SetTRSMatrix(Vector3f(0, 0, 0), Quaternionf::identity(), Vector3f(-1, 1, -0.0f));
     Matrix4x4f zeroScale;

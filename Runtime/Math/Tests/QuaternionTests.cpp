@@ -177,7 +177,8 @@ TEST(Quaternion, MatricesAndRotatedVectorsAreExactlyTheElementFormulas)
     };
     for (int i = 0; i < 200; ++i)
         quaternions.push_back(Quaternionf(component(random), component(random), component(random), component(random)));
-    const Vector3f vectors[] = {Vector3f(1.0f, -2.5f, 0.375f), Vector3f(-0.0f, 0.0f, -0.0f), Vector3f(1e30f, 3.0f, -7.0f)};
+    const Vector3f vectors[] = {Vector3f(1.0f, -2.5f, 0.375f), Vector3f(-0.0f, 0.0f, -0.0f),
+                                Vector3f(1e30f, 3.0f, -7.0f)};
     const auto same = [](const float* a, const float* b, size_t count) { return std::memcmp(a, b, count * 4) == 0; };
     for (size_t i = 0; i < quaternions.size(); ++i)
     {
