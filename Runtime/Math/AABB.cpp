@@ -3,6 +3,7 @@
 
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixColumns.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <cmath>
@@ -108,11 +109,11 @@ void TransformAABBByMatrix4x4(const AABB& box, const Matrix4x4f& m, uint32_t tra
 {
     // Lanes hold x, y, z (and an unused fourth); every lane makes the products and sums of
     // MultiplyPoint3 and AbsTransformExtent in their order, so the results are the scalar ones.
-    const float* data = m.GetPtr();
-    const __m128 column0 = _mm_loadu_ps(data);
-    const __m128 column1 = _mm_loadu_ps(data + 4);
-    const __m128 column2 = _mm_loadu_ps(data + 8);
-    const __m128 column3 = _mm_loadu_ps(data + 12);
+    const MatrixColumns columns = LoadColumns(m.GetPtr());
+    const __m128 column0 = columns.column[0];
+    const __m128 column1 = columns.column[1];
+    const __m128 column2 = columns.column[2];
+    const __m128 column3 = columns.column[3];
     const __m128 center = LoadLanes(box.m_Center);
     const __m128 extent = LoadLanes(box.m_Extent);
     const __m128 half = _mm_set1_ps(0.5f);

@@ -4,6 +4,8 @@
 // the same to the bit as the one-component-at-a-time code.
 #include "Runtime/Filters/Deformation/TransformVerticesStrided.h"
 
+#include "Runtime/Math/MatrixColumns.h"
+
 #include <xmmintrin.h>
 
 #include <cstdint>
@@ -37,30 +39,20 @@ inline void CopyWords(const uint8_t* copy, uint8_t* dst, int column)
     std::memcpy(dst, copy, static_cast<size_t>(column) * 4);
 }
 
-// The matrix's columns, one register each; lane 3 is never stored.
-struct Columns
-{
-    __m128 c0, c1, c2, c3;
-};
-
-inline Columns LoadColumns(const float* m)
-{
-    return {_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8), _mm_loadu_ps(m + 12)};
-}
-
 // Row r: m[r] * x + m[4 + r] * y + m[8 + r] * z, summed left to right.
-inline __m128 TransformDirection(const Columns& m, const float* in)
+inline __m128 TransformDirection(const MatrixColumns& m, const float* in)
 {
-    const __m128 xy = _mm_add_ps(_mm_mul_ps(m.c0, _mm_set1_ps(in[0])), _mm_mul_ps(m.c1, _mm_set1_ps(in[1])));
-    return _mm_add_ps(xy, _mm_mul_ps(m.c2, _mm_set1_ps(in[2])));
+    const __m128 xy =
+        _mm_add_ps(_mm_mul_ps(m.column[0], _mm_set1_ps(in[0])), _mm_mul_ps(m.column[1], _mm_set1_ps(in[1])));
+    return _mm_add_ps(xy, _mm_mul_ps(m.column[2], _mm_set1_ps(in[2])));
 }
 
 // Row r: m[12 + r] + m[r] * x + m[4 + r] * y + m[8 + r] * z, summed left to right.
-inline __m128 TransformPoint(const Columns& m, const float* in)
+inline __m128 TransformPoint(const MatrixColumns& m, const float* in)
 {
-    const __m128 x = _mm_add_ps(m.c3, _mm_mul_ps(m.c0, _mm_set1_ps(in[0])));
-    const __m128 xy = _mm_add_ps(x, _mm_mul_ps(m.c1, _mm_set1_ps(in[1])));
-    return _mm_add_ps(xy, _mm_mul_ps(m.c2, _mm_set1_ps(in[2])));
+    const __m128 x = _mm_add_ps(m.column[3], _mm_mul_ps(m.column[0], _mm_set1_ps(in[0])));
+    const __m128 xy = _mm_add_ps(x, _mm_mul_ps(m.column[1], _mm_set1_ps(in[1])));
+    return _mm_add_ps(xy, _mm_mul_ps(m.column[2], _mm_set1_ps(in[2])));
 }
 
 // Writes lanes 0 to 2: exactly 12 bytes, never past them.
@@ -81,8 +73,8 @@ void TransformStrided(const float* position, const float* end, const void* copy,
     const uint8_t* copySrc = static_cast<const uint8_t*>(copy);
     const uint8_t* tangentSrc = reinterpret_cast<const uint8_t*>(tangent);
     uint8_t* dst = static_cast<uint8_t*>(destination);
-    // The columns stay in registers, out of reach of the destination writes, for the whole run.
-    const Columns m = LoadColumns(matrix);
+    // The columns (lane 3 never stored) stay in registers, out of reach of the destination writes, for the whole run.
+    const MatrixColumns m = LoadColumns(matrix);
     while (src < srcEnd)
     {
         __builtin_prefetch(src + 512);

@@ -1047,8 +1047,7 @@ bool GfxDevice::UnitHasTexGen(int unit) const
 bool GfxDevice::AnyUnitHasTexGen() const
 {
     const int unitCount = std::min<int>(GetGraphicsCaps().maxTexUnits, kMaxSupportedTextureUnits);
-    const uint32_t deviceUnits = (1u << std::max(unitCount, 0)) - 1u;
-    return (m_State->texGenUnits & deviceUnits) != 0;
+    return (m_State->texGenUnits & UnitRange(0, std::max(unitCount, 0))) != 0;
 }
 
 bool GfxDevice::UnitHasSphereMap(int unit) const
