@@ -179,6 +179,9 @@ public class MainMenu : MonoBehaviour
     void FireButtons(int fireOnPress)
     {
         catalogueOpen = false;
+        // A touch is no idle moment: without this, a press after the card had been up for five
+        // seconds would return to the tips page before the button under it is released.
+        lastPageChange = Time.time;
         Ray ray = menuCamera.ScreenPointToRay(Input.mousePosition);
         foreach (RaycastHit hit in Physics.RaycastAll(ray, float.PositiveInfinity, kMenuLayerMask))
         {

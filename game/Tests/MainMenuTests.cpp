@@ -221,6 +221,33 @@ TEST_F(MainMenuTest, IdleHomePageReturnsToTheHiddenTipsAfterFiveSeconds)
     EXPECT_EQ(Journal(), "tips:PageOpening,home:PageClosing,tips:SetTipsVisible 0");
 }
 
+// The progress card keeps the home page up however long it shows; the press that clears its
+// flag is no idle moment, so the button released under the finger still opens its page, and the
+// five seconds start again from the press.
+TEST_F(MainMenuTest, APressOnTheHomePageAfterTheCardWasUpLongStillFiresItsButton)
+{
+    Probe("NavigationProbes", "Menu");
+    Frame();
+    Probe("NavigationProbes", "SettleOn", 1);
+    Probe("NavigationProbes", "AddButton", std::string("1,0,5"));
+    Probe("NavigationProbes", "SetCatalogueOpen", 1);
+    Frames(200);
+    EXPECT_EQ(Journal(), "");
+    PressFrame(kCentreX, kCentreY);
+    EXPECT_EQ(Journal(), "");
+    ReleaseFrame(kCentreX, kCentreY);
+    EXPECT_EQ(Journal(), "extras:PageOpening,home:PageClosing");
+
+    Probe("NavigationProbes", "SettleOn", 1);
+    Probe("NavigationProbes", "SetCatalogueOpen", 1);
+    Frames(200);
+    TapAt(0.0f, 0.0f);
+    Frames(140);
+    EXPECT_EQ(Journal(), "");
+    Frames(20);
+    EXPECT_EQ(Journal(), "tips:PageOpening,home:PageClosing,tips:SetTipsVisible 0");
+}
+
 TEST_F(MainMenuTest, ReturnPromptDependsOnTheAbsence)
 {
     struct Case
