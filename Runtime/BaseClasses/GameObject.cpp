@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/ObjectPoolAllocator.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 #include <set>
@@ -16,6 +17,7 @@
 namespace
 {
 constexpr uint32_t kMainCameraTag = 5;
+constexpr size_t kGameObjectsPerPoolChunk = 256;
 
 // The handlers that classes register during class initialisation, by class ID; handed to
 // the message handler once and then released.
@@ -74,6 +76,12 @@ void ShareSupportedMessagesWithTransforms(const GameObject& gameObject, const Ga
 GameObject::GameObject(BaseAllocator* allocator, ObjectCreationMode mode)
     : EditorExtension(allocator, mode), m_ActiveGONode(this)
 {
+}
+
+BaseAllocator& GameObject::GetObjectPool()
+{
+    static ObjectPoolAllocator pool(sizeof(GameObject), kGameObjectsPerPoolChunk);
+    return pool;
 }
 
 GameObject::~GameObject()

@@ -36,6 +36,10 @@ public:
     // Destroys the components (last first) unless the game object is persistent.
     ~GameObject() override;
 
+    // Game objects come from a pool of their own, in creation order and cache-line aligned:
+    // every frame reads the active flag, component list and message mask of many of them.
+    static BaseAllocator& GetObjectPool();
+
     void PostLoadAwake(AwakeFromLoadMode mode) override;
     void Reset() override;
     const char* GetName() const override { return m_Name.c_str(); }

@@ -66,6 +66,9 @@ public:
     virtual int GetSubsetIndex(int materialIndex) { return materialIndex; }
     // Non-zero identifies the combined mesh of a statically batched renderer.
     virtual int GetStaticBatchKey() { return 0; }
+    // Starts loading the renderer's material references, which a renderer with a list of
+    // them keeps apart from itself; the render loop calls it once the renderer is loaded.
+    virtual void PrefetchMaterials() const {}
     // The mesh renderer this is, for the render loop's batching; null for any other renderer
     // (including stand-ins that report the mesh type).
     virtual MeshRenderer* AsMeshRenderer() { return nullptr; }

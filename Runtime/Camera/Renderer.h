@@ -56,6 +56,7 @@ public:
     int GetLayer() override;
     int GetMaterialCount() override { return static_cast<int>(m_Materials.size()); }
     PPtr<Vorix::Material> GetMaterial(int index) override { return m_Materials[static_cast<size_t>(index)]; }
+    void PrefetchMaterials() const override { __builtin_prefetch(m_Materials.data()); }
     int GetSubsetIndex(int materialIndex) override;
     // Joins, leaves or refreshes the scene as IsActiveAndVisible and the pending flags say.
     virtual void UpdateSceneNode();

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -100,19 +101,33 @@ int CompareMaterialAndPass(const RenderObjectData& A, const RenderObjectData& B,
     return Compare(a.objectIndex, b.objectIndex);
 }
 
-// How many entries ahead the slot and renderer of an entry are fetched while one is drawn.
-constexpr size_t kDrawPrefetchDistance = 2;
+// How many entries ahead of the one drawn an entry's lines are fetched: the slot, the renderer
+// and the mesh (named in the entry's object), then, once they are in, the records the mesh
+// points to. An entry merged into a batch takes less time than a line takes to arrive, so each step
+// leaves its lines a few entries to come in.
+constexpr size_t kDrawPrefetchDistance = 4;
+constexpr size_t kMeshBuffersPrefetchDistance = 2;
 
-// Starts loading the lines an entry's draw reads first: the slot's matrix, type and node, and
-// the renderer's lightmap fields and type.
+// The render loop reads fields from all over a renderer: its node, type and lightmap fields at
+// the start, and further on a renderer's materials and a mesh renderer's mesh and property
+// block. Every line up to the end of a mesh renderer, the usual kind, is fetched.
+void PrefetchRendererLines(const BaseRenderer* renderer)
+{
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(renderer);
+    for (uintptr_t line = start & ~(kLine - 1); line < start + sizeof(MeshRenderer); line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// Starts loading the lines an entry's draw reads: the slot's matrix, type and node, the
+// renderer's lines and the mesh's.
 void PrefetchForDraw(const RenderObjectData& object)
 {
     const char* slot = reinterpret_cast<const char*>(object.slot);
-    const char* renderer = reinterpret_cast<const char*>(object.renderer);
     __builtin_prefetch(slot);
     __builtin_prefetch(slot + 64);
-    __builtin_prefetch(renderer);
-    __builtin_prefetch(renderer + 64);
+    PrefetchRendererLines(object.renderer);
+    DynamicBatch::PrefetchMesh(object.meshToPrefetch);
 }
 
 // Calls the renderables of keys up to limit (included or not), skipping those below the range.
@@ -127,20 +142,16 @@ void CallRenderablesUpTo(RenderManager::Renderables::const_iterator& it,
 
 // How many sources ahead the material objects are fetched while the lists are built.
 constexpr size_t kMaterialPrefetchDistance = 2;
-// How many visible slots ahead the renderers are fetched while their sources are read.
-constexpr size_t kRendererPrefetchDistance = 2;
+// How many visible slots ahead the renderers are fetched while their sources are read, and
+// then, once a renderer is in, its material references.
+constexpr size_t kRendererPrefetchDistance = 4;
+constexpr size_t kMaterialListPrefetchDistance = 2;
 
-// Starts loading the lines of a visible renderer that its sources read: its type and lightmap
-// fields and, after them, its materials. The node lives in the renderer and was read by culling
-// this frame, so its pointer is at hand.
-void PrefetchRenderer(const SceneSlot* slot)
+// The renderer of a visible slot; the node lives in the renderer and was read by culling this
+// frame, so its pointer is at hand.
+BaseRenderer* SlotRenderer(const SceneSlot* slot)
 {
-    if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
-        return;
-    const char* renderer = reinterpret_cast<const char*>(slot->node->renderer);
-    __builtin_prefetch(renderer);
-    __builtin_prefetch(renderer + 64);
-    __builtin_prefetch(renderer + 128);
+    return slot != nullptr && slot->node != nullptr ? slot->node->renderer : nullptr;
 }
 
 // Reads the materials of the visible renderers, in order, and starts loading the map bucket of
@@ -154,7 +165,11 @@ void CollectObjectSources(RenderLoop& loop, const VisibleSceneSlots& slots)
     for (size_t n = 0; n < slots.size(); ++n)
     {
         if (n + kRendererPrefetchDistance < slots.size())
-            PrefetchRenderer(slots[n + kRendererPrefetchDistance]);
+            if (const BaseRenderer* ahead = SlotRenderer(slots[n + kRendererPrefetchDistance]))
+                PrefetchRendererLines(ahead);
+        if (n + kMaterialListPrefetchDistance < slots.size())
+            if (const BaseRenderer* ahead = SlotRenderer(slots[n + kMaterialListPrefetchDistance]))
+                ahead->PrefetchMaterials();
         SceneSlot* slot = slots[n];
         // A renderer that left the scene during the render leaves a null entry behind.
         if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
@@ -165,12 +180,13 @@ void CollectObjectSources(RenderLoop& loop, const VisibleSceneSlots& slots)
             loop.orthographic ? view[2] * c.x + view[6] * c.y + view[10] * c.z + view[14] : -SqrMagnitude(c - p);
         const int materialCount = renderer.GetMaterialCount();
         const int staticBatchKey = renderer.GetStaticBatchKey();
+        const Mesh* mesh = DynamicBatch::MeshToPrefetch(renderer);
         for (int i = 0; i < materialCount; ++i)
         {
             const int32_t materialID = renderer.GetMaterial(i).GetInstanceID();
             idMap.Prefetch(materialID);
             loop.objectSources.push_back(RenderObjectSource{slot, &renderer, sortKey, i, staticBatchKey, materialID,
-                                                            renderer.GetLightmapIndex()});
+                                                            renderer.GetLightmapIndex(), nullptr, mesh});
         }
     }
 }
@@ -215,6 +231,7 @@ void AddObject(RenderLoop& loop, const RenderObjectSource& source)
     data.slot = source.slot;
     data.renderer = source.renderer;
     data.shader = material->GetShader();
+    data.meshToPrefetch = source.meshToPrefetch;
     (data.queue <= kOpaqueQueueLimit ? loop.opaqueObjects : loop.transparentObjects).push_back(data);
 }
 } // namespace
@@ -520,13 +537,11 @@ void RenderLoop::DrawEntries(RenderListState& state)
     {
         if (n + kDrawPrefetchDistance < entries.size())
             PrefetchForDraw(objects[static_cast<size_t>(entries[n + kDrawPrefetchDistance].objectIndex)]);
-        // The next entry's renderer was fetched one entry ago: fetch its mesh now, and the
-        // records of this entry's mesh, fetched one entry ago, before its batch is drawn.
-        if (n + 1 < entries.size())
-            DynamicBatch::PrefetchMesh(*objects[static_cast<size_t>(entries[n + 1].objectIndex)].renderer);
+        if (n + kMeshBuffersPrefetchDistance < entries.size())
+            DynamicBatch::PrefetchMeshBuffers(
+                *objects[static_cast<size_t>(entries[n + kMeshBuffersPrefetchDistance].objectIndex)].renderer);
         const RenderPassEntry& entry = entries[n];
         const RenderObjectData& object = objects[static_cast<size_t>(entry.objectIndex)];
-        DynamicBatch::PrefetchMeshBuffers(*object.renderer);
         const ObjectLightingData& lighting = state.objectLighting[static_cast<size_t>(entry.objectIndex)];
         SceneSlot& slot = *object.slot;
         BaseRenderer& renderer = *object.renderer;

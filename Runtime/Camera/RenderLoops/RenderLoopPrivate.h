@@ -14,6 +14,7 @@
 #include <vector>
 
 class BaseRenderer;
+class Mesh;
 class Object;
 class RenderTexture;
 class Shader;
@@ -35,6 +36,9 @@ struct RenderObjectData
     // The slot's renderer when the lists were built.
     BaseRenderer* renderer = nullptr;
     Shader* shader = nullptr;
+    // The mesh a mesh renderer drew last, when the lists were built: only fetched ahead, never
+    // read (a draw may replace a scaled copy).
+    const Mesh* meshToPrefetch = nullptr;
 };
 
 struct ObjectLightingData
@@ -83,6 +87,7 @@ struct RenderObjectSource
     int lightmapIndex = 0;
     // The loaded object of the material ID, when the look-up made to fetch it ahead found one.
     Object* materialObject = nullptr;
+    const Mesh* meshToPrefetch = nullptr;
 };
 
 // Scratch state of one list, reused by every list and frame (the vectors keep their storage).

@@ -27,20 +27,17 @@ DynamicBatchEntry& DynamicBatch::AppendEntry()
     return m_Entries[m_Count++];
 }
 
-namespace
-{
-const Mesh* MeshToPrefetch(BaseRenderer& renderer)
+const Mesh* DynamicBatch::MeshToPrefetch(BaseRenderer& renderer)
 {
     if (renderer.GetRendererType() != kRendererMesh)
         return nullptr;
     const MeshRenderer* meshRenderer = renderer.AsMeshRenderer();
     return meshRenderer != nullptr ? meshRenderer->GetLastMeshForRendering() : nullptr;
 }
-} // namespace
 
-void DynamicBatch::PrefetchMesh(BaseRenderer& renderer)
+void DynamicBatch::PrefetchMesh(const Mesh* mesh)
 {
-    if (const Mesh* mesh = MeshToPrefetch(renderer))
+    if (mesh != nullptr)
         mesh->PrefetchForDrawing();
 }
 

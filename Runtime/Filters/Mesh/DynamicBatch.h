@@ -8,6 +8,7 @@
 #include <memory>
 
 class BaseRenderer;
+class Mesh;
 class MeshRenderer;
 class VertexChannelBindings;
 struct SceneSlot;
@@ -41,9 +42,12 @@ public:
     DynamicBatchEntry& AppendEntry();
 
     // A draw's mesh is first read when its batch is flushed, and meshes are rarely shared, so
-    // the render loop loads them ahead in two steps: the mesh of a renderer that is itself
-    // loaded already, and later the records that mesh points to.
-    static void PrefetchMesh(BaseRenderer& renderer);
+    // the render loop loads them ahead in two steps: the mesh that MeshToPrefetch named when
+    // the loop's lists were built (the renderer was loaded then), which is only fetched, never
+    // read, as a draw in between may have replaced it; later, the records of the mesh the
+    // renderer names now.
+    static const Mesh* MeshToPrefetch(BaseRenderer& renderer);
+    static void PrefetchMesh(const Mesh* mesh);
     static void PrefetchMeshBuffers(BaseRenderer& renderer);
 
     size_t GetCount() const { return m_Count; }

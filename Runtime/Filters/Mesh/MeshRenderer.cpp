@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ProgramVariants.h"
 #include "Runtime/Shaders/TextureCombiners.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/ObjectPoolAllocator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,7 @@ constexpr int kInternalHideFlags = kHideAndDontSave;
 // The hide-flag bit a statically batched mesh carries while its renderers are unloaded.
 constexpr int kBatchedMeshUnloadedFlag = 4;
 constexpr float kScaleMatrixEpsilon = 1e-5f;
+constexpr size_t kRenderersPerPoolChunk = 128;
 
 // The shared index buffer of merged static runs, made on first use and kept for the process.
 std::vector<uint16_t>& StaticIndexBuffer()
@@ -561,6 +563,12 @@ MeshRenderer::MeshRenderer(BaseAllocator* allocator, ObjectCreationMode mode)
 {
 }
 
+BaseAllocator& MeshRenderer::GetObjectPool()
+{
+    static ObjectPoolAllocator pool(sizeof(MeshRenderer), kRenderersPerPoolChunk);
+    return pool;
+}
+
 MeshRenderer::~MeshRenderer()
 {
     if (m_PropertyBlock != nullptr)
@@ -634,8 +642,7 @@ void MeshRenderer::DestroyScaledMesh()
 {
     if (m_ScaledMesh == nullptr)
         return;
-    DestroyObjectNow(m_ScaledMesh->mesh);
-    delete m_ScaledMesh;
+    DestroyObjectNow(m_ScaledMesh);
     m_ScaledMesh = nullptr;
 }
 
@@ -644,7 +651,7 @@ Mesh* MeshRenderer::GetMeshForRendering()
     if (m_CachedMesh == nullptr)
         return nullptr;
     if (!m_ScaledMeshDirty || IsStaticallyBatched())
-        return m_ScaledMesh != nullptr ? m_ScaledMesh->mesh : m_CachedMesh;
+        return m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh;
 
     m_ScaledMeshDirty = false;
     Matrix4x4f scale;
@@ -659,9 +666,9 @@ Mesh* MeshRenderer::GetMeshForRendering()
     {
         bool same = true;
         for (int i = 0; i < 16 && same; ++i)
-            same = std::fabs(m_ScaledMesh->matrix.m_Data[i] - scale.m_Data[i]) <= kScaleMatrixEpsilon;
+            same = std::fabs(m_ScaledMeshMatrix.m_Data[i] - scale.m_Data[i]) <= kScaleMatrixEpsilon;
         if (same)
-            return m_ScaledMesh->mesh;
+            return m_ScaledMesh;
     }
     if (m_ScaledMesh == nullptr)
     {
@@ -671,13 +678,12 @@ Mesh* MeshRenderer::GetMeshForRendering()
         copy->Reset();
         copy->PostLoadAwake(kAwakeCreatedFromCode);
         copy->SetHideFlags(kInternalHideFlags);
-        m_ScaledMesh = new ScaledMeshData;
-        m_ScaledMesh->mesh = copy;
+        m_ScaledMesh = copy;
     }
     m_MeshChanged = false;
-    m_ScaledMesh->matrix = scale;
-    Mesh::CopyTransformed(*m_CachedMesh, scale, *m_ScaledMesh->mesh);
-    return m_ScaledMesh->mesh;
+    m_ScaledMeshMatrix = scale;
+    Mesh::CopyTransformed(*m_CachedMesh, scale, *m_ScaledMesh);
+    return m_ScaledMesh;
 }
 
 void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings* channels)

@@ -16,13 +16,6 @@
 class MaterialPropertyBlock;
 struct DynamicBatchEntry;
 
-// The non-uniformly scaled copy of the mesh and the scale matrix it was built with.
-struct ScaledMeshData
-{
-    Matrix4x4f matrix;
-    Mesh* mesh = nullptr;
-};
-
 class MeshRenderer : public Renderer
 {
     VORIX_OBJECT_CLASS(MeshRenderer, Renderer)
@@ -37,6 +30,11 @@ public:
 
     MeshRenderer(BaseAllocator* allocator, ObjectCreationMode mode);
     ~MeshRenderer() override;
+
+    // Mesh renderers come from a pool of their own, in creation order and cache-line aligned:
+    // the render loop reads lines from all over each visible one, and fetches them ahead by
+    // address, so the renderers it walks lie together and start on a line.
+    static BaseAllocator& GetObjectPool();
 
     // Class init: the mesh and transform message handlers, and the mesh filter's hand-over.
     static void InitializeClass();
@@ -59,10 +57,7 @@ public:
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
     // The mesh GetMeshForRendering answered last, without bringing a scaled copy up to date;
     // for prefetching only.
-    const Mesh* GetLastMeshForRendering() const
-    {
-        return m_ScaledMesh != nullptr && m_ScaledMesh->mesh != nullptr ? m_ScaledMesh->mesh : m_CachedMesh;
-    }
+    const Mesh* GetLastMeshForRendering() const { return m_ScaledMesh != nullptr ? m_ScaledMesh : m_CachedMesh; }
 
     // Draws count queued entries with the pass's channels, merging what can be merged.
     static void RenderMultiple(const DynamicBatchEntry* entries, size_t count, const VertexChannelBindings& channels);
@@ -90,11 +85,15 @@ private:
 
     ListNode<Component> m_MeshNode;
     Mesh* m_CachedMesh = nullptr;
+    // The non-uniformly scaled copy of the mesh, or null. The render loop reads it with the
+    // mesh pointer for every draw, so it sits beside it rather than behind another pointer.
+    Mesh* m_ScaledMesh = nullptr;
     PPtr<Mesh> m_Mesh;
     MaterialPropertyBlock* m_PropertyBlock = nullptr;
-    ScaledMeshData* m_ScaledMesh = nullptr;
     bool m_ScaledMeshDirty = true;
     bool m_MeshChanged = false;
+    // The scale matrix the copy was built with: read only when the scale may have changed.
+    Matrix4x4f m_ScaledMeshMatrix;
 };
 
 // Writes vertexCount vertices of the channels in mask, packed in channel order, from the
