@@ -1,6 +1,23 @@
 // The chain of running walks and the steps that keep their cursors valid.
 #include "Runtime/BaseClasses/BehaviourListWalk.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
+
+void BehaviourListWalk::PrefetchAhead() const
+{
+    // Each step reads only lines the step before fetched: the next member's node and behaviour,
+    // and the node after it.
+    ListElement* next = m_Cursor;
+    if (next == m_Head)
+        return;
+    static_cast<BehaviourListNode*>(next)->GetData()->PrefetchGameObject();
+    ListElement* after = next->GetNext();
+    if (after == m_Head)
+        return;
+    __builtin_prefetch(static_cast<BehaviourListNode*>(after)->GetData());
+    __builtin_prefetch(after->GetNext());
+}
+
 BehaviourListWalk::BehaviourListWalk(BehaviourList& list)
     : m_List(list), m_Head(list.end().GetElement()), m_Cursor(list.begin().GetElement()),
       m_End(EndOfWalkWithin(FindRunningWalk(list))), m_Outer(Innermost())

@@ -29,18 +29,11 @@ public:
         return static_cast<BehaviourListNode*>(node);
     }
 
-    // Starts loading what the next calls read while the current one runs: the behaviour of the
-    // member after the cursor and the node after that. Called after every Next, the walk so
-    // finds each node it reads already loaded by the step before. Only hints: nothing is
-    // changed, and a list changed by the call is simply read as it is then.
-    void PrefetchAhead() const
-    {
-        ListElement* next = m_Cursor;
-        if (next == m_Head)
-            return;
-        __builtin_prefetch(static_cast<BehaviourListNode*>(next)->GetData());
-        __builtin_prefetch(next->GetNext());
-    }
+    // Starts loading what the next calls read while the current one runs: the game object of
+    // the member at the cursor, the behaviour of the member after it and the node after that.
+    // Called after every Next. Only hints: nothing is changed, and a list changed by the call is
+    // simply read as it is then.
+    void PrefetchAhead() const;
 
     // Moves every running walk whose next member is the node (still linked) on to the node's
     // successor.

@@ -71,6 +71,16 @@ public:
         return m_GameObject.IsResolved() ? m_GameObject.GetResolved() : ResolveGameObject();
     }
     GameObject& GetGameObject() const { return *GetGameObjectPtr(); }
+    // Starts loading the game object's first two lines (its active flag and component list)
+    // when the link is resolved; only a hint, for walks that reach the component later.
+    void PrefetchGameObject() const
+    {
+        if (!m_GameObject.IsResolved())
+            return;
+        const char* gameObject = reinterpret_cast<const char*>(m_GameObject.GetResolved());
+        __builtin_prefetch(gameObject);
+        __builtin_prefetch(gameObject + 64);
+    }
     int32_t GetGameObjectInstanceID() const;
     // Attached to a game object whose active flag is set.
     bool IsActive() const;
