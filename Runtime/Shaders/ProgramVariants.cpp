@@ -7,8 +7,6 @@
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/VertexChannelBindings.h"
 
-#include <bit>
-
 namespace
 {
 struct ShadowKeywordBits
@@ -107,9 +105,4 @@ void BindSubprogramChannels(const GpuProgram& program, VertexChannelBindings& pa
         else
             passChannels.Bind(kSourceTexCoord0, kTargetTexCoord0 + static_cast<int>(i));
     }
-}
-
-int CountBits(uint32_t mask)
-{
-    return std::popcount(mask);
 }

@@ -50,5 +50,12 @@ uint32_t GetShadowKeywordMasks(ProgramVariants& variants);
 // Binds the texture coordinates a fragment-only pass needs for the program's textures.
 void BindSubprogramChannels(const GpuProgram& program, VertexChannelBindings& passChannels, const PropertySheet* sheet);
 
-// The number of set bits of a 32-bit word.
-int CountBits(uint32_t mask);
+// The number of set bits of a 32-bit word. Counted in place: without a popcnt instruction in
+// the build's baseline, std::popcount calls the compiler's runtime library, whose code is
+// cold by the time the render loop asks.
+inline int CountBits(uint32_t mask)
+{
+    mask = mask - ((mask >> 1) & 0x55555555u);
+    mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+    return static_cast<int>((((mask + (mask >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ProgramVariants.h"
 #include "Runtime/Shaders/ShaderMessages.h"
 
+#include <bit>
 #include <gtest/gtest.h>
 
 namespace
@@ -80,4 +81,7 @@ TEST(ProgramVariantsTest, CountBitsCountsSetBits)
     EXPECT_EQ(CountBits(0u), 0);
     EXPECT_EQ(CountBits(~0u), 32);
     EXPECT_EQ(CountBits(5u), 2);
+    // Every byte position and carry pattern of the in-place count, against the library's.
+    for (uint32_t mask : {0x80000000u, 0x000000FFu, 0xFF00FF00u, 0x0F0F0F0Fu, 0x7FFFFFFFu, 0x12345678u, 0xDEADBEEFu})
+        EXPECT_EQ(CountBits(mask), std::popcount(mask)) << mask;
 }
