@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/VertexChannelBindings.h"
+#include "Runtime/Utilities/ObjectPoolAllocator.h"
 
 #include <cstring>
 
@@ -521,6 +522,8 @@ TEST_F(MeshRendererTest, NonUniformScaleDrawsFromAScaledCopyUntilTheScaleIsUnifo
     Mesh* copy = renderer.GetMeshForRendering();
     ASSERT_NE(copy, &mesh);
     ASSERT_NE(copy, nullptr);
+    // The render loop fetches the mesh last answered, the copy while there is one.
+    EXPECT_EQ(renderer.GetLastMeshForRendering(), copy);
     EXPECT_EQ(copy->GetHideFlags(), 13);
     EXPECT_EQ(copy->GetVertices().back(), Vector3f(4, 8, 0));
     // The slot's matrix carries rotation and translation only.
@@ -541,7 +544,22 @@ TEST_F(MeshRendererTest, NonUniformScaleDrawsFromAScaledCopyUntilTheScaleIsUnifo
     transform.SetLocalScale(Vector3f(1, 1, 1));
     EXPECT_EQ(renderer.GetMeshForRendering(), &mesh);
     EXPECT_FALSE(renderer.HasScaledMesh());
+    EXPECT_EQ(renderer.GetLastMeshForRendering(), &mesh);
     EXPECT_EQ(InstanceIDToObject(copyID), nullptr);
+}
+
+// The render loop fetches renderers ahead by address: scene renderers and their game objects
+// sit in aligned slots of their own pools.
+TEST_F(MeshRendererTest, RenderersAndTheirGameObjectsComeFromTheirPools)
+{
+    Mesh& mesh = NewQuadMesh({Vector3f(0, 0, 4)});
+    Vorix::Material& red = NewSolidMaterial(ColorRGBAf(1, 0, 0, 1));
+    GameObject& object = NewRendererObject(mesh, {&red});
+    MeshRenderer& renderer = RendererOf(object);
+    EXPECT_EQ(renderer.GetAllocator(), &MeshRenderer::GetObjectPool());
+    EXPECT_EQ(object.GetAllocator(), &GameObject::GetObjectPool());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&renderer) % ObjectPoolAllocator::kSlotAlignment, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&object) % ObjectPoolAllocator::kSlotAlignment, 0u);
 }
 
 TEST_F(MeshRendererTest, ADestroyedMeshLeavesTheRendererWithNothingToDraw)
