@@ -103,8 +103,8 @@ int CompareMaterialAndPass(const RenderObjectData& A, const RenderObjectData& B,
 
 // How many entries ahead of the one drawn an entry's lines are fetched: the slot, the renderer
 // and the mesh (named in the entry's object), then, once they are in, the records the mesh
-// points to. An entry merged into a batch takes less time than a line takes to arrive, so each step
-// leaves its lines a few entries to come in.
+// points to. An entry merged into a batch takes less time than a line takes to arrive, so
+// each step leaves its lines a few entries to come in.
 constexpr size_t kDrawPrefetchDistance = 4;
 constexpr size_t kMeshBuffersPrefetchDistance = 2;
 
@@ -171,10 +171,11 @@ void CollectObjectSources(RenderLoop& loop, const VisibleSceneSlots& slots)
             if (const BaseRenderer* ahead = SlotRenderer(slots[n + kMaterialListPrefetchDistance]))
                 ahead->PrefetchMaterials();
         SceneSlot* slot = slots[n];
+        BaseRenderer* const slotRenderer = SlotRenderer(slot);
         // A renderer that left the scene during the render leaves a null entry behind.
-        if (slot == nullptr || slot->node == nullptr || slot->node->renderer == nullptr)
+        if (slotRenderer == nullptr)
             continue;
-        BaseRenderer& renderer = *slot->node->renderer;
+        BaseRenderer& renderer = *slotRenderer;
         const Vector3f& c = slot->node->GetWorldAABB().m_Center;
         const float sortKey =
             loop.orthographic ? view[2] * c.x + view[6] * c.y + view[10] * c.z + view[14] : -SqrMagnitude(c - p);
