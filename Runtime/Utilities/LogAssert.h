@@ -59,27 +59,34 @@ using LogMessagePreprocessor = void (*)(const std::string& message, std::string&
                                         int32_t errorNumber, std::string& file, int32_t& line, uint32_t mode,
                                         int32_t instanceID);
 
-void LogMessage(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
-                int32_t instanceID, int32_t identifier);
-void LogMessageString(const std::string& message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
-                      int32_t instanceID, int32_t identifier);
-void WriteLogMessage(const char* message, const char* stackTrace, const char* extraText, int32_t errorNumber,
-                     const char* file, int32_t line, uint32_t mode, int32_t instanceID, int32_t identifier);
+// Logging is never the hot path: the writers are marked cold, as the reporters below are.
+[[gnu::cold]] void LogMessage(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
+                              int32_t instanceID, int32_t identifier);
+[[gnu::cold]] void LogMessageString(const std::string& message, int32_t errorNumber, const char* file, int32_t line,
+                                    uint32_t mode, int32_t instanceID, int32_t identifier);
+[[gnu::cold]] void WriteLogMessage(const char* message, const char* stackTrace, const char* extraText,
+                                   int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
+                                   int32_t instanceID, int32_t identifier);
 
 void SetLogCallback(LogCallback callback, bool callOnAnyThread);
 void SetLogMessagePreprocessor(LogMessagePreprocessor preprocessor);
 
 // Plain formatted output to standard output, flushed at once; nothing when there is no standard output.
-void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[gnu::cold]] void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Convenience reporters: the call site's file and line are captured automatically.
-void ErrorString(const std::string& message, int32_t instanceID = 0, SourceLocation where = SourceLocation::current());
-void WarningString(const std::string& message, int32_t instanceID = 0,
-                   SourceLocation where = SourceLocation::current());
-void LogString(const std::string& message, int32_t instanceID = 0, SourceLocation where = SourceLocation::current());
-void AssertString(const std::string& message, int32_t instanceID = 0, SourceLocation where = SourceLocation::current());
-void FatalErrorString(const std::string& message, int32_t instanceID = 0,
-                      SourceLocation where = SourceLocation::current());
+// Convenience reporters: the call site's file and line are captured automatically. They are
+// marked cold, so the compiler moves the paths that report (and build their texts) out of the
+// hot code around them.
+[[gnu::cold]] void ErrorString(const std::string& message, int32_t instanceID = 0,
+                               SourceLocation where = SourceLocation::current());
+[[gnu::cold]] void WarningString(const std::string& message, int32_t instanceID = 0,
+                                 SourceLocation where = SourceLocation::current());
+[[gnu::cold]] void LogString(const std::string& message, int32_t instanceID = 0,
+                             SourceLocation where = SourceLocation::current());
+[[gnu::cold]] void AssertString(const std::string& message, int32_t instanceID = 0,
+                                SourceLocation where = SourceLocation::current());
+[[gnu::cold]] void FatalErrorString(const std::string& message, int32_t instanceID = 0,
+                                    SourceLocation where = SourceLocation::current());
 
 // Logs an assertion with the given text when the condition is false; returns the condition.
 bool AssertMsg(bool condition, const std::string& message, SourceLocation where = SourceLocation::current());
