@@ -17,7 +17,8 @@ struct StackTraceLocation
 // else the first later relative one; else the first. Empty file and -1 without one.
 StackTraceLocation FindStackTraceLocation(const std::string& stackTrace, const std::string& dataFolder);
 
-void LogManagedException(MonoObject* exception, int32_t contextInstanceID, const std::string& prefix);
+// Both are marked cold, as the log writers are: a script that throws is off the frame's path.
+[[gnu::cold]] void LogManagedException(MonoObject* exception, int32_t contextInstanceID, const std::string& prefix);
 // Without a prefix. A function of its own rather than a default argument, so the per-frame
 // calls that may log do not build an empty string at every call site.
-void LogManagedException(MonoObject* exception, int32_t contextInstanceID);
+[[gnu::cold]] void LogManagedException(MonoObject* exception, int32_t contextInstanceID);
